@@ -1,0 +1,95 @@
+// Sequential authorised GETs through the client pipeline against the same GETs made with a bare
+// QNetworkAccessManager, both against a local fake service. Prints the pipeline's overhead ratio.
+
+#include "await.h"
+#include "fake_service.h"
+#include "services/core_api.h"
+#include "services/memory_secure_store.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace mivo;
+using namespace mivo::test;
+
+namespace {
+
+constexpr int rounds = 11;
+constexpr int requestsPerRound = 200;
+
+class BenchApi : public CoreApi {
+public:
+    using CoreApi::CoreApi;
+
+    QCoro::Task<> run(int count) {
+        for (int i = 0; i < count; ++i)
+            co_await _send(QStringLiteral("GET"), QStringLiteral("/me"));
+    }
+};
+
+QCoro::Task<> runBare(QNetworkAccessManager& network, QString url, int count) {
+    for (int i = 0; i < count; ++i) {
+        QNetworkRequest request{QUrl(url)};
+        request.setRawHeader("Accept", "application/json");
+        request.setRawHeader("Authorization", "Bearer bench-token");
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        co_await qCoro(reply.get()).waitForFinished();
+        reply->readAll();
+    }
+}
+
+template <typename Run>
+qint64 timed(Run run) {
+    QElapsedTimer timer;
+    timer.start();
+    await(run());
+    return timer.nsecsElapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    FakeService fake;
+    fake.on("GET", "/api/v1/me",
+            FakeReply::json(
+                QJsonObject{{"id", "u-1"}, {"name", "Sara"}, {"courses", QJsonArray{1, 2}}}));
+
+    auto* store = new MemorySecureStore;
+    store->setValue(CoreApi::accessTokenKey, QStringLiteral("bench-token"));
+    BenchApi api(fake.baseUrl(), std::unique_ptr<SecureStore>(store));
+    QNetworkAccessManager network;
+    const QString url = fake.baseUrl() + QStringLiteral("/me");
+
+    // Warm both connections up, then alternate short rounds so that drift hits both alike; the
+    // median of the rounds' ratios ignores rounds disturbed by the rest of the machine.
+    await(api.run(50));
+    await(runBare(network, url, 50));
+    std::vector<double> ratios;
+    qint64 pipeline = 0;
+    qint64 bare = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 pipelineRound = timed([&] { return api.run(requestsPerRound); });
+        const qint64 bareRound = timed([&] { return runBare(network, url, requestsPerRound); });
+        ratios.push_back(double(pipelineRound) / double(bareRound));
+        pipeline += pipelineRound;
+        bare += bareRound;
+    }
+    std::sort(ratios.begin(), ratios.end());
+
+    const int total = rounds * requestsPerRound;
+    std::printf("%d sequential GETs each way: pipeline %.1f us each, bare %.1f us each\n", total,
+                pipeline / 1000.0 / total, bare / 1000.0 / total);
+    std::printf("ratio %.3f (median of %d rounds; target at most 1.2)\n", ratios[rounds / 2],
+                rounds);
+    return 0;
+}

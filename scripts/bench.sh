@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised and runs each; every one prints its ratio against a baseline.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install.sh
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVO_BUILD_TESTS=OFF \
+    -DMIVO_BUILD_BENCH=ON
+cmake --build build/bench
+
+export QT_QPA_PLATFORM=offscreen
+for bench in build/bench/bench/bench_*; do
+    [[ -f $bench && -x $bench ]] || continue
+    echo "== ${bench##*/}"
+    "$bench"
+done

@@ -1,0 +1,265 @@
+#include "services/core_api.h"
+
+#include "build_config.h"
+#include "services/core_api_exception.h"
+#include "services/invalid_argument_exception.h"
+#include "services/keychain_secure_store.h"
+#include "services/record_type_error.h"
+#include "services/reply_decoding.h"
+#include "services/timeout_exception.h"
+#include "services/transport_exception.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <sodium.h>
+
+namespace mivo {
+
+namespace {
+
+const QString developmentBaseUrl = QStringLiteral("http://127.0.0.1:8080/api/v1");
+
+QString withoutTrailingSlashes(QString url) {
+    static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
+    const QRegularExpressionMatch match = trailingSlashes.match(url);
+    if (match.hasMatch())
+        url.truncate(match.capturedStart());
+    return url;
+}
+
+bool isSuccess(int status) {
+    return status >= 200 && status <= 299;
+}
+
+int statusOf(const QNetworkReply& reply) {
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// Connection and proxy failures, a refused redirect among them: the service never answered.
+bool isTransportFailure(QNetworkReply::NetworkError error) {
+    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+// A reply member that is absent or null reads as none; any other type than text is a fault.
+std::optional<QString> optionalText(const QJsonObject& object, const QString& key) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        throw RecordTypeError(QStringLiteral("\"%1\" is not text").arg(key));
+    return value.toString();
+}
+
+void throwIfGone(const QPointer<CoreApi>& self) {
+    if (!self)
+        throw TransportException(QNetworkReply::OperationCanceledError,
+                                 QStringLiteral("The client was closed."));
+}
+
+} // namespace
+
+QCoro::Task<QString> resolveCoreApiBaseUrl() {
+    co_return QString::fromUtf8(build::serviceBaseUrl);
+}
+
+CoreApi::CoreApi(std::optional<QString> baseUrl, std::unique_ptr<SecureStore> store,
+                 QObject* parent)
+    : QObject(parent)
+    , _baseUrl(withoutTrailingSlashes(baseUrl.value_or(developmentBaseUrl)))
+    , _network(new QNetworkAccessManager(this))
+    , _secureStore(store ? std::move(store)
+                         : std::make_unique<KeychainSecureStore>(keychainAccount)) {
+    if (sodium_init() < 0)
+        qFatal("The secure random source could not be initialised.");
+}
+
+CoreApi::~CoreApi() = default;
+
+QString CoreApi::resolve(const QString& reference) const {
+    return QUrl(_baseUrl).resolved(QUrl(reference)).toString();
+}
+
+QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions options) {
+    const QPointer<CoreApi> self(this);
+    HttpHeaders headers{{"Accept", "application/json"}};
+    if (options.body)
+        headers.emplaceBack("Content-Type", "application/json");
+    if (options.authorized) {
+        const std::optional<QString> token = co_await _readToken(accessTokenKey);
+        throwIfGone(self);
+        if (!token)
+            throw CoreApiException(QStringLiteral("Sign in to continue."), 401, std::nullopt);
+        headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
+    }
+
+    std::optional<QByteArray> body;
+    if (method == u"POST" || method == u"PUT") {
+        body = options.body ? QJsonDocument(*options.body).toJson(QJsonDocument::Compact)
+                            : QByteArrayLiteral("{}");
+        if (!options.body)
+            headers.emplaceBack("Content-Type", "text/plain; charset=utf-8");
+    } else if (method != u"GET" && method != u"DELETE") {
+        throw InvalidArgumentException(QStringLiteral("method"),
+                                       QStringLiteral("Unsupported method"));
+    }
+
+    QNetworkRequest request(QUrl(_baseUrl + path));
+    for (const auto& [name, value] : std::as_const(headers))
+        request.setRawHeader(name, value);
+    for (const auto& [name, value] : std::as_const(options.extraHeaders))
+        request.setRawHeader(name, value);
+
+    DeleteLaterPtr<QNetworkReply> reply =
+        co_await _exchange(request, method.toLatin1(), body, _timeouts.request);
+    throwIfGone(self);
+    const int status = statusOf(*reply);
+    const QJsonValue decoded = _decode(*reply);
+    reply.reset();
+
+    if (status == 401 && options.authorized && options.retryAfterRefresh) {
+        const bool mayResend = co_await _refreshTokens();
+        throwIfGone(self);
+        if (mayResend) {
+            options.retryAfterRefresh = false;
+            co_return co_await _send(method, path, std::move(options));
+        }
+    }
+    if (isSuccess(status))
+        co_return decoded;
+    throw _apiError(status, decoded);
+}
+
+QCoro::Task<DeleteLaterPtr<QNetworkReply>> CoreApi::_exchange(QNetworkRequest request,
+                                                              QByteArray method,
+                                                              std::optional<QByteArray> body,
+                                                              std::chrono::milliseconds timeout) {
+    const QPointer<CoreApi> self(this);
+    // Requests carry a token or a one-time code: a redirect must not take them elsewhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    DeleteLaterPtr<QNetworkReply> reply(body ? _network->sendCustomRequest(request, method, *body)
+                                             : _network->sendCustomRequest(request, method));
+    const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
+    if (!self) {
+        reply.release(); // went with the client's network access manager
+        throwIfGone(self);
+    }
+    if (!finished) {
+        reply->abort();
+        throw TimeoutException(QStringLiteral("The request timed out."));
+    }
+    if (isTransportFailure(reply->error()) ||
+        !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        throw TransportException(reply->error(), reply->errorString());
+    co_return reply;
+}
+
+QJsonValue CoreApi::_decode(QNetworkReply& reply) {
+    const std::optional<QString> text =
+        decodeReplyText(reply.readAll(), reply.rawHeader("Content-Type"));
+    std::optional<QJsonValue> value = text ? parseJsonValue(*text) : std::nullopt;
+    if (!value) {
+        const int status = statusOf(reply);
+        throw CoreApiException(
+            QStringLiteral("The API returned an unreadable response (%1).").arg(status), status,
+            std::nullopt);
+    }
+    return *value;
+}
+
+CoreApiException CoreApi::_apiError(int status, const QJsonValue& decoded) {
+    const QJsonObject object = decoded.toObject();
+    std::optional<QString> message = optionalText(object, QStringLiteral("message"));
+    std::optional<QString> code = optionalText(object, QStringLiteral("code"));
+    return CoreApiException(
+        std::move(message).value_or(QStringLiteral("The request could not be completed.")), status,
+        std::move(code));
+}
+
+QCoro::Task<bool> CoreApi::_refreshTokens() {
+    return _refreshInFlight.run([this] { return _doRefresh(); });
+}
+
+QCoro::Task<bool> CoreApi::_doRefresh() {
+    const QPointer<CoreApi> self(this);
+    const std::optional<QString> sent = co_await _readToken(refreshTokenKey);
+    throwIfGone(self);
+    if (!sent) {
+        co_await _clearTokens();
+        co_return false;
+    }
+
+    QNetworkRequest request(QUrl(_baseUrl + QStringLiteral("/auth/refresh")));
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Content-Type", "application/json");
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), *sent}})
+                                .toJson(QJsonDocument::Compact);
+    DeleteLaterPtr<QNetworkReply> reply =
+        co_await _exchange(request, "POST", body, _timeouts.refresh);
+    throwIfGone(self);
+    const int status = statusOf(*reply);
+    const QJsonValue decoded = _decode(*reply);
+    reply.reset();
+
+    if (status != 401 && !isSuccess(status))
+        throw _apiError(status, decoded);
+
+    // Another sign-in or a sign-out may have changed the stored tokens while the renewal ran.
+    // Newer tokens win; a cleared session stays cleared.
+    const std::optional<QString> current = co_await _readToken(refreshTokenKey);
+    throwIfGone(self);
+    const bool replaced = current && *current != *sent;
+    if (isSuccess(status)) {
+        if (current && !replaced)
+            co_await _saveTokens(decoded.toObject());
+        co_return current.has_value();
+    }
+    if (replaced)
+        co_return true;
+    co_await _clearTokens();
+    co_return false;
+}
+
+QCoro::Task<> CoreApi::_saveTokens(QJsonObject reply) {
+    const std::optional<QString> access = optionalText(reply, QStringLiteral("access_token"));
+    const std::optional<QString> refresh = optionalText(reply, QStringLiteral("refresh_token"));
+    if (!access || !refresh)
+        throw CoreApiException(QStringLiteral("The API returned an incomplete session."),
+                               std::nullopt, std::nullopt);
+    co_await _store().write(accessTokenKey, *access);
+    co_await _store().write(refreshTokenKey, *refresh);
+}
+
+QCoro::Task<> CoreApi::_clearTokens() {
+    co_await _store().remove(accessTokenKey);
+    co_await _store().remove(refreshTokenKey);
+}
+
+QCoro::Task<QString> CoreApi::_deviceID() {
+    const std::optional<QString> stored = co_await _store().read(deviceIdKey);
+    if (stored && stored->size() >= 8 && stored->size() <= 128)
+        co_return *stored;
+
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    const QString id =
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex());
+    co_await _store().write(deviceIdKey, id);
+    co_return id;
+}
+
+QCoro::Task<std::optional<QString>> CoreApi::_readToken(QString key) {
+    std::optional<QString> token = co_await _store().read(key);
+    if (token && token->isEmpty())
+        token.reset();
+    co_return token;
+}
+
+} // namespace mivo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace mivo {
+
+// The text of a reply body, read by the charset parameter of its Content-Type: JSON without a
+// charset is UTF-8; UTF-8, Latin-1 and ASCII are read as named; anything else is Latin-1.
+// None when the bytes are not valid in that charset.
+std::optional<QString> decodeReplyText(const QByteArray& body, const QByteArray& contentType);
+
+// Any JSON value, scalars included (which QJsonDocument alone rejects); the empty text reads as
+// an empty object. None when the text is not one JSON value.
+std::optional<QJsonValue> parseJsonValue(const QString& text);
+
+} // namespace mivo

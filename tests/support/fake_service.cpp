@@ -1,0 +1,223 @@
+#include "fake_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace mivo::test {
+
+namespace {
+
+constexpr QByteArrayView headEnd = "\r\n\r\n";
+
+QByteArray routeKey(const QByteArray& method, const QByteArray& path) {
+    return method + ' ' + path;
+}
+
+// The request line and headers; false when the head is malformed.
+bool parseHead(const QByteArray& head, FakeRequest& request) {
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3)
+        return false;
+    request.method = requestLine[0];
+    request.target = requestLine[1];
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.insert(line.left(colon).trimmed().toLower(),
+                                   line.mid(colon + 1).trimmed());
+    }
+    return true;
+}
+
+} // namespace
+
+FakeReply FakeReply::json(const QJsonValue& value, int status) {
+    FakeReply reply;
+    reply.status = status;
+    // Wrapped in an array so that scalars can be written too, then unwrapped.
+    reply.body = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    return reply;
+}
+
+FakeReply FakeReply::text(int status, QByteArray contentType, QByteArray body) {
+    FakeReply reply;
+    reply.status = status;
+    reply.contentType = std::move(contentType);
+    reply.body = std::move(body);
+    return reply;
+}
+
+QByteArray FakeRequest::path() const {
+    const qsizetype question = target.indexOf('?');
+    return question < 0 ? target : target.left(question);
+}
+
+QByteArray FakeRequest::query() const {
+    const qsizetype question = target.indexOf('?');
+    return question < 0 ? QByteArray() : target.mid(question + 1);
+}
+
+QJsonValue FakeRequest::json() const {
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return document.array();
+    return QJsonValue::Undefined;
+}
+
+FakeService::FakeService(quint16 port, QObject* parent)
+    : QObject(parent)
+    , _server(new QTcpServer(this)) {
+    _fallback = [](const FakeRequest&) {
+        return FakeReply::json(QJsonObject{{"message", "Not found"}, {"code", "not_found"}}, 404);
+    };
+    connect(_server, &QTcpServer::newConnection, this, &FakeService::_accept);
+    _server->listen(QHostAddress::LocalHost, port);
+}
+
+FakeService::~FakeService() = default;
+
+quint16 FakeService::port() const {
+    return _server->isListening() ? _server->serverPort() : 0;
+}
+
+QByteArray FakeService::origin() const {
+    return "http://127.0.0.1:" + QByteArray::number(port());
+}
+
+QString FakeService::baseUrl(const QByteArray& path) const {
+    return QString::fromLatin1(origin() + path);
+}
+
+void FakeService::on(const QByteArray& method, const QByteArray& path, FakeReply reply) {
+    Route& route = _routes[routeKey(method, path)];
+    route.handler = nullptr;
+    route.replies.append(std::move(reply));
+}
+
+void FakeService::on(const QByteArray& method, const QByteArray& path, Handler handler) {
+    Route& route = _routes[routeKey(method, path)];
+    route.replies.clear();
+    route.handler = std::move(handler);
+}
+
+void FakeService::releaseHeld() {
+    for (const auto& [socket, reply] : std::exchange(_held, {}))
+        _send(socket, reply);
+}
+
+QList<FakeRequest> FakeService::requestsTo(const QByteArray& path) const {
+    QList<FakeRequest> matching;
+    for (const FakeRequest& request : _requests) {
+        if (request.path() == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+void FakeService::_accept() {
+    while (QTcpSocket* socket = _server->nextPendingConnection()) {
+        _connections[socket] = std::make_unique<Connection>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            _connections.erase(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeService::_readFrom(QTcpSocket* socket) {
+    const auto found = _connections.find(socket);
+    if (found == _connections.end())
+        return;
+    Connection& connection = *found->second;
+    connection.buffer += socket->readAll();
+
+    while (!connection.busy) {
+        const qsizetype end = connection.buffer.indexOf(headEnd);
+        if (end < 0)
+            return;
+        FakeRequest request;
+        if (!parseHead(connection.buffer.left(end), request)) {
+            socket->disconnectFromHost();
+            return;
+        }
+        const qsizetype length = request.header("Content-Length").toLongLong();
+        const qsizetype bodyStart = end + headEnd.size();
+        if (connection.buffer.size() < bodyStart + length)
+            return;
+        request.body = connection.buffer.mid(bodyStart, length);
+        connection.buffer.remove(0, bodyStart + length);
+
+        _requests.append(request);
+        emit requestArrived(request);
+        const FakeReply reply = _answer(request);
+        connection.busy = true;
+        const QPointer<QTcpSocket> guarded(socket);
+        if (reply.held)
+            _held.append({guarded, reply});
+        else if (reply.delay.count() > 0)
+            QTimer::singleShot(reply.delay, this,
+                               [this, guarded, reply] { _send(guarded, reply); });
+        else
+            _send(guarded, reply);
+    }
+}
+
+FakeReply FakeService::_answer(const FakeRequest& request) {
+    const auto found = _routes.find(routeKey(request.method, request.path()));
+    if (found == _routes.end())
+        return _fallback(request);
+    Route& route = *found;
+    if (route.handler)
+        return route.handler(request);
+    return route.replies.size() > 1 ? route.replies.takeFirst() : route.replies.first();
+}
+
+void FakeService::_send(const QPointer<QTcpSocket>& socket, const FakeReply& reply) {
+    if (!socket)
+        return;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Reply\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    socket->write(head + "\r\n");
+    if (reply.stall.count() > 0) {
+        QTimer::singleShot(reply.stall, this, [this, socket, body = reply.body] {
+            if (socket)
+                socket->write(body);
+            _finish(socket);
+        });
+        return;
+    }
+    socket->write(reply.body);
+    _finish(socket);
+}
+
+void FakeService::_finish(const QPointer<QTcpSocket>& socket) {
+    if (!socket)
+        return;
+    const auto found = _connections.find(socket.data());
+    if (found == _connections.end())
+        return;
+    found->second->busy = false;
+    // Requests that arrived while this reply was on its way are answered from the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket] {
+            if (socket)
+                _readFrom(socket);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace mivo::test

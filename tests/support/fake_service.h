@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace mivo::test {
+
+// One scripted answer of the fake service.
+struct FakeReply {
+    int status = 200;
+    QByteArray contentType = "application/json"; // empty: no Content-Type header
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    std::chrono::milliseconds delay{0}; // before the head is sent
+    std::chrono::milliseconds stall{0}; // after the head, before the body
+    bool held = false;                  // parked until FakeService::releaseHeld()
+
+    static FakeReply json(const QJsonValue& value, int status = 200);
+    static FakeReply text(int status, QByteArray contentType, QByteArray body);
+};
+
+// One request as it arrived, bytes unchanged.
+struct FakeRequest {
+    QByteArray method;
+    QByteArray target;                     // path and query, still encoded
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray path() const;
+    QByteArray query() const;
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    bool hasHeader(const QByteArray& name) const { return headers.contains(name.toLower()); }
+    QJsonValue json() const;
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 that answers from a script and logs every request.
+// Tests script replies per method and path; the development service puts its own handler in.
+class FakeService : public QObject {
+    Q_OBJECT
+
+public:
+    using Handler = std::function<FakeReply(const FakeRequest&)>;
+
+    // Listens at once on a free port (or the one given); port() is 0 when that failed.
+    explicit FakeService(quint16 port = 0, QObject* parent = nullptr);
+    ~FakeService() override;
+
+    quint16 port() const;
+    QByteArray origin() const; // "http://127.0.0.1:port"
+    QString baseUrl(const QByteArray& path = "/api/v1") const;
+
+    // Replies for one method and path (without the query), used in turn; the last one stays.
+    void on(const QByteArray& method, const QByteArray& path, FakeReply reply);
+    void on(const QByteArray& method, const QByteArray& path, Handler handler);
+    // Answers requests no script matches (default: 404 with a JSON error).
+    void setFallback(Handler handler) { _fallback = std::move(handler); }
+
+    void releaseHeld();
+    qsizetype heldCount() const { return _held.size(); }
+
+    const QList<FakeRequest>& requests() const { return _requests; }
+    QList<FakeRequest> requestsTo(const QByteArray& path) const;
+    void clearLog() { _requests.clear(); }
+
+signals:
+    void requestArrived(const mivo::test::FakeRequest& request);
+
+private:
+    struct Connection {
+        QByteArray buffer;
+        bool busy = false; // a reply is on its way; later requests wait
+    };
+    struct Route {
+        QList<FakeReply> replies;
+        Handler handler;
+    };
+
+    void _accept();
+    void _readFrom(QTcpSocket* socket);
+    FakeReply _answer(const FakeRequest& request);
+    void _send(const QPointer<QTcpSocket>& socket, const FakeReply& reply);
+    void _finish(const QPointer<QTcpSocket>& socket);
+
+    QTcpServer* _server;
+    QHash<QByteArray, Route> _routes; // key: "METHOD path"
+    Handler _fallback;
+    std::unordered_map<QTcpSocket*, std::unique_ptr<Connection>> _connections;
+    QList<QPair<QPointer<QTcpSocket>, FakeReply>> _held;
+    QList<FakeRequest> _requests;
+};
+
+} // namespace mivo::test
