@@ -4,7 +4,7 @@
 #include "services/core_api_exception.h"
 #include "services/invalid_argument_exception.h"
 #include "services/keychain_secure_store.h"
-#include "services/record_type_error.h"
+#include "services/record_reader.h"
 #include "services/reply_decoding.h"
 #include "services/timeout_exception.h"
 #include "services/transport_exception.h"
@@ -45,16 +45,6 @@ int statusOf(const QNetworkReply& reply) {
 // Connection and proxy failures, a refused redirect among them: the service never answered.
 bool isTransportFailure(QNetworkReply::NetworkError error) {
     return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-}
-
-// A reply member that is absent or null reads as none; any other type than text is a fault.
-std::optional<QString> optionalText(const QJsonObject& object, const QString& key) {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        throw RecordTypeError(QStringLiteral("\"%1\" is not text").arg(key));
-    return value.toString();
 }
 
 void throwIfGone(const QPointer<CoreApi>& self) {
@@ -175,12 +165,10 @@ QJsonValue CoreApi::_decode(QNetworkReply& reply) {
 }
 
 CoreApiException CoreApi::_apiError(int status, const QJsonValue& decoded) {
-    const QJsonObject object = decoded.toObject();
-    std::optional<QString> message = optionalText(object, QStringLiteral("message"));
-    std::optional<QString> code = optionalText(object, QStringLiteral("code"));
+    const RecordReader reply(decoded.toObject());
     return CoreApiException(
-        std::move(message).value_or(QStringLiteral("The request could not be completed.")), status,
-        std::move(code));
+        reply.text("message", QStringLiteral("The request could not be completed.")), status,
+        reply.optionalText("code"));
 }
 
 QCoro::Task<bool> CoreApi::_refreshTokens() {
@@ -228,8 +216,9 @@ QCoro::Task<bool> CoreApi::_doRefresh() {
 }
 
 QCoro::Task<> CoreApi::_saveTokens(QJsonObject reply) {
-    const std::optional<QString> access = optionalText(reply, QStringLiteral("access_token"));
-    const std::optional<QString> refresh = optionalText(reply, QStringLiteral("refresh_token"));
+    const RecordReader tokens(reply);
+    const std::optional<QString> access = tokens.optionalText("access_token");
+    const std::optional<QString> refresh = tokens.optionalText("refresh_token");
     if (!access || !refresh)
         throw CoreApiException(QStringLiteral("The API returned an incomplete session."),
                                std::nullopt, std::nullopt);

@@ -1,0 +1,124 @@
+#include "services/record_reader.h"
+
+#include "services/iso8601.h"
+
+#include <cmath>
+#include <limits>
+
+namespace mivo {
+
+namespace {
+
+const char* typeName(QJsonValue::Type type) {
+    switch (type) {
+    case QJsonValue::Bool:
+        return "true or false";
+    case QJsonValue::Double:
+        return "a number";
+    case QJsonValue::String:
+        return "text";
+    case QJsonValue::Array:
+        return "a list";
+    case QJsonValue::Object:
+        return "an object";
+    default:
+        return "null";
+    }
+}
+
+} // namespace
+
+QString RecordReader::text(const char* key, const QString& fallback) const {
+    return optionalText(key).value_or(fallback);
+}
+
+std::optional<QString> RecordReader::optionalText(const char* key) const {
+    const QJsonValue value = _present(key, QJsonValue::String);
+    if (value.isUndefined())
+        return std::nullopt;
+    return value.toString();
+}
+
+int RecordReader::integer(const char* key, int fallback) const {
+    return optionalInteger(key).value_or(fallback);
+}
+
+qint64 RecordReader::largeInteger(const char* key, qint64 fallback) const {
+    const QJsonValue value = _present(key, QJsonValue::Double);
+    if (value.isUndefined())
+        return fallback;
+    return cutTowardZero(value.toDouble(), std::numeric_limits<qint64>::min(),
+                         std::numeric_limits<qint64>::max(), key);
+}
+
+std::optional<int> RecordReader::optionalInteger(const char* key) const {
+    const QJsonValue value = _present(key, QJsonValue::Double);
+    if (value.isUndefined())
+        return std::nullopt;
+    return int(cutTowardZero(value.toDouble(), std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max(), key));
+}
+
+std::optional<double> RecordReader::optionalReal(const char* key) const {
+    const QJsonValue value = _present(key, QJsonValue::Double);
+    if (value.isUndefined())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+bool RecordReader::flag(const char* key, bool fallback) const {
+    const QJsonValue value = _present(key, QJsonValue::Bool);
+    return value.isUndefined() ? fallback : value.toBool();
+}
+
+QStringList RecordReader::textList(const char* key) const {
+    QStringList texts;
+    for (const QJsonValue& item : _array(key)) {
+        if (item.isString())
+            texts.append(item.toString());
+    }
+    return texts;
+}
+
+QJsonObject RecordReader::nestedObject(const char* key) const {
+    return _present(key, QJsonValue::Object).toObject();
+}
+
+std::optional<QDateTime> RecordReader::instant(const char* key) const {
+    const std::optional<QString> text = optionalText(key);
+    if (!text)
+        return std::nullopt;
+    return readIsoInstant(*text);
+}
+
+void RecordReader::typeOnly(const char* key, QJsonValue::Type type) const {
+    _present(key, type);
+}
+
+qint64 RecordReader::cutTowardZero(double number, qint64 min, qint64 max, const char* key) {
+    const double cut = std::trunc(number);
+    // min and max + 1 are powers of two, so both bounds are exact as doubles.
+    if (!std::isfinite(cut) || cut < double(min) || cut >= double(max) + 1.0)
+        fail(key, "a number in range");
+    return static_cast<qint64>(cut);
+}
+
+void RecordReader::fail(const char* key, const char* expected) {
+    throw RecordTypeError(
+        QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(expected)));
+}
+
+QJsonValue RecordReader::_present(const char* key, QJsonValue::Type type) const {
+    const QJsonValue value = _object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return QJsonValue(QJsonValue::Undefined);
+    if (value.type() != type)
+        fail(key, typeName(type));
+    return value;
+}
+
+QJsonArray RecordReader::_array(const char* key) const {
+    return _present(key, QJsonValue::Array).toArray();
+}
+
+} // namespace mivo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "services/record_type_error.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+namespace mivo {
+
+// Reads the members of one JSON object the way every record does: lenient about absence, strict
+// about type. A missing member and a JSON null are both absent and give the field's default; a
+// member of the wrong JSON type throws RecordTypeError, which fails the whole reply.
+class RecordReader {
+public:
+    explicit RecordReader(const QJsonObject& object)
+        : _object(object) {}
+
+    const QJsonObject& object() const { return _object; }
+
+    QString text(const char* key, const QString& fallback = QString()) const;
+    std::optional<QString> optionalText(const char* key) const;
+    // Numbers with a fraction are cut toward zero; a number outside the range is a type failure.
+    int integer(const char* key, int fallback = 0) const;
+    qint64 largeInteger(const char* key, qint64 fallback = 0) const;
+    std::optional<int> optionalInteger(const char* key) const;
+    std::optional<double> optionalReal(const char* key) const;
+    bool flag(const char* key, bool fallback = false) const;
+    // Items that are not strings are skipped.
+    QStringList textList(const char* key) const;
+    // An absent member reads as the empty object.
+    QJsonObject nestedObject(const char* key) const;
+    // An unreadable text is no value, never a failure.
+    std::optional<QDateTime> instant(const char* key) const;
+    // The member must have the type (or be absent); its value is not kept.
+    void typeOnly(const char* key, QJsonValue::Type type) const;
+
+    // Items that are not objects are skipped; every object item is read by R::fromJson.
+    template <typename R>
+    QList<R> recordList(const char* key) const {
+        QList<R> records;
+        const QJsonArray items = _array(key);
+        records.reserve(items.size());
+        for (const QJsonValue& item : items) {
+            if (item.isObject())
+                records.append(R::fromJson(item.toObject()));
+        }
+        return records;
+    }
+
+    // An absent member reads as a record of defaults.
+    template <typename R>
+    R nested(const char* key) const {
+        return R::fromJson(nestedObject(key));
+    }
+
+    // Read only when the member is an object; any other value gives none, never a failure.
+    template <typename R>
+    std::optional<R> optionalNested(const char* key) const {
+        const QJsonValue value = _object.value(QLatin1String(key));
+        if (!value.isObject())
+            return std::nullopt;
+        return R::fromJson(value.toObject());
+    }
+
+    // Cuts a JSON number toward zero; throws RecordTypeError naming `key` when it does not fit.
+    static qint64 cutTowardZero(double number, qint64 min, qint64 max, const char* key);
+    [[noreturn]] static void fail(const char* key, const char* expected);
+
+private:
+    // The member, or undefined when it is missing or null; throws unless it has `type`.
+    QJsonValue _present(const char* key, QJsonValue::Type type) const;
+    QJsonArray _array(const char* key) const;
+
+    QJsonObject _object;
+};
+
+} // namespace mivo

@@ -1,0 +1,155 @@
+#include "services/record_reader.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+#include <functional>
+
+using namespace mivo;
+
+namespace {
+
+struct Item {
+    QString name;
+    static Item fromJson(const QJsonObject& object) { return {RecordReader(object).text("name")}; }
+};
+
+QJsonObject parse(const char* json) {
+    return QJsonDocument::fromJson(json).object();
+}
+
+// Each kind, read from {"v": ...}, rendered as text so that one table covers them all.
+using Read = std::function<QString(const RecordReader&)>;
+
+QString shown(const std::optional<int>& value) {
+    return value ? QString::number(*value) : QStringLiteral("none");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Read)
+
+class TestRecordReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void kindsReadTheirValues_data();
+    void kindsReadTheirValues();
+};
+
+void TestRecordReader::kindsReadTheirValues_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<Read>("read");
+    QTest::addColumn<QString>("expected"); // null: type failure
+
+    const Read text = [](const RecordReader& r) { return r.text("v", QStringLiteral("dflt")); };
+    const Read integer = [](const RecordReader& r) { return QString::number(r.integer("v", 7)); };
+    const Read large = [](const RecordReader& r) { return QString::number(r.largeInteger("v")); };
+    const Read optionalInteger = [](const RecordReader& r) {
+        return shown(r.optionalInteger("v"));
+    };
+    const Read real = [](const RecordReader& r) {
+        const auto value = r.optionalReal("v");
+        return value ? QString::number(*value) : QStringLiteral("none");
+    };
+    const Read flag = [](const RecordReader& r) { return r.flag("v", true) ? "yes" : "no"; };
+    const Read texts = [](const RecordReader& r) { return r.textList("v").join('|'); };
+    const Read items = [](const RecordReader& r) {
+        QStringList names;
+        for (const Item& item : r.recordList<Item>("v"))
+            names.append(item.name);
+        return names.join('|');
+    };
+    const Read nested = [](const RecordReader& r) { return r.nested<Item>("v").name; };
+    const Read optionalNested = [](const RecordReader& r) {
+        const auto item = r.optionalNested<Item>("v");
+        return item ? item->name : QStringLiteral("none");
+    };
+    const Read instant = [](const RecordReader& r) {
+        const auto value = r.instant("v");
+        return value ? value->toUTC().toString(Qt::ISODate) : QStringLiteral("none");
+    };
+    const Read typeOnly = [](const RecordReader& r) {
+        r.typeOnly("v", QJsonValue::String);
+        return QStringLiteral("ok");
+    };
+
+    QTest::newRow("text") << QByteArray(R"({"v":"سلام"})") << text << "سلام";
+    QTest::newRow("text absent") << QByteArray("{}") << text << "dflt";
+    QTest::newRow("text null") << QByteArray(R"({"v":null})") << text << "dflt";
+    QTest::newRow("text empty stays empty") << QByteArray(R"({"v":""})") << text << "";
+    QTest::newRow("text as number") << QByteArray(R"({"v":5})") << text << QString();
+
+    QTest::newRow("integer") << QByteArray(R"({"v":5})") << integer << "5";
+    QTest::newRow("integer 5.0") << QByteArray(R"({"v":5.0})") << integer << "5";
+    QTest::newRow("integer cut 2.9") << QByteArray(R"({"v":2.9})") << integer << "2";
+    QTest::newRow("integer cut -2.9") << QByteArray(R"({"v":-2.9})") << integer << "-2";
+    QTest::newRow("integer absent") << QByteArray("{}") << integer << "7";
+    QTest::newRow("integer as text") << QByteArray(R"({"v":"5"})") << integer << QString();
+    QTest::newRow("integer too large") << QByteArray(R"({"v":2147483648})") << integer << QString();
+    QTest::newRow("integer largest")
+        << QByteArray(R"({"v":2147483647.5})") << integer << "2147483647";
+    QTest::newRow("integer smallest")
+        << QByteArray(R"({"v":-2147483648})") << integer << "-2147483648";
+    QTest::newRow("integer huge") << QByteArray(R"({"v":1e300})") << integer << QString();
+    QTest::newRow("large integer") << QByteArray(R"({"v":12000000000})") << large << "12000000000";
+    QTest::newRow("large integer beyond 64 bits")
+        << QByteArray(R"({"v":9.3e18})") << large << QString();
+    QTest::newRow("optional integer 3.7") << QByteArray(R"({"v":3.7})") << optionalInteger << "3";
+    QTest::newRow("optional integer absent") << QByteArray("{}") << optionalInteger << "none";
+
+    QTest::newRow("real") << QByteArray(R"({"v":0.25})") << real << "0.25";
+    QTest::newRow("real absent") << QByteArray("{}") << real << "none";
+    QTest::newRow("real as flag") << QByteArray(R"({"v":true})") << real << QString();
+
+    QTest::newRow("flag false") << QByteArray(R"({"v":false})") << flag << "no";
+    QTest::newRow("flag absent uses default") << QByteArray("{}") << flag << "yes";
+    QTest::newRow("flag as number") << QByteArray(R"({"v":1})") << flag << QString();
+    QTest::newRow("flag as text") << QByteArray(R"({"v":"true"})") << flag << QString();
+
+    QTest::newRow("text list skips non-text")
+        << QByteArray(R"({"v":["a",1,null,"b",[]]})") << texts << "a|b";
+    QTest::newRow("text list as text") << QByteArray(R"({"v":"a"})") << texts << QString();
+
+    QTest::newRow("record list skips non-objects")
+        << QByteArray(R"({"v":[1,"x",{"name":"a"},null,[],{"name":"b"}]})") << items << "a|b";
+    QTest::newRow("record list item of wrong type fails")
+        << QByteArray(R"({"v":[{"name":"a"},{"name":3}]})") << items << QString();
+    QTest::newRow("record list as object") << QByteArray(R"({"v":{}})") << items << QString();
+
+    QTest::newRow("nested") << QByteArray(R"({"v":{"name":"a"}})") << nested << "a";
+    QTest::newRow("nested absent has defaults") << QByteArray("{}") << nested << "";
+    QTest::newRow("nested as text") << QByteArray(R"({"v":"a"})") << nested << QString();
+    QTest::newRow("nested field of wrong type")
+        << QByteArray(R"({"v":{"name":[]}})") << nested << QString();
+    QTest::newRow("optional nested as text")
+        << QByteArray(R"({"v":"a"})") << optionalNested << "none";
+    QTest::newRow("optional nested object")
+        << QByteArray(R"({"v":{"name":"a"}})") << optionalNested << "a";
+
+    QTest::newRow("instant with zone")
+        << QByteArray(R"({"v":"2024-03-01T10:00:00Z"})") << instant << "2024-03-01T10:00:00Z";
+    QTest::newRow("instant unreadable") << QByteArray(R"({"v":"yesterday"})") << instant << "none";
+    QTest::newRow("instant as number") << QByteArray(R"({"v":17})") << instant << QString();
+
+    QTest::newRow("type-only key present") << QByteArray(R"({"v":"x"})") << typeOnly << "ok";
+    QTest::newRow("type-only key absent") << QByteArray("{}") << typeOnly << "ok";
+    QTest::newRow("type-only key of wrong type")
+        << QByteArray(R"({"v":1})") << typeOnly << QString();
+}
+
+void TestRecordReader::kindsReadTheirValues() {
+    QFETCH(QByteArray, json);
+    QFETCH(Read, read);
+    QFETCH(QString, expected);
+
+    const RecordReader reader(parse(json.constData()));
+    if (expected.isNull()) {
+        QVERIFY_THROWS_EXCEPTION(RecordTypeError, read(reader));
+        return;
+    }
+    QCOMPARE(read(reader), expected);
+}
+
+QTEST_GUILESS_MAIN(TestRecordReader)
+#include "tst_record_reader.moc"
