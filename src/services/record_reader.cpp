@@ -1,6 +1,7 @@
 #include "services/record_reader.h"
 
 #include "services/iso8601.h"
+#include "services/record_format_error.h"
 
 #include <cmath>
 #include <limits>
@@ -44,11 +45,7 @@ int RecordReader::integer(const char* key, int fallback) const {
 }
 
 qint64 RecordReader::largeInteger(const char* key, qint64 fallback) const {
-    const QJsonValue value = _present(key, QJsonValue::Double);
-    if (value.isUndefined())
-        return fallback;
-    return cutTowardZero(value.toDouble(), std::numeric_limits<qint64>::min(),
-                         std::numeric_limits<qint64>::max(), key);
+    return optionalLargeInteger(key).value_or(fallback);
 }
 
 std::optional<int> RecordReader::optionalInteger(const char* key) const {
@@ -57,6 +54,14 @@ std::optional<int> RecordReader::optionalInteger(const char* key) const {
         return std::nullopt;
     return int(cutTowardZero(value.toDouble(), std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max(), key));
+}
+
+std::optional<qint64> RecordReader::optionalLargeInteger(const char* key) const {
+    const QJsonValue value = _present(key, QJsonValue::Double);
+    if (value.isUndefined())
+        return std::nullopt;
+    return cutTowardZero(value.toDouble(), std::numeric_limits<qint64>::min(),
+                         std::numeric_limits<qint64>::max(), key);
 }
 
 std::optional<double> RecordReader::optionalReal(const char* key) const {
@@ -71,6 +76,10 @@ bool RecordReader::flag(const char* key, bool fallback) const {
     return value.isUndefined() ? fallback : value.toBool();
 }
 
+qint64 RecordReader::money(const char* key) const {
+    return RecordReader(nestedObject(key)).largeInteger("toman");
+}
+
 QStringList RecordReader::textList(const char* key) const {
     QStringList texts;
     for (const QJsonValue& item : _array(key)) {
@@ -80,8 +89,30 @@ QStringList RecordReader::textList(const char* key) const {
     return texts;
 }
 
+QStringList RecordReader::memberTexts(const char* key, const char* member) const {
+    QStringList texts;
+    const QLatin1String memberKey(member);
+    for (const QJsonValue& item : _array(key)) {
+        const QJsonValue text = item.toObject().value(memberKey);
+        if (text.isString())
+            texts.append(text.toString());
+    }
+    return texts;
+}
+
 QJsonObject RecordReader::nestedObject(const char* key) const {
     return _present(key, QJsonValue::Object).toObject();
+}
+
+QJsonObject RecordReader::objectOrEmpty(const char* key) const {
+    return _object.value(QLatin1String(key)).toObject();
+}
+
+std::optional<QJsonValue> RecordReader::anyValue(const char* key) const {
+    const QJsonValue value = _object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return value;
 }
 
 std::optional<QDateTime> RecordReader::instant(const char* key) const {
@@ -89,6 +120,32 @@ std::optional<QDateTime> RecordReader::instant(const char* key) const {
     if (!text)
         return std::nullopt;
     return readIsoInstant(*text);
+}
+
+std::optional<QDateTime> RecordReader::localInstant(const char* key) const {
+    const std::optional<QDateTime> read = instant(key);
+    if (!read)
+        return std::nullopt;
+    return read->toLocalTime();
+}
+
+std::optional<QDateTime> RecordReader::lenientInstant(const char* key) const {
+    const QJsonValue value = _object.value(QLatin1String(key));
+    if (!value.isString())
+        return std::nullopt;
+    return readIsoInstant(value.toString());
+}
+
+QDateTime RecordReader::requiredLocalInstant(const char* key) const {
+    const std::optional<QString> text = optionalText(key);
+    if (!text)
+        fail(key, "text");
+    const std::optional<QDateTime> read = readIsoInstant(*text);
+    if (!read) {
+        throw RecordFormatError(
+            QStringLiteral("\"%1\" is not an ISO-8601 date").arg(QLatin1String(key)));
+    }
+    return read->toLocalTime();
 }
 
 void RecordReader::typeOnly(const char* key, QJsonValue::Type type) const {

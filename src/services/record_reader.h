@@ -28,14 +28,31 @@ public:
     int integer(const char* key, int fallback = 0) const;
     qint64 largeInteger(const char* key, qint64 fallback = 0) const;
     std::optional<int> optionalInteger(const char* key) const;
+    std::optional<qint64> optionalLargeInteger(const char* key) const;
     std::optional<double> optionalReal(const char* key) const;
     bool flag(const char* key, bool fallback = false) const;
+    // Whole toman from a money object: the object's "toman" number, cut toward zero; an absent
+    // object or "toman" gives 0. Plain numbers are type failures.
+    qint64 money(const char* key) const;
     // Items that are not strings are skipped.
     QStringList textList(const char* key) const;
+    // The text `member` of each object item; other items and non-text members are skipped.
+    QStringList memberTexts(const char* key, const char* member) const;
     // An absent member reads as the empty object.
     QJsonObject nestedObject(const char* key) const;
+    // Taken only when the member is an object; any other value gives the empty object.
+    QJsonObject objectOrEmpty(const char* key) const;
+    // Any JSON value as it came; none when absent or null.
+    std::optional<QJsonValue> anyValue(const char* key) const;
     // An unreadable text is no value, never a failure.
     std::optional<QDateTime> instant(const char* key) const;
+    // As instant, converted to local time.
+    std::optional<QDateTime> localInstant(const char* key) const;
+    // Read only when the member is text; any other value gives none, never a failure.
+    std::optional<QDateTime> lenientInstant(const char* key) const;
+    // The member must be a readable instant: absent or not text is a type failure, unreadable
+    // text a RecordFormatError. Converted to local time.
+    QDateTime requiredLocalInstant(const char* key) const;
     // The member must have the type (or be absent); its value is not kept.
     void typeOnly(const char* key, QJsonValue::Type type) const;
 
