@@ -1,5 +1,7 @@
+#include "services/record_format_error.h"
 #include "services/record_reader.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -35,6 +37,8 @@ class TestRecordReader : public QObject {
 private slots:
     void kindsReadTheirValues_data();
     void kindsReadTheirValues();
+    void requiredLocalInstant_data();
+    void requiredLocalInstant();
 };
 
 void TestRecordReader::kindsReadTheirValues_data() {
@@ -69,6 +73,34 @@ void TestRecordReader::kindsReadTheirValues_data() {
         const auto value = r.instant("v");
         return value ? value->toUTC().toString(Qt::ISODate) : QStringLiteral("none");
     };
+    const Read optionalLarge = [](const RecordReader& r) {
+        const auto value = r.optionalLargeInteger("v");
+        return value ? QString::number(*value) : QStringLiteral("none");
+    };
+    const Read money = [](const RecordReader& r) { return QString::number(r.money("v")); };
+    const Read memberTexts = [](const RecordReader& r) {
+        return r.memberTexts("v", "slug").join('|');
+    };
+    const Read objectOrEmpty = [](const RecordReader& r) {
+        return QString::fromUtf8(
+            QJsonDocument(r.objectOrEmpty("v")).toJson(QJsonDocument::Compact));
+    };
+    const Read anyValue = [](const RecordReader& r) {
+        const auto value = r.anyValue("v");
+        return value ? QString::fromUtf8(
+                           QJsonDocument(QJsonArray{*value}).toJson(QJsonDocument::Compact))
+                     : QStringLiteral("none");
+    };
+    const Read lenientInstant = [](const RecordReader& r) {
+        const auto value = r.lenientInstant("v");
+        return value ? value->toUTC().toString(Qt::ISODate) : QStringLiteral("none");
+    };
+    const Read localInstant = [](const RecordReader& r) {
+        const auto value = r.localInstant("v");
+        return !value                               ? QStringLiteral("none")
+               : value->timeSpec() != Qt::LocalTime ? QStringLiteral("not local")
+                                                    : value->toUTC().toString(Qt::ISODate);
+    };
     const Read typeOnly = [](const RecordReader& r) {
         r.typeOnly("v", QJsonValue::String);
         return QStringLiteral("ok");
@@ -97,6 +129,18 @@ void TestRecordReader::kindsReadTheirValues_data() {
         << QByteArray(R"({"v":9.3e18})") << large << QString();
     QTest::newRow("optional integer 3.7") << QByteArray(R"({"v":3.7})") << optionalInteger << "3";
     QTest::newRow("optional integer absent") << QByteArray("{}") << optionalInteger << "none";
+    QTest::newRow("optional large integer")
+        << QByteArray(R"({"v":5368709120.5})") << optionalLarge << "5368709120";
+    QTest::newRow("optional large integer absent") << QByteArray("{}") << optionalLarge << "none";
+    QTest::newRow("optional large integer beyond 64 bits")
+        << QByteArray(R"({"v":-9.3e18})") << optionalLarge << QString();
+
+    QTest::newRow("money cut") << QByteArray(R"({"v":{"toman":120000.9}})") << money << "120000";
+    QTest::newRow("money without toman") << QByteArray(R"({"v":{"rial":5}})") << money << "0";
+    QTest::newRow("money absent") << QByteArray("{}") << money << "0";
+    QTest::newRow("money as plain number") << QByteArray(R"({"v":120000})") << money << QString();
+    QTest::newRow("money toman as text")
+        << QByteArray(R"({"v":{"toman":"5"}})") << money << QString();
 
     QTest::newRow("real") << QByteArray(R"({"v":0.25})") << real << "0.25";
     QTest::newRow("real absent") << QByteArray("{}") << real << "none";
@@ -110,6 +154,12 @@ void TestRecordReader::kindsReadTheirValues_data() {
     QTest::newRow("text list skips non-text")
         << QByteArray(R"({"v":["a",1,null,"b",[]]})") << texts << "a|b";
     QTest::newRow("text list as text") << QByteArray(R"({"v":"a"})") << texts << QString();
+
+    QTest::newRow("member texts skip other items and members")
+        << QByteArray(R"({"v":[{"slug":"a"},{},"b",{"slug":3},{"slug":"c"}]})") << memberTexts
+        << "a|c";
+    QTest::newRow("member texts of a text")
+        << QByteArray(R"({"v":"a"})") << memberTexts << QString();
 
     QTest::newRow("record list skips non-objects")
         << QByteArray(R"({"v":[1,"x",{"name":"a"},null,[],{"name":"b"}]})") << items << "a|b";
@@ -127,10 +177,33 @@ void TestRecordReader::kindsReadTheirValues_data() {
     QTest::newRow("optional nested object")
         << QByteArray(R"({"v":{"name":"a"}})") << optionalNested << "a";
 
+    QTest::newRow("object or empty takes an object")
+        << QByteArray(R"({"v":{"a":1}})") << objectOrEmpty << R"({"a":1})";
+    QTest::newRow("object or empty ignores a text")
+        << QByteArray(R"({"v":"x"})") << objectOrEmpty << "{}";
+    QTest::newRow("any value keeps a list")
+        << QByteArray(R"({"v":["a",{"b":2}]})") << anyValue << R"([["a",{"b":2}]])";
+    QTest::newRow("any value keeps a flag")
+        << QByteArray(R"({"v":false})") << anyValue << "[false]";
+    QTest::newRow("any value null is none") << QByteArray(R"({"v":null})") << anyValue << "none";
+
     QTest::newRow("instant with zone")
         << QByteArray(R"({"v":"2024-03-01T10:00:00Z"})") << instant << "2024-03-01T10:00:00Z";
     QTest::newRow("instant unreadable") << QByteArray(R"({"v":"yesterday"})") << instant << "none";
     QTest::newRow("instant as number") << QByteArray(R"({"v":17})") << instant << QString();
+
+    QTest::newRow("lenient instant") << QByteArray(R"({"v":"2024-03-01T10:00:00Z"})")
+                                     << lenientInstant << "2024-03-01T10:00:00Z";
+    QTest::newRow("lenient instant as number")
+        << QByteArray(R"({"v":17})") << lenientInstant << "none";
+    QTest::newRow("lenient instant as object")
+        << QByteArray(R"({"v":{}})") << lenientInstant << "none";
+    QTest::newRow("local instant keeps the moment")
+        << QByteArray(R"({"v":"2024-03-01T10:00:00Z"})") << localInstant << "2024-03-01T10:00:00Z";
+    QTest::newRow("local instant unreadable")
+        << QByteArray(R"({"v":"soon"})") << localInstant << "none";
+    QTest::newRow("local instant as number")
+        << QByteArray(R"({"v":17})") << localInstant << QString();
 
     QTest::newRow("type-only key present") << QByteArray(R"({"v":"x"})") << typeOnly << "ok";
     QTest::newRow("type-only key absent") << QByteArray("{}") << typeOnly << "ok";
@@ -149,6 +222,39 @@ void TestRecordReader::kindsReadTheirValues() {
         return;
     }
     QCOMPARE(read(reader), expected);
+}
+
+void TestRecordReader::requiredLocalInstant_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("expected"); // the UTC moment, "type" or "format"
+
+    QTest::newRow("with zone") << QByteArray(R"({"v":"2025-01-10T09:30:00Z"})")
+                               << "2025-01-10T09:30:00Z";
+    QTest::newRow("with offset") << QByteArray(R"({"v":"2025-01-10T13:00:00+03:30"})")
+                                 << "2025-01-10T09:30:00Z";
+    QTest::newRow("absent") << QByteArray("{}") << "type";
+    QTest::newRow("null") << QByteArray(R"({"v":null})") << "type";
+    QTest::newRow("number") << QByteArray(R"({"v":1736501400})") << "type";
+    QTest::newRow("unreadable") << QByteArray(R"({"v":"next week"})") << "format";
+    QTest::newRow("empty") << QByteArray(R"({"v":""})") << "format";
+}
+
+void TestRecordReader::requiredLocalInstant() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, expected);
+
+    const RecordReader reader(parse(json.constData()));
+    QString outcome;
+    try {
+        const QDateTime read = reader.requiredLocalInstant("v");
+        QCOMPARE(read.timeSpec(), Qt::LocalTime);
+        outcome = read.toUTC().toString(Qt::ISODate);
+    } catch (const RecordTypeError&) {
+        outcome = QStringLiteral("type");
+    } catch (const RecordFormatError&) {
+        outcome = QStringLiteral("format");
+    }
+    QCOMPARE(outcome, expected);
 }
 
 QTEST_GUILESS_MAIN(TestRecordReader)

@@ -12,9 +12,9 @@ class ReadingAnnotation {
 public:
     // What copyWith replaces; a value not given is taken over.
     struct Changes {
-        std::optional<QString> id;
-        std::optional<QString> color;
-        std::optional<QString> note;
+        std::optional<QString> id = std::nullopt;
+        std::optional<QString> color = std::nullopt;
+        std::optional<QString> note = std::nullopt;
     };
 
     ReadingAnnotation(QString id, QString locator, QString quote, QString color, QString note,

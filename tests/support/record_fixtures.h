@@ -1,0 +1,61 @@
+#pragma once
+
+#include "services/record_format_error.h"
+#include "services/record_type_error.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaType>
+#include <QString>
+
+#include <ctime>
+#include <functional>
+#include <optional>
+
+namespace mivo::test {
+
+// Tables of record cases: each row reads a JSON fixture with a Render that shows the fields it
+// checks as one text, or names the failure the read ended with.
+using Render = std::function<QString(const QJsonObject&)>;
+
+inline const QString typeFailure = QStringLiteral("<type failure>");
+inline const QString formatFailure = QStringLiteral("<format failure>");
+
+inline QJsonObject jsonObject(const QByteArray& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    Q_ASSERT_X(document.isObject(), "jsonObject", qPrintable(error.errorString()));
+    return document.object();
+}
+
+inline QString readOutcome(const Render& render, const QByteArray& json) {
+    try {
+        return render(jsonObject(json));
+    } catch (const RecordTypeError&) {
+        return typeFailure;
+    } catch (const RecordFormatError&) {
+        return formatFailure;
+    }
+}
+
+// "utc 2024-03-01 10:00:00.000", "local 2024-03-01 13:30:00.000" or "none".
+inline QString describe(const std::optional<QDateTime>& instant) {
+    if (!instant)
+        return QStringLiteral("none");
+    const char* spec = instant->timeSpec() == Qt::UTC ? "utc" : "local";
+    return QStringLiteral("%1 %2").arg(
+        QLatin1String(spec), instant->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+}
+
+// A zone 3.5 hours east of UTC without daylight saving, so that local and UTC days differ
+// around midnight. Call before the first local time is computed.
+inline void useTestTimeZone() {
+    qputenv("TZ", "<+0330>-03:30");
+    tzset();
+}
+
+} // namespace mivo::test
+
+Q_DECLARE_METATYPE(mivo::test::Render)
