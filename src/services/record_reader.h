@@ -30,6 +30,7 @@ public:
     std::optional<int> optionalInteger(const char* key) const;
     std::optional<double> optionalReal(const char* key) const;
     bool flag(const char* key, bool fallback = false) const;
+    std::optional<bool> optionalFlag(const char* key) const;
     // Items that are not strings are skipped.
     QStringList textList(const char* key) const;
     // An absent member reads as the empty object.
@@ -66,6 +67,18 @@ public:
             return std::nullopt;
         return R::fromJson(value.toObject());
     }
+
+    // Loose kinds never fail: a member of another type reads like an absent one.
+    QString looseText(const char* key) const;
+    QJsonObject looseObject(const char* key) const;
+    QJsonArray looseList(const char* key) const;
+
+    // The items of the list that are objects, in order.
+    static QList<QJsonObject> objectItems(const QJsonArray& list);
+    // A string as it is, null as the empty text, any other value as its compact JSON text
+    // (the number 3 gives "3").
+    static QString textForm(const QJsonValue& value);
+    static QStringList textForms(const QJsonArray& list);
 
     // Cuts a JSON number toward zero; throws RecordTypeError naming `key` when it does not fit.
     static qint64 cutTowardZero(double number, qint64 min, qint64 max, const char* key);
