@@ -57,4 +57,10 @@ QString LessonContentBlock::displayText() const {
     return RecordReader(_payload).text("text");
 }
 
+std::optional<ExercisePayload> LessonContentBlock::exercise() const {
+    if (_type != QLatin1String("exercise"))
+        return std::nullopt;
+    return ExercisePayload::fromJson(_payload, _key);
+}
+
 } // namespace mivo

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "models/exercise_payload.h"
+
 #include <QJsonObject>
 #include <QString>
+
+#include <optional>
 
 namespace mivo {
 
@@ -23,6 +27,9 @@ public:
     QString assetId() const;
     // Payload "text", or empty.
     QString displayText() const;
+    // The parsed question of an "exercise" block, none for any other block. Read anew on every
+    // call; the shuffles are seeded with the block's key, so every read gives the same order.
+    std::optional<ExercisePayload> exercise() const;
 
 private:
     LessonContentBlock() = default;
