@@ -54,7 +54,6 @@ ExercisePayload ExercisePayload::fromJson(const QJsonObject& object, const QStri
 
     for (const QJsonValue& blank : reader.looseList("gap_answers"))
         payload._gapAnswers.append(RecordReader::textForms(blank.toArray()));
-    const QList<QJsonObject> pairs = RecordReader::objectItems(reader.looseList("pairs"));
     payload._sentence = reader.looseText("sentence");
     const QStringList distractors = RecordReader::textForms(reader.looseList("distractors"));
 
@@ -71,19 +70,18 @@ ExercisePayload ExercisePayload::fromJson(const QJsonObject& object, const QStri
         payload._left.append(MatchItem(item.looseText("key"), item.looseText("text")));
     }
     payload._right = RecordReader::textForms(reader.looseList("right"));
-    // Without a left column the pairs give both columns, whatever the type.
-    if (payload._left.isEmpty() && !pairs.isEmpty()) {
-        QStringList rights;
-        for (const QJsonObject& pair : pairs) {
-            const RecordReader item(pair);
-            payload._left.append(MatchItem(item.looseText("key"), item.looseText("left")));
-            rights.append(item.looseText("right"));
-        }
-        payload._right = stableShuffle(seed, rights);
-    }
-    for (const QJsonObject& pair : pairs) {
+    QList<MatchItem> pairRows;
+    QStringList pairRights;
+    for (const QJsonObject& pair : RecordReader::objectItems(reader.looseList("pairs"))) {
         const RecordReader item(pair);
+        pairRows.append(MatchItem(item.looseText("key"), item.looseText("left")));
+        pairRights.append(item.looseText("right"));
         payload._pairs.insert(item.looseText("key"), item.looseText("right"));
+    }
+    // Without a left column the pairs give both columns, whatever the type.
+    if (payload._left.isEmpty() && !pairRows.isEmpty()) {
+        payload._left = pairRows;
+        payload._right = stableShuffle(seed, pairRights);
     }
 
     payload._prompt = reader.looseText("prompt");

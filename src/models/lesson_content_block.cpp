@@ -2,18 +2,7 @@
 
 #include "services/record_reader.h"
 
-#include <algorithm>
-
 namespace mivo {
-
-namespace {
-
-bool holdsObject(const QJsonArray& list) {
-    return std::any_of(list.begin(), list.end(),
-                       [](const QJsonValue& item) { return item.isObject(); });
-}
-
-} // namespace
 
 LessonContentBlock LessonContentBlock::fromJson(const QJsonObject& object) {
     const RecordReader reader(object);
@@ -33,15 +22,15 @@ bool LessonContentBlock::hasContent() const {
     };
     static const QStringList mediaTypes = {QStringLiteral("image"), QStringLiteral("audio"),
                                            QStringLiteral("video")};
-    const RecordReader payload(_payload);
     if (_type == QLatin1String("exercise"))
         return true;
+    const RecordReader payload(_payload);
     if (textTypes.contains(_type))
         return !displayText().trimmed().isEmpty();
     if (_type == QLatin1String("vocabulary"))
-        return holdsObject(payload.looseList("items"));
+        return !RecordReader::objectItems(payload.looseList("items")).isEmpty();
     if (_type == QLatin1String("dialogue"))
-        return holdsObject(payload.looseList("lines"));
+        return !RecordReader::objectItems(payload.looseList("lines")).isEmpty();
     if (_type == QLatin1String("table"))
         return !payload.looseList("columns").isEmpty();
     if (mediaTypes.contains(_type))
