@@ -34,26 +34,26 @@ QString withoutTrailingSlashes(QString url) {
     return url;
 }
 
-bool isSuccess(int status) {
-    return status >= 200 && status <= 299;
-}
-
-int statusOf(const QNetworkReply& reply) {
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
 // Connection and proxy failures, a refused redirect among them: the service never answered.
 bool isTransportFailure(QNetworkReply::NetworkError error) {
     return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-void throwIfGone(const QPointer<CoreApi>& self) {
+} // namespace
+
+bool CoreApi::_isSuccess(int status) {
+    return status >= 200 && status <= 299;
+}
+
+int CoreApi::_statusOf(const QNetworkReply& reply) {
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+void CoreApi::_throwIfGone(const QPointer<CoreApi>& self) {
     if (!self)
         throw TransportException(QNetworkReply::OperationCanceledError,
                                  QStringLiteral("The client was closed."));
 }
-
-} // namespace
 
 QCoro::Task<QString> resolveCoreApiBaseUrl() {
     co_return QString::fromUtf8(build::serviceBaseUrl);
@@ -83,7 +83,7 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
         headers.emplaceBack("Content-Type", "application/json");
     if (options.authorized) {
         const std::optional<QString> token = co_await _readToken(accessTokenKey);
-        throwIfGone(self);
+        _throwIfGone(self);
         if (!token)
             throw CoreApiException(QStringLiteral("Sign in to continue."), 401, std::nullopt);
         headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
@@ -108,38 +108,43 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
 
     DeleteLaterPtr<QNetworkReply> reply =
         co_await _exchange(request, method.toLatin1(), body, _timeouts.request);
-    throwIfGone(self);
-    const int status = statusOf(*reply);
+    _throwIfGone(self);
+    const int status = _statusOf(*reply);
     const QJsonValue decoded = _decode(*reply);
     reply.reset();
 
     if (status == 401 && options.authorized && options.retryAfterRefresh) {
         const bool mayResend = co_await _refreshTokens();
-        throwIfGone(self);
+        _throwIfGone(self);
         if (mayResend) {
             options.retryAfterRefresh = false;
             co_return co_await _send(method, path, std::move(options));
         }
     }
-    if (isSuccess(status))
+    if (_isSuccess(status))
         co_return decoded;
     throw _apiError(status, decoded);
 }
 
-QCoro::Task<DeleteLaterPtr<QNetworkReply>> CoreApi::_exchange(QNetworkRequest request,
-                                                              QByteArray method,
-                                                              std::optional<QByteArray> body,
-                                                              std::chrono::milliseconds timeout) {
-    const QPointer<CoreApi> self(this);
-    // Requests carry a token or a one-time code: a redirect must not take them elsewhere.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
+CoreApi::ReplyTask CoreApi::_exchange(QNetworkRequest request, QByteArray method,
+                                      std::optional<QByteArray> body,
+                                      std::chrono::milliseconds timeout) {
+    // Service requests carry a token or a one-time code: a redirect must not take them elsewhere.
+    if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::SameOriginRedirectPolicy);
     DeleteLaterPtr<QNetworkReply> reply(body ? _network->sendCustomRequest(request, method, *body)
                                              : _network->sendCustomRequest(request, method));
+    return _finish(std::move(reply), timeout);
+}
+
+CoreApi::ReplyTask CoreApi::_finish(DeleteLaterPtr<QNetworkReply> reply,
+                                    std::chrono::milliseconds timeout) {
+    const QPointer<CoreApi> self(this);
     const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
     if (!self) {
         reply.release(); // went with the client's network access manager
-        throwIfGone(self);
+        _throwIfGone(self);
     }
     if (!finished) {
         reply->abort();
@@ -156,7 +161,7 @@ QJsonValue CoreApi::_decode(QNetworkReply& reply) {
         decodeReplyText(reply.readAll(), reply.rawHeader("Content-Type"));
     std::optional<QJsonValue> value = text ? parseJsonValue(*text) : std::nullopt;
     if (!value) {
-        const int status = statusOf(reply);
+        const int status = _statusOf(reply);
         throw CoreApiException(
             QStringLiteral("The API returned an unreadable response (%1).").arg(status), status,
             std::nullopt);
@@ -171,6 +176,12 @@ CoreApiException CoreApi::_apiError(int status, const QJsonValue& decoded) {
         reply.optionalText("code"));
 }
 
+QJsonObject CoreApi::_replyObject(const QJsonValue& reply) {
+    if (!reply.isObject())
+        throw RecordTypeError(QStringLiteral("The reply is not an object"));
+    return reply.toObject();
+}
+
 QCoro::Task<bool> CoreApi::_refreshTokens() {
     return _refreshInFlight.run([this] { return _doRefresh(); });
 }
@@ -178,7 +189,7 @@ QCoro::Task<bool> CoreApi::_refreshTokens() {
 QCoro::Task<bool> CoreApi::_doRefresh() {
     const QPointer<CoreApi> self(this);
     const std::optional<QString> sent = co_await _readToken(refreshTokenKey);
-    throwIfGone(self);
+    _throwIfGone(self);
     if (!sent) {
         co_await _clearTokens();
         co_return false;
@@ -191,20 +202,20 @@ QCoro::Task<bool> CoreApi::_doRefresh() {
                                 .toJson(QJsonDocument::Compact);
     DeleteLaterPtr<QNetworkReply> reply =
         co_await _exchange(request, "POST", body, _timeouts.refresh);
-    throwIfGone(self);
-    const int status = statusOf(*reply);
+    _throwIfGone(self);
+    const int status = _statusOf(*reply);
     const QJsonValue decoded = _decode(*reply);
     reply.reset();
 
-    if (status != 401 && !isSuccess(status))
+    if (status != 401 && !_isSuccess(status))
         throw _apiError(status, decoded);
 
     // Another sign-in or a sign-out may have changed the stored tokens while the renewal ran.
     // Newer tokens win; a cleared session stays cleared.
     const std::optional<QString> current = co_await _readToken(refreshTokenKey);
-    throwIfGone(self);
+    _throwIfGone(self);
     const bool replaced = current && *current != *sent;
-    if (isSuccess(status)) {
+    if (_isSuccess(status)) {
         if (current && !replaced)
             co_await _saveTokens(decoded.toObject());
         co_return current.has_value();
@@ -227,6 +238,8 @@ QCoro::Task<> CoreApi::_saveTokens(QJsonObject reply) {
 }
 
 QCoro::Task<> CoreApi::_clearTokens() {
+    // Media of the learner who leaves are not served to the next one.
+    _mediaCache.clear();
     co_await _store().remove(accessTokenKey);
     co_await _store().remove(refreshTokenKey);
 }

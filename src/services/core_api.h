@@ -2,20 +2,26 @@
 
 #include "services/delete_later.h"
 #include "services/secure_store.h"
+#include "services/shared_load.h"
 #include "services/single_flight.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QHttpMultiPart;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -49,6 +55,9 @@ public:
     struct Timeouts {
         std::chrono::milliseconds request{25'000};
         std::chrono::milliseconds refresh{20'000};
+        std::chrono::milliseconds media{120'000};
+        std::chrono::milliseconds upload{180'000}; // until the head, and again for the body
+        std::chrono::milliseconds bookDownload{300'000};
     };
 
     // Keychain items and the account name they are filed under.
@@ -69,6 +78,17 @@ public:
     // The reference resolved against the base URL (RFC 3986).
     QString resolve(const QString& reference) const;
 
+    // Media and files.
+
+    // A lesson's picture or sound, fetched once per run: callers asking while it downloads share
+    // the download, and a failed download is forgotten so that the next call tries again.
+    QCoro::Task<QByteArray> lessonMedia(QString enrollmentId, QString mediaId);
+    QCoro::Task<QUrl> lessonVideoLink(QString enrollmentId, QString mediaId);
+    // The id of the stored upload, empty when the reply names none.
+    QCoro::Task<QString> uploadTutoringFile(QByteArray bytes, QString fileName, QString kind,
+                                            bool examAnswer = false);
+    QCoro::Task<QByteArray> downloadBook(QString bookId, QString format);
+
 protected:
     // The decoded JSON value of a 2xx reply. `method` is GET, POST, PUT or DELETE; `path` is
     // appended to the base URL as it is and may carry an encoded query.
@@ -78,6 +98,8 @@ protected:
     // empty body reads as an empty object).
     static QJsonValue _decode(QNetworkReply& reply);
     static CoreApiException _apiError(int status, const QJsonValue& decoded);
+    // The reply as an object; any other JSON value is a type failure.
+    static QJsonObject _replyObject(const QJsonValue& reply);
 
     // Whether a request answered 401 may be sent again; one renewal serves all callers.
     QCoro::Task<bool> _refreshTokens();
@@ -85,15 +107,33 @@ protected:
     QCoro::Task<> _saveTokens(QJsonObject reply);
     QCoro::Task<> _clearTokens();
     QCoro::Task<QString> _deviceID();
+    QCoro::Task<QByteArray> _downloadLessonMedia(QString enrollmentId, QString mediaId);
 
     SecureStore& _store() const { return *_secureStore; }
 
 private:
+    using ReplyTask = QCoro::Task<DeleteLaterPtr<QNetworkReply>>;
+
+    static bool _isSuccess(int status);
+    static int _statusOf(const QNetworkReply& reply);
+    // Continuations check this after each wait: the client may have been destroyed meanwhile.
+    static void _throwIfGone(const QPointer<CoreApi>& self);
+
+    // Sends a request made by `send` with the value of its Authorization header ("Bearer " and
+    // the stored access token, empty when none is stored); answered 401, the tokens are renewed
+    // once and the request made and sent again. Gives the last reply.
+    ReplyTask _sendWithBearer(std::function<ReplyTask(QByteArray authorization)> send);
+    ReplyTask _upload(QNetworkRequest request, QHttpMultiPart* form);
+    // An address handed out by the service, resolved against the base URL; only http and https
+    // are accepted, so a reply cannot point the client at local files.
+    QUrl _serviceAddress(const QString& reference) const;
     // Sends the request and waits for its whole reply within `timeout`. Answers the finished
     // reply when the service gave an HTTP answer; throws for time-outs and transport failures.
-    QCoro::Task<DeleteLaterPtr<QNetworkReply>> _exchange(QNetworkRequest request, QByteArray method,
-                                                         std::optional<QByteArray> body,
-                                                         std::chrono::milliseconds timeout);
+    ReplyTask _exchange(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+                        std::chrono::milliseconds timeout);
+    // Waits until the reply has ended within `timeout`; throws for time-outs and transport
+    // failures.
+    ReplyTask _finish(DeleteLaterPtr<QNetworkReply> reply, std::chrono::milliseconds timeout);
     // A stored token, or none when it is missing or empty.
     QCoro::Task<std::optional<QString>> _readToken(QString key);
 
@@ -101,6 +141,7 @@ private:
     QNetworkAccessManager* _network;
     std::unique_ptr<SecureStore> _secureStore;
     SingleFlight<bool> _refreshInFlight;
+    QHash<QString, SharedLoad<QByteArray>> _mediaCache; // key: enrollment id "/" media id
     Timeouts _timeouts;
 };
 

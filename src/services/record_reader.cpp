@@ -3,6 +3,9 @@
 #include "services/iso8601.h"
 #include "services/record_format_error.h"
 
+#include <QJsonDocument>
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -80,6 +83,13 @@ qint64 RecordReader::money(const char* key) const {
     return RecordReader(nestedObject(key)).largeInteger("toman");
 }
 
+std::optional<bool> RecordReader::optionalFlag(const char* key) const {
+    const QJsonValue value = _present(key, QJsonValue::Bool);
+    if (value.isUndefined())
+        return std::nullopt;
+    return value.toBool();
+}
+
 QStringList RecordReader::textList(const char* key) const {
     QStringList texts;
     for (const QJsonValue& item : _array(key)) {
@@ -102,10 +112,6 @@ QStringList RecordReader::memberTexts(const char* key, const char* member) const
 
 QJsonObject RecordReader::nestedObject(const char* key) const {
     return _present(key, QJsonValue::Object).toObject();
-}
-
-QJsonObject RecordReader::objectOrEmpty(const char* key) const {
-    return _object.value(QLatin1String(key)).toObject();
 }
 
 std::optional<QJsonValue> RecordReader::anyValue(const char* key) const {
@@ -150,6 +156,52 @@ QDateTime RecordReader::requiredLocalInstant(const char* key) const {
 
 void RecordReader::typeOnly(const char* key, QJsonValue::Type type) const {
     _present(key, type);
+}
+
+QString RecordReader::looseText(const char* key) const {
+    return _object.value(QLatin1String(key)).toString();
+}
+
+QJsonObject RecordReader::looseObject(const char* key) const {
+    return _object.value(QLatin1String(key)).toObject();
+}
+
+QJsonArray RecordReader::looseList(const char* key) const {
+    return _object.value(QLatin1String(key)).toArray();
+}
+
+QList<QJsonObject> RecordReader::objectItems(const QJsonArray& list) {
+    QList<QJsonObject> objects;
+    for (const QJsonValue& item : list) {
+        if (item.isObject())
+            objects.append(item.toObject());
+    }
+    return objects;
+}
+
+QString RecordReader::textForm(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default: // null and absent
+        return QString();
+    }
+}
+
+QStringList RecordReader::textForms(const QJsonArray& list) {
+    QStringList texts;
+    texts.reserve(list.size());
+    for (const QJsonValue& item : list)
+        texts.append(textForm(item));
+    return texts;
 }
 
 qint64 RecordReader::cutTowardZero(double number, qint64 min, qint64 max, const char* key) {

@@ -34,14 +34,13 @@ public:
     // Whole toman from a money object: the object's "toman" number, cut toward zero; an absent
     // object or "toman" gives 0. Plain numbers are type failures.
     qint64 money(const char* key) const;
+    std::optional<bool> optionalFlag(const char* key) const;
     // Items that are not strings are skipped.
     QStringList textList(const char* key) const;
     // The text `member` of each object item; other items and non-text members are skipped.
     QStringList memberTexts(const char* key, const char* member) const;
     // An absent member reads as the empty object.
     QJsonObject nestedObject(const char* key) const;
-    // Taken only when the member is an object; any other value gives the empty object.
-    QJsonObject objectOrEmpty(const char* key) const;
     // Any JSON value as it came; none when absent or null.
     std::optional<QJsonValue> anyValue(const char* key) const;
     // An unreadable text is no value, never a failure.
@@ -83,6 +82,18 @@ public:
             return std::nullopt;
         return R::fromJson(value.toObject());
     }
+
+    // Loose kinds never fail: a member of another type reads like an absent one.
+    QString looseText(const char* key) const;
+    QJsonObject looseObject(const char* key) const;
+    QJsonArray looseList(const char* key) const;
+
+    // The items of the list that are objects, in order.
+    static QList<QJsonObject> objectItems(const QJsonArray& list);
+    // A string as it is, null as the empty text, any other value as its compact JSON text
+    // (the number 3 gives "3").
+    static QString textForm(const QJsonValue& value);
+    static QStringList textForms(const QJsonArray& list);
 
     // Cuts a JSON number toward zero; throws RecordTypeError naming `key` when it does not fit.
     static qint64 cutTowardZero(double number, qint64 min, qint64 max, const char* key);

@@ -57,7 +57,24 @@ void TestRecordReader::kindsReadTheirValues_data() {
         return value ? QString::number(*value) : QStringLiteral("none");
     };
     const Read flag = [](const RecordReader& r) { return r.flag("v", true) ? "yes" : "no"; };
+    const Read optionalFlag = [](const RecordReader& r) {
+        const auto value = r.optionalFlag("v");
+        return value ? (*value ? "yes" : "no") : QStringLiteral("none");
+    };
     const Read texts = [](const RecordReader& r) { return r.textList("v").join('|'); };
+    const Read looseText = [](const RecordReader& r) { return r.looseText("v"); };
+    const Read looseObject = [](const RecordReader& r) {
+        return r.looseObject("v").keys().join('|');
+    };
+    const Read looseObjects = [](const RecordReader& r) {
+        QStringList names;
+        for (const QJsonObject& item : RecordReader::objectItems(r.looseList("v")))
+            names.append(Item::fromJson(item).name);
+        return names.join('|');
+    };
+    const Read textForms = [](const RecordReader& r) {
+        return RecordReader::textForms(r.looseList("v")).join('|');
+    };
     const Read items = [](const RecordReader& r) {
         QStringList names;
         for (const Item& item : r.recordList<Item>("v"))
@@ -80,10 +97,6 @@ void TestRecordReader::kindsReadTheirValues_data() {
     const Read money = [](const RecordReader& r) { return QString::number(r.money("v")); };
     const Read memberTexts = [](const RecordReader& r) {
         return r.memberTexts("v", "slug").join('|');
-    };
-    const Read objectOrEmpty = [](const RecordReader& r) {
-        return QString::fromUtf8(
-            QJsonDocument(r.objectOrEmpty("v")).toJson(QJsonDocument::Compact));
     };
     const Read anyValue = [](const RecordReader& r) {
         const auto value = r.anyValue("v");
@@ -151,6 +164,12 @@ void TestRecordReader::kindsReadTheirValues_data() {
     QTest::newRow("flag as number") << QByteArray(R"({"v":1})") << flag << QString();
     QTest::newRow("flag as text") << QByteArray(R"({"v":"true"})") << flag << QString();
 
+    QTest::newRow("optional flag true") << QByteArray(R"({"v":true})") << optionalFlag << "yes";
+    QTest::newRow("optional flag false") << QByteArray(R"({"v":false})") << optionalFlag << "no";
+    QTest::newRow("optional flag absent") << QByteArray("{}") << optionalFlag << "none";
+    QTest::newRow("optional flag as number")
+        << QByteArray(R"({"v":0})") << optionalFlag << QString();
+
     QTest::newRow("text list skips non-text")
         << QByteArray(R"({"v":["a",1,null,"b",[]]})") << texts << "a|b";
     QTest::newRow("text list as text") << QByteArray(R"({"v":"a"})") << texts << QString();
@@ -160,6 +179,20 @@ void TestRecordReader::kindsReadTheirValues_data() {
         << "a|c";
     QTest::newRow("member texts of a text")
         << QByteArray(R"({"v":"a"})") << memberTexts << QString();
+    QTest::newRow("loose text") << QByteArray(R"({"v":"a"})") << looseText << "a";
+    QTest::newRow("loose text as number") << QByteArray(R"({"v":5})") << looseText << "";
+    QTest::newRow("loose text as list") << QByteArray(R"({"v":["a"]})") << looseText << "";
+    QTest::newRow("loose object") << QByteArray(R"({"v":{"a":1,"b":2}})") << looseObject << "a|b";
+    QTest::newRow("loose object as list") << QByteArray(R"({"v":[{"a":1}]})") << looseObject << "";
+    QTest::newRow("loose object as text") << QByteArray(R"({"v":"a"})") << looseObject << "";
+    QTest::newRow("loose list keeps object items")
+        << QByteArray(R"({"v":[1,{"name":"a"},null,"x",{"name":"b"}]})") << looseObjects << "a|b";
+    QTest::newRow("loose list as object")
+        << QByteArray(R"({"v":{"name":"a"}})") << looseObjects << "";
+    QTest::newRow("text forms of every item")
+        << QByteArray(R"({"v":["a",3,2.5,-0.1,true,null,[1,"x"],{"k":"v"}]})") << textForms
+        << R"(a|3|2.5|-0.1|true||[1,"x"]|{"k":"v"})";
+    QTest::newRow("text forms of a text") << QByteArray(R"({"v":"a"})") << textForms << "";
 
     QTest::newRow("record list skips non-objects")
         << QByteArray(R"({"v":[1,"x",{"name":"a"},null,[],{"name":"b"}]})") << items << "a|b";
@@ -177,10 +210,6 @@ void TestRecordReader::kindsReadTheirValues_data() {
     QTest::newRow("optional nested object")
         << QByteArray(R"({"v":{"name":"a"}})") << optionalNested << "a";
 
-    QTest::newRow("object or empty takes an object")
-        << QByteArray(R"({"v":{"a":1}})") << objectOrEmpty << R"({"a":1})";
-    QTest::newRow("object or empty ignores a text")
-        << QByteArray(R"({"v":"x"})") << objectOrEmpty << "{}";
     QTest::newRow("any value keeps a list")
         << QByteArray(R"({"v":["a",{"b":2}]})") << anyValue << R"([["a",{"b":2}]])";
     QTest::newRow("any value keeps a flag")

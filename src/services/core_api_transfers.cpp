@@ -1,0 +1,250 @@
+// Media and file transfers: lesson media with its cache, the video link, uploads and book files.
+
+#include "services/core_api.h"
+
+#include "services/core_api_exception.h"
+#include "services/record_reader.h"
+#include "services/timeout_exception.h"
+#include "services/transport_exception.h"
+#include "services/uri_encoding.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <coroutine>
+
+namespace mivo {
+
+namespace {
+
+QString mediaPath(const QString& enrollmentId, const QString& mediaId) {
+    return QStringLiteral("/enrollments/") + encodePathSegment(enrollmentId) +
+           QStringLiteral("/media/") + encodePathSegment(mediaId);
+}
+
+// A file name inside the quoted filename parameter of a part header. Quotes, backslashes and
+// line breaks would end the parameter or the header early, so they are percent-encoded.
+QByteArray quotedFileName(const QString& fileName) {
+    QByteArray escaped;
+    for (const char byte : fileName.toUtf8()) {
+        switch (byte) {
+        case '"':
+            escaped += "%22";
+            break;
+        case '\\':
+            escaped += "%5C";
+            break;
+        case '\r':
+            escaped += "%0D";
+            break;
+        case '\n':
+            escaped += "%0A";
+            break;
+        default:
+            escaped += byte;
+        }
+    }
+    return '"' + escaped + '"';
+}
+
+QHttpMultiPart* uploadForm(const QByteArray& bytes, const QString& fileName, const QString& kind) {
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart kindPart;
+    kindPart.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"kind\"");
+    kindPart.setBody(kind.toUtf8());
+    form->append(kindPart);
+
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       "form-data; name=\"file\"; filename=" + quotedFileName(fileName));
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    filePart.setBody(bytes);
+    form->append(filePart);
+    return form;
+}
+
+// Waits until the reply's head has arrived or the reply has ended (a transport failure ends it
+// without a head), for at most `timeout`; `wait()` gives false on time-out. The first of the
+// three cuts every connection before the waiter is resumed from the event loop, so nothing can
+// reach this object after it is gone. Keep it in a named variable while it is awaited.
+class HeadOrEnd {
+public:
+    HeadOrEnd(QNetworkReply* reply, std::chrono::milliseconds timeout)
+        : _reply(reply) {
+        _timer.setSingleShot(true);
+        _timer.setInterval(timeout);
+    }
+
+    auto wait() {
+        struct Awaiter {
+            HeadOrEnd* self;
+            bool await_ready() const { return self->_ended(); }
+            void await_suspend(std::coroutine_handle<> waiter) { self->_start(waiter); }
+            bool await_resume() const { return self->_arrived || self->_ended(); }
+        };
+        return Awaiter{this};
+    }
+
+private:
+    bool _ended() const {
+        return _reply->isFinished() ||
+               _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    }
+
+    void _start(std::coroutine_handle<> waiter) {
+        _waiter = waiter;
+        _connections = {
+            QObject::connect(_reply, &QNetworkReply::metaDataChanged, [this] { _settle(true); }),
+            QObject::connect(_reply, &QNetworkReply::finished, [this] { _settle(true); }),
+            QObject::connect(&_timer, &QTimer::timeout, [this] { _settle(false); }),
+        };
+        _timer.start();
+    }
+
+    void _settle(bool arrived) {
+        for (const QMetaObject::Connection& connection : std::as_const(_connections))
+            QObject::disconnect(connection);
+        _timer.stop();
+        _arrived = arrived;
+        QMetaObject::invokeMethod(
+            _reply, [waiter = _waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+
+    QNetworkReply* _reply;
+    QTimer _timer;
+    std::coroutine_handle<> _waiter;
+    QList<QMetaObject::Connection> _connections;
+    bool _arrived = false;
+};
+
+} // namespace
+
+QCoro::Task<QByteArray> CoreApi::lessonMedia(QString enrollmentId, QString mediaId) {
+    const QString key = enrollmentId + u'/' + mediaId;
+    if (const auto cached = _mediaCache.constFind(key); cached != _mediaCache.cend())
+        return cached->result();
+
+    const SharedLoad<QByteArray> download;
+    _mediaCache.insert(key, download);
+    download.start(_downloadLessonMedia(enrollmentId, mediaId),
+                   [self = QPointer<CoreApi>(this), key, download](bool failed) {
+                       if (failed && self && self->_mediaCache.value(key) == download)
+                           self->_mediaCache.remove(key);
+                   });
+    return download.result();
+}
+
+QCoro::Task<QByteArray> CoreApi::_downloadLessonMedia(QString enrollmentId, QString mediaId) {
+    const QUrl address(_baseUrl + mediaPath(enrollmentId, mediaId));
+    DeleteLaterPtr<QNetworkReply> reply =
+        co_await _sendWithBearer([this, address](QByteArray authorization) {
+            QNetworkRequest request(address);
+            request.setRawHeader("Authorization", authorization);
+            return _exchange(request, "GET", std::nullopt, _timeouts.media);
+        });
+    const int status = _statusOf(*reply);
+    if (!_isSuccess(status))
+        throw _apiError(status, _decode(*reply));
+    co_return reply->readAll();
+}
+
+QCoro::Task<QUrl> CoreApi::lessonVideoLink(QString enrollmentId, QString mediaId) {
+    const QJsonValue reply = co_await _send(
+        QStringLiteral("POST"), mediaPath(enrollmentId, mediaId) + QStringLiteral("/links"));
+    const std::optional<QString> url = RecordReader(_replyObject(reply)).optionalText("url");
+    if (!url)
+        RecordReader::fail("url", "text");
+    co_return _serviceAddress(*url);
+}
+
+QCoro::Task<QString> CoreApi::uploadTutoringFile(QByteArray bytes, QString fileName, QString kind,
+                                                 bool examAnswer) {
+    const QUrl address(_baseUrl + QStringLiteral("/me/tutoring/uploads") +
+                       (examAnswer ? QStringLiteral("?purpose=exam_answer") : QString()));
+    DeleteLaterPtr<QNetworkReply> reply =
+        co_await _sendWithBearer([this, address, bytes, fileName, kind](QByteArray authorization) {
+            QNetworkRequest request(address);
+            request.setRawHeader("Accept", "application/json");
+            request.setRawHeader("Authorization", authorization);
+            return _upload(request, uploadForm(bytes, fileName, kind));
+        });
+    const int status = _statusOf(*reply);
+    const QJsonValue decoded = _decode(*reply);
+    if (!_isSuccess(status))
+        throw _apiError(status, decoded);
+    co_return RecordReader(_replyObject(decoded)).text("id");
+}
+
+QCoro::Task<QByteArray> CoreApi::downloadBook(QString bookId, QString format) {
+    const QPointer<CoreApi> self(this);
+    SendOptions options;
+    options.body = QJsonObject{{QStringLiteral("format"), format}};
+    const QJsonValue link =
+        co_await _send(QStringLiteral("POST"),
+                       QStringLiteral("/me/library/") + encodePathSegment(bookId) +
+                           QStringLiteral("/download-link"),
+                       options);
+    _throwIfGone(self);
+
+    // A one-time address: fetched without the service's headers, and it may redirect elsewhere.
+    QNetworkRequest request(_serviceAddress(RecordReader(_replyObject(link)).text("url")));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    DeleteLaterPtr<QNetworkReply> reply =
+        co_await _exchange(request, "GET", std::nullopt, _timeouts.bookDownload);
+    const int status = _statusOf(*reply);
+    if (!_isSuccess(status))
+        throw _apiError(status, _decode(*reply));
+    co_return reply->readAll();
+}
+
+CoreApi::ReplyTask CoreApi::_sendWithBearer(std::function<ReplyTask(QByteArray)> send) {
+    const QPointer<CoreApi> self(this);
+    for (bool mayRenew = true;; mayRenew = false) {
+        const std::optional<QString> token = co_await _store().read(accessTokenKey);
+        _throwIfGone(self);
+        DeleteLaterPtr<QNetworkReply> reply =
+            co_await send("Bearer " + token.value_or(QString()).toUtf8());
+        _throwIfGone(self);
+        if (_statusOf(*reply) != 401 || !mayRenew)
+            co_return reply;
+        const bool renewed = co_await _refreshTokens();
+        _throwIfGone(self);
+        if (!renewed)
+            co_return reply;
+    }
+}
+
+CoreApi::ReplyTask CoreApi::_upload(QNetworkRequest request, QHttpMultiPart* form) {
+    const QPointer<CoreApi> self(this);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    DeleteLaterPtr<QNetworkReply> reply(_network->post(request, form));
+    form->setParent(reply.get());
+
+    // The head must arrive in time, and then the body.
+    HeadOrEnd head(reply.get(), _timeouts.upload);
+    const bool arrived = co_await head.wait();
+    if (!self) {
+        reply.release(); // went with the client's network access manager
+        _throwIfGone(self);
+    }
+    if (!arrived) {
+        reply->abort();
+        throw TimeoutException(QStringLiteral("The upload got no answer in time."));
+    }
+    co_return co_await _finish(std::move(reply), _timeouts.upload);
+}
+
+QUrl CoreApi::_serviceAddress(const QString& reference) const {
+    const QUrl address(resolve(reference));
+    if (address.scheme() != u"http" && address.scheme() != u"https")
+        throw TransportException(QNetworkReply::ProtocolUnknownError,
+                                 QStringLiteral("The service handed out an address that is not "
+                                                "http or https."));
+    return address;
+}
+
+} // namespace mivo

@@ -1,0 +1,244 @@
+#include "models/lesson.h"
+#include "services/record_type_error.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace mivo;
+
+namespace {
+
+QJsonObject parse(const QByteArray& json) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("bad test JSON: %s", json.constData());
+    return document.object();
+}
+
+// "title|summary|sequence instruction [key:type ...] ..." so that one text shows the whole read.
+QString outline(const Lesson& lesson) {
+    QStringList activities;
+    for (const LessonActivity& activity : lesson.activities()) {
+        QStringList blocks;
+        for (const LessonContentBlock& block : activity.blocks())
+            blocks.append(block.key() + ':' + block.type());
+        activities.append(QStringLiteral("%1 %2 [%3]")
+                              .arg(activity.sequence())
+                              .arg(activity.instruction(), blocks.join(' ')));
+    }
+    return QStringList{lesson.title(), lesson.summary(), activities.join(' ')}.join('|');
+}
+
+LessonContentBlock block(const QByteArray& json) {
+    return LessonContentBlock::fromJson(parse(json));
+}
+
+} // namespace
+
+class TestLesson : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsLessons_data();
+    void readsLessons();
+    void failsOnMembersOfTheWrongType_data();
+    void failsOnMembersOfTheWrongType();
+    void blockReadsItsMembers();
+    void decidesWhetherABlockHasContent_data();
+    void decidesWhetherABlockHasContent();
+    void payloadTextsOfTheWrongTypeFailAtUse_data();
+    void payloadTextsOfTheWrongTypeFailAtUse();
+};
+
+void TestLesson::readsLessons_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty object") << QByteArray("{}") << "Lesson||";
+    QTest::newRow("nulls read as absent")
+        << QByteArray(R"({"title":null,"summary":null,"activities":null,"key":null})")
+        << "Lesson||";
+    QTest::newRow("title, summary and key")
+        << QByteArray(R"({"title":"درس ۱","summary":"Hej","key":"l1"})") << "درس ۱|Hej|";
+    QTest::newRow("activities in sequence order")
+        << QByteArray(R"({"activities":[{"sequence":3},{"sequence":1},{"sequence":2}]})")
+        << "Lesson||1  [] 2  [] 3  []";
+    QTest::newRow("activity without sequence sorts as 0")
+        << QByteArray(R"({"activities":[{"sequence":1},{}]})") << "Lesson||0  [] 1  []";
+    QTest::newRow("sequence cut toward zero")
+        << QByteArray(R"({"activities":[{"sequence":3},{"sequence":2.9}]})")
+        << "Lesson||2  [] 3  []";
+    QTest::newRow("equal sequences keep their order") << QByteArray(R"({"activities":[
+            {"sequence":1,"config":{"instruction":"b"}},
+            {"sequence":0,"config":{"instruction":"a"}},
+            {"sequence":1,"config":{"instruction":"c"}},
+            {"sequence":1,"config":{"instruction":"d"}}]})")
+                                                      << "Lesson||0 a [] 1 b [] 1 c [] 1 d []";
+    QTest::newRow("non-object activities skipped")
+        << QByteArray(R"({"activities":["x",4,{"sequence":5},null,[]]})") << "Lesson||5  []";
+    QTest::newRow("config of the wrong type is empty")
+        << QByteArray(R"({"activities":[{"config":"x"},{"config":["a"]},{"config":7}]})")
+        << "Lesson||0  [] 0  [] 0  []";
+    QTest::newRow("activity key and type checked, dropped")
+        << QByteArray(R"({"activities":[{"key":"a1","type":"drill","sequence":1}]})")
+        << "Lesson||1  []";
+    QTest::newRow("blocks in sequence order, equal ones stable")
+        << QByteArray(R"({"activities":[{"blocks":[
+            {"key":"c","sequence":2},{"key":"a","sequence":1},
+            {"key":"d","sequence":2},"x",{"key":"b","sequence":1.5}]}]})")
+        << "Lesson||0  [a:text b:text c:text d:text]";
+    QTest::newRow("block type")
+        << QByteArray(R"({"activities":[{"blocks":[{"key":"k","type":"exercise"}]}]})")
+        << "Lesson||0  [k:exercise]";
+}
+
+void TestLesson::readsLessons() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, expected);
+    QCOMPARE(outline(Lesson::fromJson(parse(json))), expected);
+}
+
+void TestLesson::failsOnMembersOfTheWrongType_data() {
+    QTest::addColumn<QByteArray>("json");
+
+    QTest::newRow("title number") << QByteArray(R"({"title":1})");
+    QTest::newRow("summary list") << QByteArray(R"({"summary":["a"]})");
+    QTest::newRow("lesson key number") << QByteArray(R"({"key":1})");
+    QTest::newRow("activities object") << QByteArray(R"({"activities":{}})");
+    QTest::newRow("activities text") << QByteArray(R"({"activities":"a"})");
+    QTest::newRow("activity sequence text") << QByteArray(R"({"activities":[{"sequence":"1"}]})");
+    QTest::newRow("activity sequence beyond range")
+        << QByteArray(R"({"activities":[{"sequence":1e300}]})");
+    QTest::newRow("activity key list") << QByteArray(R"({"activities":[{"key":[]}]})");
+    QTest::newRow("activity type flag") << QByteArray(R"({"activities":[{"type":true}]})");
+    QTest::newRow("instruction number")
+        << QByteArray(R"({"activities":[{"config":{"instruction":3}}]})");
+    QTest::newRow("blocks object") << QByteArray(R"({"activities":[{"blocks":{}}]})");
+    QTest::newRow("block key number") << QByteArray(R"({"activities":[{"blocks":[{"key":1}]}]})");
+    QTest::newRow("block type number") << QByteArray(R"({"activities":[{"blocks":[{"type":1}]}]})");
+    QTest::newRow("block sequence flag")
+        << QByteArray(R"({"activities":[{"blocks":[{"sequence":false}]}]})");
+    QTest::newRow("block locale number")
+        << QByteArray(R"({"activities":[{"blocks":[{"locale":1}]}]})");
+    QTest::newRow("second block fails the lesson")
+        << QByteArray(R"({"activities":[{"blocks":[{"key":"a"},{"key":{}}]}]})");
+}
+
+void TestLesson::failsOnMembersOfTheWrongType() {
+    QFETCH(QByteArray, json);
+    QVERIFY_THROWS_EXCEPTION(RecordTypeError, Lesson::fromJson(parse(json)));
+}
+
+void TestLesson::blockReadsItsMembers() {
+    const LessonContentBlock read = block(R"({"key":"b1","sequence":4.7,"type":"note","locale":"sv",
+                  "payload":{"text":"Hej","asset_id":"a9"}})");
+    QCOMPARE(read.key(), "b1");
+    QCOMPARE(read.sequence(), 4);
+    QCOMPARE(read.type(), "note");
+    QCOMPARE(read.displayText(), "Hej");
+    QCOMPARE(read.assetId(), "a9");
+
+    const LessonContentBlock bare = block(R"({"payload":[{"text":"x"}]})");
+    QCOMPARE(bare.key(), "");
+    QCOMPARE(bare.sequence(), 0);
+    QCOMPARE(bare.type(), "text");
+    QVERIFY(bare.payload().isEmpty());
+    QCOMPARE(bare.displayText(), "");
+    QCOMPARE(bare.assetId(), "");
+}
+
+void TestLesson::decidesWhetherABlockHasContent_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("hasContent");
+
+    QTest::newRow("exercise, empty payload") << QByteArray(R"({"type":"exercise"})") << true;
+    QTest::newRow("text by default, blank") << QByteArray(R"({"payload":{"text":"   "}})") << false;
+    QTest::newRow("text by default") << QByteArray(R"({"payload":{"text":" Hej "}})") << true;
+    QTest::newRow("text without text") << QByteArray(R"({"type":"text"})") << false;
+    QTest::newRow("instruction") << QByteArray(
+                                        R"({"type":"instruction","payload":{"text":"بخوانید"}})")
+                                 << true;
+    QTest::newRow("transcript blank")
+        << QByteArray(R"({"type":"transcript","payload":{"text":"\n\t"}})") << false;
+    QTest::newRow("note") << QByteArray(R"({"type":"note","payload":{"text":"x"}})") << true;
+    QTest::newRow("example blank")
+        << QByteArray(R"({"type":"example","payload":{"text":" "}})") << false;
+    QTest::newRow("vocabulary without objects")
+        << QByteArray(R"({"type":"vocabulary","payload":{"items":[1,2]}})") << false;
+    QTest::newRow("vocabulary with an empty object")
+        << QByteArray(R"({"type":"vocabulary","payload":{"items":[1,{}]}})") << true;
+    QTest::newRow("vocabulary items not a list")
+        << QByteArray(R"({"type":"vocabulary","payload":{"items":{"a":{}}}})") << false;
+    QTest::newRow("dialogue with a line")
+        << QByteArray(R"({"type":"dialogue","payload":{"lines":[{"text":"Hej"}]}})") << true;
+    QTest::newRow("dialogue without lines") << QByteArray(R"({"type":"dialogue"})") << false;
+    QTest::newRow("table with a column")
+        << QByteArray(R"({"type":"table","payload":{"columns":["a"]}})") << true;
+    QTest::newRow("table with columns object")
+        << QByteArray(R"({"type":"table","payload":{"columns":{}}})") << false;
+    QTest::newRow("table with no columns")
+        << QByteArray(R"({"type":"table","payload":{"columns":[]}})") << false;
+    QTest::newRow("image with blank asset")
+        << QByteArray(R"({"type":"image","payload":{"asset_id":" "}})") << true;
+    QTest::newRow("image without asset") << QByteArray(R"({"type":"image"})") << false;
+    QTest::newRow("audio") << QByteArray(R"({"type":"audio","payload":{"asset_id":"a"}})") << true;
+    QTest::newRow("video with empty asset")
+        << QByteArray(R"({"type":"video","payload":{"asset_id":""}})") << false;
+    QTest::newRow("unknown type") << QByteArray(
+                                         R"({"type":"quiz","payload":{"text":"x","asset_id":"a"}})")
+                                  << false;
+    QTest::newRow("type in other case")
+        << QByteArray(R"({"type":"Text","payload":{"text":"x"}})") << false;
+}
+
+void TestLesson::decidesWhetherABlockHasContent() {
+    QFETCH(QByteArray, json);
+    QFETCH(bool, hasContent);
+    QCOMPARE(block(json).hasContent(), hasContent);
+}
+
+void TestLesson::payloadTextsOfTheWrongTypeFailAtUse_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("displayTextFails");
+    QTest::addColumn<bool>("assetIdFails");
+    QTest::addColumn<bool>("hasContentFails");
+
+    QTest::newRow("text number, text block")
+        << QByteArray(R"({"payload":{"text":3}})") << true << false << true;
+    QTest::newRow("text list, note block")
+        << QByteArray(R"({"type":"note","payload":{"text":["a"]}})") << true << false << true;
+    QTest::newRow("text number, image block")
+        << QByteArray(R"({"type":"image","payload":{"text":3,"asset_id":"a"}})") << true << false
+        << false;
+    QTest::newRow("asset id number, image block")
+        << QByteArray(R"({"type":"image","payload":{"asset_id":7}})") << false << true << true;
+    QTest::newRow("asset id object, text block")
+        << QByteArray(R"({"payload":{"text":"x","asset_id":{}}})") << false << true << false;
+    QTest::newRow("exercise never fails hasContent")
+        << QByteArray(R"({"type":"exercise","payload":{"text":1,"asset_id":2}})") << true << true
+        << false;
+}
+
+void TestLesson::payloadTextsOfTheWrongTypeFailAtUse() {
+    QFETCH(QByteArray, json);
+    QFETCH(bool, displayTextFails);
+    QFETCH(bool, assetIdFails);
+    QFETCH(bool, hasContentFails);
+
+    const LessonContentBlock read = block(json); // reading the block itself never fails here
+    const auto fails = [](const auto& use) {
+        try {
+            use();
+        } catch (const RecordTypeError&) {
+            return true;
+        }
+        return false;
+    };
+    QCOMPARE(fails([&] { read.displayText(); }), displayTextFails);
+    QCOMPARE(fails([&] { read.assetId(); }), assetIdFails);
+    QCOMPARE(fails([&] { read.hasContent(); }), hasContentFails);
+}
+
+QTEST_GUILESS_MAIN(TestLesson)
+#include "tst_lesson.moc"

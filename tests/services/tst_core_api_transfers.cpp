@@ -1,0 +1,343 @@
+#include "await.h"
+#include "fake_service.h"
+#include "services/core_api.h"
+#include "services/core_api_exception.h"
+#include "services/memory_secure_store.h"
+#include "services/record_type_error.h"
+#include "services/timeout_exception.h"
+#include "services/transport_exception.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+using namespace mivo;
+using namespace mivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class TestApi : public CoreApi {
+public:
+    using CoreApi::_clearTokens;
+    using CoreApi::CoreApi;
+};
+
+const QByteArray mediaPath = "/api/v1/enrollments/e%2F1/media/m%202";
+const QByteArray uploads = "/api/v1/me/tutoring/uploads";
+const QByteArray refresh = "/api/v1/auth/refresh";
+
+// A client against its own fake service, signed in with the tokens a1 and r1.
+struct Client {
+    FakeService fake;
+    MemorySecureStore* store = new MemorySecureStore;
+    TestApi api{fake.baseUrl(), std::unique_ptr<SecureStore>(store)};
+
+    Client() {
+        api.setTimeouts({2s, 2s, 2s, 2s, 2s});
+        store->setValue(CoreApi::accessTokenKey, QStringLiteral("a1"));
+        store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r1"));
+        fake.on("POST", refresh,
+                FakeReply::json(QJsonObject{{"access_token", "a2"}, {"refresh_token", "r2"}}));
+    }
+
+    QCoro::Task<QByteArray> media() {
+        return api.lessonMedia(QStringLiteral("e/1"), QStringLiteral("m 2"));
+    }
+    QCoro::Task<QString> upload(const QString& fileName = QStringLiteral("voice.m4a"),
+                                bool examAnswer = false) {
+        return api.uploadTutoringFile("AUDIO", fileName, QStringLiteral("audio"), examAnswer);
+    }
+};
+
+FakeReply bytes(const QByteArray& body, int status = 200) {
+    return FakeReply::text(status, "application/octet-stream", body);
+}
+
+// Answers 200 with `body` to the token given and 401 to any other.
+FakeService::Handler acceptOnly(const QByteArray& token, FakeReply accepted) {
+    return [token, accepted](const FakeRequest& request) {
+        return request.header("Authorization") == "Bearer " + token
+                   ? accepted
+                   : FakeReply::json(QJsonObject{{"message", "expired"}}, 401);
+    };
+}
+
+} // namespace
+
+class TestCoreApiTransfers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mediaIsDownloadedOncePerRun();
+    void failedMediaIsForgotten();
+    void mediaIsForgottenAtSignOut();
+    void mediaRenewsOnce_data();
+    void mediaRenewsOnce();
+
+    void videoLinkIsResolved_data();
+    void videoLinkIsResolved();
+
+    void uploadSendsOneForm_data();
+    void uploadSendsOneForm();
+    void uploadRepliesGiveTheId_data();
+    void uploadRepliesGiveTheId();
+    void uploadRenewsEvenForUnreadable401();
+    void fileNameCannotBreakThePartHeader();
+    void slowUploadsTimeOut_data();
+    void slowUploadsTimeOut();
+
+    void bookFileIsFetchedWithoutCredentials_data();
+    void bookFileIsFetchedWithoutCredentials();
+    void bookFileErrorsAreServiceErrors();
+};
+
+void TestCoreApiTransfers::mediaIsDownloadedOncePerRun() {
+    Client client;
+    FakeReply held = bytes("PNG");
+    held.held = true;
+    client.fake.on("GET", mediaPath, held);
+
+    Started first(client.media());
+    Started second(client.media());
+    QTRY_COMPARE(client.fake.heldCount(), 1);
+    client.fake.releaseHeld();
+    QCOMPARE(first.result(), QByteArray("PNG"));
+    QCOMPARE(second.result(), QByteArray("PNG"));
+    QCOMPARE(await(client.media()), QByteArray("PNG"));
+
+    const QList<FakeRequest> gets = client.fake.requestsTo(mediaPath);
+    QCOMPARE(gets.size(), 1);
+    QCOMPARE(gets.first().header("Authorization"), QByteArray("Bearer a1"));
+    QVERIFY(!gets.first().hasHeader("Accept"));
+}
+
+void TestCoreApiTransfers::failedMediaIsForgotten() {
+    Client client;
+    client.fake.on("GET", mediaPath,
+                   FakeReply::json(QJsonObject{{"message", "no such asset"}}, 404));
+    client.fake.on("GET", mediaPath, bytes("OGG"));
+
+    const auto failure = failureOf<CoreApiException>(client.media());
+    QVERIFY(failure);
+    QCOMPARE(failure->statusCode(), 404);
+    QCOMPARE(failure->message(), QStringLiteral("no such asset"));
+    QCOMPARE(await(client.media()), QByteArray("OGG"));
+    QCOMPARE(client.fake.requestsTo(mediaPath).size(), 2);
+}
+
+void TestCoreApiTransfers::mediaIsForgottenAtSignOut() {
+    Client client;
+    client.fake.on("GET", mediaPath, bytes("PNG"));
+    await(client.media());
+    await(client.api._clearTokens());
+    client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("b1"));
+    await(client.media());
+    QCOMPARE(client.fake.requestsTo(mediaPath).size(), 2);
+}
+
+void TestCoreApiTransfers::mediaRenewsOnce_data() {
+    QTest::addColumn<QByteArray>("acceptedToken");
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("renewed token accepted") << QByteArray("a2") << true;
+    QTest::newRow("renewed token refused") << QByteArray("none") << false;
+}
+
+void TestCoreApiTransfers::mediaRenewsOnce() {
+    QFETCH(QByteArray, acceptedToken);
+    QFETCH(bool, succeeds);
+    Client client;
+    client.fake.on("GET", mediaPath, acceptOnly(acceptedToken, bytes("PNG")));
+
+    if (succeeds) {
+        QCOMPARE(await(client.media()), QByteArray("PNG"));
+    } else {
+        const auto failure = failureOf<CoreApiException>(client.media());
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode(), 401);
+    }
+    QCOMPARE(client.fake.requestsTo(mediaPath).size(), 2);
+    QCOMPARE(client.fake.requestsTo(refresh).size(), 1);
+}
+
+void TestCoreApiTransfers::videoLinkIsResolved_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("expected"); // "type": type failure; "scheme": refused address
+
+    QTest::newRow("rooted path") << QByteArray(R"({"url":"/media/v.m3u8"})") << "/media/v.m3u8";
+    QTest::newRow("absolute https")
+        << QByteArray(R"({"url":"https://cdn.example/v.mp4"})") << "https://cdn.example/v.mp4";
+    QTest::newRow("url missing") << QByteArray("{}") << "type";
+    QTest::newRow("url not text") << QByteArray(R"({"url":3})") << "type";
+    QTest::newRow("local file") << QByteArray(R"({"url":"file:///etc/passwd"})") << "scheme";
+    QTest::newRow("data address") << QByteArray(R"({"url":"data:text/plain,hi"})") << "scheme";
+}
+
+void TestCoreApiTransfers::videoLinkIsResolved() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, expected);
+    Client client;
+    client.fake.on("POST", mediaPath + "/links", FakeReply::text(200, "application/json", reply));
+    auto link = [&] { return client.api.lessonVideoLink("e/1", "m 2"); };
+
+    if (expected == u"type") {
+        QVERIFY(failureOf<RecordTypeError>(link()));
+    } else if (expected == u"scheme") {
+        QVERIFY(failureOf<TransportException>(link()));
+    } else {
+        const QUrl url = await(link());
+        QCOMPARE(url,
+                 QUrl(expected.startsWith(u'/') ? client.fake.baseUrl("") + expected : expected));
+    }
+    const FakeRequest sent = client.fake.requestsTo(mediaPath + "/links").first();
+    QCOMPARE(sent.body, QByteArray("{}"));
+    QCOMPARE(sent.header("Authorization"), QByteArray("Bearer a1"));
+}
+
+void TestCoreApiTransfers::uploadSendsOneForm_data() {
+    QTest::addColumn<bool>("examAnswer");
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("practice attachment") << false << uploads;
+    QTest::newRow("spoken exam answer") << true << uploads + "?purpose=exam_answer";
+}
+
+void TestCoreApiTransfers::uploadSendsOneForm() {
+    QFETCH(bool, examAnswer);
+    QFETCH(QByteArray, target);
+    Client client;
+    client.fake.on("POST", uploads, FakeReply::json(QJsonObject{{"id", "up-1"}}, 201));
+
+    QCOMPARE(await(client.upload(QStringLiteral("voice.m4a"), examAnswer)), QStringLiteral("up-1"));
+    const FakeRequest& sent = client.fake.requests().first();
+    QCOMPARE(sent.target, target);
+    QCOMPARE(sent.header("Accept"), QByteArray("application/json"));
+    QCOMPARE(sent.header("Authorization"), QByteArray("Bearer a1"));
+    QVERIFY(sent.header("Content-Type").startsWith("multipart/form-data; boundary="));
+    const qsizetype kind = sent.body.indexOf("Content-Disposition: form-data; name=\"kind\"");
+    const qsizetype file =
+        sent.body.indexOf("Content-Disposition: form-data; name=\"file\"; filename=\"voice.m4a\"");
+    QVERIFY(kind >= 0);
+    QVERIFY(file > kind);
+    QVERIFY(sent.body.indexOf("\r\n\r\naudio\r\n") > kind);
+    QVERIFY(sent.body.indexOf("Content-Type: application/octet-stream") > file);
+    QVERIFY(sent.body.indexOf("\r\n\r\nAUDIO\r\n") > file);
+}
+
+void TestCoreApiTransfers::uploadRepliesGiveTheId_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("expected"); // null: failure
+    QTest::newRow("no id") << 201 << QByteArray("{}") << "";
+    QTest::newRow("null id") << 200 << QByteArray(R"({"id":null})") << "";
+    QTest::newRow("not an object") << 200 << QByteArray("[]") << QString();
+    QTest::newRow("refused") << 413 << QByteArray(R"({"code":"too_large"})") << QString();
+}
+
+void TestCoreApiTransfers::uploadRepliesGiveTheId() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, expected);
+    Client client;
+    client.fake.on("POST", uploads, FakeReply::text(status, "application/json", reply));
+
+    if (!expected.isNull()) {
+        QCOMPARE(await(client.upload()), expected);
+    } else if (status == 200) {
+        QVERIFY(failureOf<RecordTypeError>(client.upload()));
+    } else {
+        const auto failure = failureOf<CoreApiException>(client.upload());
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode(), status);
+        QCOMPARE(failure->code(), QStringLiteral("too_large"));
+    }
+}
+
+void TestCoreApiTransfers::uploadRenewsEvenForUnreadable401() {
+    Client client;
+    client.fake.on("POST", uploads, [](const FakeRequest& request) {
+        return request.header("Authorization") == "Bearer a2"
+                   ? FakeReply::json(QJsonObject{{"id", "up-2"}})
+                   : FakeReply::text(401, "text/html", "<h1>Unauthorized</h1>");
+    });
+    QCOMPARE(await(client.upload()), QStringLiteral("up-2"));
+    const QList<FakeRequest> sent = client.fake.requestsTo(uploads);
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(sent.last().body.contains("AUDIO"));
+}
+
+void TestCoreApiTransfers::fileNameCannotBreakThePartHeader() {
+    Client client;
+    client.fake.on("POST", uploads, FakeReply::json(QJsonObject{}));
+    await(client.upload(QStringLiteral("a\"b\\c\r\nX-Injected: 1.wav")));
+
+    const QByteArray body = client.fake.requests().first().body;
+    QVERIFY(body.contains("filename=\"a%22b%5Cc%0D%0AX-Injected: 1.wav\"\r\n"));
+    QVERIFY(!body.contains("\r\nX-Injected"));
+}
+
+void TestCoreApiTransfers::slowUploadsTimeOut_data() {
+    QTest::addColumn<bool>("stallBody");
+    QTest::newRow("no head") << false;
+    QTest::newRow("body stalls after the head") << true;
+}
+
+void TestCoreApiTransfers::slowUploadsTimeOut() {
+    QFETCH(bool, stallBody);
+    Client client;
+    client.api.setTimeouts({2s, 2s, 2s, 300ms, 2s});
+    FakeReply slow = FakeReply::json(QJsonObject{{"id", "late"}});
+    (stallBody ? slow.stall : slow.delay) = 3s;
+    client.fake.on("POST", uploads, slow);
+    QVERIFY(failureOf<TimeoutException>(client.upload()));
+}
+
+void TestCoreApiTransfers::bookFileIsFetchedWithoutCredentials_data() {
+    QTest::addColumn<QString>("url"); // {origin}: the service's own origin, {other}: another
+    QTest::addColumn<bool>("fetched");
+    QTest::newRow("relative on the service") << "/files/book.pdf?sig=1" << true;
+    QTest::newRow("absolute on the service") << "{origin}/files/book.pdf?sig=1" << true;
+    QTest::newRow("another host") << "{other}/files/book.pdf?sig=1" << true;
+    QTest::newRow("local file") << "file:///etc/passwd" << false;
+}
+
+void TestCoreApiTransfers::bookFileIsFetchedWithoutCredentials() {
+    QFETCH(QString, url);
+    QFETCH(bool, fetched);
+    Client client;
+    FakeService files;
+    const bool elsewhere = url.contains(u"{other}");
+    url.replace(QStringLiteral("{origin}"), QString::fromLatin1(client.fake.origin()))
+        .replace(QStringLiteral("{other}"), QString::fromLatin1(files.origin()));
+    client.fake.on("POST", "/api/v1/me/library/b%2F7/download-link",
+                   FakeReply::json(QJsonObject{{"url", url}}));
+    FakeService& host = elsewhere ? files : client.fake;
+    host.on("GET", "/files/book.pdf", bytes("%PDF-1.7"));
+
+    auto download = [&] { return client.api.downloadBook("b/7", "pdf"); };
+    if (!fetched) {
+        QVERIFY(failureOf<TransportException>(download()));
+        return;
+    }
+    QCOMPARE(await(download()), QByteArray("%PDF-1.7"));
+    QCOMPARE(client.fake.requestsTo("/api/v1/me/library/b%2F7/download-link").first().json(),
+             QJsonValue(QJsonObject{{"format", "pdf"}}));
+    const FakeRequest file = host.requestsTo("/files/book.pdf").first();
+    QCOMPARE(file.query(), QByteArray("sig=1"));
+    QVERIFY(!file.hasHeader("Authorization"));
+    QVERIFY(!file.hasHeader("Accept"));
+}
+
+void TestCoreApiTransfers::bookFileErrorsAreServiceErrors() {
+    Client client;
+    client.fake.on("POST", "/api/v1/me/library/b1/download-link",
+                   FakeReply::json(QJsonObject{{"url", "/files/b1.epub"}}));
+    client.fake.on(
+        "GET", "/files/b1.epub",
+        FakeReply::json(QJsonObject{{"message", "gone"}, {"code", "link_expired"}}, 410));
+    const auto failure = failureOf<CoreApiException>(client.api.downloadBook("b1", "epub"));
+    QVERIFY(failure);
+    QCOMPARE(failure->statusCode(), 410);
+    QCOMPARE(failure->code(), QStringLiteral("link_expired"));
+}
+
+QTEST_GUILESS_MAIN(TestCoreApiTransfers)
+#include "tst_core_api_transfers.moc"
