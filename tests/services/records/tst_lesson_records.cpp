@@ -1,5 +1,6 @@
 #include "record_fixtures.h"
 #include "services/records/exercise_check.h"
+#include "services/records/learner_lesson.h"
 #include "services/records/node_grade_result.h"
 
 #include <QJsonArray>
@@ -18,6 +19,13 @@ QString check(const QJsonObject& json) {
             QJsonDocument(QJsonArray{*c.solution()}).toJson(QJsonDocument::Compact));
     }
     return QStringList{c.correct() ? "right" : "wrong", c.feedback(), solution}.join('|');
+}
+
+QString lesson(const QJsonObject& json) {
+    const LearnerLesson l = LearnerLesson::fromJson(json);
+    return QStringList{l.enrollmentId(), l.node().title(),
+                       QString::number(l.node().activities().size()), l.accessMode()}
+        .join('|');
 }
 
 QString grade(const QJsonObject& json) {
@@ -44,6 +52,20 @@ void TestLessonRecords::reads_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<Render>("render");
     QTest::addColumn<QString>("expected");
+
+    QTest::newRow("lesson without node")
+        << QByteArray(R"({"enrollment_id":"e1"})") << Render(lesson) << "e1|Lesson|0|interactive";
+    QTest::newRow("lesson") << QByteArray(R"({"enrollment_id":"e1","access_mode":"view_only",
+        "node":{"title":"Hej","activities":[{"sequence":1},{"sequence":2}]}})")
+                            << Render(lesson) << "e1|Hej|2|view_only";
+    QTest::newRow("lesson access mode keeps its case")
+        << QByteArray(R"({"access_mode":"VIEW_ONLY"})") << Render(lesson) << "|Lesson|0|VIEW_ONLY";
+    QTest::newRow("lesson node as text")
+        << QByteArray(R"({"node":"Hej"})") << Render(lesson) << typeFailure;
+    QTest::newRow("lesson node as list")
+        << QByteArray(R"({"node":[]})") << Render(lesson) << typeFailure;
+    QTest::newRow("lesson node title of wrong type")
+        << QByteArray(R"({"node":{"title":5}})") << Render(lesson) << typeFailure;
 
     QTest::newRow("check right without feedback")
         << QByteArray(R"({"correct":true})") << Render(check) << "right||none";
