@@ -37,10 +37,10 @@ QString RecordReader::text(const char* key, const QString& fallback) const {
 }
 
 std::optional<QString> RecordReader::optionalText(const char* key) const {
-    const QJsonValue value = _present(key, QJsonValue::String);
-    if (value.isUndefined())
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::String);
+    if (!value)
         return std::nullopt;
-    return value.toString();
+    return value->toString();
 }
 
 int RecordReader::integer(const char* key, int fallback) const {
@@ -52,31 +52,30 @@ qint64 RecordReader::largeInteger(const char* key, qint64 fallback) const {
 }
 
 std::optional<int> RecordReader::optionalInteger(const char* key) const {
-    const QJsonValue value = _present(key, QJsonValue::Double);
-    if (value.isUndefined())
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::Double);
+    if (!value)
         return std::nullopt;
-    return int(cutTowardZero(value.toDouble(), std::numeric_limits<int>::min(),
+    return int(cutTowardZero(value->toDouble(), std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max(), key));
 }
 
 std::optional<qint64> RecordReader::optionalLargeInteger(const char* key) const {
-    const QJsonValue value = _present(key, QJsonValue::Double);
-    if (value.isUndefined())
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::Double);
+    if (!value)
         return std::nullopt;
-    return cutTowardZero(value.toDouble(), std::numeric_limits<qint64>::min(),
+    return cutTowardZero(value->toDouble(), std::numeric_limits<qint64>::min(),
                          std::numeric_limits<qint64>::max(), key);
 }
 
 std::optional<double> RecordReader::optionalReal(const char* key) const {
-    const QJsonValue value = _present(key, QJsonValue::Double);
-    if (value.isUndefined())
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::Double);
+    if (!value)
         return std::nullopt;
-    return value.toDouble();
+    return value->toDouble();
 }
 
 bool RecordReader::flag(const char* key, bool fallback) const {
-    const QJsonValue value = _present(key, QJsonValue::Bool);
-    return value.isUndefined() ? fallback : value.toBool();
+    return optionalFlag(key).value_or(fallback);
 }
 
 qint64 RecordReader::money(const char* key) const {
@@ -84,15 +83,16 @@ qint64 RecordReader::money(const char* key) const {
 }
 
 std::optional<bool> RecordReader::optionalFlag(const char* key) const {
-    const QJsonValue value = _present(key, QJsonValue::Bool);
-    if (value.isUndefined())
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::Bool);
+    if (!value)
         return std::nullopt;
-    return value.toBool();
+    return value->toBool();
 }
 
 QStringList RecordReader::textList(const char* key) const {
     QStringList texts;
-    for (const QJsonValue& item : _array(key)) {
+    const QJsonArray items = _array(key);
+    for (const QJsonValueConstRef item : items) {
         if (item.isString())
             texts.append(item.toString());
     }
@@ -102,7 +102,8 @@ QStringList RecordReader::textList(const char* key) const {
 QStringList RecordReader::memberTexts(const char* key, const char* member) const {
     QStringList texts;
     const QLatin1String memberKey(member);
-    for (const QJsonValue& item : _array(key)) {
+    const QJsonArray items = _array(key);
+    for (const QJsonValueConstRef item : items) {
         const QJsonValue text = item.toObject().value(memberKey);
         if (text.isString())
             texts.append(text.toString());
@@ -111,14 +112,15 @@ QStringList RecordReader::memberTexts(const char* key, const char* member) const
 }
 
 QJsonObject RecordReader::nestedObject(const char* key) const {
-    return _present(key, QJsonValue::Object).toObject();
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::Object);
+    return value ? value->toObject() : QJsonObject();
 }
 
 std::optional<QJsonValue> RecordReader::anyValue(const char* key) const {
-    const QJsonValue value = _object.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull())
+    const std::optional<QJsonValueConstRef> value = _member(key);
+    if (!value)
         return std::nullopt;
-    return value;
+    return QJsonValue(*value);
 }
 
 std::optional<QDateTime> RecordReader::instant(const char* key) const {
@@ -136,10 +138,10 @@ std::optional<QDateTime> RecordReader::localInstant(const char* key) const {
 }
 
 std::optional<QDateTime> RecordReader::lenientInstant(const char* key) const {
-    const QJsonValue value = _object.value(QLatin1String(key));
-    if (!value.isString())
+    const std::optional<QJsonValueConstRef> value = _member(key);
+    if (!value || !value->isString())
         return std::nullopt;
-    return readIsoInstant(value.toString());
+    return readIsoInstant(value->toString());
 }
 
 QDateTime RecordReader::requiredLocalInstant(const char* key) const {
@@ -217,17 +219,27 @@ void RecordReader::fail(const char* key, const char* expected) {
         QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(expected)));
 }
 
-QJsonValue RecordReader::_present(const char* key, QJsonValue::Type type) const {
-    const QJsonValue value = _object.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull())
-        return QJsonValue(QJsonValue::Undefined);
-    if (value.type() != type)
-        fail(key, typeName(type));
-    return value;
+std::optional<QJsonValueConstRef> RecordReader::_member(const char* key) const {
+    return _present(key, std::nullopt);
+}
+
+std::optional<QJsonValueConstRef>
+RecordReader::_present(const char* key, std::optional<QJsonValue::Type> type) const {
+    // A reference into the object rather than a QJsonValue: reading through it copies nothing.
+    const QJsonObject::const_iterator found = _object.constFind(QLatin1String(key));
+    if (found == _object.constEnd())
+        return std::nullopt;
+    const QJsonValue::Type actual = found->type();
+    if (actual == QJsonValue::Null)
+        return std::nullopt;
+    if (type && actual != *type)
+        fail(key, typeName(*type));
+    return *found;
 }
 
 QJsonArray RecordReader::_array(const char* key) const {
-    return _present(key, QJsonValue::Array).toArray();
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::Array);
+    return value ? value->toArray() : QJsonArray();
 }
 
 } // namespace mivo

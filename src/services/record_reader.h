@@ -61,7 +61,7 @@ public:
         QList<R> records;
         const QJsonArray items = _array(key);
         records.reserve(items.size());
-        for (const QJsonValue& item : items) {
+        for (const QJsonValueConstRef item : items) {
             if (item.isObject())
                 records.append(R::fromJson(item.toObject()));
         }
@@ -77,10 +77,10 @@ public:
     // Read only when the member is an object; any other value gives none, never a failure.
     template <typename R>
     std::optional<R> optionalNested(const char* key) const {
-        const QJsonValue value = _object.value(QLatin1String(key));
-        if (!value.isObject())
+        const std::optional<QJsonValueConstRef> value = _member(key);
+        if (!value || !value->isObject())
             return std::nullopt;
-        return R::fromJson(value.toObject());
+        return R::fromJson(value->toObject());
     }
 
     // Loose kinds never fail: a member of another type reads like an absent one.
@@ -100,8 +100,11 @@ public:
     [[noreturn]] static void fail(const char* key, const char* expected);
 
 private:
-    // The member, or undefined when it is missing or null; throws unless it has `type`.
-    QJsonValue _present(const char* key, QJsonValue::Type type) const;
+    // The member, or none when it is missing or null.
+    std::optional<QJsonValueConstRef> _member(const char* key) const;
+    // As _member; throws unless the member has `type` (when one is given).
+    std::optional<QJsonValueConstRef> _present(const char* key,
+                                               std::optional<QJsonValue::Type> type) const;
     QJsonArray _array(const char* key) const;
 
     QJsonObject _object;
