@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
+#include <QTest>
 
 #include <ctime>
 #include <functional>
@@ -38,6 +39,19 @@ inline QString readOutcome(const Render& render, const QByteArray& json) {
     } catch (const RecordFormatError&) {
         return formatFailure;
     }
+}
+
+// The columns of a table of reads: check a row with QTEST(currentReadOutcome(), "expected").
+inline void addReadColumns() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<Render>("render");
+    QTest::addColumn<QString>("expected");
+}
+
+inline QString currentReadOutcome() {
+    QFETCH(QByteArray, json);
+    QFETCH(Render, render);
+    return readOutcome(render, json);
 }
 
 // "utc 2024-03-01 10:00:00.000", "local 2024-03-01 13:30:00.000" or "none".

@@ -126,9 +126,7 @@ private slots:
 };
 
 void TestAccountRecords::reads_data() {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<Render>("render");
-    QTest::addColumn<QString>("expected");
+    addReadColumns();
 
     QTest::newRow("profile defaults") << QByteArray("{}") << Render(profile) << "||||||||no|||";
     QTest::newRow("profile") << QByteArray(R"({"id":"u1","display_name":"سارا","first_name":"سارا",
@@ -233,10 +231,7 @@ void TestAccountRecords::reads_data() {
 }
 
 void TestAccountRecords::reads() {
-    QFETCH(QByteArray, json);
-    QFETCH(Render, render);
-    QFETCH(QString, expected);
-    QCOMPARE(readOutcome(render, json), expected);
+    QTEST(currentReadOutcome(), "expected");
 }
 
 QTEST_GUILESS_MAIN(TestAccountRecords)

@@ -88,9 +88,7 @@ private slots:
 };
 
 void TestFeedRecords::reads_data() {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<Render>("render");
-    QTest::addColumn<QString>("expected");
+    addReadColumns();
 
     QTest::newRow("badge defaults")
         << QByteArray(R"({"items":[{}]})") << Render(badges) << ",,,,1,0,,,,,,shown,none,seen";
@@ -154,11 +152,8 @@ void TestFeedRecords::reads_data() {
 }
 
 void TestFeedRecords::reads() {
-    QFETCH(QByteArray, json);
-    QFETCH(Render, render);
-    QFETCH(QString, expected);
     const Clock::Fixed now(readingTime);
-    QCOMPARE(readOutcome(render, json), expected);
+    QTEST(currentReadOutcome(), "expected");
 }
 
 void TestFeedRecords::collectionViews() {

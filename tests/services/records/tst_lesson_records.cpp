@@ -49,9 +49,7 @@ private slots:
 };
 
 void TestLessonRecords::reads_data() {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<Render>("render");
-    QTest::addColumn<QString>("expected");
+    addReadColumns();
 
     QTest::newRow("lesson without node")
         << QByteArray(R"({"enrollment_id":"e1"})") << Render(lesson) << "e1|Lesson|0|interactive";
@@ -101,10 +99,7 @@ void TestLessonRecords::reads_data() {
 }
 
 void TestLessonRecords::reads() {
-    QFETCH(QByteArray, json);
-    QFETCH(Render, render);
-    QFETCH(QString, expected);
-    QCOMPARE(readOutcome(render, json), expected);
+    QTEST(currentReadOutcome(), "expected");
 }
 
 QTEST_GUILESS_MAIN(TestLessonRecords)

@@ -80,9 +80,7 @@ private slots:
 };
 
 void TestReadingRecords::reads_data() {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<Render>("render");
-    QTest::addColumn<QString>("expected");
+    addReadColumns();
 
     QTest::newRow("book defaults")
         << QByteArray("{}") << Render(book) << "||||||none|no pdf|no epub";
@@ -131,11 +129,8 @@ void TestReadingRecords::reads_data() {
 }
 
 void TestReadingRecords::reads() {
-    QFETCH(QByteArray, json);
-    QFETCH(Render, render);
-    QFETCH(QString, expected);
     const Clock::Fixed now(readingTime);
-    QCOMPARE(readOutcome(render, json), expected);
+    QTEST(currentReadOutcome(), "expected");
 }
 
 void TestReadingRecords::writingAndReadingBackKeepsTheRecord() {

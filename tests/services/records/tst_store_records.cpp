@@ -139,9 +139,7 @@ private slots:
 };
 
 void TestStoreRecords::reads_data() {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<Render>("render");
-    QTest::addColumn<QString>("expected");
+    addReadColumns();
 
     QTest::newRow("book defaults") << QByteArray("{}") << Render(book)
                                    << "||||||||||||||0|0|no sale|paid||none|none|none|none|none|"
@@ -262,11 +260,8 @@ void TestStoreRecords::reads_data() {
 }
 
 void TestStoreRecords::reads() {
-    QFETCH(QByteArray, json);
-    QFETCH(Render, render);
-    QFETCH(QString, expected);
     const Clock::Fixed now(QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC));
-    QCOMPARE(readOutcome(render, json), expected);
+    QTEST(currentReadOutcome(), "expected");
 }
 
 void TestStoreRecords::pickersChooseTheLanguage_data() {

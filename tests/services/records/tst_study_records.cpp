@@ -79,9 +79,7 @@ private slots:
 };
 
 void TestStudyRecords::reads_data() {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<Render>("render");
-    QTest::addColumn<QString>("expected");
+    addReadColumns();
 
     QTest::newRow("defaults") << QByteArray("{}") << Render(stats) << "10||||";
     QTest::newRow("stats")
@@ -101,10 +99,7 @@ void TestStudyRecords::reads_data() {
 }
 
 void TestStudyRecords::reads() {
-    QFETCH(QByteArray, json);
-    QFETCH(Render, render);
-    QFETCH(QString, expected);
-    QCOMPARE(readOutcome(render, json), expected);
+    QTEST(currentReadOutcome(), "expected");
 }
 
 void TestStudyRecords::dayKeyIsTakenInTheInstantsZone_data() {

@@ -91,9 +91,7 @@ private slots:
 };
 
 void TestTutoringRecords::reads_data() {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<Render>("render");
-    QTest::addColumn<QString>("expected");
+    addReadColumns();
 
     QTest::newRow("overview defaults")
         << QByteArray("{}") << Render(overview) << "inactive|no tutor|0/0/0|24|48|||";
@@ -153,10 +151,7 @@ void TestTutoringRecords::reads_data() {
 }
 
 void TestTutoringRecords::reads() {
-    QFETCH(QByteArray, json);
-    QFETCH(Render, render);
-    QFETCH(QString, expected);
-    QCOMPARE(readOutcome(render, json), expected);
+    QTEST(currentReadOutcome(), "expected");
 }
 
 void TestTutoringRecords::submissionForMatchesEnrolmentAndNode_data() {
