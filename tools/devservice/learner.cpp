@@ -2,6 +2,8 @@
 
 #include "seed_data.h"
 
+#include <QJsonArray>
+
 namespace mivo::dev {
 
 Learner::Learner(const SeedData& seed, const QString& phone)
@@ -35,6 +37,18 @@ Learner::Learner(const SeedData& seed, const QString& phone)
 
     tutoring = seed.tutoring();
     tutorSlots = tutoring.take("slots").toArray();
+    // Seed submissions name their course; the learner's enrolment ids are made here.
+    QJsonArray submissions;
+    for (const QJsonValue& value : tutoring.value("submissions").toArray()) {
+        QJsonObject submission = value.toObject();
+        const QString courseId = submission.take("course_id").toString();
+        for (const CourseProgress& progress : std::as_const(enrollments)) {
+            if (progress.course().id() == courseId)
+                submission.insert("enrollment_id", progress.id());
+        }
+        submissions.append(submission);
+    }
+    tutoring.insert("submissions", submissions);
 }
 
 QString Learner::nextId(const QString& prefix) {
