@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace mivo::dev {
 
 using test::FakeReply;
@@ -127,12 +129,17 @@ void AccountOperations::addTo(DevRouter& router) {
             plan, QJsonObject{{"status", "inactive"}, {"access", false}}));
     });
     router.add("GET", "/api/v1/me/library", Access::Learner, [this](DevCall& call) {
-        QJsonArray items;
         const auto& library = call.learner->library;
-        for (auto owned = library.begin(); owned != library.end(); ++owned)
+        QStringList ids = library.keys();
+        // The books acquired last come first.
+        std::sort(ids.begin(), ids.end(), [&library](const QString& a, const QString& b) {
+            return library.value(a) > library.value(b);
+        });
+        QJsonArray items;
+        for (const QString& id : ids)
             items.append(QJsonObject{
-                {"book", libraryBook(_seed.storeBook(owned.key()).value_or(QJsonObject{}))},
-                {"acquired_at", owned.value().toUTC().toString(Qt::ISODateWithMs)}});
+                {"book", libraryBook(_seed.storeBook(id).value_or(QJsonObject{}))},
+                {"acquired_at", library.value(id).toUTC().toString(Qt::ISODateWithMs)}});
         return FakeReply::json(QJsonObject{{"items", items}});
     });
 }

@@ -116,15 +116,9 @@ void BillingOperations::addTo(DevRouter& router) {
                        throw DevError{404, QStringLiteral("order_not_found"),
                                       QStringLiteral("No such order.")};
                    QJsonObject& order = learner.billingOrders[call.value(0)];
-                   const QString outcome = call.text(QStringLiteral("outcome"));
-                   if (outcome != u"succeeded" && outcome != u"failed")
-                       throw DevError{422, QStringLiteral("invalid_outcome"),
-                                      QStringLiteral("The outcome must be succeeded or failed.")};
-                   if (order.value("status").toString() != u"pending")
-                       throw DevError{409, QStringLiteral("order_not_pending"),
-                                      QStringLiteral("The order is no longer pending.")};
-                   order.insert("status", outcome == u"succeeded" ? "paid" : "failed");
-                   if (outcome == u"succeeded")
+                   const bool succeeded = call.paymentSucceeded(order);
+                   order.insert("status", succeeded ? "paid" : "failed");
+                   if (succeeded)
                        _deliver(learner, order);
                    return FakeReply::json(order);
                });

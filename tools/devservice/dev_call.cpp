@@ -34,6 +34,17 @@ const QString& DevCall::ownedBook() const {
     return value(0);
 }
 
+bool DevCall::paymentSucceeded(const QJsonObject& order) const {
+    const QString outcome = text(QStringLiteral("outcome"));
+    if (outcome != u"succeeded" && outcome != u"failed")
+        throw DevError{422, QStringLiteral("invalid_outcome"),
+                       QStringLiteral("The outcome must be succeeded or failed.")};
+    if (order.value("status").toString() != u"pending")
+        throw DevError{409, QStringLiteral("order_not_pending"),
+                       QStringLiteral("The order is no longer pending.")};
+    return outcome == u"succeeded";
+}
+
 QString DevCall::idempotencyKey(const QString& kind) const {
     const QByteArray key = request.header("Idempotency-Key");
     return key.isEmpty() ? QString() : kind + u':' + QString::fromUtf8(key);

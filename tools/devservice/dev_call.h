@@ -32,6 +32,8 @@ struct DevCall {
     CourseProgress& enrollment() const;
     // The book named by the first path value, which the learner must own.
     const QString& ownedBook() const;
+    // Whether the payment simulated for the pending order succeeded, by the body's "outcome".
+    bool paymentSucceeded(const QJsonObject& order) const;
     // The "Idempotency-Key" header under the kind of order it keys; empty when none was sent.
     QString idempotencyKey(const QString& kind) const;
     // The book format named by the body's or the query's "format": "pdf" or "epub".

@@ -21,23 +21,10 @@ MEDIA = HERE / "files" / "media"
 # --- PDF ---------------------------------------------------------------------------------------
 
 # Advance widths of Helvetica (per 1000 units of the font size); others count as 600.
-WIDTHS = {" ": 278, ",": 278, ".": 278, "!": 278, ":": 278, ";": 278, "'": 191, "-": 333,
-          "–": 556, "?": 556, "(": 333, ")": 333, "i": 222, "j": 222, "l": 222, "f": 278,
-          "t": 278, "r": 333, "m": 833, "w": 722, "I": 278, "M": 833, "W": 944}
-for letter in "abdeghnopquåäöé0123456789":
-    WIDTHS[letter] = 556
-for letter in "cksvxyz":
-    WIDTHS[letter] = 500
-for letter in "ABEKPSVXYÅÄ":
-    WIDTHS[letter] = 667
-for letter in "CDHNRU":
-    WIDTHS[letter] = 722
-for letter in "GOQÖ":
-    WIDTHS[letter] = 778
-for letter in "FTZ":
-    WIDTHS[letter] = 611
-WIDTHS["J"] = 500
-WIDTHS["L"] = 556
+WIDTHS = {letter: width for letters, width in (
+    (" ,.!:;ftI", 278), ("'", 191), ("-()r", 333), ("ijl", 222), ("mM", 833), ("w", 722),
+    ("W", 944), ("–?abdeghnopquåäöé0123456789L", 556), ("cksvxyzJ", 500),
+    ("ABEKPSVXYÅÄ", 667), ("CDHNRU", 722), ("GOQÖ", 778), ("FTZ", 611)) for letter in letters}
 
 
 def text_width(text, size, bold=False):

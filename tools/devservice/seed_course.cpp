@@ -2,7 +2,6 @@
 
 #include "seed_file.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 

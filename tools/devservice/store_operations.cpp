@@ -120,14 +120,7 @@ void StoreOperations::addTo(DevRouter& router) {
     });
     router.add("POST", "/api/v1/me/store/orders/{}/simulate", Access::Learner, [](DevCall& call) {
         QJsonObject& order = findOrder(*call.learner, call.value(0));
-        const QString outcome = call.text(QStringLiteral("outcome"));
-        if (outcome != u"succeeded" && outcome != u"failed")
-            throw DevError{422, QStringLiteral("invalid_outcome"),
-                           QStringLiteral("The outcome must be succeeded or failed.")};
-        if (order.value("status").toString() != u"pending")
-            throw DevError{409, QStringLiteral("order_not_pending"),
-                           QStringLiteral("The order is no longer pending.")};
-        if (outcome == u"succeeded")
+        if (call.paymentSucceeded(order))
             _fulfil(*call.learner, order);
         else
             order.insert("status", "failed");
