@@ -1,5 +1,6 @@
 #include "await.h"
 #include "dev_service.h"
+#include "seed_file.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mivo;
@@ -103,15 +105,55 @@ class TestDevService : public QObject {
     Q_OBJECT
 
 private slots:
+    void seedInstantsAreRelativeToNow_data();
+    void seedInstantsAreRelativeToNow();
     void signInRoundTrip();
     void signInRefusals_data();
     void signInRefusals();
+    void routesTakeOneEncodedSegmentPerValue_data();
+    void routesTakeOneEncodedSegmentPerValue();
+    void catalogueQueries_data();
+    void catalogueQueries();
     void seedRepliesHaveTheirShape_data();
     void seedRepliesHaveTheirShape();
     void lessonAndExamAreGradedAndUnlock();
     void purchasedBookIsDownloadedOnce();
     void uploadsAndMediaTransfer();
 };
+
+void TestDevService::seedInstantsAreRelativeToNow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected"); // invalid: the text stays as it is
+    const QDateTime now = QDateTime::currentDateTime();
+    QTest::newRow("now") << "now" << now;
+    QTest::newRow("days back") << "now-3d" << now.addDays(-3);
+    QTest::newRow("hours ahead") << "now+2h" << now.addSecs(2 * 3600);
+    QTest::newRow("minutes back") << "now-90m" << now.addSecs(-90 * 60);
+    QTest::newRow("day at a time")
+        << "now+1d at 18:30" << QDateTime(now.date().addDays(1), QTime(18, 30));
+    QTest::newRow("other text") << "nowhere" << QDateTime();
+    QTest::newRow("unknown unit") << "now+1w" << QDateTime();
+}
+
+void TestDevService::seedInstantsAreRelativeToNow() {
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QTemporaryDir directory;
+    QFile file(directory.filePath(QStringLiteral("seed.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        QJsonDocument(QJsonObject{{"list", QJsonArray{QJsonObject{{"at", text}}}}}).toJson());
+    file.close();
+
+    const QString read = dev::readSeedFile(file.fileName())["list"][0]["at"].toString();
+    if (!expected.isValid()) {
+        QCOMPARE(read, text);
+        return;
+    }
+    const QDateTime instant = QDateTime::fromString(read, Qt::ISODateWithMs);
+    QCOMPARE(instant.timeSpec(), Qt::UTC);
+    QVERIFY2(qAbs(instant.secsTo(expected)) < 5, qPrintable(read));
+}
 
 void TestDevService::signInRoundTrip() {
     Service s;
@@ -199,6 +241,69 @@ void TestDevService::signInRefusals() {
     QCOMPARE(answer.status, status);
     QCOMPARE(answer.code(), code);
     QVERIFY(s.codes.isEmpty());
+}
+
+void TestDevService::routesTakeOneEncodedSegmentPerValue_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code"); // empty: a success
+    QTest::newRow("encoded slug") << QByteArray("GET") << "/store/books/svenska%2Di%2Dvardagen"
+                                  << 200 << "";
+    QTest::newRow("slash inside a value")
+        << QByteArray("GET") << "/store/books/bk-vardag%2Fx" << 404 << "book_not_found";
+    QTest::newRow("slash between values")
+        << QByteArray("GET") << "/store/books/bk-vardag/x" << 404 << "not_found";
+    QTest::newRow("other method") << QByteArray("DELETE") << "/courses" << 405
+                                  << "method_not_allowed";
+    QTest::newRow("form-encoded query")
+        << QByteArray("GET") << "/store/books?q=lind+johan&page=1" << 200 << "";
+}
+
+void TestDevService::routesTakeOneEncodedSegmentPerValue() {
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    Service s;
+    const Answer answer = s.send(method, path);
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.code(), code);
+}
+
+void TestDevService::catalogueQueries_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("plus is a space") << "q=Everyday+Life" << QStringList{"bk-vardag"};
+    QTest::newRow("encoded plus is a plus") << "q=Everyday%2BLife" << QStringList{};
+    QTest::newRow("category with its subcategories")
+        << "category=language-learning"
+        << QStringList{"bk-sma-berattelser", "bk-vardag", "bk-ordlista"};
+    QTest::newRow("free") << "free=1" << QStringList{"bk-ordlista"};
+    QTest::newRow("on sale, biggest discount first")
+        << "on_sale=1&sort=biggest_discount" << QStringList{"bk-vardag", "bk-resguide"};
+    QTest::newRow("cheapest first")
+        << "sort=price_asc"
+        << QStringList{"bk-ordlista", "bk-vardag", "bk-sma-berattelser", "bk-resguide"};
+    QTest::newRow("second page") << "sort=newest&page=2&page_size=3"
+                                 << QStringList{"bk-sma-berattelser"};
+}
+
+void TestDevService::catalogueQueries() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, ids);
+    Service s;
+    const QJsonObject page =
+        s.send("GET",
+               "/store/books?" + query + (query.contains("page=") ? "" : "&page=1&page_size=12"))
+            .json()
+            .toObject();
+    QStringList found;
+    for (const QJsonValue& book : page["items"].toArray())
+        found.append(book["id"].toString());
+    QCOMPARE(found, ids);
+    if (!query.contains(u"page=2"))
+        QCOMPARE(page["total"].toInt(), ids.size());
 }
 
 void TestDevService::seedRepliesHaveTheirShape_data() {
@@ -371,7 +476,7 @@ void TestDevService::purchasedBookIsDownloadedOnce() {
     const QList<QPair<QByteArray, QByteArray>> key{{"Idempotency-Key", "attempt-1"}};
     const Answer order = s.send("POST", "/me/store/orders", {{"coupon_code", "norooz"}}, key);
     QCOMPARE(order.status, 201);
-    QCOMPARE(order.json()["total"]["toman"].toInt(), 62720); // 78 400 less 20 %
+    QCOMPARE(order.json()["total"]["toman"].toInt(), 58800); // 73 500 less 20 %
     QCOMPARE(s.send("POST", "/me/store/orders", {{"coupon_code", "norooz"}}, key).json()["id"],
              order.json()["id"]);
     const QString orderPath = "/me/store/orders/" + order.json()["id"].toString();

@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace mivo::dev {
 
 using test::FakeReply;

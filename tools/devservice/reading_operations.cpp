@@ -75,15 +75,19 @@ void ReadingOperations::addTo(DevRouter& router) {
     });
     router.add("PUT", "/api/v1/me/library/{}/position", Access::Learner, [](DevCall& call) {
         Learner::Reading& reading = readingOf(call);
-        const QJsonObject position{{"locator", call.text(QStringLiteral("locator"))},
-                                   {"progress", call.body.value("progress")},
-                                   {"updated_at", call.text(QStringLiteral("updated_at"))}};
-        // Positions from several devices meet here: a late arrival does not undo a newer one.
-        const auto instant = [](const QJsonObject& object) {
-            return QDateTime::fromString(object.value("updated_at").toString(), Qt::ISODateWithMs);
+        const QString updatedAt = call.text(QStringLiteral("updated_at"));
+        const auto instant = [](const QJsonValue& text) {
+            return QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
         };
-        if (reading.position.isEmpty() || instant(position) >= instant(reading.position))
-            reading.position = position;
+        if (!instant(updatedAt).isValid())
+            throw DevError{422, QStringLiteral("invalid_request"),
+                           QStringLiteral("\"updated_at\" must be an ISO-8601 instant.")};
+        // Positions from several devices meet here: a late arrival does not undo a newer one.
+        if (reading.position.isEmpty() ||
+            instant(updatedAt) >= instant(reading.position.value("updated_at")))
+            reading.position = QJsonObject{{"locator", call.text(QStringLiteral("locator"))},
+                                           {"progress", call.body.value("progress")},
+                                           {"updated_at", updatedAt}};
         return FakeReply::json(reading.position);
     });
     router.add("POST", "/api/v1/me/library/{}/bookmarks", Access::Learner, [](DevCall& call) {
