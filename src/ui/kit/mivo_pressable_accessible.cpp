@@ -1,0 +1,48 @@
+#include "ui/kit/mivo_pressable_accessible.h"
+
+#include "ui/kit/mivo_pressable.h"
+
+namespace mivo {
+
+namespace {
+
+QAccessibleInterface* pressableFactory(const QString&, QObject* object) {
+    auto* pressable = qobject_cast<MivoPressable*>(object);
+    return pressable ? new MivoPressableAccessible(pressable) : nullptr;
+}
+
+} // namespace
+
+MivoPressableAccessible::MivoPressableAccessible(MivoPressable* pressable)
+    : QAccessibleWidget(pressable, QAccessible::Button) {}
+
+void MivoPressableAccessible::install() {
+    static const bool installed = (QAccessible::installFactory(pressableFactory), true);
+    Q_UNUSED(installed);
+}
+
+MivoPressable* MivoPressableAccessible::_pressable() const {
+    return static_cast<MivoPressable*>(widget());
+}
+
+QString MivoPressableAccessible::text(QAccessible::Text t) const {
+    return t == QAccessible::Name ? _pressable()->label() : QAccessibleWidget::text(t);
+}
+
+QAccessible::State MivoPressableAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.disabled = !_pressable()->pressState().enabled;
+    state.focusable = !state.disabled;
+    return state;
+}
+
+QStringList MivoPressableAccessible::actionNames() const {
+    return _pressable()->pressState().enabled ? QStringList{pressAction()} : QStringList{};
+}
+
+void MivoPressableAccessible::doAction(const QString& actionName) {
+    if (actionName == pressAction())
+        _pressable()->activate();
+}
+
+} // namespace mivo
