@@ -99,16 +99,28 @@ qreal MivoTextPainter::naturalWidth() const {
     return std::ceil(line.naturalTextWidth());
 }
 
-void MivoTextPainter::paint(QPainter& painter, QPointF topLeft) const {
+qreal MivoTextPainter::_baseline() const {
     // The leading of a line is shared above and below the glyphs in proportion to ascent and
     // descent.
     const QFontMetricsF metrics(_style.font());
+    return metrics.ascent() * _style.lineBoxHeight() / (metrics.ascent() + metrics.descent());
+}
+
+QMarginsF MivoTextPainter::overflow() const {
+    const QFontMetricsF metrics(_style.font());
+    const qreal baseline = _baseline();
+    return {0, std::max<qreal>(0, metrics.ascent() - baseline), 0,
+            std::max<qreal>(0, metrics.descent() - (_style.lineBoxHeight() - baseline))};
+}
+
+void MivoTextPainter::paint(QPainter& painter, QPointF topLeft) const {
     const qreal box = _style.lineBoxHeight();
-    const qreal ascent = metrics.ascent() * box / (metrics.ascent() + metrics.descent());
+    const qreal ascent = _baseline();
 
     painter.save();
     painter.setPen(_style.color());
-    painter.setClipRect(QRectF(topLeft, _size), Qt::IntersectClip);
+    // Clip a cut line at the sides only: glyphs may reach above and below their line box.
+    painter.setClipRect(QRectF(topLeft, _size).adjusted(0, -box, 0, box), Qt::IntersectClip);
     const QList<QTextLine> lines = _paintedLines();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QTextLine& line = lines[i];

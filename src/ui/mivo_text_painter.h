@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <QList>
+#include <QMarginsF>
 #include <QTextLine>
 
 #include <memory>
@@ -34,6 +35,9 @@ public:
     // widest line by the number of lines times the line height.
     QSizeF layout(qreal maxWidth);
     QSizeF size() const { return _size; }
+    // How far the glyphs reach above the first line box and below the last one, for fonts
+    // taller than the line height: room a widget keeps so that nothing is cut.
+    QMarginsF overflow() const;
     // The width of the text on one line, with no limit.
     qreal naturalWidth() const;
 
@@ -46,6 +50,8 @@ public:
 
 private:
     std::unique_ptr<QTextLayout> _newLayout(const QString& text, bool wrap) const;
+    // The baseline's distance from the top of a line box.
+    qreal _baseline() const;
     QList<QTextLine> _paintedLines() const;
 
     QString _text;

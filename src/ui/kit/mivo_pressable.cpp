@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_pressable.h"
 
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/mivo_focus_ring.h"
 #include "ui/kit/mivo_pressable_accessible.h"
 #include "ui/mivo_animated_value.h"
@@ -25,7 +26,7 @@ bool isActivationKey(const QKeyEvent* event) {
 MivoPressable::MivoPressable(QWidget* parent)
     : QWidget(parent)
     , _scale(new MivoAnimatedValue(this, 1.0)) {
-    MivoPressableAccessible::install();
+    installAccessibleNode<MivoPressable, MivoPressableAccessible>();
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -69,8 +70,7 @@ bool MivoPressable::activate() {
 
 void MivoPressable::refreshPressState() {
     const bool enabled = _enabled();
-    if (enabled != _wasEnabled) {
-        _wasEnabled = enabled;
+    if (enabled != _shownState.enabled) {
         setFocusPolicy(enabled ? Qt::TabFocus : Qt::NoFocus);
         setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
         if (!enabled && hasFocus())
@@ -84,22 +84,23 @@ void MivoPressable::refreshPressState() {
     // disabled look.
     _setFlags(enabled && underMouse(), enabled && _pressed);
     _updateFocusRing();
-    update();
 }
 
 void MivoPressable::_setFlags(bool hovered, bool pressed) {
-    if (hovered == _hovered && pressed == _pressed)
-        return;
     _hovered = hovered;
     _pressed = pressed;
-    if (_pressScale != 1)
-        _scale->setTarget(_pressed ? _pressScale : 1.0);
+    const MivoPressState state = pressState();
+    if (state == _shownState)
+        return;
+    if (state.pressed != _shownState.pressed && _pressScale != 1)
+        _scale->setTarget(state.pressed ? _pressScale : 1.0);
+    _shownState = state;
     update();
-    emit pressStateChanged(pressState());
+    emit pressStateChanged(state);
 }
 
 void MivoPressable::_updateFocusRing() {
-    const bool shown = hasFocus() && _enabled();
+    const bool shown = hasFocus() && _keyboardFocus && _enabled();
     if (shown && !_ring)
         _ring = new MivoFocusRing(this, _borderRadius);
     else if (!shown && _ring)
@@ -141,6 +142,9 @@ void MivoPressable::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MivoPressable::keyPressEvent(QKeyEvent* event) {
+    // Any key on the focused element means keyboard navigation: show the ring.
+    _keyboardFocus = true;
+    _updateFocusRing();
     if (!_enabled() || !isActivationKey(event))
         return QWidget::keyPressEvent(event);
     activate();
@@ -162,11 +166,21 @@ void MivoPressable::showEvent(QShowEvent* event) {
 }
 
 void MivoPressable::focusInEvent(QFocusEvent* event) {
+    // Focus given by the window on activation or by the program shows no ring until a key is
+    // used; coming back to the window keeps what was there before.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason)
+        _keyboardFocus = true;
+    else if (reason != Qt::ActiveWindowFocusReason)
+        _keyboardFocus = false;
     _updateFocusRing();
     QWidget::focusInEvent(event);
 }
 
 void MivoPressable::focusOutEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        _keyboardFocus = false;
     _updateFocusRing();
     QWidget::focusOutEvent(event);
 }

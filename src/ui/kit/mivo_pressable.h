@@ -28,7 +28,7 @@ public:
 
     // Accessibility label of the button node.
     const QString& label() const { return _label; }
-    void setLabel(const QString& label);
+    virtual void setLabel(const QString& label);
     // The element's shape, which the focus ring follows 5 px further out.
     const MivoCorners& borderRadius() const { return _borderRadius; }
     void setBorderRadius(const MivoCorners& corners);
@@ -77,7 +77,10 @@ private:
     qreal _pressScale = 1;
     bool _hovered = false;
     bool _pressed = false;
-    bool _wasEnabled = true;
+    // Focus came from the keyboard (Tab, a shortcut, a key pressed while focused).
+    bool _keyboardFocus = false;
+    // The state last painted and announced.
+    MivoPressState _shownState{false, false, true};
     MivoAnimatedValue* _scale;
     QPointer<MivoFocusRing> _ring;
 };

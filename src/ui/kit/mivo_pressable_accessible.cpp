@@ -4,22 +4,8 @@
 
 namespace mivo {
 
-namespace {
-
-QAccessibleInterface* pressableFactory(const QString&, QObject* object) {
-    auto* pressable = qobject_cast<MivoPressable*>(object);
-    return pressable ? new MivoPressableAccessible(pressable) : nullptr;
-}
-
-} // namespace
-
 MivoPressableAccessible::MivoPressableAccessible(MivoPressable* pressable)
     : QAccessibleWidget(pressable, QAccessible::Button) {}
-
-void MivoPressableAccessible::install() {
-    static const bool installed = (QAccessible::installFactory(pressableFactory), true);
-    Q_UNUSED(installed);
-}
 
 MivoPressable* MivoPressableAccessible::_pressable() const {
     return static_cast<MivoPressable*>(widget());

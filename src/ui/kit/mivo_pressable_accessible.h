@@ -12,9 +12,6 @@ class MivoPressableAccessible : public QAccessibleWidget {
 public:
     explicit MivoPressableAccessible(MivoPressable* pressable);
 
-    // Registers the node with Qt's accessibility for every pressable; later calls do nothing.
-    static void install();
-
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     QStringList actionNames() const override;
