@@ -25,6 +25,9 @@ public:
     // is loaded once.
     static AppStrings of(const QWidget* widget);
 
+    // A table over a decoded language file.
+    AppStrings(QLocale locale, QJsonObject map);
+
     const QLocale& locale() const { return _locale; }
     // "fa" or "en".
     QString languageCode() const;
@@ -40,8 +43,6 @@ public:
     QString error(const std::exception& failure) const;
 
 private:
-    AppStrings(QLocale locale, QJsonObject map);
-
     QLocale _locale;
     QJsonObject _map;
 };
