@@ -23,7 +23,6 @@ public:
     T value() const {
         return _value.value<T>();
     }
-    const QVariant& target() const { return _target; }
     void setTarget(const QVariant& target);
 
 private:

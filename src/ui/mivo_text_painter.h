@@ -45,9 +45,6 @@ public:
     // start side of the text's direction within size().width().
     void paint(QPainter& painter, QPointF topLeft) const;
 
-    const MivoTextStyle& style() const { return _style; }
-    Qt::LayoutDirection direction() const { return _direction; }
-
 private:
     std::unique_ptr<QTextLayout> _newLayout(const QString& text, bool wrap) const;
     // The baseline's distance from the top of a line box.

@@ -86,6 +86,14 @@ QBoxLayout* GalleryPage::_row(QBoxLayout* section) {
     return row;
 }
 
+void GalleryPage::_addAtStart(QBoxLayout* section, QWidget* widget) {
+    // In a row of its own: a vertical box would hand the widget's fixed width to its neighbours'
+    // height for width.
+    QBoxLayout* row = _row(section);
+    row->addWidget(widget);
+    row->addStretch();
+}
+
 void GalleryPage::_addTextStyles() {
     QBoxLayout* section = _section(_pick(u"سبک‌های متن"_s, u"Text styles"_s));
     const QString sample =
@@ -220,9 +228,7 @@ void GalleryPage::_addProgress() {
     auto* level = new MivoProgressBar(0.8, 10);
     level->setFillColor(MivoColors::gold);
     level->setBarWidth(240);
-    QBoxLayout* levelRow = _row(section);
-    levelRow->addWidget(level);
-    levelRow->addStretch();
+    _addAtStart(section, level);
 }
 
 void GalleryPage::_addDirectedText() {
@@ -235,9 +241,7 @@ void GalleryPage::_addDirectedText() {
         cut->setMaxLines(1);
         cut->setEllipsis(true);
         cut->setFixedWidth(260);
-        QBoxLayout* row = _row(section);
-        row->addWidget(cut);
-        row->addStretch();
+        _addAtStart(section, cut);
     }
 }
 

@@ -20,6 +20,8 @@ private:
     // A titled section; gives the layout to fill, one row per call of _row().
     QBoxLayout* _section(const QString& title);
     QBoxLayout* _row(QBoxLayout* section);
+    // A widget of fixed width at the start side of the section.
+    void _addAtStart(QBoxLayout* section, QWidget* widget);
 
     void _addTextStyles();
     void _addPalette();

@@ -25,12 +25,10 @@ public:
                         QWidget* parent = nullptr);
 
     void setLabel(const QString& label) override;
-    MivoButtonKind kind() const { return _kind; }
     void setKind(MivoButtonKind kind);
     void setIcon(std::optional<MivoIcon> icon);
     // Take the full available width, the row centred in it.
     void setExpand(bool expand);
-    bool isLoading() const { return _loading; }
     void setLoading(bool loading);
     void setCompact(bool compact);
 

@@ -14,7 +14,6 @@ class MivoFilterChip : public MivoPressable {
 public:
     MivoFilterChip(const QString& label, bool selected, QWidget* parent = nullptr);
 
-    bool isSelected() const { return _selected; }
     void setSelected(bool selected);
 
     QSize sizeHint() const override;

@@ -100,7 +100,8 @@ void MivoPressable::_setFlags(bool hovered, bool pressed) {
 }
 
 void MivoPressable::_updateFocusRing() {
-    const bool shown = hasFocus() && _keyboardFocus && _enabled();
+    // A ring needs a parent to draw in: an element that is a window of its own shows none.
+    const bool shown = hasFocus() && _keyboardFocus && _enabled() && parentWidget();
     if (shown && !_ring)
         _ring = new MivoFocusRing(this, _borderRadius);
     else if (!shown && _ring)

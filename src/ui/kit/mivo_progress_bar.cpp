@@ -27,11 +27,6 @@ void MivoProgressBar::setValue(qreal value) {
     QAccessible::updateAccessibility(&event);
 }
 
-void MivoProgressBar::setBarHeight(int height) {
-    _height = height;
-    setFixedHeight(height);
-}
-
 void MivoProgressBar::setBarWidth(std::optional<int> width) {
     _width = width;
     setSizePolicy(width ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -19,7 +19,6 @@ public:
 
     qreal value() const { return _value; }
     void setValue(qreal value);
-    void setBarHeight(int height);
     void setBarWidth(std::optional<int> width);
     void setFillColor(const QColor& color);
     void setTrackColor(const QColor& color);

@@ -29,12 +29,6 @@ MivoSpinner::MivoSpinner(int diameter, QColor color, QWidget* parent)
     connect(&MivoMotion::instance(), &MivoMotion::reducedChanged, this, &MivoSpinner::_syncTurning);
 }
 
-void MivoSpinner::setDiameter(int diameter) {
-    _diameter = diameter;
-    updateGeometry();
-    update();
-}
-
 void MivoSpinner::setColor(const QColor& color) {
     if (color == _color)
         return;

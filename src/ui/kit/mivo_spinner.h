@@ -20,7 +20,6 @@ public:
     explicit MivoSpinner(int diameter, QColor color = MivoColors::blueLight,
                          QWidget* parent = nullptr);
 
-    void setDiameter(int diameter);
     void setColor(const QColor& color);
     bool isTurning() const;
 
