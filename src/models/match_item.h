@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace mivo {
 
 // One row of the left column of a matching exercise.

@@ -185,8 +185,13 @@ QString RecordReader::textForm(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Double: {
+        // Whole numbers in full (a million is "1000000", not "1e+06"), as long as they are exact.
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && std::abs(number) < 0x1p53)
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Array:

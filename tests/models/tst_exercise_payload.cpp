@@ -1,32 +1,24 @@
+#include "json_object.h"
 #include "models/exercise_payload.h"
 #include "models/lesson_content_block.h"
 #include "services/record_type_error.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTest>
 
 using namespace mivo;
+using namespace mivo::test;
 
 namespace {
-
-QJsonObject parse(const QByteArray& json) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad test JSON: %s", json.constData());
-    return document.object();
-}
 
 // Any JSON value; the empty text stands for no value at all.
 QJsonValue value(const QByteArray& json) {
     if (json.isEmpty())
         return QJsonValue(QJsonValue::Undefined);
-    return parse("{\"v\":" + json + "}").value(QLatin1String("v"));
+    return jsonObject("{\"v\":" + json + "}").value(QLatin1String("v"));
 }
 
 ExercisePayload payload(const QByteArray& json, const QString& seed = QStringLiteral("seed")) {
-    return ExercisePayload::fromJson(parse(json), seed);
+    return ExercisePayload::fromJson(jsonObject(json), seed);
 }
 
 QString shown(const std::optional<bool>& grade) {
@@ -539,7 +531,7 @@ void TestExercisePayload::describesSolutions() {
 
 void TestExercisePayload::blockGivesItsExercise() {
     const auto block = [](const QByteArray& json) {
-        return LessonContentBlock::fromJson(parse(json));
+        return LessonContentBlock::fromJson(jsonObject(json));
     };
     QCOMPARE(block(R"({"type":"text","payload":{"question_type":"word_order"}})").exercise(),
              std::nullopt);

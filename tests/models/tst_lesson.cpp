@@ -1,20 +1,13 @@
+#include "json_object.h"
 #include "models/lesson.h"
 #include "services/record_type_error.h"
 
-#include <QJsonDocument>
 #include <QTest>
 
 using namespace mivo;
+using namespace mivo::test;
 
 namespace {
-
-QJsonObject parse(const QByteArray& json) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad test JSON: %s", json.constData());
-    return document.object();
-}
 
 // "title|summary|sequence instruction [key:type ...] ..." so that one text shows the whole read.
 QString outline(const Lesson& lesson) {
@@ -31,7 +24,7 @@ QString outline(const Lesson& lesson) {
 }
 
 LessonContentBlock block(const QByteArray& json) {
-    return LessonContentBlock::fromJson(parse(json));
+    return LessonContentBlock::fromJson(jsonObject(json));
 }
 
 } // namespace
@@ -96,7 +89,7 @@ void TestLesson::readsLessons_data() {
 void TestLesson::readsLessons() {
     QFETCH(QByteArray, json);
     QFETCH(QString, expected);
-    QCOMPARE(outline(Lesson::fromJson(parse(json))), expected);
+    QCOMPARE(outline(Lesson::fromJson(jsonObject(json))), expected);
 }
 
 void TestLesson::failsOnMembersOfTheWrongType_data() {
@@ -127,7 +120,7 @@ void TestLesson::failsOnMembersOfTheWrongType_data() {
 
 void TestLesson::failsOnMembersOfTheWrongType() {
     QFETCH(QByteArray, json);
-    QVERIFY_THROWS_EXCEPTION(RecordTypeError, Lesson::fromJson(parse(json)));
+    QVERIFY_THROWS_EXCEPTION(RecordTypeError, Lesson::fromJson(jsonObject(json)));
 }
 
 void TestLesson::blockReadsItsMembers() {

@@ -190,8 +190,8 @@ void TestRecordReader::kindsReadTheirValues_data() {
     QTest::newRow("loose list as object")
         << QByteArray(R"({"v":{"name":"a"}})") << looseObjects << "";
     QTest::newRow("text forms of every item")
-        << QByteArray(R"({"v":["a",3,2.5,-0.1,true,null,[1,"x"],{"k":"v"}]})") << textForms
-        << R"(a|3|2.5|-0.1|true||[1,"x"]|{"k":"v"})";
+        << QByteArray(R"({"v":["a",3,2.5,-0.1,1e6,-2e15,1e21,true,null,[1,"x"],{"k":"v"}]})")
+        << textForms << R"(a|3|2.5|-0.1|1000000|-2000000000000000|1e+21|true||[1,"x"]|{"k":"v"})";
     QTest::newRow("text forms of a text") << QByteArray(R"({"v":"a"})") << textForms << "";
 
     QTest::newRow("record list skips non-objects")

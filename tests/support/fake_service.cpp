@@ -17,6 +17,13 @@ QByteArray routeKey(const QByteArray& method, const QByteArray& path) {
     return method + ' ' + path;
 }
 
+void addHeaderLine(QHash<QByteArray, QByteArray>& headers, const QByteArray& rawLine) {
+    const QByteArray line = rawLine.trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0)
+        headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+}
+
 // The request line and headers; false when the head is malformed.
 bool parseHead(const QByteArray& head, FakeRequest& request) {
     const QList<QByteArray> lines = head.split('\n');
@@ -25,14 +32,38 @@ bool parseHead(const QByteArray& head, FakeRequest& request) {
         return false;
     request.method = requestLine[0];
     request.target = requestLine[1];
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            request.headers.insert(line.left(colon).trimmed().toLower(),
-                                   line.mid(colon + 1).trimmed());
-    }
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        addHeaderLine(request.headers, lines[i]);
     return true;
+}
+
+// The parameters of a header value such as `form-data; name="file"; filename="a \"b\".wav"`,
+// names in lower case, quoted strings unquoted.
+QHash<QByteArray, QByteArray> headerParameters(const QByteArray& value) {
+    QHash<QByteArray, QByteArray> parameters;
+    qsizetype at = value.indexOf(';');
+    while (at >= 0) {
+        const qsizetype equals = value.indexOf('=', at);
+        if (equals < 0)
+            break;
+        const QByteArray name = value.mid(at + 1, equals - at - 1).trimmed().toLower();
+        QByteArray text;
+        at = equals + 1;
+        if (value.mid(at, 1) == "\"") {
+            for (++at; at < value.size() && value[at] != '"'; ++at) {
+                if (value[at] == '\\' && at + 1 < value.size())
+                    ++at;
+                text += value[at];
+            }
+            at = value.indexOf(';', at);
+        } else {
+            const qsizetype end = value.indexOf(';', at);
+            text = value.mid(at, end < 0 ? -1 : end - at).trimmed();
+            at = end;
+        }
+        parameters.insert(name, text);
+    }
+    return parameters;
 }
 
 } // namespace
@@ -70,6 +101,36 @@ QJsonValue FakeRequest::json() const {
     if (document.isArray())
         return document.array();
     return QJsonValue::Undefined;
+}
+
+QList<FakePart> FakeRequest::parts() const {
+    const QByteArray type = header("Content-Type");
+    const QByteArray boundary = headerParameters(type).value("boundary");
+    if (!type.trimmed().toLower().startsWith("multipart/form-data") || boundary.isEmpty())
+        return {};
+
+    const QByteArray delimiter = "--" + boundary;
+    QList<FakePart> parts;
+    qsizetype at = body.indexOf(delimiter);
+    while (at >= 0 && body.mid(at + delimiter.size(), 2) == "\r\n") {
+        const qsizetype start = at + delimiter.size() + 2;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, start);
+        const qsizetype headEnd = body.indexOf("\r\n\r\n", start);
+        if (next < 0 || headEnd < 0 || headEnd > next)
+            break;
+        FakePart part;
+        for (const QByteArray& line : body.mid(start, headEnd - start).split('\n'))
+            addHeaderLine(part.headers, line);
+        part.body = body.mid(headEnd + 4, next - headEnd - 4);
+        const QHash<QByteArray, QByteArray> disposition =
+            headerParameters(part.headers.value("content-disposition"));
+        part.name = disposition.value("name");
+        if (disposition.contains("filename"))
+            part.fileName = disposition.value("filename");
+        parts.append(part);
+        at = next + 2;
+    }
+    return parts;
 }
 
 FakeService::FakeService(quint16 port, QObject* parent)
@@ -156,7 +217,8 @@ void FakeService::_readFrom(QTcpSocket* socket) {
         request.body = connection.buffer.mid(bodyStart, length);
         connection.buffer.remove(0, bodyStart + length);
 
-        _requests.append(request);
+        if (_logRequests)
+            _requests.append(request);
         emit requestArrived(request);
         const FakeReply reply = _answer(request);
         connection.busy = true;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QTcpServer;
@@ -33,6 +34,14 @@ struct FakeReply {
     static FakeReply text(int status, QByteArray contentType, QByteArray body);
 };
 
+// One part of a multipart/form-data body.
+struct FakePart {
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray name;                       // from Content-Disposition, quoted-pairs undone
+    std::optional<QByteArray> fileName;    // likewise; none when the part carries no file name
+    QByteArray body;
+};
+
 // One request as it arrived, bytes unchanged.
 struct FakeRequest {
     QByteArray method;
@@ -45,6 +54,8 @@ struct FakeRequest {
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     bool hasHeader(const QByteArray& name) const { return headers.contains(name.toLower()); }
     QJsonValue json() const;
+    // The parts of a multipart/form-data body, in order; empty when the body is not one.
+    QList<FakePart> parts() const;
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 that answers from a script and logs every request.
@@ -72,6 +83,8 @@ public:
     void releaseHeld();
     qsizetype heldCount() const { return _held.size(); }
 
+    // A long-running service turns the log off so that it does not grow without bound.
+    void setRequestLog(bool enabled) { _logRequests = enabled; }
     const QList<FakeRequest>& requests() const { return _requests; }
     QList<FakeRequest> requestsTo(const QByteArray& path) const;
     void clearLog() { _requests.clear(); }
@@ -101,6 +114,7 @@ private:
     std::unordered_map<QTcpSocket*, std::unique_ptr<Connection>> _connections;
     QList<QPair<QPointer<QTcpSocket>, FakeReply>> _held;
     QList<FakeRequest> _requests;
+    bool _logRequests = true;
 };
 
 } // namespace mivo::test

@@ -1,0 +1,110 @@
+#include "l10n/app_strings.h"
+
+#include "l10n/persian_digits.h"
+#include "services/core_api_exception.h"
+#include "services/record_type_error.h"
+#include "services/timeout_exception.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWidget>
+
+namespace mivo {
+
+namespace {
+
+const QString persian = QStringLiteral("fa");
+const QString english = QStringLiteral("en");
+
+QString languageOf(const QLocale& locale) {
+    return locale.language() == QLocale::Persian ? persian : english;
+}
+
+QString messageKeyOf(const std::exception& failure) {
+    if (dynamic_cast<const TimeoutException*>(&failure))
+        return QStringLiteral("errorTimeout");
+    const auto* api = dynamic_cast<const CoreApiException*>(&failure);
+    if (!api || !api->code())
+        return QStringLiteral("unexpectedError");
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("invalid_phone"), QStringLiteral("errorInvalidPhone")},
+        {QStringLiteral("sms_unavailable"), QStringLiteral("errorSmsUnavailable")},
+        {QStringLiteral("too_many_attempts"), QStringLiteral("errorOtpRateLimited")},
+        {QStringLiteral("invalid_code"), QStringLiteral("errorInvalidCode")},
+        {QStringLiteral("invalid_session"), QStringLiteral("errorSession")},
+        {QStringLiteral("unauthorized"), QStringLiteral("errorSession")},
+        {QStringLiteral("invalid_profile"), QStringLiteral("errorInvalidProfile")},
+        {QStringLiteral("invalid_avatar"), QStringLiteral("errorInvalidAvatar")},
+        {QStringLiteral("validation_failed"), QStringLiteral("errorValidation")},
+        {QStringLiteral("too_many_checks"), QStringLiteral("errorTooManyChecks")},
+    };
+    return keys.value(*api->code(), QStringLiteral("unexpectedError"));
+}
+
+} // namespace
+
+AppStrings::AppStrings(QLocale locale, QJsonObject map)
+    : _locale(std::move(locale))
+    , _map(std::move(map)) {}
+
+AppStrings AppStrings::load(const QLocale& locale) {
+    const QString language = languageOf(locale);
+    QFile asset(QStringLiteral(":/assets/translations/%1.json").arg(language));
+    if (!asset.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("missing translation asset %1").arg(asset.fileName()));
+    const QJsonDocument document = QJsonDocument::fromJson(asset.readAll());
+    if (!document.isObject())
+        throw RecordTypeError(QStringLiteral("%1 is not a JSON object").arg(asset.fileName()));
+    const QLocale tableLocale =
+        language == persian ? QLocale(QLocale::Persian, QLocale::Iran) : QLocale(QLocale::English);
+    return AppStrings(tableLocale, document.object());
+}
+
+AppStrings AppStrings::of(const QWidget* widget) {
+    // Screens ask in every rebuild: keep each language's table for the run.
+    static QHash<QString, AppStrings> loaded;
+    const QString language = languageOf(widget->locale());
+    const auto found = loaded.constFind(language);
+    if (found != loaded.cend())
+        return *found;
+    return *loaded.insert(language, load(widget->locale()));
+}
+
+QString AppStrings::languageCode() const {
+    return languageOf(_locale);
+}
+
+QString AppStrings::text(const QString& key, const Values& values) const {
+    const QJsonValue value = _map.value(key);
+    if (value.isUndefined())
+        return key;
+    if (!value.isString())
+        throw RecordTypeError(QStringLiteral("translation key %1 holds no text").arg(key));
+    QString result = value.toString();
+    for (const auto& [name, placeholderValue] : values)
+        result.replace(u'{' + name + u'}', number(placeholderValue));
+    return result;
+}
+
+QString AppStrings::number(const QVariant& value) const {
+    const QString text = value.toString();
+    return _locale.language() == QLocale::Persian ? persianDigits(text) : text;
+}
+
+QStringList AppStrings::list(const QString& key) const {
+    const QJsonValue value = _map.value(key);
+    if (!value.isArray())
+        throw RecordTypeError(QStringLiteral("translation key %1 holds no list").arg(key));
+    QStringList texts;
+    for (const QJsonValue& item : value.toArray())
+        texts.append(item.toString());
+    return texts;
+}
+
+QString AppStrings::error(const std::exception& failure) const {
+    return text(messageKeyOf(failure));
+}
+
+} // namespace mivo

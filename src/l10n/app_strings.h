@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLocale>
+#include <QStringList>
+#include <QVariant>
+
+#include <exception>
+#include <utility>
+
+class QWidget;
+
+namespace mivo {
+
+// The translation table of one interface language, read from "assets/translations/<lang>.json".
+// Copies are cheap and share the decoded file.
+class AppStrings {
+public:
+    using Values = QList<std::pair<QString, QVariant>>;
+
+    // The table of a locale: Persian for language "fa", English for every other language.
+    // Fails when the language's asset is missing or is not a JSON object.
+    static AppStrings load(const QLocale& locale);
+    // The table of the widget's locale, which widgets inherit from their parents; each language
+    // is loaded once.
+    static AppStrings of(const QWidget* widget);
+
+    // A table over a decoded language file.
+    AppStrings(QLocale locale, QJsonObject map);
+
+    const QLocale& locale() const { return _locale; }
+    // "fa" or "en".
+    QString languageCode() const;
+
+    // The key's text with every "{name}" of the values replaced by number(value), in the order
+    // given; a key the table lacks gives the key itself. A key that holds a list fails.
+    QString text(const QString& key, const Values& values = {}) const;
+    // The value's text form, with Persian digits in the Persian interface.
+    QString number(const QVariant& value) const;
+    // The key's list of texts; fails when the key is absent or holds no list.
+    QStringList list(const QString& key) const;
+    // The translated message for any failure; the service's own message is never shown.
+    QString error(const std::exception& failure) const;
+
+private:
+    QLocale _locale;
+    QJsonObject _map;
+};
+
+} // namespace mivo

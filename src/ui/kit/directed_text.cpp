@@ -1,0 +1,76 @@
+#include "ui/kit/directed_text.h"
+
+#include "l10n/direction_of.h"
+#include "ui/mivo_geometry.h"
+#include "ui/mivo_text_painter.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace mivo {
+
+DirectedText::DirectedText(const QString& text, const MivoTextStyle& style, QWidget* parent)
+    : QWidget(parent)
+    , _text(text)
+    , _style(style) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void DirectedText::setText(const QString& text) {
+    _text = text;
+    updateGeometry();
+    update();
+}
+
+void DirectedText::setMaxLines(int maxLines) {
+    _maxLines = maxLines;
+    updateGeometry();
+    update();
+}
+
+void DirectedText::setEllipsis(bool ellipsis) {
+    _ellipsis = ellipsis;
+    update();
+}
+
+MivoTextPainter DirectedText::_painter() const {
+    MivoTextPainter painter(_text, _style, directionOf(_text));
+    painter.setMaxLines(_maxLines);
+    painter.setEllipsis(_ellipsis);
+    return painter;
+}
+
+QSize DirectedText::sizeHint() const {
+    MivoTextPainter painter = _painter();
+    const int width = int(painter.naturalWidth());
+    return {width, heightForWidth(width)};
+}
+
+QSize DirectedText::minimumSizeHint() const {
+    const QMarginsF overflow = _painter().overflow();
+    return {0, int(std::ceil(_style.lineBoxHeight() + overflow.top() + overflow.bottom()))};
+}
+
+int DirectedText::heightForWidth(int width) const {
+    // Tall glyphs get room beyond their line boxes, since a widget cannot paint outside itself.
+    MivoTextPainter painter = _painter();
+    const qreal height = painter.layout(width).height();
+    const QMarginsF overflow = painter.overflow();
+    return int(std::ceil(height + overflow.top() + overflow.bottom()));
+}
+
+void DirectedText::paintEvent(QPaintEvent*) {
+    MivoTextPainter text = _painter();
+    const QSizeF size = text.layout(width());
+    const QMarginsF overflow = text.overflow();
+    const QRectF box = QRectF(rect()).marginsRemoved(overflow);
+    QPainter painter(this);
+    text.paint(
+        painter,
+        mivoPlaced(box, size, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection()).topLeft());
+}
+
+} // namespace mivo

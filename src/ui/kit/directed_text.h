@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/mivo_text_style.h"
+
+#include <QWidget>
+
+namespace mivo {
+
+class MivoTextPainter;
+
+// A text laid out in its own direction (directionOf) and placed at the start side of the
+// surrounding direction, vertically centred: an English title in the Persian interface keeps its
+// word order but stands at the right edge like its Persian neighbours.
+class DirectedText : public QWidget {
+    Q_OBJECT
+
+public:
+    DirectedText(const QString& text, const MivoTextStyle& style, QWidget* parent = nullptr);
+
+    const QString& text() const { return _text; }
+    void setText(const QString& text);
+    // 0 means no limit.
+    void setMaxLines(int maxLines);
+    // Whether a cut last line ends in an ellipsis.
+    void setEllipsis(bool ellipsis);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MivoTextPainter _painter() const;
+
+    QString _text;
+    MivoTextStyle _style;
+    int _maxLines = 0;
+    bool _ellipsis = false;
+};
+
+} // namespace mivo

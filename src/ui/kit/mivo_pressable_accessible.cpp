@@ -1,0 +1,34 @@
+#include "ui/kit/mivo_pressable_accessible.h"
+
+#include "ui/kit/mivo_pressable.h"
+
+namespace mivo {
+
+MivoPressableAccessible::MivoPressableAccessible(MivoPressable* pressable)
+    : QAccessibleWidget(pressable, QAccessible::Button) {}
+
+MivoPressable* MivoPressableAccessible::_pressable() const {
+    return static_cast<MivoPressable*>(widget());
+}
+
+QString MivoPressableAccessible::text(QAccessible::Text t) const {
+    return t == QAccessible::Name ? _pressable()->label() : QAccessibleWidget::text(t);
+}
+
+QAccessible::State MivoPressableAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.disabled = !_pressable()->pressState().enabled;
+    state.focusable = !state.disabled;
+    return state;
+}
+
+QStringList MivoPressableAccessible::actionNames() const {
+    return _pressable()->pressState().enabled ? QStringList{pressAction()} : QStringList{};
+}
+
+void MivoPressableAccessible::doAction(const QString& actionName) {
+    if (actionName == pressAction())
+        _pressable()->activate();
+}
+
+} // namespace mivo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace mivo {
+
+// The font families of the interface, registered from the application's assets.
+namespace MivoFonts {
+// Interface text in both languages.
+inline const QString vazirmatn = QStringLiteral("Vazirmatn");
+// Fallback of the interface text.
+inline const QString nunito = QStringLiteral("Nunito");
+// Display text in English and all text in the language being learned.
+inline const QString notoSerif = QStringLiteral("Noto Serif");
+// The display face of the Persian interface (the "Morabba" role): Noto Kufi Arabic, a free
+// geometric Kufi face in the same spirit, since the Morabba files are not available.
+inline const QString persianDisplay = QStringLiteral("Noto Kufi Arabic");
+
+// Registers every font file of the assets with the font database; later calls do nothing.
+void ensureLoaded();
+} // namespace MivoFonts
+
+} // namespace mivo

@@ -1,0 +1,133 @@
+#include "ui/mivo_text_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace mivo {
+
+namespace {
+
+// Wide enough for any line; QTextLine widths are fixed-point and overflow far above this.
+constexpr qreal unbounded = 1e6;
+
+} // namespace
+
+MivoTextPainter::MivoTextPainter(QString text, MivoTextStyle style, Qt::LayoutDirection direction)
+    : _text(std::move(text))
+    , _style(std::move(style))
+    , _direction(direction) {}
+
+MivoTextPainter::~MivoTextPainter() = default;
+MivoTextPainter::MivoTextPainter(MivoTextPainter&&) noexcept = default;
+MivoTextPainter& MivoTextPainter::operator=(MivoTextPainter&&) noexcept = default;
+
+void MivoTextPainter::setMaxLines(int maxLines) {
+    _maxLines = maxLines;
+}
+
+void MivoTextPainter::setEllipsis(bool ellipsis) {
+    _ellipsis = ellipsis;
+}
+
+std::unique_ptr<QTextLayout> MivoTextPainter::_newLayout(const QString& text, bool wrap) const {
+    // Lines are laid out flush to the left and placed by paint(), so that a line's position does
+    // not depend on the width it was broken at.
+    auto layout = std::make_unique<QTextLayout>(text, _style.font());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(_direction);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    return layout;
+}
+
+QSizeF MivoTextPainter::layout(qreal maxWidth) {
+    const bool oneLine = _maxLines == 1;
+    _whole = _newLayout(_text, !oneLine);
+    _cut.reset();
+    int cutAt = -1; // where the text goes on past the last allowed line
+    _whole->beginLayout();
+    for (QTextLine line = _whole->createLine(); line.isValid(); line = _whole->createLine()) {
+        line.setLineWidth(oneLine ? unbounded : maxWidth);
+        const bool overflows = line.textStart() + line.textLength() < _text.size() ||
+                               line.naturalTextWidth() > maxWidth;
+        if (_maxLines > 0 && line.lineNumber() == _maxLines - 1 && overflows) {
+            cutAt = line.textStart();
+            break;
+        }
+    }
+    _whole->endLayout();
+    _keptLines = cutAt < 0 ? _whole->lineCount() : _whole->lineCount() - 1;
+
+    if (cutAt >= 0) {
+        const QString rest = _text.mid(cutAt);
+        _cut = _newLayout(
+            _ellipsis ? QFontMetricsF(_style.font()).elidedText(rest, Qt::ElideRight, maxWidth)
+                      : rest,
+            false);
+        _cut->beginLayout();
+        _cut->createLine().setLineWidth(unbounded);
+        _cut->endLayout();
+    }
+
+    qreal width = 0;
+    const QList<QTextLine> lines = _paintedLines();
+    for (const QTextLine& line : lines)
+        width = std::max(width, std::min(line.naturalTextWidth(), maxWidth));
+    _size = QSizeF(std::ceil(width), std::max<qsizetype>(lines.size(), 1) * _style.lineBoxHeight());
+    return _size;
+}
+
+QList<QTextLine> MivoTextPainter::_paintedLines() const {
+    QList<QTextLine> lines;
+    for (int i = 0; i < _keptLines; ++i)
+        lines.append(_whole->lineAt(i));
+    if (_cut)
+        lines.append(_cut->lineAt(0));
+    return lines;
+}
+
+qreal MivoTextPainter::naturalWidth() const {
+    std::unique_ptr<QTextLayout> layout = _newLayout(_text, false);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(unbounded);
+    layout->endLayout();
+    return std::ceil(line.naturalTextWidth());
+}
+
+qreal MivoTextPainter::_baseline() const {
+    // The leading of a line is shared above and below the glyphs in proportion to ascent and
+    // descent.
+    const QFontMetricsF metrics(_style.font());
+    return metrics.ascent() * _style.lineBoxHeight() / (metrics.ascent() + metrics.descent());
+}
+
+QMarginsF MivoTextPainter::overflow() const {
+    const QFontMetricsF metrics(_style.font());
+    const qreal baseline = _baseline();
+    return {0, std::max<qreal>(0, metrics.ascent() - baseline), 0,
+            std::max<qreal>(0, metrics.descent() - (_style.lineBoxHeight() - baseline))};
+}
+
+void MivoTextPainter::paint(QPainter& painter, QPointF topLeft) const {
+    const qreal box = _style.lineBoxHeight();
+    const qreal ascent = _baseline();
+
+    painter.save();
+    painter.setPen(_style.color());
+    // Clip a cut line at the sides only: glyphs may reach above and below their line box.
+    painter.setClipRect(QRectF(topLeft, _size).adjusted(0, -box, 0, box), Qt::IntersectClip);
+    const QList<QTextLine> lines = _paintedLines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QTextLine& line = lines[i];
+        const qreal x = _direction == Qt::RightToLeft ? _size.width() - line.naturalTextWidth() : 0;
+        line.draw(&painter, topLeft + QPointF(x, i * box + ascent - line.ascent()));
+    }
+    painter.restore();
+}
+
+} // namespace mivo

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/mivo_text_style.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <QList>
+#include <QMarginsF>
+#include <QTextLine>
+
+#include <memory>
+
+class QPainter;
+class QTextLayout;
+
+namespace mivo {
+
+// Lays out and paints one text in a style: lines of the style's line height, wrapped at word
+// boundaries, in the direction given (the text's own or the surrounding one), optionally limited
+// to a number of lines with the last one cut by an ellipsis at the text's logical end.
+class MivoTextPainter {
+public:
+    MivoTextPainter(QString text, MivoTextStyle style, Qt::LayoutDirection direction);
+    ~MivoTextPainter();
+    MivoTextPainter(MivoTextPainter&&) noexcept;
+    MivoTextPainter& operator=(MivoTextPainter&&) noexcept;
+
+    // 0 means no limit; 1 keeps the text on one line.
+    void setMaxLines(int maxLines);
+    // Whether a cut last line ends in an ellipsis (otherwise it is clipped).
+    void setEllipsis(bool ellipsis);
+
+    // Breaks the text into lines no wider than the width; gives the size it then takes: the
+    // widest line by the number of lines times the line height.
+    QSizeF layout(qreal maxWidth);
+    QSizeF size() const { return _size; }
+    // How far the glyphs reach above the first line box and below the last one, for fonts
+    // taller than the line height: room a widget keeps so that nothing is cut.
+    QMarginsF overflow() const;
+    // The width of the text on one line, with no limit.
+    qreal naturalWidth() const;
+
+    // Paints the laid-out text with its top-left corner at the point; each line starts at the
+    // start side of the text's direction within size().width().
+    void paint(QPainter& painter, QPointF topLeft) const;
+
+private:
+    std::unique_ptr<QTextLayout> _newLayout(const QString& text, bool wrap) const;
+    // The baseline's distance from the top of a line box.
+    qreal _baseline() const;
+    QList<QTextLine> _paintedLines() const;
+
+    QString _text;
+    MivoTextStyle _style;
+    Qt::LayoutDirection _direction;
+    int _maxLines = 0;
+    bool _ellipsis = false;
+    // The kept lines, and the cut last line laid out on its own.
+    std::unique_ptr<QTextLayout> _whole;
+    int _keptLines = 0;
+    std::unique_ptr<QTextLayout> _cut;
+    QSizeF _size;
+};
+
+} // namespace mivo

@@ -1,0 +1,48 @@
+#include "ui/mivo_text_style.h"
+
+#include "ui/mivo_fonts.h"
+
+namespace mivo {
+
+MivoTextStyle::MivoTextStyle(QStringList families, int size, QFont::Weight weight, qreal lineHeight,
+                             QColor color)
+    : _families(std::move(families))
+    , _size(size)
+    , _weight(weight)
+    , _lineHeight(lineHeight)
+    , _color(color) {}
+
+MivoTextStyle MivoTextStyle::withSize(int size) const {
+    MivoTextStyle style = *this;
+    style._size = size;
+    return style;
+}
+
+MivoTextStyle MivoTextStyle::withWeight(QFont::Weight weight) const {
+    MivoTextStyle style = *this;
+    style._weight = weight;
+    return style;
+}
+
+MivoTextStyle MivoTextStyle::withLineHeight(qreal lineHeight) const {
+    MivoTextStyle style = *this;
+    style._lineHeight = lineHeight;
+    return style;
+}
+
+MivoTextStyle MivoTextStyle::withColor(QColor color) const {
+    MivoTextStyle style = *this;
+    style._color = color;
+    return style;
+}
+
+QFont MivoTextStyle::font() const {
+    MivoFonts::ensureLoaded();
+    QFont font;
+    font.setFamilies(_families);
+    font.setPixelSize(_size);
+    font.setWeight(_weight);
+    return font;
+}
+
+} // namespace mivo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "account_operations.h"
+#include "billing_operations.h"
+#include "dev_accounts.h"
+#include "dev_router.h"
+#include "fake_service.h"
+#include "learning_operations.h"
+#include "progress_operations.h"
+#include "reading_operations.h"
+#include "seed_data.h"
+#include "store_operations.h"
+#include "transfer_operations.h"
+#include "tutoring_operations.h"
+
+namespace mivo::dev {
+
+// The development service: every operation of the learning service on 127.0.0.1, answered
+// from the seed and the changes of this run, over the HTTP server of the fake service.
+class DevService {
+public:
+    // Throws std::runtime_error when the seed in `directory` cannot be read. Listens at once;
+    // port() is 0 when the port could not be had.
+    DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink);
+
+    quint16 port() const { return _http.port(); }
+    QString baseUrl() const { return _http.baseUrl(); }
+
+private:
+    SeedData _seed;
+    DevAccounts _accounts;
+    DevRouter _router;
+    AccountOperations _account;
+    StoreOperations _store;
+    BillingOperations _billing;
+    ReadingOperations _reading;
+    LearningOperations _learning;
+    ProgressOperations _progress;
+    TutoringOperations _tutoring;
+    TransferOperations _transfer;
+    test::FakeService _http;
+};
+
+} // namespace mivo::dev

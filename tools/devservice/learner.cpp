@@ -1,0 +1,74 @@
+#include "learner.h"
+
+#include "seed_data.h"
+
+#include <QJsonArray>
+
+namespace mivo::dev {
+
+Learner::Learner(const SeedData& seed, const QString& phone)
+    : study(seed.study())
+    , badges(seed.badges())
+    , notifications(seed.notifications()) {
+    const QJsonObject start = seed.learner();
+    profile = start.value("profile").toObject();
+    profile.insert("id", nextId(QStringLiteral("learner")));
+    profile.insert("phone", phone);
+
+    for (const QJsonValue& value : start.value("enrollments").toArray()) {
+        const QJsonObject entry = value.toObject();
+        const SeedCourse* course = seed.course(entry.value("course_id").toString());
+        if (!course)
+            continue;
+        CourseProgress& progress = enrollments.emplaceBack(nextId(QStringLiteral("enr")), *course);
+        for (const QJsonValue& key : entry.value("completed").toArray())
+            progress.complete(key.toString());
+    }
+    const QJsonObject plans = start.value("subscriptions").toObject();
+    for (auto plan = plans.begin(); plan != plans.end(); ++plan)
+        subscriptions.insert(plan.key(), plan.value().toObject());
+    for (const QJsonValue& value : start.value("library").toArray()) {
+        const QJsonObject entry = value.toObject();
+        library.insert(entry.value("book_id").toString(),
+                       QDateTime::fromString(entry.value("acquired_at").toString(), Qt::ISODate));
+    }
+    for (const QJsonValue& id : start.value("cart").toArray())
+        cart.append(id.toString());
+
+    tutoring = seed.tutoring();
+    tutorSlots = tutoring.take("slots").toArray();
+    // Seed submissions name their course; the learner's enrolment ids are made here.
+    QJsonArray submissions;
+    for (const QJsonValue& value : tutoring.value("submissions").toArray()) {
+        QJsonObject submission = value.toObject();
+        const QString courseId = submission.take("course_id").toString();
+        for (const CourseProgress& progress : std::as_const(enrollments)) {
+            if (progress.course().id() == courseId)
+                submission.insert("enrollment_id", progress.id());
+        }
+        submissions.append(submission);
+    }
+    tutoring.insert("submissions", submissions);
+}
+
+QString Learner::nextId(const QString& prefix) {
+    return prefix + u'-' + QString::number(++_lastId);
+}
+
+CourseProgress* Learner::enrollment(const QString& id) {
+    for (CourseProgress& progress : enrollments) {
+        if (progress.id() == id)
+            return &progress;
+    }
+    return nullptr;
+}
+
+bool Learner::hasAccess(const QString& plan) const {
+    return subscriptions.value(plan).value("access").toBool();
+}
+
+CourseProgress::Plans Learner::plans() const {
+    return {hasAccess(QStringLiteral("mivo_plus")), hasAccess(QStringLiteral("tutoring"))};
+}
+
+} // namespace mivo::dev

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+
+namespace mivo::dev {
+
+class DevRouter;
+struct DevCall;
+
+// The tutoring overview, booking and cancelling sessions, practice submissions and escalations.
+class TutoringOperations {
+public:
+    static constexpr int sessionMinutes = 30;
+
+    void addTo(DevRouter& router);
+
+private:
+    static QJsonObject _book(DevCall& call);
+    static QJsonObject _cancel(DevCall& call);
+    static QJsonObject _submit(DevCall& call);
+};
+
+} // namespace mivo::dev
