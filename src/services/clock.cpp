@@ -3,7 +3,7 @@
 namespace mivo {
 
 QDateTime Clock::now() {
-    return _fixed.value_or(QDateTime::currentDateTime());
+    return _fixed ? _fixed->toLocalTime() : QDateTime::currentDateTime();
 }
 
 Clock::Fixed::Fixed(const QDateTime& moment)

@@ -10,7 +10,7 @@ namespace mivo {
 // it with Clock::Fixed so that the results do not depend on when they run.
 class Clock {
 public:
-    // The current local time, or the fixed moment while a Fixed lives.
+    // The current local time, or the fixed moment in local time while a Fixed lives.
     static QDateTime now();
 
     // Fixes now() to `moment` for the life of the object.

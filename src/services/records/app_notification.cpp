@@ -16,7 +16,7 @@ AppNotification::AppNotification(QString id, QString kind, QJsonObject payload, 
 AppNotification AppNotification::fromJson(const QJsonObject& json) {
     const RecordReader read(json);
     return AppNotification(read.text("id"), read.text("kind"), read.looseObject("payload"),
-                           read.localInstant("created_at").value_or(Clock::now().toLocalTime()),
+                           read.localInstant("created_at").value_or(Clock::now()),
                            read.localInstant("read_at"));
 }
 

@@ -109,7 +109,7 @@ void TestReadingRecords::reads_data() {
         << QByteArray(R"({"position":{"progress":"half"}})") << Render(state) << typeFailure;
     QTest::newRow("bookmark without date is made now")
         << QByteArray(R"({"bookmarks":[7,{"id":"k1","label":"Kapitel 2","progress":0.5}]})")
-        << Render(state) << "no position / k1||Kapitel 2|0.5|utc 2025-01-10 12:00:00.250";
+        << Render(state) << "no position / k1||Kapitel 2|0.5|local 2025-01-10 15:30:00.250";
     QTest::newRow("annotation defaults to yellow")
         << QByteArray(R"({"annotations":[{"id":"h1","locator":"3.40","quote":"hej"}]})")
         << Render(state) << "no position / h1|3.40|hej|yellow||";
