@@ -176,12 +176,6 @@ CoreApiException CoreApi::_apiError(int status, const QJsonValue& decoded) {
         reply.optionalText("code"));
 }
 
-QJsonObject CoreApi::_replyObject(const QJsonValue& reply) {
-    if (!reply.isObject())
-        throw RecordTypeError(QStringLiteral("The reply is not an object"));
-    return reply.toObject();
-}
-
 QCoro::Task<bool> CoreApi::_refreshTokens() {
     return _refreshInFlight.run([this] { return _doRefresh(); });
 }

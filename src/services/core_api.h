@@ -6,6 +6,7 @@
 #include "services/single_flight.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -14,6 +15,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -28,7 +30,35 @@ class QNetworkRequest;
 
 namespace mivo {
 
+class AccountProfile;
+class BadgeCollection;
+class BillingPrice;
+class BookAnnotation;
 class CoreApiException;
+class CourseSummary;
+class ExerciseCheck;
+class LearnerActivity;
+class LearnerEnrollment;
+class LearnerLesson;
+class LearnerRoadmap;
+class LearnerSubscription;
+class LibraryBook;
+class NodeGradeResult;
+class NotificationFeed;
+class ReadingAnnotation;
+class ReadingBookmark;
+class ReadingPosition;
+class ReadingState;
+class StoreBook;
+class StoreBookPage;
+class StoreCategory;
+class StoreOrder;
+class StoreQuote;
+class StudyStats;
+class TutorSession;
+class TutorSlot;
+class TutorSubmission;
+class TutoringOverview;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -38,6 +68,42 @@ struct SendOptions {
     bool authorized = true;
     bool retryAfterRefresh = true;
     HttpHeaders extraHeaders; // replace headers of the same name
+
+    static SendOptions withBody(QJsonObject body) {
+        SendOptions options;
+        options.body = std::move(body);
+        return options;
+    }
+    // Without the bearer token and never renewed.
+    static SendOptions anonymous(std::optional<QJsonObject> body = std::nullopt) {
+        SendOptions options;
+        options.body = std::move(body);
+        options.authorized = false;
+        return options;
+    }
+};
+
+// What a learner fills in when completing or changing the profile.
+struct ProfileUpdate {
+    QString firstName;
+    QString lastName;
+    QString birthDate;
+    QString city;
+    QString occupation;
+    QString gender;
+    QString nationality;
+    QString nationalId;
+};
+
+// Named arguments of CoreApi::storeBooks.
+struct StoreBooksQuery {
+    QString query;
+    QString category;
+    bool freeOnly = false;
+    bool onSale = false;
+    bool featured = false;
+    QString sort;
+    int page = 1;
 };
 
 // The production base URL of the learning service, as configured for this build.
@@ -78,6 +144,117 @@ public:
     // The reference resolved against the base URL (RFC 3986).
     QString resolve(const QString& reference) const;
 
+    // Sign-in and account.
+
+    QCoro::Task<> startOtp(QString phone);
+    // Stores the tokens of the new session.
+    QCoro::Task<> verifyOtp(QString phone, QString code);
+    // The tokens are deleted afterwards even when the request fails.
+    QCoro::Task<> logout();
+    // Whether a stored access token is still accepted; nothing is sent when none is stored.
+    QCoro::Task<bool> restoreSession();
+    QCoro::Task<AccountProfile> account();
+    QCoro::Task<AccountProfile> updateProfile(ProfileUpdate profile);
+    QCoro::Task<> sendDeletionCode();
+    QCoro::Task<> deleteAccount(QString code);
+
+    // Catalogue, enrolments, plans and library.
+
+    QCoro::Task<QList<CourseSummary>> courses();
+    QCoro::Task<QList<LearnerEnrollment>> enrollments();
+    QCoro::Task<LearnerEnrollment> enroll(QString courseId);
+    QCoro::Task<> leaveCourse(QString enrollmentId);
+    // The state of one plan: "mivo_plus" or "tutoring".
+    QCoro::Task<LearnerSubscription> subscription(QString plan = QStringLiteral("mivo_plus"));
+    QCoro::Task<QList<LibraryBook>> library();
+
+    // Store catalogue, cart and orders.
+
+    QCoro::Task<StoreBookPage> storeBooks(int pageSize, StoreBooksQuery query = {});
+    QCoro::Task<StoreBook> storeBook(QString idOrSlug);
+    QCoro::Task<QList<StoreCategory>> storeCategories();
+    // The priced cart; an empty code asks for the plain one.
+    QCoro::Task<StoreQuote> cart(QString couponCode);
+    QCoro::Task<StoreQuote> addToCart(QStringList bookIds);
+    QCoro::Task<StoreQuote> removeFromCart(QString bookId);
+    QCoro::Task<StoreOrder> checkoutStore(QString couponCode, QString idempotencyKey);
+    QCoro::Task<QList<StoreOrder>> storeOrders();
+    QCoro::Task<StoreOrder> storeOrder(QString orderId);
+    QCoro::Task<StoreOrder> simulateStorePayment(QString orderId, QString outcome);
+    QCoro::Task<> claimFreeBook(QString bookId);
+
+    // Subscriptions and billing.
+
+    QCoro::Task<LearnerSubscription> cancelSubscription(QString subscriptionId);
+    QCoro::Task<LearnerSubscription> resumeSubscription(QString subscriptionId);
+    QCoro::Task<QList<BillingPrice>> billingPrices();
+    // The order as the service sent it. The skill id is sent only when set, the quantity only
+    // when above 0.
+    QCoro::Task<QJsonObject> createBillingOrder(QString idempotencyKey, QString paymentMode,
+                                                QString productCode, int quantity, QString skillId);
+    QCoro::Task<QJsonObject> simulateBillingPayment(QString orderId, QString outcome);
+
+    // Reading state of a book ("pdf" or "epub").
+
+    QCoro::Task<ReadingState> readingState(QString bookId, QString format);
+    QCoro::Task<ReadingPosition> saveReadingPosition(QString bookId, QString format,
+                                                     QString locator,
+                                                     std::optional<double> progress, QDateTime at);
+    QCoro::Task<ReadingBookmark> addBookmark(QString bookId, QString format, QString locator,
+                                             QString label, std::optional<double> progress);
+    QCoro::Task<> deleteBookmark(QString bookId, QString bookmarkId);
+    // The annotation as stored by the service, with the service's id.
+    QCoro::Task<ReadingAnnotation> addAnnotation(QString bookId, QString format,
+                                                 ReadingAnnotation annotation);
+    // Only the values given are sent.
+    QCoro::Task<ReadingAnnotation> updateAnnotation(QString bookId, QString annotationId,
+                                                    std::optional<QString> color,
+                                                    std::optional<QString> note);
+    QCoro::Task<> deleteAnnotation(QString bookId, QString annotationId);
+    QCoro::Task<QList<BookAnnotation>> allAnnotations();
+
+    // Roadmaps, lessons and exams.
+
+    QCoro::Task<LearnerRoadmap> roadmap(QString enrollmentId);
+    QCoro::Task<LearnerLesson> lesson(QString enrollmentId, QString nodeKey);
+    // "answer" is sent only when given, "reveal" only when asked for.
+    QCoro::Task<ExerciseCheck> checkExercise(QString enrollmentId, QString nodeKey, QString blockId,
+                                             std::optional<QJsonValue> answer, bool reveal);
+    QCoro::Task<NodeGradeResult> submitLesson(QString enrollmentId, QString nodeKey,
+                                              QJsonObject answers);
+    QCoro::Task<QJsonObject> placementTest(QString enrollmentId);
+    QCoro::Task<QJsonObject> submitPlacement(QString enrollmentId, QJsonObject answers);
+    QCoro::Task<QJsonObject> confirmPlacement(QString enrollmentId, QString attemptId);
+    QCoro::Task<QJsonObject> sectionExam(QString enrollmentId, QString sectionKey);
+    QCoro::Task<QJsonObject> submitSectionExam(QString enrollmentId, QString sectionKey,
+                                               QJsonObject answers);
+
+    // Study time, goals, badges, activity and notifications.
+
+    // Counted on today's local day.
+    QCoro::Task<> recordStudyTime(QString courseId, int seconds, QString source);
+    QCoro::Task<StudyStats> studyStats();
+    // The goal the service keeps: its echo, or the minutes sent when it echoes none.
+    QCoro::Task<int> setStudyGoal(int minutes);
+    QCoro::Task<BadgeCollection> badges();
+    QCoro::Task<> markBadgesSeen();
+    QCoro::Task<LearnerActivity> activity();
+    QCoro::Task<NotificationFeed> notifications();
+    QCoro::Task<> markNotificationRead(QString notificationId);
+    QCoro::Task<> markAllNotificationsRead();
+
+    // Tutoring.
+
+    QCoro::Task<TutoringOverview> tutoring();
+    QCoro::Task<QList<TutorSlot>> tutorSlots();
+    QCoro::Task<TutorSession> bookTutorSession(QString slotId);
+    QCoro::Task<TutorSession> cancelTutorSession(QString sessionId);
+    QCoro::Task<TutorSubmission> tutorSubmission(QString submissionId);
+    QCoro::Task<TutorSubmission> submitToTutor(QString enrollmentId, QString nodeKey, QString text,
+                                               QStringList assetIds);
+    // The submission id is sent only when set.
+    QCoro::Task<> escalateTutoring(QString kind, QString message, QString submissionId);
+
     // Media and files.
 
     // A lesson's picture or sound, fetched once per run: callers asking while it downloads share
@@ -98,8 +275,6 @@ protected:
     // empty body reads as an empty object).
     static QJsonValue _decode(QNetworkReply& reply);
     static CoreApiException _apiError(int status, const QJsonValue& decoded);
-    // The reply as an object; any other JSON value is a type failure.
-    static QJsonObject _replyObject(const QJsonValue& reply);
 
     // Whether a request answered 401 may be sent again; one renewal serves all callers.
     QCoro::Task<bool> _refreshTokens();

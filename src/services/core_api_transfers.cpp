@@ -3,7 +3,7 @@
 #include "services/core_api.h"
 
 #include "services/core_api_exception.h"
-#include "services/record_reader.h"
+#include "services/reply_records.h"
 #include "services/timeout_exception.h"
 #include "services/transport_exception.h"
 #include "services/uri_encoding.h"
@@ -153,7 +153,7 @@ QCoro::Task<QByteArray> CoreApi::_downloadLessonMedia(QString enrollmentId, QStr
 QCoro::Task<QUrl> CoreApi::lessonVideoLink(QString enrollmentId, QString mediaId) {
     const QJsonValue reply = co_await _send(
         QStringLiteral("POST"), mediaPath(enrollmentId, mediaId) + QStringLiteral("/links"));
-    const std::optional<QString> url = RecordReader(_replyObject(reply)).optionalText("url");
+    const std::optional<QString> url = RecordReader(replies::object(reply)).optionalText("url");
     if (!url)
         RecordReader::fail("url", "text");
     co_return _serviceAddress(*url);
@@ -174,7 +174,7 @@ QCoro::Task<QString> CoreApi::uploadTutoringFile(QByteArray bytes, QString fileN
     const QJsonValue decoded = _decode(*reply);
     if (!_isSuccess(status))
         throw _apiError(status, decoded);
-    co_return RecordReader(_replyObject(decoded)).text("id");
+    co_return RecordReader(replies::object(decoded)).text("id");
 }
 
 QCoro::Task<QByteArray> CoreApi::downloadBook(QString bookId, QString format) {
@@ -189,7 +189,7 @@ QCoro::Task<QByteArray> CoreApi::downloadBook(QString bookId, QString format) {
     _throwIfGone(self);
 
     // A one-time address: fetched without the service's headers, and it may redirect elsewhere.
-    QNetworkRequest request(_serviceAddress(RecordReader(_replyObject(link)).text("url")));
+    QNetworkRequest request(_serviceAddress(RecordReader(replies::object(link)).text("url")));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     DeleteLaterPtr<QNetworkReply> reply =

@@ -12,4 +12,13 @@ QString encodePathSegment(const QString& identifier);
 // "%2B").
 QString encodeFormValue(const QString& value);
 
+// `pattern` with each placeholder %1, %2 ... replaced by the identifier at that place, encoded
+// as one path segment: servicePath("/enrollments/%1/roadmap", id).
+template <typename... Identifiers>
+QString servicePath(const char* pattern, const Identifiers&... identifiers) {
+    // One pass over the pattern: an encoded identifier such as "a%2Fb" is never read as a
+    // placeholder.
+    return QString::fromLatin1(pattern).arg(encodePathSegment(identifiers)...);
+}
+
 } // namespace mivo

@@ -8,6 +8,7 @@
 #include "services/record_type_error.h"
 #include "services/timeout_exception.h"
 #include "services/transport_exception.h"
+#include "signed_in_client.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,14 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Opens the pipeline to the test.
-class TestApi : public CoreApi {
-public:
-    using CoreApi::_deviceID;
-    using CoreApi::_send;
-    using CoreApi::CoreApi;
-};
-
 const QByteArray me = "/api/v1/me";
 const QByteArray refresh = "/api/v1/auth/refresh";
 
@@ -40,18 +33,8 @@ FakeReply unauthorized(const QString& message = QStringLiteral("expired")) {
     return FakeReply::json(QJsonObject{{"message", message}}, 401);
 }
 
-// A client against its own fake service, signed in with the tokens a1 and r1.
-struct Client {
-    FakeService fake;
-    MemorySecureStore* store = new MemorySecureStore;
-    TestApi api{fake.baseUrl(), std::unique_ptr<SecureStore>(store)};
-
-    Client() {
-        api.setTimeouts({2s, 2s});
-        store->setValue(CoreApi::accessTokenKey, QStringLiteral("a1"));
-        store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r1"));
-    }
-
+// The signed-in client of every test, with the calls they share.
+struct Client : SignedInClient {
     QCoro::Task<QJsonValue> get() {
         return api._send(QStringLiteral("GET"), QStringLiteral("/me"));
     }
@@ -64,9 +47,6 @@ struct Client {
                        : unauthorized();
         });
     }
-
-    std::optional<QString> access() const { return store->value(CoreApi::accessTokenKey); }
-    std::optional<QString> refreshToken() const { return store->value(CoreApi::refreshTokenKey); }
 };
 
 } // namespace
@@ -586,7 +566,7 @@ void TestCoreApi::slowExchangesTimeOut() {
     QFETCH(bool, stallAfterHead);
 
     Client client;
-    client.api.setTimeouts({300ms, 300ms});
+    client.api.setTimeouts(allTimeouts(300ms));
     FakeReply slow =
         slowPath == refresh ? tokens("a2", "r2") : FakeReply::json(QJsonObject{{"ok", true}});
     (stallAfterHead ? slow.stall : slow.delay) = 3s;

@@ -6,6 +6,7 @@
 #include "services/record_type_error.h"
 #include "services/timeout_exception.h"
 #include "services/transport_exception.h"
+#include "signed_in_client.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -16,26 +17,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class TestApi : public CoreApi {
-public:
-    using CoreApi::_clearTokens;
-    using CoreApi::CoreApi;
-};
-
 const QByteArray mediaPath = "/api/v1/enrollments/e%2F1/media/m%202";
 const QByteArray uploads = "/api/v1/me/tutoring/uploads";
 const QByteArray refresh = "/api/v1/auth/refresh";
 
-// A client against its own fake service, signed in with the tokens a1 and r1.
-struct Client {
-    FakeService fake;
-    MemorySecureStore* store = new MemorySecureStore;
-    TestApi api{fake.baseUrl(), std::unique_ptr<SecureStore>(store)};
-
+// The signed-in client of every test, with the calls they share.
+struct Client : SignedInClient {
     Client() {
-        api.setTimeouts({2s, 2s, 2s, 2s, 2s});
-        store->setValue(CoreApi::accessTokenKey, QStringLiteral("a1"));
-        store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r1"));
         fake.on("POST", refresh,
                 FakeReply::json(QJsonObject{{"access_token", "a2"}, {"refresh_token", "r2"}}));
     }
@@ -283,7 +271,9 @@ void TestCoreApiTransfers::slowUploadsTimeOut_data() {
 void TestCoreApiTransfers::slowUploadsTimeOut() {
     QFETCH(bool, stallBody);
     Client client;
-    client.api.setTimeouts({2s, 2s, 2s, 300ms, 2s});
+    CoreApi::Timeouts timeouts = allTimeouts(2s);
+    timeouts.upload = 300ms;
+    client.api.setTimeouts(timeouts);
     FakeReply slow = FakeReply::json(QJsonObject{{"id", "late"}});
     (stallBody ? slow.stall : slow.delay) = 3s;
     client.fake.on("POST", uploads, slow);

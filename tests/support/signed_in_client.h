@@ -1,0 +1,44 @@
+#pragma once
+
+#include "fake_service.h"
+#include "services/core_api.h"
+#include "services/memory_secure_store.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace mivo::test {
+
+// Opens the client's protected pipeline to tests.
+class TestApi : public CoreApi {
+public:
+    using CoreApi::_clearTokens;
+    using CoreApi::_deviceID;
+    using CoreApi::_send;
+    using CoreApi::CoreApi;
+};
+
+// Every limit of an exchange set to `limit`.
+inline CoreApi::Timeouts allTimeouts(std::chrono::milliseconds limit) {
+    return {limit, limit, limit, limit, limit};
+}
+
+// A client against a fake service of its own, signed in with the tokens a1 and r1; every
+// exchange times out after two seconds.
+struct SignedInClient {
+    FakeService fake;
+    MemorySecureStore* store = new MemorySecureStore; // owned by the client
+    TestApi api{fake.baseUrl(), std::unique_ptr<SecureStore>(store)};
+
+    SignedInClient() {
+        api.setTimeouts(allTimeouts(std::chrono::seconds(2)));
+        store->setValue(CoreApi::accessTokenKey, QStringLiteral("a1"));
+        store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r1"));
+    }
+
+    std::optional<QString> access() const { return store->value(CoreApi::accessTokenKey); }
+    std::optional<QString> refreshToken() const { return store->value(CoreApi::refreshTokenKey); }
+};
+
+} // namespace mivo::test
