@@ -20,6 +20,12 @@ inline QCoro::Task<QString> done(QCoro::Task<> task) {
     co_return QStringLiteral("done");
 }
 
+// Awaits an operation and shows its result with `show`.
+template <typename T>
+QCoro::Task<QString> shown(QCoro::Task<T> pending, std::function<QString(const T&)> show) {
+    co_return show(co_await std::move(pending));
+}
+
 // Columns of a table of operations: what each sends and what it makes of the reply.
 inline void addOperationColumns() {
     QTest::addColumn<Operation>("operation");

@@ -430,7 +430,7 @@ void TestDevService::lessonAndExamAreGradedAndUnlock() {
              QStringLiteral("subscription_required"));
 
     const Answer check = s.send("POST", base + "/nodes/s1-jag-heter/blocks/heter-gaps/check",
-                                {{"answer", QJsonArray{" Heter", "kommer!"}}});
+                                {{"answer", QJsonArray{" Heter", "KOMMER"}}});
     QCOMPARE(check.json()["correct"], QJsonValue(true));
     const Answer reveal =
         s.send("POST", base + "/nodes/s1-jag-heter/blocks/heter-order/check", {{"reveal", true}});

@@ -1,5 +1,7 @@
 #include "answer_grader.h"
 
+#include "models/exercise_payload.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QStringList>
@@ -78,67 +80,14 @@ QStringList sortedTexts(const QJsonValue& value) {
     return texts;
 }
 
-QStringList correctKeys(const QJsonObject& payload) {
-    QStringList keys;
-    for (const QJsonValue& option : payload.value("options").toArray()) {
-        if (option["is_correct"].toBool())
-            keys.append(option["key"].toString());
-    }
-    return keys;
-}
-
-QJsonObject pairs(const QJsonObject& payload) {
-    QJsonObject pairs;
-    for (const QJsonValue& pair : payload.value("pairs").toArray())
-        pairs.insert(pair["key"].toString(), pair["right"]);
-    return pairs;
-}
-
 } // namespace
 
 bool AnswerGrader::exerciseIsRight(const QJsonObject& payload, const QJsonValue& answer) {
-    const QString type = payload.value("question_type").toString();
-    if (type == u"multiple_choice")
-        return sortedTexts(answer) == sortedTexts(QJsonArray::fromStringList(correctKeys(payload)));
-    if (type == u"true_false")
-        return answer.isBool() && answer == payload.value("is_true");
-    if (type == u"short_answer" || type == u"listen_type")
-        return anyOf(payload.value("accepted_answers").toArray(), answer);
-    if (type == u"fill_blank" || type == u"word_bank")
-        return blanksRight(payload.value("gap_answers").toArray(), answer);
-    if (type == u"match_pairs")
-        return same(pairs(payload), answer);
-    if (type == u"word_order") {
-        QStringList words;
-        for (const QJsonValue& word : answer.toArray())
-            words.append(word.toString());
-        QJsonArray sentences = payload.value("accepted_answers").toArray();
-        sentences.prepend(payload.value("sentence"));
-        return !words.isEmpty() && anyOf(sentences, words.join(u' '));
-    }
-    return correctKeys(payload).contains(answer.toString());
+    return ExercisePayload::fromJson(payload, QString()).gradeLocally(answer).value_or(false);
 }
 
 QJsonValue AnswerGrader::exerciseSolution(const QJsonObject& payload) {
-    const QString type = payload.value("question_type").toString();
-    if (type == u"multiple_choice")
-        return QJsonArray::fromStringList(correctKeys(payload));
-    if (type == u"true_false")
-        return payload.value("is_true");
-    if (type == u"short_answer" || type == u"listen_type")
-        return payload.value("accepted_answers").toArray().at(0);
-    if (type == u"fill_blank" || type == u"word_bank") {
-        QJsonArray firsts;
-        for (const QJsonValue& blank : payload.value("gap_answers").toArray())
-            firsts.append(blank.toArray().at(0));
-        return firsts;
-    }
-    if (type == u"match_pairs")
-        return pairs(payload);
-    if (type == u"word_order")
-        return QJsonArray::fromStringList(
-            payload.value("sentence").toString().split(u' ', Qt::SkipEmptyParts));
-    return correctKeys(payload).value(0);
+    return ExercisePayload::fromJson(payload, QString()).localSolution().value_or(QJsonValue());
 }
 
 bool AnswerGrader::examItemIsRight(const QJsonObject& item, const QJsonValue& answer) {

@@ -5,8 +5,9 @@
 
 namespace mivo::dev {
 
-// Grades answers the way the service does: texts are compared without regard to case,
-// punctuation and spacing; choices, orders and pairs must match exactly.
+// Grades answers the way the service does. Lesson exercises follow the application's own rules
+// for grading without the service; exam items compare texts without regard to case,
+// punctuation and spacing, and choices, orders and pairs exactly.
 class AnswerGrader {
 public:
     // A lesson exercise, by its block payload ("question_type", "options", "accepted_answers",
