@@ -182,17 +182,22 @@ QCoro::Task<> AppSession::_fetchCatalog() {
         co_return;
     emit changed();
 
+    // Both requests go out at once, and both are waited for even when one fails.
+    QCoro::Task<QList<CourseSummary>> coursesLoad = _api.courses();
+    QCoro::Task<QList<LearnerEnrollment>> enrollmentsLoad = _api.enrollments();
     std::optional<QList<CourseSummary>> courses;
     std::optional<QList<LearnerEnrollment>> enrollments;
     std::exception_ptr failure;
     try {
-        // Both requests go out before either is awaited.
-        QCoro::Task<QList<CourseSummary>> coursesLoad = _api.courses();
-        QCoro::Task<QList<LearnerEnrollment>> enrollmentsLoad = _api.enrollments();
         courses = co_await std::move(coursesLoad);
-        enrollments = co_await std::move(enrollmentsLoad);
     } catch (...) {
         failure = std::current_exception();
+    }
+    try {
+        enrollments = co_await std::move(enrollmentsLoad);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
     }
     if (!self)
         co_return;
