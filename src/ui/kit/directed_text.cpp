@@ -36,6 +36,17 @@ void DirectedText::setEllipsis(bool ellipsis) {
     update();
 }
 
+void DirectedText::setAlignment(Qt::Alignment horizontal) {
+    _alignment = horizontal;
+    update();
+}
+
+void DirectedText::setStyle(const MivoTextStyle& style) {
+    _style = style;
+    updateGeometry();
+    update();
+}
+
 MivoTextPainter DirectedText::_painter() const {
     MivoTextPainter painter(_text, _style, directionOf(_text));
     painter.setMaxLines(_maxLines);
@@ -68,9 +79,8 @@ void DirectedText::paintEvent(QPaintEvent*) {
     const QMarginsF overflow = text.overflow();
     const QRectF box = QRectF(rect()).marginsRemoved(overflow);
     QPainter painter(this);
-    text.paint(
-        painter,
-        mivoPlaced(box, size, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection()).topLeft());
+    text.paint(painter,
+               mivoPlaced(box, size, _alignment | Qt::AlignVCenter, layoutDirection()).topLeft());
 }
 
 } // namespace mivo

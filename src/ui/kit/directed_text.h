@@ -23,6 +23,10 @@ public:
     void setMaxLines(int maxLines);
     // Whether a cut last line ends in an ellipsis.
     void setEllipsis(bool ellipsis);
+    // Where the text stands across the widget: the start side (Qt::AlignLeading, the default),
+    // the centre (Qt::AlignHCenter) or the end side (Qt::AlignTrailing).
+    void setAlignment(Qt::Alignment horizontal);
+    void setStyle(const MivoTextStyle& style);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,6 +43,7 @@ private:
     MivoTextStyle _style;
     int _maxLines = 0;
     bool _ellipsis = false;
+    Qt::Alignment _alignment = Qt::AlignLeading;
 };
 
 } // namespace mivo

@@ -1,0 +1,50 @@
+#include "ui/kit/mivo_line_editor.h"
+
+#include "ui/kit/mivo_caret.h"
+#include "ui/kit/mivo_context_menu.h"
+#include "ui/kit/mivo_edit_validator.h"
+#include "ui/kit/mivo_editor_style.h"
+
+#include <QContextMenuEvent>
+#include <QPainter>
+
+namespace mivo {
+
+MivoLineEditor::MivoLineEditor(const MivoTextStyle& style, qreal caretLift, QWidget* parent)
+    : QLineEdit(parent)
+    , _caret(new MivoCaret(this, caretLift)) {
+    MivoEditorStyle::applyTo(this, style);
+    setFrame(false);
+    setTextMargins(0, 0, 0, 0);
+    connect(this, &QLineEdit::cursorPositionChanged, _caret, &MivoCaret::restart);
+    connect(this, &QLineEdit::textChanged, _caret, &MivoCaret::restart);
+}
+
+void MivoLineEditor::setFilter(const MivoEditFilter& filter) {
+    delete validator();
+    setValidator(filter.isEmpty() ? nullptr : new MivoEditValidator(filter, this));
+}
+
+void MivoLineEditor::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (isReadOnly())
+        return;
+    QPainter painter(this);
+    _caret->paint(painter, cursorRect());
+}
+
+void MivoLineEditor::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    _caret->restart();
+}
+
+void MivoLineEditor::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    _caret->restart();
+}
+
+void MivoLineEditor::contextMenuEvent(QContextMenuEvent* event) {
+    MivoContextMenu::popup(this, mivoEditMenuItems(this), event->globalPos());
+}
+
+} // namespace mivo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/mivo_text_style.h"
+
+#include <QLineEdit>
+
+namespace mivo {
+
+class MivoCaret;
+class MivoEditFilter;
+
+// The single-line editor under the kit's inputs: Qt's own editing, without frame or background,
+// in the theme's font and colours, with the kit's caret and context menu, and an edit filter
+// applied to every change.
+class MivoLineEditor : public QLineEdit {
+    Q_OBJECT
+
+public:
+    // `caretLift` moves the caret up by that much.
+    MivoLineEditor(const MivoTextStyle& style, qreal caretLift, QWidget* parent = nullptr);
+
+    void setFilter(const MivoEditFilter& filter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    MivoCaret* _caret;
+};
+
+} // namespace mivo

@@ -1,0 +1,108 @@
+#include "ui/kit/mivo_text_editor.h"
+
+#include "ui/kit/mivo_caret.h"
+#include "ui/kit/mivo_context_menu.h"
+#include "ui/kit/mivo_editor_style.h"
+
+#include <QContextMenuEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <cmath>
+
+namespace mivo {
+
+MivoTextEditor::MivoTextEditor(const MivoTextStyle& style, QWidget* parent)
+    : QTextEdit(parent)
+    , _style(style)
+    , _caret(new MivoCaret(this, 0)) {
+    MivoEditorStyle::applyTo(this, style);
+    viewport()->setAutoFillBackground(false);
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setCursorWidth(0);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(0);
+    _applyLineHeight();
+    connect(this, &QTextEdit::cursorPositionChanged, _caret, &MivoCaret::restart);
+    connect(this, &QTextEdit::textChanged, this, &MivoTextEditor::_changed);
+}
+
+void MivoTextEditor::setText(const QString& text) {
+    _setting = true;
+    setPlainText(text);
+    _applyLineHeight();
+    _setting = false;
+    updateGeometry();
+}
+
+void MivoTextEditor::setFilter(const MivoEditFilter& filter) {
+    _filter = filter;
+}
+
+void MivoTextEditor::setLines(int least, int most) {
+    _leastLines = least;
+    _mostLines = std::max(least, most);
+    updateGeometry();
+}
+
+void MivoTextEditor::_applyLineHeight() {
+    QTextBlockFormat format;
+    format.setLineHeight(_style.lineHeight() * 100, QTextBlockFormat::ProportionalHeight);
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+}
+
+void MivoTextEditor::_changed() {
+    const bool byLearner = !_setting;
+    if (!_filter.isEmpty() && !_setting) {
+        const MivoEditValue before{toPlainText(), textCursor().position()};
+        const MivoEditValue after = _filter.apply(before);
+        if (after != before) {
+            _setting = true;
+            QTextCursor cursor(document());
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(after.text);
+            cursor.setPosition(after.cursor);
+            setTextCursor(cursor);
+            _setting = false;
+        }
+    }
+    updateGeometry();
+    if (byLearner)
+        emit textEdited(toPlainText());
+}
+
+QSize MivoTextEditor::sizeHint() const {
+    const qreal line = _style.lineBoxHeight();
+    const qreal height =
+        std::clamp(document()->size().height(), _leastLines * line, _mostLines * line);
+    return {QTextEdit::sizeHint().width(), int(std::ceil(height))};
+}
+
+void MivoTextEditor::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (isReadOnly())
+        return;
+    QPainter painter(viewport());
+    _caret->paint(painter, cursorRect());
+}
+
+void MivoTextEditor::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    _caret->restart();
+}
+
+void MivoTextEditor::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    _caret->restart();
+}
+
+void MivoTextEditor::contextMenuEvent(QContextMenuEvent* event) {
+    MivoContextMenu::popup(this, mivoEditMenuItems(this), event->globalPos());
+}
+
+} // namespace mivo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/kit/mivo_edit_filter.h"
+#include "ui/mivo_text_style.h"
+
+#include <QTextEdit>
+
+namespace mivo {
+
+class MivoCaret;
+
+// The multi-line editor under the kit's text field: Qt's own plain-text editing, without frame
+// or background, in the theme's font, line height and colours, with the kit's caret and context
+// menu and an edit filter applied to every change. It grows with its text from the least to the
+// most lines and scrolls beyond.
+class MivoTextEditor : public QTextEdit {
+    Q_OBJECT
+
+public:
+    MivoTextEditor(const MivoTextStyle& style, QWidget* parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text);
+    void setFilter(const MivoEditFilter& filter);
+    void setLines(int least, int most);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // An edit by the learner (not setText).
+    void textEdited(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void _applyLineHeight();
+    void _changed();
+
+    MivoTextStyle _style;
+    MivoCaret* _caret;
+    MivoEditFilter _filter;
+    int _leastLines = 1;
+    int _mostLines = 1;
+    bool _setting = false;
+};
+
+} // namespace mivo
