@@ -114,6 +114,9 @@ MivoModalRoute::~MivoModalRoute() {
 QCoro::Task<std::optional<QVariant>> MivoModalRoute::open(QWidget* context, QWidget* content,
                                                           MivoModalOptions options) {
     auto* route = new MivoModalRoute(content, std::move(options));
+    // The route covers the whole window but speaks the language of what opened it.
+    route->setLocale(context->locale());
+    route->setLayoutDirection(context->layoutDirection());
     Outcome::Awaiter awaiter{route->_outcome};
     route->_show(MivoOverlay::of(context).host());
     co_return co_await awaiter;
