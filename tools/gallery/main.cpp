@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QTimer>
@@ -56,7 +57,10 @@ int main(int argc, char** argv) {
     gallery->resize(width, gallery->heightForWidth(width));
     if (parser.isSet(screenshotOption)) {
         gallery->show();
-        QApplication::processEvents();
+        // Let the previews' dialogs, sheets and toasts finish opening.
+        QEventLoop settle;
+        QTimer::singleShot(400, &settle, &QEventLoop::quit);
+        settle.exec();
         const QString file = parser.value(screenshotOption);
         const bool saved = gallery->grab().save(file);
         std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(file));

@@ -97,8 +97,9 @@ QList<MivoMenuItem> editItems(const EditState& state) {
 
 } // namespace
 
-MivoContextMenu::MivoContextMenu(QWidget* source, const QList<MivoMenuItem>& items)
-    : QWidget(source, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
+MivoContextMenu::MivoContextMenu(QWidget* source, const QList<MivoMenuItem>& items,
+                                 Qt::WindowFlags flags)
+    : QWidget(source, flags) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setLocale(source->locale());

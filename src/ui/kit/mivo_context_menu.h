@@ -30,11 +30,14 @@ public:
     // The translated text of the item in the widget's language.
     static QString labelOf(const QWidget* context, const MivoMenuItem& item);
 
+    // The menu of the items in the source's language; a popup window unless other flags are
+    // given (the kit gallery shows one in place).
+    MivoContextMenu(QWidget* source, const QList<MivoMenuItem>& items,
+                    Qt::WindowFlags flags = Qt::Popup | Qt::FramelessWindowHint |
+                                            Qt::NoDropShadowWindowHint);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    MivoContextMenu(QWidget* source, const QList<MivoMenuItem>& items);
 };
 
 // The items the toolkit offers for the editor's current selection: cut and copy with a selection

@@ -15,6 +15,11 @@ namespace {
 constexpr int iconSize = 22;
 constexpr int gap = 10;
 
+// A widget's wanted size; a fixed size stands in for a missing hint.
+QSize wantedSize(const QWidget* widget) {
+    return widget->sizeHint().expandedTo(widget->minimumSize());
+}
+
 } // namespace
 
 struct MivoFieldBox::Places {
@@ -84,7 +89,7 @@ MivoFieldBox::Places MivoFieldBox::_places() const {
     }
     const int text = row.addShrinking(inner.width());
     if (_trailingWidget) {
-        trailing = row.add(_trailingWidget->sizeHint().width());
+        trailing = row.add(wantedSize(_trailingWidget).width());
     } else if (_trailing) {
         row.addGap(gap);
         trailing = row.add(iconSize);
@@ -106,7 +111,7 @@ void MivoFieldBox::_place() {
     }
     if (_trailingWidget)
         _trailingWidget->setGeometry(
-            vertical(places.trailing, _trailingWidget->sizeHint().height()));
+            vertical(places.trailing, wantedSize(_trailingWidget).height()));
 }
 
 QSize MivoFieldBox::sizeHint() const {

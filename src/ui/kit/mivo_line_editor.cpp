@@ -6,6 +6,7 @@
 #include "ui/kit/mivo_editor_style.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QPainter>
 
 namespace mivo {
@@ -18,6 +19,30 @@ MivoLineEditor::MivoLineEditor(const MivoTextStyle& style, qreal caretLift, QWid
     setTextMargins(0, 0, 0, 0);
     connect(this, &QLineEdit::cursorPositionChanged, _caret, &MivoCaret::restart);
     connect(this, &QLineEdit::textChanged, _caret, &MivoCaret::restart);
+    _applyAlignment();
+}
+
+void MivoLineEditor::setLogicalAlignment(Qt::Alignment horizontal) {
+    _alignment = horizontal;
+    _applyAlignment();
+}
+
+void MivoLineEditor::_applyAlignment() {
+    // Qt would align by the text's own direction: digits alone would stand left in a Persian
+    // field. The field's direction decides instead.
+    Qt::Alignment absolute = Qt::AlignHCenter;
+    if (!(_alignment & Qt::AlignHCenter)) {
+        const bool startsLeft =
+            (layoutDirection() == Qt::LeftToRight) == !(_alignment & Qt::AlignTrailing);
+        absolute = startsLeft ? Qt::AlignLeft : Qt::AlignRight;
+    }
+    setAlignment(absolute | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+void MivoLineEditor::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        _applyAlignment();
+    QLineEdit::changeEvent(event);
 }
 
 void MivoLineEditor::setFilter(const MivoEditFilter& filter) {

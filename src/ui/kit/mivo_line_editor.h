@@ -20,15 +20,22 @@ public:
     MivoLineEditor(const MivoTextStyle& style, qreal caretLift, QWidget* parent = nullptr);
 
     void setFilter(const MivoEditFilter& filter);
+    // Where the text stands: Qt::AlignLeading (the default), Qt::AlignHCenter or
+    // Qt::AlignTrailing of the editor's direction, whatever the text's own direction.
+    void setLogicalAlignment(Qt::Alignment horizontal);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void _applyAlignment();
+
     MivoCaret* _caret;
+    Qt::Alignment _alignment = Qt::AlignLeading;
 };
 
 } // namespace mivo

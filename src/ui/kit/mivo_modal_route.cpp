@@ -136,7 +136,7 @@ void MivoModalRoute::close(QWidget* inside, std::optional<QVariant> value) {
 }
 
 bool MivoModalRoute::isWide(const QWidget* widget) {
-    return widget->window()->width() >= wideWidth;
+    return MivoOverlay::of(widget).host()->width() >= wideWidth;
 }
 
 bool MivoModalRoute::isBottomSheet() const {

@@ -46,7 +46,8 @@ public:
     static MivoModalRoute* of(QWidget* inside);
     // Closes the route that holds the widget with the value; none means dismissed.
     static void close(QWidget* inside, std::optional<QVariant> value = std::nullopt);
-    // Whether the widget's window is wide enough for the wide presentations.
+    // Whether the window (the overlay's host) of the widget is wide enough for the wide
+    // presentations.
     static bool isWide(const QWidget* widget);
 
     ~MivoModalRoute() override;

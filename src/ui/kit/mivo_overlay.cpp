@@ -12,9 +12,15 @@ MivoOverlay::MivoOverlay(QWidget* host)
 }
 
 MivoOverlay& MivoOverlay::of(const QWidget* widget) {
-    QWidget* window = widget->window();
-    auto* overlay = window->findChild<MivoOverlay*>(QString(), Qt::FindDirectChildrenOnly);
-    return overlay ? *overlay : *new MivoOverlay(window);
+    // The nearest ancestor that hosts one: the window, unless a preview frame (the kit gallery)
+    // hosts its own.
+    for (const QWidget* host = widget; host; host = host->parentWidget()) {
+        if (auto* overlay = host->findChild<MivoOverlay*>(QString(), Qt::FindDirectChildrenOnly))
+            return *overlay;
+        if (host->isWindow())
+            break;
+    }
+    return *new MivoOverlay(widget->window());
 }
 
 void MivoOverlay::insertRoute(QWidget* route) {

@@ -18,7 +18,9 @@ public:
     // Hosts an overlay on the top-level widget (a child of it, gone with it).
     explicit MivoOverlay(QWidget* host);
 
-    // The overlay of the widget's window; a window gets one the first time it needs one.
+    // The overlay of the widget's window; a window gets one the first time it needs one. (A
+    // widget inside a frame that hosts an overlay of its own, as the kit gallery's previews do,
+    // finds that one.)
     static MivoOverlay& of(const QWidget* widget);
 
     QWidget* host() const { return _host; }

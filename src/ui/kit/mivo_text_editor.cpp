@@ -3,8 +3,12 @@
 #include "ui/kit/mivo_caret.h"
 #include "ui/kit/mivo_context_menu.h"
 #include "ui/kit/mivo_editor_style.h"
+#include "ui/mivo_colors.h"
+#include "ui/mivo_geometry.h"
+#include "ui/mivo_text_painter.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -26,6 +30,7 @@ MivoTextEditor::MivoTextEditor(const MivoTextStyle& style, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->setDocumentMargin(0);
     _applyLineHeight();
+    _applyDirection();
     connect(this, &QTextEdit::cursorPositionChanged, _caret, &MivoCaret::restart);
     connect(this, &QTextEdit::textChanged, this, &MivoTextEditor::_changed);
 }
@@ -46,6 +51,29 @@ void MivoTextEditor::setLines(int least, int most) {
     _leastLines = least;
     _mostLines = std::max(least, most);
     updateGeometry();
+}
+
+void MivoTextEditor::setHint(const QString& hint) {
+    _hint = hint;
+    viewport()->update();
+}
+
+void MivoTextEditor::setLogicalAlignment(Qt::Alignment horizontal) {
+    _alignment = horizontal;
+    _applyDirection();
+}
+
+void MivoTextEditor::_applyDirection() {
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(layoutDirection());
+    option.setAlignment(_alignment);
+    document()->setDefaultTextOption(option);
+}
+
+void MivoTextEditor::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        _applyDirection();
+    QTextEdit::changeEvent(event);
 }
 
 void MivoTextEditor::_applyLineHeight() {
@@ -85,10 +113,16 @@ QSize MivoTextEditor::sizeHint() const {
 
 void MivoTextEditor::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
-    if (isReadOnly())
-        return;
     QPainter painter(viewport());
-    _caret->paint(painter, cursorRect());
+    if (!_hint.isEmpty() && document()->isEmpty()) {
+        MivoTextPainter hint(_hint, _style.withColor(MivoColors::muted), layoutDirection());
+        const QSizeF size = hint.layout(viewport()->width());
+        hint.paint(painter, mivoPlaced(viewport()->rect(), size, _alignment | Qt::AlignTop,
+                                       layoutDirection())
+                                .topLeft());
+    }
+    if (!isReadOnly())
+        _caret->paint(painter, cursorRect());
 }
 
 void MivoTextEditor::focusInEvent(QFocusEvent* event) {

@@ -23,6 +23,11 @@ public:
     void setText(const QString& text);
     void setFilter(const MivoEditFilter& filter);
     void setLines(int least, int most);
+    // Shown in the muted colour while the text is empty.
+    void setHint(const QString& hint);
+    // Qt::AlignLeading (the default), Qt::AlignHCenter or Qt::AlignTrailing of the editor's
+    // direction, in which every paragraph runs.
+    void setLogicalAlignment(Qt::Alignment horizontal);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -36,14 +41,18 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void _applyLineHeight();
+    void _applyDirection();
     void _changed();
 
     MivoTextStyle _style;
     MivoCaret* _caret;
     MivoEditFilter _filter;
+    QString _hint;
+    Qt::Alignment _alignment = Qt::AlignLeading;
     int _leastLines = 1;
     int _mostLines = 1;
     bool _setting = false;

@@ -92,7 +92,7 @@ void MivoTextField::setHint(const std::optional<QString>& hint) {
     if (_lineEditor)
         _lineEditor->setPlaceholderText(hint.value_or(QString()));
     else
-        _textEditor->setPlaceholderText(hint.value_or(QString()));
+        _textEditor->setHint(hint.value_or(QString()));
     editor()->setAccessibleDescription(hint.value_or(QString()));
 }
 
@@ -120,9 +120,9 @@ void MivoTextField::setTextDirection(Qt::LayoutDirection direction) {
 
 void MivoTextField::setTextAlignment(Qt::Alignment alignment) {
     if (_lineEditor)
-        _lineEditor->setAlignment(alignment | Qt::AlignVCenter);
+        _lineEditor->setLogicalAlignment(alignment);
     else
-        _textEditor->setAlignment(alignment);
+        _textEditor->setLogicalAlignment(alignment);
 }
 
 void MivoTextField::setTextStyle(const MivoTextStyle& style) {
