@@ -6,6 +6,7 @@
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_search_field.h"
 #include "ui/kit/mivo_sheet_option.h"
+#include "ui/mivo_geometry.h"
 #include "ui/mivo_text.h"
 
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ public:
 
     QSize sizeHint() const override {
         if (_searchable)
-            return {0, qBound(leastSearchHeight, window()->height() / 2, mostSearchHeight)};
+            return {0, mivoBound(leastSearchHeight, window()->height() / 2, mostSearchHeight)};
         return {0, widget() ? widget()->sizeHint().height() : 0};
     }
 

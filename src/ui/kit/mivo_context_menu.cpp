@@ -3,6 +3,7 @@
 #include "l10n/app_strings.h"
 #include "ui/kit/mivo_pressable.h"
 #include "ui/mivo_colors.h"
+#include "ui/mivo_geometry.h"
 #include "ui/mivo_label_row.h"
 #include "ui/mivo_text.h"
 
@@ -133,9 +134,8 @@ MivoContextMenu* MivoContextMenu::popup(QWidget* source, const QList<MivoMenuIte
 }
 
 QPoint MivoContextMenu::placed(const QRect& area, QSize menu, QPoint anchor) {
-    // qBound lets the lower bound win when the menu is wider or taller than the area.
-    return {qBound(area.left(), anchor.x(), area.left() + area.width() - menu.width()),
-            qBound(area.top(), anchor.y(), area.top() + area.height() - menu.height())};
+    return {mivoBound(area.left(), anchor.x(), area.left() + area.width() - menu.width()),
+            mivoBound(area.top(), anchor.y(), area.top() + area.height() - menu.height())};
 }
 
 QString MivoContextMenu::labelOf(const QWidget* context, const MivoMenuItem& item) {

@@ -1,5 +1,7 @@
 #include "ui/kit/mivo_date_picker_state.h"
 
+#include "ui/mivo_geometry.h"
+
 #include <algorithm>
 
 namespace mivo {
@@ -11,7 +13,7 @@ MivoDatePickerState::MivoDatePickerState(QDate first, QDate last, QDate initial,
     , _lastDate(last)
     , _first(toYmd(first))
     , _last(toYmd(last))
-    , _value(toYmd(qBound(first, initial, last))) {}
+    , _value(toYmd(mivoBound(first, initial, last))) {}
 
 MivoYmd MivoDatePickerState::toYmd(QDate date) const {
     if (!_jalali)

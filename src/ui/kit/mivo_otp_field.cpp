@@ -5,6 +5,7 @@
 #include "ui/kit/mivo_line_editor.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_colors.h"
+#include "ui/mivo_geometry.h"
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
 
@@ -106,7 +107,7 @@ void MivoOtpField::_changed() {
 int MivoOtpField::activeIndex() const {
     if (!_editor->hasFocus())
         return -1;
-    return std::clamp(int(_editor->text().size()), 0, _length - 1);
+    return mivoBound(0, int(_editor->text().size()), _length - 1);
 }
 
 QRectF MivoOtpField::boxRect(int index) const {
