@@ -112,12 +112,13 @@ MivoChoiceSheet::MivoChoiceSheet(const AppStrings& strings, const QString& title
         _folded.append(foldForSearch(labels[i]));
     }
     _noResults->setAlignment(Qt::AlignHCenter);
-    _noResults->hide();
-    auto* noResultsBox = new QVBoxLayout;
-    noResultsBox->setContentsMargins(noResultsPadding, noResultsPadding, noResultsPadding,
-                                     noResultsPadding);
-    noResultsBox->addWidget(_noResults);
-    rows->addLayout(noResultsBox);
+    auto* noResultsBox = new QWidget;
+    auto* padded = new QVBoxLayout(noResultsBox);
+    padded->setContentsMargins(noResultsPadding, noResultsPadding, noResultsPadding,
+                               noResultsPadding);
+    padded->addWidget(_noResults);
+    noResultsBox->hide();
+    rows->addWidget(noResultsBox);
     rows->addStretch();
     _list->setWidget(content);
     column->addWidget(_list);
@@ -151,7 +152,7 @@ void MivoChoiceSheet::_filter(const QString& typed) {
         _rows[i]->setVisible(shown.contains(i));
         _rows[i]->setHighlighted(!_query.isEmpty() && !shown.isEmpty() && shown.first() == i);
     }
-    _noResults->setVisible(shown.isEmpty());
+    _noResults->parentWidget()->setVisible(shown.isEmpty());
     if (shown.isEmpty())
         _noResults->setText(
             _strings.text(QStringLiteral("choiceNoResults"), {{QStringLiteral("query"), trimmed}}));

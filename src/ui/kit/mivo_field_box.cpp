@@ -3,6 +3,7 @@
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_row.h"
+#include "ui/mivo_wanted_size.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int iconSize = 22;
 constexpr int gap = 10;
-
-// A widget's wanted size; a fixed size stands in for a missing hint.
-QSize wantedSize(const QWidget* widget) {
-    return widget->sizeHint().expandedTo(widget->minimumSize());
-}
 
 } // namespace
 
@@ -89,7 +85,7 @@ MivoFieldBox::Places MivoFieldBox::_places() const {
     }
     const int text = row.addShrinking(inner.width());
     if (_trailingWidget) {
-        trailing = row.add(wantedSize(_trailingWidget).width());
+        trailing = row.add(mivoWantedSize(_trailingWidget).width());
     } else if (_trailing) {
         row.addGap(gap);
         trailing = row.add(iconSize);
@@ -111,7 +107,7 @@ void MivoFieldBox::_place() {
     }
     if (_trailingWidget)
         _trailingWidget->setGeometry(
-            vertical(places.trailing, wantedSize(_trailingWidget).height()));
+            vertical(places.trailing, mivoWantedSize(_trailingWidget).height()));
 }
 
 QSize MivoFieldBox::sizeHint() const {

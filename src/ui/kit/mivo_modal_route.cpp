@@ -4,6 +4,7 @@
 #include "ui/kit/mivo_scale_fade_effect.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_corners.h"
+#include "ui/mivo_wanted_size.h"
 #include "ui/motion.h"
 
 #include <QApplication>
@@ -183,7 +184,7 @@ void MivoModalRoute::_layout() {
     const int cardWidth =
         std::max(0, !bottom && wide ? std::min(cardMaxWidth, area.width()) : area.width());
     const int natural = _content->hasHeightForWidth() ? _content->heightForWidth(cardWidth)
-                                                      : _content->sizeHint().height();
+                                                      : mivoWantedSize(_content).height();
     const int most =
         std::min<int>(height() * (bottom ? sheetMaxHeight : cardMaxHeight), area.height());
     const int cardHeight = std::max(0, std::min(natural, most));

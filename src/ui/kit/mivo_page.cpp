@@ -1,6 +1,7 @@
 #include "ui/kit/mivo_page.h"
 
 #include "ui/mivo_geometry.h"
+#include "ui/mivo_wanted_size.h"
 
 #include <QEvent>
 
@@ -23,7 +24,7 @@ int MivoPage::_childHeight(int width) const {
     if (!_child)
         return 0;
     return _child->hasHeightForWidth() ? _child->heightForWidth(width)
-                                       : _child->sizeHint().height();
+                                       : mivoWantedSize(_child).height();
 }
 
 QRect MivoPage::_childRect(int width, int height) const {
