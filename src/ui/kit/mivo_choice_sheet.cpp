@@ -121,6 +121,7 @@ MivoChoiceSheet::MivoChoiceSheet(const AppStrings& strings, const QString& title
     rows->addWidget(noResultsBox);
     rows->addStretch();
     _list->setWidget(content);
+    content->setAutoFillBackground(false); // the sheet's surface shows through
     column->addWidget(_list);
 }
 
