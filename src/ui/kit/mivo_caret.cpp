@@ -19,6 +19,7 @@ MivoCaret::MivoCaret(QWidget* editor, qreal lift)
     , _blink(new QTimer(this)) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(editor))
         _canvas = area->viewport();
+    _focus.watch(editor, [this] { restart(); });
     connect(_blink, &QTimer::timeout, this, [this] {
         _visible = !_visible;
         _canvas->update();

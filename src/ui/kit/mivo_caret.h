@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/mivo_focus_watcher.h"
+
 #include <QObject>
 #include <QRectF>
 
@@ -22,7 +24,8 @@ public:
     // painted on its viewport.
     MivoCaret(QWidget* editor, qreal lift);
 
-    // Call on focus changes, edits and caret moves.
+    // Shows the caret steadily again; call on edits and caret moves (focus changes restart it
+    // by themselves).
     void restart();
     // Paints the caret on the cursor rectangle's centre line while it is in its visible phase.
     void paint(QPainter& painter, const QRectF& cursorRect) const;
@@ -35,6 +38,7 @@ private:
     qreal _lift;
     QTimer* _blink;
     bool _visible = true;
+    MivoFocusWatcher _focus;
 };
 
 } // namespace mivo

@@ -58,16 +58,6 @@ void MivoLineEditor::paintEvent(QPaintEvent* event) {
     _caret->paint(painter, cursorRect());
 }
 
-void MivoLineEditor::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    _caret->restart();
-}
-
-void MivoLineEditor::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    _caret->restart();
-}
-
 void MivoLineEditor::contextMenuEvent(QContextMenuEvent* event) {
     MivoContextMenu::popup(this, mivoEditMenuItems(this), event->globalPos());
 }

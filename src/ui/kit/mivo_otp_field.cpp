@@ -54,7 +54,7 @@ MivoOtpField::MivoOtpField(const QString& accessibleLabel, int length, QWidget* 
     _editor->setInputMethodHints(Qt::ImhDigitsOnly);
     _editor->setFilter(
         MivoEditFilter({MivoLatinDigitsFormatter(), MivoTextFormatter(digitsOnly)}, length));
-    _editor->installEventFilter(this);
+    _focus.watch(_editor, [this] { _restyle(); });
     setFocusProxy(_editor);
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -185,13 +185,6 @@ void MivoOtpField::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange)
         _restyle();
     QWidget::changeEvent(event);
-}
-
-bool MivoOtpField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _editor &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        _restyle();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace mivo

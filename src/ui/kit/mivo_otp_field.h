@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/mivo_focus_watcher.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -47,7 +49,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _changed();
@@ -61,6 +62,7 @@ private:
     bool _autofocus = false;
     QList<MivoAnimatedValue*> _fills;
     QList<MivoAnimatedValue*> _borders;
+    MivoFocusWatcher _focus;
 };
 
 } // namespace mivo

@@ -61,7 +61,7 @@ MivoSearchField::MivoSearchField(const QString& hint, const QString& clearLabel,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_box);
 
-    _editor->installEventFilter(this);
+    _focus.watch(_editor, [this] { _restyle(); });
     connect(_editor, &QLineEdit::textEdited, this, &MivoSearchField::textEdited);
     connect(_editor, &QLineEdit::textChanged, this, &MivoSearchField::_syncClear);
     connect(_editor, &QLineEdit::returnPressed, this, [this] { emit submitted(_editor->text()); });
@@ -114,13 +114,6 @@ void MivoSearchField::_restyle() {
     _box->setColors(focused || _box->isHovered() ? MivoColors::raised : _fill,
                     focused ? MivoColors::blueLight : QColor(Qt::transparent), borderWidth);
     _box->setLeadingIcon(MivoIcon::search, focused ? MivoColors::text : MivoColors::muted);
-}
-
-bool MivoSearchField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _editor &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        _restyle();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace mivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/mivo_focus_watcher.h"
+
 #include <QWidget>
 
 namespace mivo {
@@ -31,9 +33,6 @@ signals:
     // Enter.
     void submitted(const QString& text);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void _restyle();
     void _syncClear();
@@ -44,6 +43,7 @@ private:
     MivoFieldBox* _box;
     MivoLineEditor* _editor;
     MivoPressable* _clear = nullptr;
+    MivoFocusWatcher _focus;
 };
 
 } // namespace mivo

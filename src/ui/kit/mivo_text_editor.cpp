@@ -125,16 +125,6 @@ void MivoTextEditor::paintEvent(QPaintEvent* event) {
         _caret->paint(painter, cursorRect());
 }
 
-void MivoTextEditor::focusInEvent(QFocusEvent* event) {
-    QTextEdit::focusInEvent(event);
-    _caret->restart();
-}
-
-void MivoTextEditor::focusOutEvent(QFocusEvent* event) {
-    QTextEdit::focusOutEvent(event);
-    _caret->restart();
-}
-
 void MivoTextEditor::contextMenuEvent(QContextMenuEvent* event) {
     MivoContextMenu::popup(this, mivoEditMenuItems(this), event->globalPos());
 }

@@ -50,7 +50,7 @@ MivoTextField::MivoTextField(int minLines, int maxLines, QWidget* parent)
         connect(_lineEditor, &QLineEdit::returnPressed, this,
                 [this] { emit submitted(_lineEditor->text()); });
     }
-    editor()->installEventFilter(this);
+    _focus.watch(editor(), [this] { _restyle(); });
     setFocusProxy(editor());
 
     auto* column = new QVBoxLayout(this);
@@ -203,13 +203,6 @@ void MivoTextField::_restyle() {
     _message->setStyle(MivoText::small().withLineHeight(1.55).withColor(
         _error ? MivoColors::danger : MivoColors::muted));
     _message->setVisible(message.has_value());
-}
-
-bool MivoTextField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor() &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        _restyle();
-    return QWidget::eventFilter(watched, event);
 }
 
 void MivoTextField::changeEvent(QEvent* event) {

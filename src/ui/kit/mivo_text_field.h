@@ -4,6 +4,8 @@
 #include "ui/mivo_icon.h"
 #include "ui/mivo_text_style.h"
 
+#include "ui/kit/mivo_focus_watcher.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -69,7 +71,6 @@ signals:
     void tapped();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -90,6 +91,7 @@ private:
     bool _readOnly = false;
     bool _tappable = false;
     bool _autofocus = false;
+    MivoFocusWatcher _focus;
 };
 
 } // namespace mivo

@@ -1,4 +1,5 @@
 #include "await.h"
+#include "kit_input.h"
 #include "kit_rendering.h"
 #include "l10n/app_strings.h"
 #include "l10n/search_folding.h"
@@ -47,13 +48,6 @@ struct Window {
 
     QWidget window;
 };
-
-void type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-    }
-}
 
 } // namespace
 
@@ -138,7 +132,7 @@ void TestChoice::searchFindsAcrossSpellings() {
     Window w;
     showMivoChoice(&w.window, cities, QVariant(), u"City"_s);
     MivoChoiceSheet* sheet = w.sheet();
-    type(sheet->searchField()->editor(), query);
+    typeText(sheet->searchField()->editor(), query);
     QCOMPARE(sheet->shownIndexes(), shown);
     const bool query_ = !query.trimmed().isEmpty();
     for (int i = 0; i < sheet->rows().size(); ++i) {
@@ -153,7 +147,7 @@ void TestChoice::enterPicksTheFirstMatch() {
     Started<std::optional<QVariant>> picked(
         showMivoChoice(&w.window, cities, QVariant(), u"City"_s));
     QLineEdit* search = static_cast<QLineEdit*>(w.sheet()->searchField()->editor());
-    type(search, u"كر"_s);
+    typeText(search, u"كر"_s);
     QTest::keyClick(search, Qt::Key_Return);
     QCOMPARE(picked.result(), std::optional<QVariant>(u"karaj"_s));
 }
@@ -164,7 +158,7 @@ void TestChoice::noResultsNamesTheQueryAsTyped() {
         showMivoChoice(&w.window, cities, QVariant(), u"City"_s));
     MivoChoiceSheet* sheet = w.sheet();
     QLineEdit* search = static_cast<QLineEdit*>(sheet->searchField()->editor());
-    type(search, u"  Xyz "_s);
+    typeText(search, u"  Xyz "_s);
     QVERIFY(sheet->shownIndexes().isEmpty());
     QVERIFY(sheet->noResults()->isVisibleTo(sheet));
     QCOMPARE(sheet->noResults()->text(),

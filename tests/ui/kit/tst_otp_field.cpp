@@ -1,3 +1,4 @@
+#include "kit_input.h"
 #include "kit_rendering.h"
 #include "ui/kit/mivo_otp_field.h"
 #include "ui/motion.h"
@@ -38,10 +39,7 @@ void run(MivoOtpField& field, const Step& step) {
     QLineEdit* editor = field.editor();
     switch (step.kind) {
     case Step::type:
-        for (const QChar c : step.text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(editor, &press);
-        }
+        typeText(editor, step.text);
         break;
     case Step::paste:
         QApplication::clipboard()->setText(step.text);

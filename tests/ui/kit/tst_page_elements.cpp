@@ -1,3 +1,4 @@
+#include "kit_input.h"
 #include "kit_rendering.h"
 #include "l10n/app_strings.h"
 #include "ui/kit/directed_text.h"
@@ -34,11 +35,6 @@ public:
 public slots:
     void open(const QUrl& url) { opened.append(url); }
 };
-
-void hover(QWidget* widget) {
-    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), widget->mapToGlobal(QPointF(4, 4)));
-    QApplication::sendEvent(widget, &enter);
-}
 
 // The horizontal centre of the pixels of the colour within the row.
 int centreOf(const QImage& image, int y, const QColor& color) {
@@ -96,7 +92,7 @@ void TestPageElements::cardTintAndRole() {
     window.resize(300, 200);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    hover(card);
+    hoverOver(card);
     const QColor fill = card->grab().toImage().pixelColor(card->width() / 2, 6);
     QVERIFY(near(fill, tappable ? over(MivoColors::hoveredCard, MivoColors::surface)
                                 : QColor(MivoColors::surface)));
@@ -195,10 +191,9 @@ void TestPageElements::upsellFill() {
     upsell->setGeometry(0, 0, 300, 50);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QEvent leave(QEvent::Leave); // wherever the pointer was left
-    QApplication::sendEvent(upsell, &leave);
+    hoverOver(upsell, false); // wherever the pointer was left
     QVERIFY(near(upsell->grab().toImage().pixelColor(150, 3), MivoColors::blue));
-    hover(upsell);
+    hoverOver(upsell);
     QVERIFY(near(upsell->grab().toImage().pixelColor(150, 3), MivoColors::blueHover));
 }
 

@@ -1,3 +1,4 @@
+#include "kit_input.h"
 #include "kit_rendering.h"
 #include "ui/kit/mivo_context_menu.h"
 #include "ui/kit/mivo_edit_filter.h"
@@ -43,24 +44,6 @@ QColor boxBorder(MivoTextField& field) {
     // The box starts after the label; sample its start edge halfway down.
     QWidget* box = field.editor()->parentWidget();
     return box->grab().toImage().pixelColor(0, box->height() / 2);
-}
-
-// Types the text key by key; QTest::keyClicks takes ASCII only.
-void type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-    }
-}
-
-void hover(QWidget* widget, bool on) {
-    if (on) {
-        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), widget->mapToGlobal(QPointF(4, 4)));
-        QApplication::sendEvent(widget, &enter);
-    } else {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(widget, &leave);
-    }
 }
 
 } // namespace
@@ -143,7 +126,7 @@ void TestTextInput::typingAndPastingThroughTheField() {
     w.field.setFormatters({MivoLatinDigitsFormatter()}, 11);
     QSignalSpy edited(&w.field, &MivoTextField::textEdited);
     w.editor()->setFocus();
-    type(w.editor(), u"۰۹۱۲"_s);
+    typeText(w.editor(), u"۰۹۱۲"_s);
     QCOMPARE(w.field.text(), u"0912"_s);
     QCOMPARE(edited.last().first().toString(), u"0912"_s);
 
@@ -182,7 +165,7 @@ void TestTextInput::borderFollowsState() {
         w.field.setError(u"Wrong"_s);
     if (focused)
         w.editor()->setFocus();
-    hover(w.editor()->parentWidget(), hovered);
+    hoverOver(w.editor()->parentWidget(), hovered);
     QVERIFY(near(boxBorder(w.field), border));
 }
 
