@@ -96,6 +96,24 @@ QList<MivoMenuItem> editItems(const EditState& state) {
     return items;
 }
 
+// The translated text of the item in the widget's language.
+QString labelOf(const QWidget* context, const MivoMenuItem& item) {
+    const AppStrings strings = AppStrings::of(context);
+    switch (item.type) {
+    case MivoMenuItemType::cut:
+        return strings.text(QStringLiteral("cut"));
+    case MivoMenuItemType::copy:
+        return strings.text(QStringLiteral("copy"));
+    case MivoMenuItemType::paste:
+        return strings.text(QStringLiteral("paste"));
+    case MivoMenuItemType::selectAll:
+        return strings.text(QStringLiteral("selectAll"));
+    case MivoMenuItemType::other:
+        break;
+    }
+    return item.label;
+}
+
 } // namespace
 
 MivoContextMenu::MivoContextMenu(QWidget* source, const QList<MivoMenuItem>& items,
@@ -136,23 +154,6 @@ MivoContextMenu* MivoContextMenu::popup(QWidget* source, const QList<MivoMenuIte
 QPoint MivoContextMenu::placed(const QRect& area, QSize menu, QPoint anchor) {
     return {mivoBound(area.left(), anchor.x(), area.left() + area.width() - menu.width()),
             mivoBound(area.top(), anchor.y(), area.top() + area.height() - menu.height())};
-}
-
-QString MivoContextMenu::labelOf(const QWidget* context, const MivoMenuItem& item) {
-    const AppStrings strings = AppStrings::of(context);
-    switch (item.type) {
-    case MivoMenuItemType::cut:
-        return strings.text(QStringLiteral("cut"));
-    case MivoMenuItemType::copy:
-        return strings.text(QStringLiteral("copy"));
-    case MivoMenuItemType::paste:
-        return strings.text(QStringLiteral("paste"));
-    case MivoMenuItemType::selectAll:
-        return strings.text(QStringLiteral("selectAll"));
-    case MivoMenuItemType::other:
-        break;
-    }
-    return item.label;
 }
 
 void MivoContextMenu::paintEvent(QPaintEvent*) {

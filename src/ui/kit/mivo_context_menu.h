@@ -27,9 +27,6 @@ public:
     // keeps to its top-left corner.
     static QPoint placed(const QRect& area, QSize menu, QPoint anchor);
 
-    // The translated text of the item in the widget's language.
-    static QString labelOf(const QWidget* context, const MivoMenuItem& item);
-
     // The menu of the items in the source's language; a popup window unless other flags are
     // given (the kit gallery shows one in place).
     MivoContextMenu(QWidget* source, const QList<MivoMenuItem>& items,

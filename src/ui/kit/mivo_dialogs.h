@@ -6,8 +6,6 @@
 
 namespace mivo {
 
-class MivoButton;
-
 // The value a route was closed with, when it is a T.
 template <typename T>
 std::optional<T> mivoModalValue(const std::optional<QVariant>& value) {

@@ -57,7 +57,6 @@ public:
     void setTapAction(bool tappable);
     void setAutofocus(bool autofocus);
 
-    bool isMultiLine() const { return _textEditor != nullptr; }
     bool isFocused() const;
     // The editor underneath (a QLineEdit or a QTextEdit).
     QWidget* editor() const;
