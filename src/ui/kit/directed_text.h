@@ -27,6 +27,9 @@ public:
     // the centre (Qt::AlignHCenter) or the end side (Qt::AlignTrailing).
     void setAlignment(Qt::Alignment horizontal);
     void setStyle(const MivoTextStyle& style);
+    // Screen readers announce the text as a heading.
+    void setHeading(bool heading);
+    bool isHeading() const { return _heading; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,6 +47,7 @@ private:
     int _maxLines = 0;
     bool _ellipsis = false;
     Qt::Alignment _alignment = Qt::AlignLeading;
+    bool _heading = false;
 };
 
 } // namespace mivo

@@ -56,7 +56,7 @@ HomeSectionTitle::HomeSectionTitle(const QString& title, const std::optional<QSt
     row->setContentsMargins(0, 0, 0, below);
     row->setSpacing(0);
     auto* heading = new DirectedText(title, MivoText::heading().withSize(18));
-    heading->setAccessibleName(title);
+    heading->setHeading(true);
     row->addWidget(heading, 1);
     if (actionLabel) {
         _action = new SectionAction(*actionLabel);

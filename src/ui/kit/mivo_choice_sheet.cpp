@@ -79,6 +79,7 @@ MivoChoiceSheet::MivoChoiceSheet(const AppStrings& strings, const QString& title
     auto* header = new QHBoxLayout;
     header->setContentsMargins(24, 10, 10, 6);
     auto* heading = new DirectedText(title, MivoText::heading().withSize(20));
+    heading->setHeading(true);
     header->addWidget(heading, 1);
     auto* close = new MivoIconButton(MivoIcon::x, strings.text(QStringLiteral("close")));
     close->setIconColor(MivoColors::muted);

@@ -52,7 +52,9 @@ MivoDatePicker::MivoDatePicker(const QString& title, const QString& confirmLabel
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 22, 20, 16);
     column->setSpacing(0);
-    column->addWidget(new DirectedText(title, MivoText::heading()));
+    auto* heading = new DirectedText(title, MivoText::heading());
+    heading->setHeading(true);
+    column->addWidget(heading);
     column->addSpacing(12);
     auto* area = new WheelArea;
     auto* wheels = new QHBoxLayout(area);

@@ -24,7 +24,9 @@ MivoDialogBody::MivoDialogBody(const QString& title, const std::optional<QString
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, bottomPadding);
     column->setSpacing(0);
-    column->addWidget(new DirectedText(title, MivoText::heading()));
+    auto* heading = new DirectedText(title, MivoText::heading());
+    heading->setHeading(true);
+    column->addWidget(heading);
     if (message) {
         column->addSpacing(messageGap);
         column->addWidget(

@@ -83,6 +83,16 @@ bool MivoSearchField::isFocused() const {
     return _editor->hasFocus();
 }
 
+void MivoSearchField::setAutofocus(bool autofocus) {
+    _autofocus = autofocus;
+}
+
+void MivoSearchField::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(_autofocus, false))
+        _editor->setFocus(Qt::OtherFocusReason);
+}
+
 QWidget* MivoSearchField::editor() const {
     return _editor;
 }

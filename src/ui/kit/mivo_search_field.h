@@ -23,6 +23,8 @@ public:
     QString text() const;
     void setText(const QString& text);
     bool isFocused() const;
+    // Take keyboard focus when first shown.
+    void setAutofocus(bool autofocus);
     // The clear button, present only while there is text.
     MivoPressable* clearButton() const { return _clear; }
     QWidget* editor() const;
@@ -32,6 +34,9 @@ signals:
     void textEdited(const QString& text);
     // Enter.
     void submitted(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void _restyle();
@@ -43,6 +48,7 @@ private:
     MivoFieldBox* _box;
     MivoLineEditor* _editor;
     MivoPressable* _clear = nullptr;
+    bool _autofocus = false;
     MivoFocusWatcher _focus;
 };
 

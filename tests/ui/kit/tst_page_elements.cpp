@@ -210,6 +210,12 @@ void TestPageElements::sectionTitleAction() {
     for (QWidget* child : plain.findChildren<QWidget*>())
         QCOMPARE(child->focusPolicy(), Qt::NoFocus);
 
+    // The title is read as a heading.
+    auto* heading = plain.findChild<DirectedText*>();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(heading);
+    QCOMPARE(node->role(), QAccessible::Heading);
+    QCOMPARE(node->text(QAccessible::Name), u"Progress"_s);
+
     HomeSectionTitle withAction(u"Courses"_s, u"See all"_s);
     QSignalSpy tapped(&withAction, &HomeSectionTitle::actionTapped);
     withAction.show();
