@@ -31,6 +31,11 @@ private:
     void _addProgress();
     void _addDirectedText();
     void _addLanguageLooks();
+    void _addPageElements();
+    void _addDisplayElements();
+    void _addFields();
+    void _addCodeAndDate();
+    void _addOverlays();
 
     bool _persian;
     QBoxLayout* _page;
