@@ -1,16 +1,28 @@
 #include "app/mivo_app.h"
 
 #include "app/app_session.h"
+#include "app/feed_controller.h"
+#include "app/feed_scope.h"
 #include "app/mivo_channel.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_navigator.h"
 #include "app/mivo_router_delegate.h"
 #include "app/route_table.h"
 #include "app/session_scope.h"
+#include "app/store_controller.h"
+#include "app/store_scope.h"
+#include "app/update_controller.h"
+#include "app/update_scope.h"
 #include "l10n/app_strings.h"
+#include "ui/badge_celebration.h"
+#include "ui/kit/mivo_overlay.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
+#include "ui/whats_new_dialog.h"
 
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mivo {
@@ -24,12 +36,24 @@ constexpr int trafficLightsHeight = 32;
 
 MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWidget* parent)
     : QWidget(parent)
+    , _update(std::make_unique<UpdateController>())
     , _session(std::make_unique<AppSession>(api, preferences))
+    , _feed(std::make_unique<FeedController>(*_session))
+    , _store(std::make_unique<StoreController>(*_session))
     , _router(std::make_unique<MivoRouterDelegate>(*_session, buildPages))
     , _navigator(new MivoNavigator(this)) {
     channel.setHandler([this](const QString& method) { _answer(method); });
+    connect(_feed.get(), &FeedController::changed, this, &MivoApp::_celebrateBadges);
+    _update->start([this] { return AppStrings::of(this).languageCode(); });
+    if (_update->hasPlatformUpdater())
+        QTimer::singleShot(whatsNewDelay, this, [this] { _showWhatsNew(); });
+
+    UpdateScope::provide(this, _update.get());
+    FeedScope::provide(this, _feed.get());
+    StoreScope::provide(this, _store.get());
     SessionScope::provide(this, _session.get());
     MivoNavScope::provide(this, _router.get());
+    new MivoOverlay(this);
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, MivoColors::ink);
@@ -49,8 +73,14 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
 }
 
 MivoApp::~MivoApp() {
-    // Pages go before the holders they read.
+    disconnect(_feed.get(), &FeedController::changed, this, &MivoApp::_celebrateBadges);
+    // Pages go before the holders they read; then the holders in their order.
     delete _navigator;
+    _update.reset();
+    _feed.reset();
+    _store.reset();
+    _router.reset();
+    _session.reset();
 }
 
 void MivoApp::rebuild() {
@@ -77,6 +107,41 @@ QMargins MivoApp::clearOfTrafficLights(const QMargins& padding) {
 void MivoApp::_answer(const QString& method) {
     if (method == u"showAbout" && _session->phase() == SessionPhase::ready)
         _router->go(QStringLiteral("/about"));
+}
+
+void MivoApp::_celebrateBadges() {
+    if (_celebrating || _session->phase() != SessionPhase::ready)
+        return;
+    const QList<BadgeItem> unseen = _feed->badges().unseen();
+    if (unseen.isEmpty())
+        return;
+    // Set first: marking the badges seen notifies again.
+    _celebrating = true;
+    _feed->badgesSeen(); // runs on by itself; its failures are swallowed
+    _celebrate(unseen);
+}
+
+QCoro::Task<> MivoApp::_celebrate(QList<BadgeItem> unseen) {
+    const QPointer<MivoApp> self(this);
+    try {
+        co_await showBadgeCelebration(_navigator, unseen, [self] {
+            if (self)
+                self->_router->go(QStringLiteral("/badges"));
+        });
+    } catch (const std::exception& failure) {
+        qDebug().noquote() << "The badge celebration failed:" << failure.what();
+    }
+    // Badges earned while the dialog was open wait for the next notification of the feed.
+    if (self)
+        self->_celebrating = false;
+}
+
+QCoro::Task<> MivoApp::_showWhatsNew() {
+    const QPointer<MivoApp> self(this);
+    const std::optional<ReleaseEntry> entry =
+        co_await _update->takeWhatsNew(AppStrings::of(this).languageCode());
+    if (self && entry)
+        co_await showWhatsNewDialog(self->_navigator, *entry);
 }
 
 } // namespace mivo

@@ -10,6 +10,8 @@ class MivoNav {
 public:
     // The handle of the navigator above `widget`; the widget rebuilds whenever the URI changes.
     static MivoNav of(QWidget* widget);
+    // The handle without a dependency, for actions.
+    static MivoNav read(const QWidget* widget);
 
     const QUrl& uri() const { return _delegate->currentUri(); }
     bool go(const QString& path) const { return _delegate->go(path); }
@@ -31,6 +33,10 @@ struct MivoNavScope : Scope<MivoRouterDelegate, MivoNavScope> {
 
 inline MivoNav MivoNav::of(QWidget* widget) {
     return MivoNav(MivoNavScope::of(widget));
+}
+
+inline MivoNav MivoNav::read(const QWidget* widget) {
+    return MivoNav(MivoNavScope::read(widget));
 }
 
 } // namespace mivo

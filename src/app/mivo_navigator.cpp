@@ -42,8 +42,7 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
             _pages.erase(kept);
             continue;
         }
-        QWidget* content = page.create();
-        content->setParent(this);
+        QWidget* content = page.create(this);
         _place(content);
         content->hide();
         created.append(content);

@@ -10,9 +10,10 @@ namespace mivo {
 // One page of the navigator. Pages with the same name in two successive page lists are the same
 // page: the navigator keeps its content (and its state) and only hands it the new arguments.
 struct MivoRoutePage {
-    QString name;                         // the page key
-    QString title;                        // the window title while the page is on top
-    std::function<QWidget*()> create;     // makes the page's content
+    QString name;  // the page key
+    QString title; // the window title while the page is on top
+    // Makes the page's content as a child of the parent, so that it finds the scopes at once.
+    std::function<QWidget*(QWidget* parent)> create;
     std::function<void(QWidget*)> update; // hands a kept page's content its new arguments
 };
 

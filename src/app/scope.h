@@ -35,13 +35,20 @@ public:
     // The nearest holder, without a dependency (for actions and loaders). There must be one:
     // the application root provides every scope.
     static Holder& read(const QWidget* widget) {
+        if (Holder* holder = find(widget))
+            return *holder;
+        qFatal("No %s above the widget %s.", Derived::property,
+               qPrintable(widget->metaObject()->className()));
+    }
+
+    // The nearest holder, or none where no scope is above the widget.
+    static Holder* find(const QWidget* widget) {
         for (const QWidget* at = widget; at; at = at->parentWidget()) {
             const QVariant provided = at->property(Derived::property);
             if (provided.isValid())
-                return *static_cast<Holder*>(provided.value<QObject*>());
+                return static_cast<Holder*>(provided.value<QObject*>());
         }
-        qFatal("No %s above the widget %s.", Derived::property,
-               qPrintable(widget->metaObject()->className()));
+        return nullptr;
     }
 
 private:

@@ -107,4 +107,17 @@ QString AppStrings::error(const std::exception& failure) const {
     return text(messageKeyOf(failure));
 }
 
+QString AppStrings::error(const std::exception_ptr& failure) const {
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& exception) {
+            return error(exception);
+        } catch (...) {
+            // Not one of ours: the generic message below.
+        }
+    }
+    return text(QStringLiteral("unexpectedError"));
+}
+
 } // namespace mivo

@@ -41,6 +41,9 @@ public:
     QStringList list(const QString& key) const;
     // The translated message for any failure; the service's own message is never shown.
     QString error(const std::exception& failure) const;
+    // The same for a stored failure; none, or one that is no std::exception, gives
+    // "unexpectedError".
+    QString error(const std::exception_ptr& failure) const;
 
 private:
     QLocale _locale;

@@ -1,27 +1,60 @@
 #include "screens/placeholder_screen.h"
 
-#include "ui/kit/directed_text.h"
-#include "ui/mivo_text.h"
+#include "app/mivo_screen.h"
+#include "screens/placeholder_body.h"
 
 #include <QVBoxLayout>
 
 namespace mivo {
 
-PlaceholderScreen::PlaceholderScreen(const QString& name, const QStringList& arguments,
+PlaceholderScreen::PlaceholderScreen(const QString& name, std::optional<MivoScreenOptions> frame,
                                      QWidget* parent)
     : QWidget(parent)
-    , _shown(new DirectedText(QString(), MivoText::body())) {
+    , _body(new PlaceholderBody(name)) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 48, 32, 32);
-    layout->addWidget(new DirectedText(name, mivoDisplay(this, 28)));
-    layout->addWidget(_shown);
-    layout->addStretch();
-    setArguments(arguments);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (frame) {
+        _frame = new MivoScreen(_body, std::move(*frame), this);
+        layout->addWidget(_frame);
+    } else {
+        _body->setParent(this);
+        layout->addWidget(_body);
+    }
+    _body->rebuild();
 }
 
-void PlaceholderScreen::setArguments(const QStringList& arguments) {
+void PlaceholderScreen::_setArguments(const QStringList& arguments) {
     _arguments = arguments;
-    _shown->setText(arguments.join(QStringLiteral(" · ")));
+    _body->setArguments(arguments);
+}
+
+void PlaceholderScreen::_addAction(const QString& label, std::function<void()> action) {
+    _body->addAction(label, std::move(action));
+}
+
+MivoScreenOptions placeholderFrame(std::optional<MivoDest> dest, bool showBack, bool showTabs,
+                                   int maxWidth) {
+    MivoScreenOptions options;
+    options.dest = dest;
+    options.showBack = showBack;
+    options.showTabs = showTabs;
+    options.maxWidth = maxWidth;
+    return options;
+}
+
+MivoScreenOptions readerFrame() {
+    MivoScreenOptions options = placeholderFrame(MivoDest::library, true, false, 1100);
+    options.showBell = false;
+    options.floatingBar = false;
+    return options;
+}
+
+QString placeholderArgument(const QString& name, const std::optional<QString>& value) {
+    return name + u'=' + value.value_or(QStringLiteral("none"));
+}
+
+QString placeholderArgument(const QString& name, bool value) {
+    return placeholderArgument(name, value ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 } // namespace mivo

@@ -62,6 +62,7 @@ void TestMivoApp::pagesFollowThePhase() {
 
     app.root->session().profileSaved(
         AccountProfile::fromJson(QJsonObject{{"profile_complete", true}}));
+    qDebug() << app.root->navigator().pageNames() << int(app.root->session().phase()) << app.uri();
     QCOMPARE(app.root->navigator().pageNames(), (QStringList{"home", "library"}));
 }
 

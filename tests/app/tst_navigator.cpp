@@ -16,8 +16,8 @@ namespace {
 // arguments handed to kept pages.
 MivoRoutePage page(const QString& name, int* updates = nullptr) {
     return {name, name + QStringLiteral(" title"),
-            [name] {
-                auto* field = new QLineEdit;
+            [name](QWidget* parent) {
+                auto* field = new QLineEdit(parent);
                 field->setObjectName(name);
                 return field;
             },

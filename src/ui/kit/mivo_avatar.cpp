@@ -27,23 +27,32 @@ MivoAvatar::MivoAvatar(std::optional<QString> initials, int diameter, QWidget* p
 
 void MivoAvatar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint(painter, rect(), _initials, this);
+}
+
+void MivoAvatar::paint(QPainter& painter, const QRectF& circle,
+                       const std::optional<QString>& initials, const QWidget* context) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(MivoColors::peach);
-    painter.drawEllipse(rect());
-    if (!_initials) {
-        MivoIconPainter::paint(painter, rect(), MivoIcon::user, _diameter / 2.0,
+    painter.drawEllipse(circle);
+    const qreal diameter = circle.width();
+    if (!initials) {
+        MivoIconPainter::paint(painter, circle, MivoIcon::user, diameter / 2.0,
                                MivoColors::onPastel);
-        return;
+    } else {
+        // Text sizes are whole pixels: 0.42 of the diameter, rounded.
+        const int size = int(std::lround(initialsShare * diameter));
+        MivoTextPainter text(*initials,
+                             mivoDisplay(context, size, MivoColors::onPastel).withLineHeight(1.2),
+                             context->layoutDirection());
+        text.setMaxLines(1);
+        const QSizeF laid = text.layout(diameter);
+        text.paint(painter,
+                   mivoPlaced(circle, laid, Qt::AlignCenter, context->layoutDirection()).topLeft());
     }
-    // Text sizes are whole pixels: 0.42 of the diameter, rounded.
-    const int size = int(std::lround(initialsShare * _diameter));
-    MivoTextPainter text(*_initials,
-                         mivoDisplay(this, size, MivoColors::onPastel).withLineHeight(1.2),
-                         layoutDirection());
-    text.setMaxLines(1);
-    const QSizeF laid = text.layout(_diameter);
-    text.paint(painter, mivoPlaced(rect(), laid, Qt::AlignCenter, layoutDirection()).topLeft());
+    painter.restore();
 }
 
 } // namespace mivo

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace mivo {
 
 // A peach circle with the initials in the display face, or a person glyph when there are none.
@@ -14,6 +16,10 @@ public:
     explicit MivoAvatar(std::optional<QString> initials, int diameter, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {_diameter, _diameter}; }
+
+    // Paints an avatar in the circle's box, for elements that draw one inside themselves.
+    static void paint(QPainter& painter, const QRectF& circle,
+                      const std::optional<QString>& initials, const QWidget* context);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

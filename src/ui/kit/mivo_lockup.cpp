@@ -30,6 +30,14 @@ MivoLockup::MivoLockup(const QString& title, int height, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void MivoLockup::setTitle(const QString& title) {
+    if (title == _title)
+        return;
+    _title = title;
+    updateGeometry();
+    update();
+}
+
 MivoTextStyle MivoLockup::_titleStyle() const {
     return mivoDisplay(this, int(std::lround(titleShare * _height))).withLineHeight(1.1);
 }

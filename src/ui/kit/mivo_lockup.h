@@ -14,6 +14,8 @@ class MivoLockup : public QWidget {
 public:
     MivoLockup(const QString& title, int height, QWidget* parent = nullptr);
 
+    void setTitle(const QString& title);
+
     QSize sizeHint() const override;
 
 protected:

@@ -53,6 +53,16 @@ void MivoPressable::setPressScale(qreal scale) {
     _pressScale = scale;
 }
 
+void MivoPressable::setSelectedMark(bool selected) {
+    if (_selectedMark == selected)
+        return;
+    _selectedMark = selected;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 MivoPressState MivoPressable::pressState() const {
     return {_hovered, _pressed, _enabled()};
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace mivo {
 
 class MivoAnimatedValue;
@@ -34,6 +36,10 @@ public:
     void setBorderRadius(const MivoCorners& corners);
     // Scale of the painting while pressed; 1 means none.
     void setPressScale(qreal scale);
+    // Makes the element one of a set that screen readers hear as selected or not (a tab, a
+    // destination).
+    void setSelectedMark(bool selected);
+    const std::optional<bool>& selectedMark() const { return _selectedMark; }
 
     MivoPressState pressState() const;
     bool isFocusRingShown() const;
@@ -75,6 +81,7 @@ private:
     QString _label;
     MivoCorners _borderRadius;
     qreal _pressScale = 1;
+    std::optional<bool> _selectedMark;
     bool _hovered = false;
     bool _pressed = false;
     // Focus came from the keyboard (Tab, a shortcut, a key pressed while focused).

@@ -19,6 +19,9 @@ QAccessible::State MivoPressableAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     state.disabled = !_pressable()->pressState().enabled;
     state.focusable = !state.disabled;
+    const std::optional<bool>& selected = _pressable()->selectedMark();
+    state.selectable = selected.has_value();
+    state.selected = selected.value_or(false);
     return state;
 }
 

@@ -1,0 +1,45 @@
+#include "app/mivo_layout.h"
+
+#include "app/bar_inset_scope.h"
+#include "app/mivo_app.h"
+
+#include <QWidget>
+
+namespace mivo {
+
+bool mivoIsWide(const QWidget* context) {
+    return context->window()->width() >= mivoWideWidth;
+}
+
+int mivoGutter(const QWidget* context) {
+    return mivoIsWide(context) ? 28 : 16;
+}
+
+int mivoBarHeight(bool wide, bool largeTitle, bool subtitle) {
+    if (!largeTitle)
+        return wide ? 78 : 64;
+    if (subtitle)
+        return wide ? 124 : 98;
+    return wide ? 100 : 74;
+}
+
+QMargins mivoBodyPadding(QWidget* context, const QMargins& insets) {
+    const int bar = BarInsetScope::find(context) ? BarInsetScope::of(context).height()
+                                                 : mivoBarHeight(mivoIsWide(context), false, false);
+    return insets + QMargins(0, bar, 0, 0);
+}
+
+QMargins mivoPagePadding(QWidget* context) {
+    const int gutter = mivoGutter(context);
+    return mivoBodyPadding(context, QMargins(gutter, 4, gutter, 56));
+}
+
+QMargins mivoSafeInsets(const QWidget* context) {
+    for (const QWidget* at = context; at; at = at->parentWidget()) {
+        if (const auto* root = qobject_cast<const MivoApp*>(at))
+            return root->padding();
+    }
+    return {};
+}
+
+} // namespace mivo

@@ -1,0 +1,218 @@
+#include "app/mivo_screen.h"
+
+#include "app/bar_inset_scope.h"
+#include "app/mivo_layout.h"
+#include "app/mivo_nav.h"
+#include "app/mivo_side_bar.h"
+#include "app/mivo_tab_bar.h"
+#include "app/mivo_top_bar.h"
+#include "app/session_scope.h"
+#include "l10n/app_strings.h"
+#include "ui/kit/mivo_upsell.h"
+#include "ui/mivo_colors.h"
+#include "ui/mivo_geometry.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace mivo {
+
+namespace {
+
+constexpr int panelInset = 8;
+constexpr qreal panelRadius = 20;
+// Black at 40 %: the window's own material shows around the panel.
+constexpr QColor rowShade = mivoArgb(0x66000000);
+constexpr int upsellWidth = 696;
+constexpr int upsellSides = 12;
+constexpr int upsellTop = 8;
+
+// Holds the top bar and the body; on wide windows a rounded card that clips them.
+class Panel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void setRounded(bool rounded) {
+        _rounded = rounded;
+        _clip();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!_rounded)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(MivoColors::ink);
+        painter.drawRoundedRect(rect(), panelRadius, panelRadius);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        _clip();
+    }
+
+private:
+    void _clip() {
+        if (!_rounded) {
+            clearMask();
+            return;
+        }
+        QPainterPath shape;
+        shape.addRoundedRect(rect(), panelRadius, panelRadius);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+
+    bool _rounded = false;
+};
+
+} // namespace
+
+MivoScreen::MivoScreen(QWidget* body, MivoScreenOptions options, QWidget* parent)
+    : QWidget(parent)
+    , _options(std::move(options))
+    , _panel(new Panel(this))
+    , _body(body)
+    , _topBar(new MivoTopBar(_panel))
+    , _sideBar(new MivoSideBar(this))
+    , _upsell(new MivoUpsell(QString(), this))
+    , _tabBar(new MivoTabBar(this))
+    , _barInset(new MivoBarInset(this)) {
+    BarInsetScope::provide(_panel, _barInset);
+    _body->setParent(_panel);
+    _body->show();
+    _topBar->raise();
+    connect(_upsell, &MivoPressable::tapped, this,
+            [this] { MivoNav::read(this).go(QStringLiteral("/plus")); });
+    rebuild();
+}
+
+void MivoScreen::setOptions(MivoScreenOptions options) {
+    _options = std::move(options);
+    rebuild();
+}
+
+void MivoScreen::setBody(QWidget* body) {
+    // Later: the old body may be inside one of its own signals (a retry link).
+    _body->hide();
+    _body->deleteLater();
+    _body = body;
+    _body->setParent(_panel);
+    _body->show();
+    _topBar->raise();
+    _place();
+}
+
+void MivoScreen::setActions(const QList<QWidget*>& actions) {
+    _topBar->setActions(actions);
+}
+
+int MivoScreen::_barHeight(bool wide) const {
+    return mivoBarHeight(wide, _topBar->isLargeTitle(), _options.subtitle.has_value());
+}
+
+void MivoScreen::rebuild() {
+    const AppSession& session = SessionScope::of(this);
+    _wide = mivoIsWide(this);
+    const std::optional<LearnerSubscription>& plus = session.plusSubscription();
+    _upsellShown = !_wide && _options.showTabs && !_options.bare && plus && !plus->access();
+    _upsell->setLabel(AppStrings::of(this).text(QStringLiteral("plusBanner")));
+    _upsell->update();
+    _sideBar->setDest(_options.dest);
+    _tabBar->setDest(_options.dest);
+    _topBar->setOptions(_options);
+    // Outside a floating bar the content keeps clear of a normal bar, as anywhere else.
+    _barInset->setHeight(_options.floatingBar ? _barHeight(_wide)
+                                              : mivoBarHeight(_wide, false, false));
+    _place();
+    update();
+}
+
+void MivoScreen::_place() {
+    const Qt::LayoutDirection direction = layoutDirection();
+    const QRect all = rect();
+    const QMargins safe = mivoSafeInsets(this);
+    const bool bars = !_options.bare;
+
+    _sideBar->setVisible(_wide && bars);
+    _tabBar->setVisible(!_wide && bars && _options.showTabs);
+    _upsell->setVisible(_upsellShown);
+    static_cast<Panel*>(_panel)->setRounded(_wide && bars);
+
+    if (_wide) {
+        // The side bar at the start side, clear of the window's insets but on the right.
+        QRect side = mivoMirrored(QRectF(0, 0, MivoSideBar::barWidth, height()), all, direction)
+                         .toRect()
+                         .adjusted(0, safe.top(), 0, -safe.bottom());
+        side.setLeft(std::max(side.left(), safe.left()));
+        _sideBar->setGeometry(side);
+        QRect panel = all;
+        if (bars) {
+            const QRectF logical(MivoSideBar::barWidth, panelInset,
+                                 width() - MivoSideBar::barWidth - panelInset,
+                                 height() - 2 * panelInset);
+            panel = mivoMirrored(logical, all, direction).toRect();
+        }
+        panel.setRight(std::min(panel.right(), all.right() - safe.right()));
+        _panel->setGeometry(panel);
+    } else {
+        int bottom = height();
+        if (_tabBar->isVisibleTo(this)) {
+            const int tabHeight = MivoTabBar::barHeight + safe.bottom();
+            _tabBar->setGeometry(0, bottom - tabHeight, width(), tabHeight);
+            bottom -= tabHeight;
+        }
+        if (_upsellShown) {
+            const int upsell = std::min(upsellWidth, width() - 2 * upsellSides);
+            const int upsellHeight = _upsell->sizeHint().height();
+            _upsell->setGeometry((width() - upsell) / 2, bottom - upsellHeight, upsell,
+                                 upsellHeight);
+            bottom -= upsellHeight + upsellTop;
+        }
+        _panel->setGeometry(safe.left(), safe.top(), width() - safe.left() - safe.right(),
+                            bottom - safe.top());
+    }
+    _placeStack(_wide);
+}
+
+void MivoScreen::_placeStack(bool wide) {
+    const QRect inside = _panel->rect();
+    const int bar = _barHeight(wide);
+    _topBar->setVisible(_options.floatingBar || !_options.bare);
+    if (_options.floatingBar) {
+        _body->setGeometry(inside);
+        _topBar->setGeometry(0, 0, inside.width(), bar);
+        _topBar->setBackdrop(_body);
+    } else {
+        const int top = _options.bare ? 0 : bar;
+        _topBar->setGeometry(0, 0, inside.width(), bar);
+        _topBar->setBackdrop(nullptr);
+        _body->setGeometry(0, top, inside.width(), inside.height() - top);
+    }
+}
+
+void MivoScreen::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), MivoColors::ink);
+    if (_wide && !_options.bare)
+        painter.fillRect(rect(), rowShade);
+}
+
+void MivoScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (mivoIsWide(this) != _wide)
+        rebuild();
+    else
+        _place();
+}
+
+void MivoScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        _place();
+}
+
+} // namespace mivo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/mivo_screen_options.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace mivo {
+
+class MivoBarInset;
+class MivoSideBar;
+class MivoTabBar;
+class MivoTopBar;
+class MivoUpsell;
+
+// The common frame every page draws itself in: the page's body below (or under) the top bar and,
+// by the window's width, beside the side bar (from 960 px on) or above the tab bar with the plus
+// invitation. Mirrored right to left in the Persian interface. It follows the session.
+class MivoScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    // Takes the body over.
+    MivoScreen(QWidget* body, MivoScreenOptions options, QWidget* parent = nullptr);
+
+    const MivoScreenOptions& options() const { return _options; }
+    void setOptions(MivoScreenOptions options);
+    QWidget* body() const { return _body; }
+    // Takes the new body over; the old one goes.
+    void setBody(QWidget* body);
+    // Takes the actions over; they follow the bell and the update badge in the top bar.
+    void setActions(const QList<QWidget*>& actions);
+
+    MivoTopBar* topBar() const { return _topBar; }
+    MivoSideBar* sideBar() const { return _sideBar; }
+    MivoTabBar* tabBar() const { return _tabBar; }
+    MivoUpsell* upsell() const { return _upsell; }
+
+public slots:
+    void rebuild();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void _place();
+    // The top bar and the body inside the panel.
+    void _placeStack(bool wide);
+    int _barHeight(bool wide) const;
+
+    MivoScreenOptions _options;
+    bool _wide = false;
+    bool _upsellShown = false;
+    QWidget* _panel;
+    QPointer<QWidget> _body;
+    MivoTopBar* _topBar;
+    MivoSideBar* _sideBar;
+    MivoUpsell* _upsell;
+    MivoTabBar* _tabBar;
+    MivoBarInset* _barInset;
+};
+
+} // namespace mivo

@@ -1,0 +1,264 @@
+#include "app/mivo_top_bar.h"
+
+#include "app/feed_scope.h"
+#include "app/mivo_avatar_button.h"
+#include "app/mivo_layout.h"
+#include "app/mivo_nav.h"
+#include "app/profile_names.h"
+#include "app/session_scope.h"
+#include "app/update_scope.h"
+#include "l10n/app_strings.h"
+#include "ui/bell_button.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_toast.h"
+#include "ui/mivo_geometry.h"
+#include "ui/mivo_row.h"
+#include "ui/mivo_text.h"
+#include "ui/update_badge.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QPainter>
+
+namespace mivo {
+
+namespace {
+
+constexpr int backDiameter = 44;
+constexpr int backIcon = 22;
+constexpr int backGap = 4;
+constexpr int avatarGap = 8;
+// Ink at 72 %.
+constexpr QColor stripTint = mivoArgb(0xB80E0D0C);
+// The backdrop is shrunk by this factor and stretched back: a cheap blur of about 24 px.
+constexpr int blurScale = 12;
+
+MivoTextStyle titleStyle(const QWidget* context, bool wide, bool large) {
+    if (large)
+        return mivoDisplay(context, wide ? 34 : 28)
+            .withLineHeight(1.25)
+            .withWeight(QFont::DemiBold);
+    return MivoText::heading().withSize(wide ? 26 : 22);
+}
+
+} // namespace
+
+MivoTopBar::MivoTopBar(QWidget* parent)
+    : QWidget(parent)
+    , _back(new MivoIconButton(MivoIcon::arrowLeft, QString(), this))
+    , _title(new DirectedText(QString(), MivoText::heading(), this))
+    , _subtitle(new DirectedText(QString(), MivoText::small(), this))
+    , _bell(new BellButton(0, QString(), this))
+    , _update(new UpdateBadge(QString(), this))
+    , _avatar(new MivoAvatarButton(this)) {
+    _back->setDiameter(backDiameter);
+    _back->setIconSize(backIcon);
+    _back->setIconColor(MivoColors::text);
+    for (DirectedText* text : {_title, _subtitle}) {
+        text->setMaxLines(1);
+        text->setEllipsis(true);
+    }
+    _title->setHeading(true);
+    connect(_back, &MivoPressable::tapped, this, &MivoTopBar::_goBack);
+    connect(_bell, &MivoPressable::tapped, this,
+            [this] { MivoNav::read(this).go(QStringLiteral("/notifications")); });
+    connect(_update, &MivoPressable::tapped, this, [this] { _install(); });
+    connect(_avatar, &MivoPressable::tapped, this,
+            [this] { MivoNav::read(this).go(QStringLiteral("/account")); });
+}
+
+void MivoTopBar::setOptions(const MivoScreenOptions& options) {
+    _options = options;
+    rebuild();
+}
+
+void MivoTopBar::setActions(const QList<QWidget*>& actions) {
+    for (const QPointer<QWidget>& action : std::exchange(_actions, {}))
+        delete action;
+    for (QWidget* action : actions) {
+        action->setParent(this);
+        action->show();
+        _actions.append(action);
+    }
+    _place();
+}
+
+void MivoTopBar::setBackdrop(QWidget* backdrop) {
+    _backdrop = backdrop;
+    update();
+}
+
+bool MivoTopBar::isLargeTitle() const {
+    return _options.title && (!_options.showBack || _options.largeTitle);
+}
+
+void MivoTopBar::rebuild() {
+    const AppStrings strings = AppStrings::of(this);
+    const bool wide = mivoIsWide(this);
+
+    _back->setVisible(_options.showBack);
+    _back->setIcon(layoutDirection() == Qt::RightToLeft ? MivoIcon::arrowRight
+                                                        : MivoIcon::arrowLeft);
+    _back->setLabel(strings.text(QStringLiteral("back")));
+
+    _title->setVisible(_options.title.has_value());
+    _title->setText(_options.title.value_or(QString()));
+    _title->setStyle(titleStyle(this, wide, isLargeTitle()));
+    _subtitle->setVisible(_options.subtitle.has_value());
+    _subtitle->setText(_options.subtitle.value_or(QString()));
+
+    _bell->setVisible(_options.showBell);
+    if (_options.showBell) {
+        _bell->setCount(FeedScope::of(this).notifications().unreadCount());
+        _bell->setLabel(strings.text(QStringLiteral("notificationsTitle")));
+    }
+
+    const UpdateController& updates = UpdateScope::of(this);
+    _update->setVisible(updates.offer().has_value());
+    if (updates.offer()) {
+        _update->setLabel(strings.text(QStringLiteral("updateAvailable"),
+                                       {{QStringLiteral("version"), updates.offer()->version()}}));
+        // No taps while the updater is busy.
+        _update->setEnabled(!isBusy(updates.phase()));
+    }
+
+    const bool avatar = !wide && _options.showTabs;
+    _avatar->setVisible(avatar);
+    if (avatar) {
+        const std::optional<AccountProfile>& account = SessionScope::of(this).account();
+        _avatar->setInitial(account ? profileInitial(*account) : std::nullopt);
+        _avatar->setLabel(strings.text(QStringLiteral("yourProfile")));
+    }
+    _place();
+}
+
+void MivoTopBar::_place() {
+    const Qt::LayoutDirection direction = layoutDirection();
+    const bool wide = mivoIsWide(this);
+    const bool large = isLargeTitle();
+    const int gutter = mivoGutter(this);
+
+    const int columnWidth = std::min(width(), _options.maxWidth + 2 * gutter);
+    const QRectF column((width() - columnWidth) / 2.0, 0, columnWidth, height());
+    const int start = _options.showBack ? gutter - 11 : gutter;
+    const int end = gutter - 8;
+    const int topInset = wide ? (large ? 30 : 24) : (large ? 12 : 10);
+    const int bottomInset = large ? 18 : 6;
+    const QRectF box =
+        mivoMirrored(column.adjusted(start, topInset, -end, -bottomInset), column, direction);
+
+    // The row from the start side. A part without a widget is a gap; the title block takes the
+    // room the others leave.
+    struct Part {
+        QWidget* widget;
+        qreal width;
+    };
+    QList<Part> parts;
+    if (_options.showBack)
+        parts << Part{_back, backDiameter} << Part{nullptr, backGap};
+    const qsizetype titleAt = parts.size();
+    parts << Part{_title, 0};
+    if (_options.showBell)
+        parts << Part{_bell, BellButton::side};
+    if (_update->isVisibleTo(this))
+        parts << Part{nullptr, UpdateBadge::sideSpace} << Part{_update, UpdateBadge::diameter}
+              << Part{nullptr, UpdateBadge::sideSpace};
+    for (const QPointer<QWidget>& action : std::as_const(_actions)) {
+        if (action)
+            parts << Part{action, qreal(action->sizeHint().width())};
+    }
+    if (_avatar->isVisibleTo(this))
+        parts << Part{nullptr, avatarGap} << Part{_avatar, MivoAvatarButton::diameter};
+    qreal taken = 0;
+    for (const Part& part : std::as_const(parts))
+        taken += part.width;
+
+    MivoRow row;
+    QList<int> indexes;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i == titleAt) {
+            indexes.append(row.addShrinking(std::max(0.0, box.width() - taken)));
+        } else if (parts[i].widget) {
+            indexes.append(row.add(parts[i].width));
+        } else {
+            row.addGap(parts[i].width);
+            indexes.append(-1);
+        }
+    }
+    const QList<QRectF> places = row.place(box, Qt::AlignLeading, direction);
+
+    // At the top of the box under a large title, centred on it otherwise.
+    const auto top = [&](qreal height) {
+        return large ? box.top() : box.center().y() - height / 2;
+    };
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i == titleAt || !parts[i].widget)
+            continue;
+        const QRectF place = places[indexes[i]];
+        const int height = parts[i].widget->sizeHint().height();
+        parts[i].widget->setGeometry(
+            QRectF(place.left(), top(height), place.width(), height).toRect());
+    }
+
+    const QRectF titleSlot = places[indexes[titleAt]];
+    const qreal titleHeight = titleStyle(this, wide, large).lineBoxHeight();
+    const qreal subtitleHeight = _options.subtitle ? MivoText::small().lineBoxHeight() : 0;
+    const qreal blockTop = top(titleHeight + subtitleHeight);
+    _title->setGeometry(
+        QRectF(titleSlot.left(), blockTop, titleSlot.width(), titleHeight).toRect());
+    _subtitle->setGeometry(
+        QRectF(titleSlot.left(), blockTop + titleHeight, titleSlot.width(), subtitleHeight)
+            .toRect());
+}
+
+void MivoTopBar::_goBack() {
+    if (_options.onBack)
+        _options.onBack();
+    else
+        MivoNav::read(this).back();
+}
+
+QCoro::Task<> MivoTopBar::_install() {
+    const QPointer<MivoTopBar> self(this);
+    std::optional<QString> key;
+    try {
+        key = co_await UpdateScope::read(this).install();
+    } catch (const std::exception& failure) {
+        qDebug().noquote() << "The update could not be installed:" << failure.what();
+    }
+    // Shown only while the bar is still on screen.
+    if (self && key)
+        showMivoToast(self, AppStrings::of(self).text(*key));
+}
+
+QImage MivoTopBar::_blurredBackdrop() const {
+    QImage behind(size(), QImage::Format_ARGB32_Premultiplied);
+    behind.fill(MivoColors::ink);
+    const QPoint origin = _backdrop->mapFrom(parentWidget(), pos());
+    _backdrop->render(&behind, QPoint(), QRegion(QRect(origin, size())), QWidget::DrawChildren);
+    const QSize shrunk = (size() / blurScale).expandedTo(QSize(1, 1));
+    return behind.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void MivoTopBar::paintEvent(QPaintEvent*) {
+    if (!_backdrop)
+        return;
+    QPainter painter(this);
+    painter.drawImage(rect(), _blurredBackdrop());
+    painter.fillRect(rect(), stripTint);
+}
+
+void MivoTopBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _place();
+}
+
+void MivoTopBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        rebuild();
+}
+
+} // namespace mivo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/mivo_screen_options.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+namespace mivo {
+
+class BellButton;
+class DirectedText;
+class MivoAvatarButton;
+class MivoIconButton;
+class UpdateBadge;
+
+// The frame's top bar: back button, title and subtitle, the bell, the update badge while an update
+// is offered, the page's actions and, on narrow windows with tabs, the avatar. Its content lines
+// up with the page's column. It follows the feed, the update controller and the session.
+class MivoTopBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MivoTopBar(QWidget* parent = nullptr);
+
+    void setOptions(const MivoScreenOptions& options);
+    // Takes the actions over; they follow the bell and the update badge.
+    void setActions(const QList<QWidget*>& actions);
+    // A floating bar shows the backdrop's part behind it blurred and tinted; without one the bar
+    // paints nothing of its own.
+    void setBackdrop(QWidget* backdrop);
+
+    // A title shown without a back button, or with one when the page asks for it.
+    bool isLargeTitle() const;
+
+    MivoIconButton* backButton() const { return _back; }
+    DirectedText* titleText() const { return _title; }
+    BellButton* bell() const { return _bell; }
+    UpdateBadge* updateBadge() const { return _update; }
+    MivoAvatarButton* avatarButton() const { return _avatar; }
+
+public slots:
+    void rebuild();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void _place();
+    void _goBack();
+    QCoro::Task<> _install();
+    QImage _blurredBackdrop() const;
+
+    MivoScreenOptions _options;
+    MivoIconButton* _back;
+    DirectedText* _title;
+    DirectedText* _subtitle;
+    BellButton* _bell;
+    UpdateBadge* _update;
+    QList<QPointer<QWidget>> _actions;
+    MivoAvatarButton* _avatar;
+    QPointer<QWidget> _backdrop;
+};
+
+} // namespace mivo

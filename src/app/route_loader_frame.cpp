@@ -1,0 +1,107 @@
+#include "app/route_loader_frame.h"
+
+#include "app/mivo_nav.h"
+#include "app/mivo_screen.h"
+#include "app/route_missing.h"
+#include "app/session_scope.h"
+#include "l10n/app_strings.h"
+#include "services/core_api_exception.h"
+#include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_loading.h"
+#include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_page.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace mivo {
+
+namespace {
+
+constexpr int pageWidth = 720;
+
+MivoScreenOptions frameOptions() {
+    MivoScreenOptions options;
+    options.dest = MivoDest::learn;
+    options.floatingBar = false;
+    options.showBack = true;
+    options.maxWidth = pageWidth;
+    return options;
+}
+
+} // namespace
+
+RouteLoaderFrame::RouteLoaderFrame(QWidget* parent)
+    : QWidget(parent)
+    , _frame(new MivoScreen(new MivoLoading, frameOptions(), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_frame);
+}
+
+void RouteLoaderFrame::_loaded(QWidget* screen) {
+    _state = State::loaded;
+    _screen = screen;
+    // Later: a load that ends at once on a retry is still inside the retry link's signal.
+    _frame->hide();
+    std::exchange(_frame, nullptr)->deleteLater();
+    layout()->addWidget(screen);
+    screen->show();
+}
+
+void RouteLoaderFrame::_failed(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RouteMissing&) {
+        _state = State::missing;
+    } catch (const CoreApiException& exception) {
+        if (exception.isSignedOut()) {
+            // The route table shows the sign-in page next; nothing to show here.
+            SessionScope::read(this)._forget();
+            return;
+        }
+        _state = State::failed;
+    } catch (...) {
+        _state = State::failed;
+    }
+    _failure = failure;
+    _show();
+}
+
+void RouteLoaderFrame::_retry() {
+    _state = State::loading;
+    _failure = nullptr;
+    _show();
+    _run();
+}
+
+void RouteLoaderFrame::_show() {
+    if (!_frame)
+        return;
+    const AppStrings strings = AppStrings::of(this);
+    if (_state == State::loading) {
+        _frame->setBody(new MivoLoading);
+        return;
+    }
+    const bool missing = _state == State::missing;
+    auto* link = new MivoLink(
+        strings.text(missing ? QStringLiteral("goToLearn") : QStringLiteral("tryAgain")));
+    if (missing)
+        connect(link, &MivoPressable::tapped, this,
+                [this] { MivoNav::read(this).go(QStringLiteral("/")); });
+    else
+        connect(link, &MivoPressable::tapped, this, &RouteLoaderFrame::_retry);
+    auto* notice = missing
+                       ? new MivoNotice(MivoIcon::infoCircle,
+                                        strings.text(QStringLiteral("notFoundTitle")), false, link)
+                       : new MivoNotice(MivoIcon::cloudOff, strings.error(_failure), true, link);
+    _frame->setBody(new MivoPage(notice, pageWidth));
+}
+
+void RouteLoaderFrame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange && _state != State::loading)
+        _show();
+}
+
+} // namespace mivo

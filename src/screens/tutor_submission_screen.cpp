@@ -1,0 +1,11 @@
+#include "screens/tutor_submission_screen.h"
+
+namespace mivo {
+
+TutorSubmissionScreen::TutorSubmissionScreen(QString submissionId, QWidget* parent)
+    : PlaceholderScreen(QStringLiteral("TutorSubmissionScreen"),
+                        placeholderFrame(MivoDest::tutor, true, false, 720), parent) {
+    _setArguments({placeholderArgument(QStringLiteral("submissionId"), submissionId)});
+}
+
+} // namespace mivo

@@ -1,0 +1,385 @@
+#include "app/mivo_avatar_button.h"
+#include "app/mivo_layout.h"
+#include "app/mivo_profile_entry.h"
+#include "app/mivo_screen.h"
+#include "app/mivo_side_bar.h"
+#include "app/mivo_side_bar_entry.h"
+#include "app/mivo_side_bar_plus_card.h"
+#include "app/mivo_tab_bar.h"
+#include "app/mivo_tab_item.h"
+#include "app/mivo_top_bar.h"
+#include "app/profile_names.h"
+#include "frame_host.h"
+#include "ui/bell_button.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_upsell.h"
+#include "ui/update_badge.h"
+
+#include "../ui/kit/kit_rendering.h"
+
+#include <QVBoxLayout>
+
+using namespace mivo;
+using namespace mivo::test;
+
+namespace {
+
+// A page in the frame, filling the host's window.
+struct Framed : FrameHost {
+    QWidget* body = new QWidget;
+    MivoScreen* screen;
+
+    explicit Framed(MivoScreenOptions options, QJsonObject account = {})
+        : FrameHost(std::move(account)) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new MivoScreen(body, std::move(options), &window);
+        layout->addWidget(screen);
+    }
+
+    QRect inWindow(const QWidget* widget) const {
+        return QRect(widget->mapTo(&window, QPoint()), widget->size());
+    }
+};
+
+MivoScreenOptions withTabs(MivoDest dest) {
+    MivoScreenOptions options;
+    options.dest = dest;
+    options.showTabs = true;
+    return options;
+}
+
+QList<bool> selection(const MivoSideBar& bar) {
+    QList<bool> selected;
+    for (const MivoSideBarEntry* entry : bar.entries())
+        selected.append(entry->isSelected());
+    return selected;
+}
+
+} // namespace
+
+class TestMivoScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sideBarFromNineHundredSixty_data();
+    void sideBarFromNineHundredSixty();
+    void barHeights_data();
+    void barHeights();
+    void floatingBarPadsTheBody();
+    void plusInvitation_data();
+    void plusInvitation();
+    void tutoringListedOnlyWithAccess();
+    void destinationIsMarked();
+    void sideBarPaddingIsPhysical();
+    void barsNavigate();
+    void bellCounts_data();
+    void bellCounts();
+    void updateBadgeFollowsTheOffer();
+    void profileNames_data();
+    void profileNames();
+};
+
+void TestMivoScreen::sideBarFromNineHundredSixty_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("959 left to right") << 959 << Qt::LeftToRight;
+    QTest::newRow("959 right to left") << 959 << Qt::RightToLeft;
+    QTest::newRow("960 left to right") << 960 << Qt::LeftToRight;
+    QTest::newRow("960 right to left") << 960 << Qt::RightToLeft;
+}
+
+void TestMivoScreen::sideBarFromNineHundredSixty() {
+    QFETCH(int, width);
+    QFETCH(Qt::LayoutDirection, direction);
+    const bool wide = width >= 960;
+    Framed page(withTabs(MivoDest::library));
+    page.setDirection(direction);
+    page.show(QSize(width, 700));
+
+    QCOMPARE(mivoIsWide(page.body), wide);
+    QCOMPARE(mivoGutter(page.body), wide ? 28 : 16);
+    QCOMPARE(page.screen->sideBar()->isVisible(), wide);
+    QCOMPARE(page.screen->tabBar()->isVisible(), !wide);
+    QCOMPARE(page.screen->topBar()->height(), wide ? 78 : 64);
+    // The avatar button belongs to narrow windows with tabs.
+    QCOMPARE(page.screen->topBar()->avatarButton()->isVisible(), !wide);
+
+    const QImage shot = page.window.grab().toImage();
+    const bool rtl = direction == Qt::RightToLeft;
+    if (wide) {
+        // The side bar at the start side on the shaded row; the panel inset at the end side.
+        const QRect side = page.inWindow(page.screen->sideBar());
+        QCOMPARE(side.width(), 248);
+        QCOMPARE(side.left(), rtl ? width - 248 : 0);
+        const QRect panel = page.inWindow(page.screen->topBar()->parentWidget());
+        QCOMPARE(panel.top(), 8);
+        QCOMPARE(rtl ? panel.left() : width - 1 - panel.right(), 8);
+        QVERIFY(near(shot.pixelColor(rtl ? width - 3 : 2, 690),
+                     over(mivoArgb(0x66000000), MivoColors::ink)));
+        QVERIFY(near(shot.pixelColor(rtl ? 3 : width - 3, 350),
+                     over(mivoArgb(0x66000000), MivoColors::ink)));
+    } else {
+        // The tab bar across the foot, its items from the start side.
+        const QRect tabs = page.inWindow(page.screen->tabBar());
+        QCOMPARE(tabs, QRect(0, 700 - 64, width, 64));
+        QVERIFY(near(shot.pixelColor(3, 700 - 3), over(mivoArgb(0xDB181715), MivoColors::ink)));
+        const QList<MivoTabItem*> items = page.screen->tabBar()->items();
+        QCOMPARE(items.size(), 4);
+        QVERIFY(rtl ? items[0]->x() > items[1]->x() : items[0]->x() < items[1]->x());
+        QVERIFY(items[2]->isSelected()); // library
+        QCOMPARE(items.last()->geometry().united(items.first()->geometry()).width(), 520);
+    }
+}
+
+void TestMivoScreen::barHeights_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("title");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<bool>("largeTitle");
+    QTest::addColumn<bool>("subtitle");
+    QTest::addColumn<int>("height");
+    QTest::newRow("no title, large asked") << 1200 << false << false << true << false << 78;
+    QTest::newRow("title without back is large") << 1200 << true << false << false << false << 100;
+    QTest::newRow("title with back is normal") << 1200 << true << true << false << true << 78;
+    QTest::newRow("large kept with back and subtitle")
+        << 1200 << true << true << true << true << 124;
+    QTest::newRow("narrow normal") << 800 << true << true << false << false << 64;
+    QTest::newRow("narrow large") << 800 << true << false << false << false << 74;
+    QTest::newRow("narrow large with subtitle") << 800 << true << false << false << true << 98;
+}
+
+void TestMivoScreen::barHeights() {
+    QFETCH(int, width);
+    QFETCH(bool, title);
+    QFETCH(bool, back);
+    QFETCH(bool, largeTitle);
+    QFETCH(bool, subtitle);
+    QFETCH(int, height);
+    MivoScreenOptions options;
+    if (title)
+        options.title = QStringLiteral("Courses");
+    if (subtitle)
+        options.subtitle = QStringLiteral("Swedish");
+    options.showBack = back;
+    options.largeTitle = largeTitle;
+    Framed page(options);
+    page.show(QSize(width, 700));
+    QCOMPARE(page.screen->topBar()->height(), height);
+    QCOMPARE(page.screen->topBar()->backButton()->isVisible(), back);
+    QCOMPARE(page.screen->topBar()->titleText()->text(),
+             title ? QStringLiteral("Courses") : QString());
+}
+
+void TestMivoScreen::floatingBarPadsTheBody() {
+    MivoScreenOptions options;
+    options.title = QStringLiteral("Library");
+    Framed floating(options);
+    floating.show(QSize(1200, 700));
+    QCOMPARE(floating.body->geometry().top(), 0);
+    QCOMPARE(mivoPagePadding(floating.body), QMargins(28, 4 + 100, 28, 56));
+
+    options.floatingBar = false;
+    Framed above(options);
+    above.show(QSize(1200, 700));
+    QCOMPARE(above.body->geometry().top(), 100);
+    // Below a bar that does not float, the content keeps clear of a normal one.
+    QCOMPARE(mivoPagePadding(above.body).top(), 4 + 78);
+}
+
+void TestMivoScreen::plusInvitation_data() {
+    QTest::addColumn<std::optional<bool>>("access");
+    QTest::addColumn<bool>("invited");
+    QTest::newRow("unknown") << std::optional<bool>() << false;
+    QTest::newRow("no access") << std::optional<bool>(false) << true;
+    QTest::newRow("access") << std::optional<bool>(true) << false;
+}
+
+void TestMivoScreen::plusInvitation() {
+    QFETCH(std::optional<bool>, access);
+    QFETCH(bool, invited);
+    Framed page(withTabs(MivoDest::learn));
+    page.plans(access, false);
+    page.show(QSize(800, 700));
+    QCOMPARE(page.screen->upsell()->isVisible(), invited);
+    if (invited) {
+        // Above the tab bar, centred and at most 696 wide, 12 px in from each side.
+        QCOMPARE(page.inWindow(page.screen->upsell()), QRect(52, 700 - 64 - 50, 696, 50));
+        page.show(QSize(700, 700));
+        QCOMPARE(page.inWindow(page.screen->upsell()), QRect(12, 700 - 64 - 50, 676, 50));
+        QCOMPARE(page.screen->upsell()->label(),
+                 QStringLiteral(
+                     "همه‌ی درس‌ها را با میوو پلاس باز کنید"));
+    }
+    page.show(QSize(1200, 700));
+    QVERIFY(!page.screen->upsell()->isVisible());
+    QCOMPARE(page.screen->sideBar()->plusCard()->isVisible(), invited);
+}
+
+void TestMivoScreen::tutoringListedOnlyWithAccess() {
+    Framed page(withTabs(MivoDest::learn));
+    page.plans(true, true);
+    page.show(QSize(800, 700));
+    QCOMPARE(page.screen->tabBar()->items().size(), 5);
+    QCOMPARE(page.screen->sideBar()->entries().size(), 6); // the plus plan in the side bar only
+
+    page.plans(true, false);
+    QCOMPARE(page.screen->tabBar()->items().size(), 4);
+    QCOMPARE(page.screen->sideBar()->entries().size(), 5);
+}
+
+void TestMivoScreen::destinationIsMarked() {
+    Framed page(withTabs(MivoDest::progress), QJsonObject{{"first_name", "Sara"}});
+    page.show(QSize(1200, 700));
+    MivoSideBar& bar = *page.screen->sideBar();
+    QCOMPARE(selection(bar), (QList<bool>{false, false, false, true, false}));
+    QVERIFY(!bar.profileEntry()->selectedMark().value());
+
+    MivoScreenOptions notifications;
+    notifications.showBack = true;
+    page.screen->setOptions(notifications);
+    QCOMPARE(selection(bar), (QList<bool>{false, false, false, false, false}));
+
+    MivoScreenOptions account;
+    account.dest = MivoDest::account;
+    page.screen->setOptions(account);
+    QCOMPARE(selection(bar), (QList<bool>{false, false, false, false, false}));
+    QVERIFY(bar.profileEntry()->selectedMark().value());
+    QCOMPARE(bar.profileEntry()->label(), QStringLiteral("نمایه‌ی شما, Sara"));
+}
+
+void TestMivoScreen::sideBarPaddingIsPhysical() {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        Framed page(withTabs(MivoDest::learn));
+        page.setDirection(direction);
+        page.show(QSize(1200, 700));
+        const MivoSideBarEntry* first = page.screen->sideBar()->entries().first();
+        QCOMPARE(first->x(), 14);
+        QCOMPARE(MivoSideBar::barWidth - first->geometry().right() - 1, 6);
+    }
+}
+
+void TestMivoScreen::barsNavigate() {
+    Framed page(withTabs(MivoDest::learn));
+    page.show(QSize(1200, 700));
+    page.screen->sideBar()->entries()[2]->activate();
+    QCOMPARE(page.uri(), QStringLiteral("/library"));
+    page.screen->topBar()->bell()->activate();
+    QCOMPARE(page.uri(), QStringLiteral("/notifications"));
+
+    page.show(QSize(800, 700));
+    page.screen->tabBar()->items()[1]->activate();
+    QCOMPARE(page.uri(), QStringLiteral("/courses"));
+    page.screen->topBar()->avatarButton()->activate();
+    QCOMPARE(page.uri(), QStringLiteral("/account"));
+
+    MivoScreenOptions options;
+    options.showBack = true;
+    page.screen->setOptions(options);
+    page.screen->topBar()->backButton()->activate();
+    QCOMPARE(page.uri(), QStringLiteral("/courses"));
+    int backs = 0;
+    options.onBack = [&backs] { ++backs; };
+    page.screen->setOptions(options);
+    page.screen->topBar()->backButton()->activate();
+    QCOMPARE(backs, 1);
+    QCOMPARE(page.uri(), QStringLiteral("/courses"));
+}
+
+void TestMivoScreen::bellCounts_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("persian");
+    QTest::newRow("nothing unread") << 0 << ""
+                                    << "";
+    QTest::newRow("seven") << 7 << "7"
+                           << "۷";
+    QTest::newRow("ninety-nine") << 99 << "99"
+                                 << "۹۹";
+    QTest::newRow("a hundred") << 100 << "99+"
+                               << "۹۹+";
+}
+
+void TestMivoScreen::bellCounts() {
+    QFETCH(int, count);
+    QFETCH(QString, english);
+    QFETCH(QString, persian);
+    BellButton bell(count, QStringLiteral("Notifications"));
+    bell.setLocale(QLocale(QLocale::English));
+    QCOMPARE(bell.countText(), english);
+    bell.setLocale(QLocale(QLocale::Persian, QLocale::Iran));
+    QCOMPARE(bell.countText(), persian);
+
+    // The pill sits at the top end corner; the bell is light only while something is unread.
+    const QImage ltr = paintedIn(bell, Qt::LeftToRight);
+    if (count > 0) {
+        const QRectF pill = bell.pillRect();
+        QCOMPARE(pill.top(), 4.0);
+        QCOMPARE(pill.right(), 42.0);
+        QCOMPARE(ltr.pixelColor(int(pill.right()) - 3, 13), QColor(MivoColors::gold));
+        paintedIn(bell, Qt::RightToLeft);
+        QCOMPARE(bell.pillRect().left(), 2.0);
+    }
+    QImage bright = ltr;
+    bool light = false;
+    for (int x = 14; x < 30; ++x)
+        light = light || near(bright.pixelColor(x, 26), MivoColors::text);
+    QCOMPARE(light, count > 0);
+}
+
+void TestMivoScreen::updateBadgeFollowsTheOffer() {
+    Framed page(MivoScreenOptions{});
+    page.setDirection(Qt::LeftToRight);
+    page.show(QSize(1200, 700));
+    UpdateBadge* badge = page.screen->topBar()->updateBadge();
+    QVERIFY(!badge->isVisible());
+
+    page.updates.offer(QStringLiteral("2.1.0"), UpdatePhase::available);
+    QVERIFY(badge->isVisible());
+    QVERIFY(badge->pressState().enabled);
+    QCOMPARE(badge->label(), QStringLiteral("Version 2.1.0 is ready to install"));
+    // After the bell, with 4 px to spare on each side.
+    QCOMPARE(badge->x(), page.screen->topBar()->bell()->geometry().right() + 1 + 4);
+
+    page.updates.offer(QStringLiteral("2.1.0"), UpdatePhase::downloading);
+    QVERIFY(!badge->pressState().enabled);
+    QVERIFY(!badge->activate());
+    page.updates.offer(QStringLiteral("2.1.0"), UpdatePhase::ready);
+    QVERIFY(badge->activate());
+}
+
+void TestMivoScreen::profileNames_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<std::optional<QString>>("initial");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("both names") << " sara "
+                                << "Karimi"
+                                << "S.K." << std::optional<QString>("S") << "sara Karimi";
+    QTest::newRow("Persian") << "سارا"
+                             << ""
+                             << "" << std::optional<QString>("س") << "سارا";
+    QTest::newRow("blank first name") << "  "
+                                      << "Karimi"
+                                      << "" << std::optional<QString>() << "Karimi";
+    QTest::newRow("no names") << ""
+                              << " "
+                              << "learner-7" << std::optional<QString>() << "learner-7";
+}
+
+void TestMivoScreen::profileNames() {
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, display);
+    QFETCH(std::optional<QString>, initial);
+    QFETCH(QString, name);
+    const AccountProfile account = AccountProfile::fromJson(
+        QJsonObject{{"first_name", first}, {"last_name", last}, {"display_name", display}});
+    QCOMPARE(profileInitial(account), initial);
+    QCOMPARE(profileName(account), name);
+}
+
+QTEST_MAIN(TestMivoScreen)
+#include "tst_mivo_screen.moc"
