@@ -1,44 +1,31 @@
-#include "app/app_session.h"
-#include "app/mivo_app.h"
-#include "app/mivo_channel.h"
-#include "app/mivo_navigator.h"
-#include "app/mivo_router_delegate.h"
-#include "await.h"
-#include "signed_in_client.h"
+#include "app/store_controller.h"
+#include "app/update_controller.h"
+#include "app_root.h"
+#include "screens/home_screen.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_modal_route.h"
 
-#include <QJsonObject>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QJsonArray>
 
 using namespace mivo;
 using namespace mivo::test;
 
 namespace {
 
-// The root in a window, over a service whose learner has the profile state given.
-struct Root : SignedInClient {
-    QTemporaryDir folder;
-    QSettings preferences{folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat};
-    MivoChannel channel;
-    QWidget window;
-    MivoApp* root;
+QJsonObject badge(const QString& code, bool unseen) {
+    return {{"code", code},
+            {"name_en", code},
+            {"earned_at", "2024-03-01T10:00:00Z"},
+            {"unseen", unseen}};
+}
 
-    explicit Root(bool signedIn) {
-        if (!signedIn)
-            store->clear();
-        fake.on("GET", "/api/v1/me", FakeReply::json(QJsonObject{{"profile_complete", true}}));
-        root = new MivoApp(api, preferences, channel, &window);
-        window.resize(1280, 800);
-        window.show();
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([this] {
-            return root->session().phase() == SessionPhase::ready ||
-                   root->session().phase() == SessionPhase::signedOut;
-        });
-    }
+QJsonObject badges(const QJsonArray& items) {
+    return {{"items", items}};
+}
 
-    QString uri() const { return root->routerDelegate().currentUri().toString(); }
-};
+QList<MivoModalRoute*> openDialogs(const QWidget& window) {
+    return window.findChildren<MivoModalRoute*>();
+}
 
 } // namespace
 
@@ -47,23 +34,43 @@ class TestMivoApp : public QObject {
 
 private slots:
     void pagesFollowThePhase();
+    void homeStaysAcrossItsTabs();
     void showAboutOnlyWhenReady_data();
     void showAboutOnlyWhenReady();
     void languageSwitchMirrorsTheInterface();
     void topPaddingClearsTheWindowButtons_data();
     void topPaddingClearsTheWindowButtons();
+    void holdersAreDisposedInOrder();
+    void newBadgesAreCelebratedOnce();
+    void celebrationSeeAllOpensBadges();
 };
 
 void TestMivoApp::pagesFollowThePhase() {
-    Root app(false);
-    QCOMPARE(app.root->navigator().pageNames(), QStringList{"sign-in"});
+    AppRoot app(false);
+    QCOMPARE(app.pages(), QStringList{"sign-in"});
     app.root->routerDelegate().go(QStringLiteral("/library"));
-    QCOMPARE(app.root->navigator().pageNames(), QStringList{"sign-in"});
+    QCOMPARE(app.pages(), QStringList{"sign-in"});
 
-    app.root->session().profileSaved(
-        AccountProfile::fromJson(QJsonObject{{"profile_complete", true}}));
-    qDebug() << app.root->navigator().pageNames() << int(app.root->session().phase()) << app.uri();
-    QCOMPARE(app.root->navigator().pageNames(), (QStringList{"home", "library"}));
+    app.signIn();
+    QCOMPARE(app.pages(), (QStringList{"home", "library"}));
+}
+
+void TestMivoApp::homeStaysAcrossItsTabs() {
+    AppRoot app(true);
+    await(app.root->session().changeLocale(QLocale(QLocale::English)));
+    auto* home = qobject_cast<HomeScreen*>(app.top());
+    QVERIFY(home);
+    QCOMPARE(app.window.windowTitle(), QStringLiteral("Learn · Mivo"));
+
+    app.root->routerDelegate().go(QStringLiteral("/courses"));
+    QCOMPARE(app.top(), home);
+    QCOMPARE(home->tab(), HomeTab::courses);
+    QCOMPARE(app.window.windowTitle(), QStringLiteral("Courses · Mivo"));
+
+    app.root->routerDelegate().go(QStringLiteral("/about"));
+    QCOMPARE(app.root->navigator().content(QStringLiteral("home")), home);
+    QCOMPARE(home->tab(), HomeTab::learn);
+    QCOMPARE(app.window.windowTitle(), QStringLiteral("About Mivo · Mivo"));
 }
 
 void TestMivoApp::showAboutOnlyWhenReady_data() {
@@ -76,7 +83,7 @@ void TestMivoApp::showAboutOnlyWhenReady_data() {
 void TestMivoApp::showAboutOnlyWhenReady() {
     QFETCH(bool, signedIn);
     QFETCH(QString, uri);
-    Root app(signedIn);
+    AppRoot app(signedIn);
     app.channel.invoke(QStringLiteral("showAbout"));
     QCOMPARE(app.uri(), uri);
     app.channel.invoke(QStringLiteral("somethingElse"));
@@ -84,16 +91,16 @@ void TestMivoApp::showAboutOnlyWhenReady() {
 }
 
 void TestMivoApp::languageSwitchMirrorsTheInterface() {
-    Root app(true);
+    AppRoot app(true);
     QCOMPARE(app.root->layoutDirection(), Qt::RightToLeft);
-    QCOMPARE(app.root->navigator().content("home")->layoutDirection(), Qt::RightToLeft);
-    QCOMPARE(app.window.windowTitle(), QStringLiteral("میوو"));
+    QCOMPARE(app.top()->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(app.window.windowTitle(), QStringLiteral("یادگیری · میوو"));
 
     await(app.root->session().changeLocale(QLocale(QLocale::English)));
     QCOMPARE(app.root->layoutDirection(), Qt::LeftToRight);
-    QCOMPARE(app.root->navigator().content("home")->layoutDirection(), Qt::LeftToRight);
-    QCOMPARE(app.root->navigator().content("home")->locale().language(), QLocale::English);
-    QCOMPARE(app.window.windowTitle(), QStringLiteral("Mivo"));
+    QCOMPARE(app.top()->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(app.top()->locale().language(), QLocale::English);
+    QCOMPARE(app.window.windowTitle(), QStringLiteral("Learn · Mivo"));
 }
 
 void TestMivoApp::topPaddingClearsTheWindowButtons_data() {
@@ -108,6 +115,62 @@ void TestMivoApp::topPaddingClearsTheWindowButtons() {
     QFETCH(QMargins, padding);
     QFETCH(QMargins, clear);
     QCOMPARE(MivoApp::clearOfTrafficLights(padding), clear);
+}
+
+void TestMivoApp::holdersAreDisposedInOrder() {
+    AppRoot app(true);
+    QStringList gone;
+    const auto record = [&gone](QObject* holder, const QString& name) {
+        QObject::connect(holder, &QObject::destroyed, [&gone, name] { gone.append(name); });
+    };
+    record(&app.root->updates(), QStringLiteral("update"));
+    record(&app.root->feed(), QStringLiteral("feed"));
+    record(&app.root->store(), QStringLiteral("store"));
+    record(&app.root->routerDelegate(), QStringLiteral("router"));
+    record(&app.root->session(), QStringLiteral("session"));
+    delete app.root;
+    QCOMPARE(gone, (QStringList{"update", "feed", "store", "router", "session"}));
+}
+
+void TestMivoApp::newBadgesAreCelebratedOnce() {
+    AppRoot app(false);
+    app.fake.set("GET", "/api/v1/me/badges",
+                 FakeReply::json(badges({badge("streak-3", true), badge("first", false)})));
+    app.signIn();
+    QCOMPARE(openDialogs(app.window).size(), 1);
+    QVERIFY(app.root->feed().badges().unseen().isEmpty()); // marked seen before the dialog
+    QTRY_COMPARE(app.fake.requestsTo("/api/v1/me/badges/seen").size(), 1);
+
+    // Earned while the dialog is open: kept for later.
+    app.fake.set("GET", "/api/v1/me/badges", FakeReply::json(badges({badge("streak-7", true)})));
+    await(app.root->feed().refresh());
+    QCOMPARE(openDialogs(app.window).size(), 1);
+    QCOMPARE(app.root->feed().badges().unseen().size(), 1);
+
+    MivoModalRoute::close(openDialogs(app.window).first());
+    QTRY_VERIFY(openDialogs(app.window).isEmpty());
+    await(app.root->feed().refresh());
+    QCOMPARE(openDialogs(app.window).size(), 1);
+    QTRY_COMPARE(app.fake.requestsTo("/api/v1/me/badges/seen").size(), 2);
+    MivoModalRoute::close(openDialogs(app.window).first());
+    QTRY_VERIFY(openDialogs(app.window).isEmpty());
+}
+
+void TestMivoApp::celebrationSeeAllOpensBadges() {
+    AppRoot app(false);
+    app.fake.set("GET", "/api/v1/me/badges", FakeReply::json(badges({badge("first", true)})));
+    app.signIn();
+    QCOMPARE(openDialogs(app.window).size(), 1);
+    MivoButton* seeAll = nullptr;
+    for (MivoButton* button : openDialogs(app.window).first()->findChildren<MivoButton*>()) {
+        if (button->label() == QStringLiteral("دیدن همه‌ی نشان‌ها"))
+            seeAll = button;
+    }
+    QVERIFY(seeAll);
+    seeAll->activate();
+    QTRY_COMPARE(app.uri(), QStringLiteral("/badges"));
+    QTRY_VERIFY(openDialogs(app.window).isEmpty());
+    QCOMPARE(app.pages(), (QStringList{"home", "badges"}));
 }
 
 QTEST_MAIN(TestMivoApp)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/app_session.h"
+#include "app/feed_controller.h"
+#include "app/mivo_app.h"
+#include "app/mivo_channel.h"
+#include "app/mivo_navigator.h"
+#include "app/mivo_router_delegate.h"
+#include "await.h"
+#include "signed_in_client.h"
+#include "ui/motion.h"
+
+#include <QJsonObject>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace mivo::test {
+
+// The application root in a window, over a service whose learner has a complete profile; signed
+// in or not. Once signed in, the feed's first refresh has ended.
+struct AppRoot : SignedInClient {
+    QTemporaryDir folder;
+    QSettings preferences{folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat};
+    MivoChannel channel;
+    QWidget window;
+    MivoApp* root;
+
+    explicit AppRoot(bool signedIn, QSize size = QSize(1280, 800)) {
+        MivoMotion::setReduced(true);
+        if (!signedIn)
+            store->clear();
+        fake.on("GET", "/api/v1/me",
+                FakeReply::json(QJsonObject{{"id", "u1"}, {"profile_complete", true}}));
+        root = new MivoApp(api, preferences, channel, &window);
+        window.resize(size);
+        window.show();
+        QSignalSpy refreshed(&root->feed(), &FeedController::changed);
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([this] {
+            return root->session().phase() == SessionPhase::ready ||
+                   root->session().phase() == SessionPhase::signedOut;
+        });
+        if (signedIn) [[maybe_unused]]
+            const bool fed = refreshed.wait(10000);
+    }
+
+    ~AppRoot() { MivoMotion::setReduced(false); }
+
+    QString uri() const { return root->routerDelegate().currentUri().toString(); }
+    QStringList pages() const { return root->navigator().pageNames(); }
+    QWidget* top() const { return root->navigator().content(pages().last()); }
+
+    // Signs in the way the sign-in page does: the client holds tokens, the account is loaded
+    // again, and the feed refreshes.
+    void signIn() {
+        store->setValue(CoreApi::accessTokenKey, QStringLiteral("a1"));
+        store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r1"));
+        QSignalSpy refreshed(&root->feed(), &FeedController::changed);
+        await(root->session().reloadAccount());
+        [[maybe_unused]] const bool fed = refreshed.wait(10000);
+    }
+};
+
+} // namespace mivo::test

@@ -1,0 +1,401 @@
+#include "app/route_loader_frame.h"
+#include "app/route_loader_pages.h"
+#include "app/route_loads.h"
+#include "frame_host.h"
+#include "screens/placeholder_screen.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_notice.h"
+
+#include <QJsonArray>
+#include <QVBoxLayout>
+
+using namespace mivo;
+using namespace mivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+FakeReply heldReply() {
+    FakeReply reply;
+    reply.held = true;
+    return reply;
+}
+
+QJsonObject node(const QString& key, const QString& kind = QStringLiteral("required"),
+                 const QString& state = QStringLiteral("available")) {
+    return {
+        {"key", key}, {"title", key + QStringLiteral(" title")}, {"kind", kind}, {"state", state}};
+}
+
+// A signed-in learner enrolled in the course "sv" (enrolment e1), whose lesson "n1" and roadmap
+// the service has; the catalogue is loaded unless asked not to be. Loader pages are put into the
+// window.
+struct Loaders : FrameHost {
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+
+    explicit Loaders(bool catalogueLoaded = true) {
+        setDirection(Qt::LeftToRight);
+        fake.set("GET", "/api/v1/courses",
+                 FakeReply::json(QJsonArray{
+                     QJsonObject{{"id", "sv"},
+                                 {"code", "SV1"},
+                                 {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}}}));
+        if (catalogueLoaded)
+            enrolled(true);
+        fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", lesson("interactive"));
+        fake.set("GET", "/api/v1/enrollments/e1/roadmap",
+                 FakeReply::json(QJsonObject{{"nodes", QJsonArray{node("n1"), node("n/2")}}}));
+        show(QSize(1200, 700));
+    }
+
+    ~Loaders() {
+        // Held requests end before the client goes.
+        fake.releaseHeld();
+        QTest::qWait(100);
+    }
+
+    void enrolled(bool yes) {
+        const QJsonArray items =
+            yes ? QJsonArray{QJsonObject{{"id", "e1"}, {"course_id", "sv"}}} : QJsonArray{};
+        fake.set("GET", "/api/v1/me/enrollments", FakeReply::json(QJsonObject{{"items", items}}));
+        await(session->loadCatalog(true));
+    }
+
+    static FakeReply lesson(const QString& access) {
+        return FakeReply::json(QJsonObject{{"enrollment_id", "e1"},
+                                           {"node", QJsonObject{{"title", "Greetings"}}},
+                                           {"access_mode", access}});
+    }
+
+    RouteLoaderFrame* add(RouteLoaderFrame* page) {
+        layout->addWidget(page);
+        page->show();
+        return page;
+    }
+
+    // The page once its load has ended.
+    static RouteLoaderFrame* settled(RouteLoaderFrame* page) {
+        [[maybe_unused]] const bool ended = QTest::qWaitFor(
+            [page] { return page->state() != RouteLoaderFrame::State::loading; }, 10000);
+        return page;
+    }
+
+    static QStringList arguments(const RouteLoaderFrame* page) {
+        const auto* screen = qobject_cast<const PlaceholderScreen*>(page->screen());
+        return screen ? screen->arguments() : QStringList{};
+    }
+
+    static QString screenName(const RouteLoaderFrame* page) {
+        return page->screen() ? QString::fromLatin1(page->screen()->metaObject()->className())
+                              : QString();
+    }
+
+    // The notice's text and link; empty when there is none.
+    static QStringList notice(const RouteLoaderFrame* page) {
+        for (const MivoNotice* shown : page->findChildren<MivoNotice*>()) {
+            if (!shown->isVisible())
+                continue;
+            return {shown->findChild<DirectedText*>()->text(),
+                    shown->findChild<MivoLink*>()->label(),
+                    shown->isError() ? QStringLiteral("error") : QStringLiteral("info")};
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+class TestRouteLoaders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lessonAndItsNext_data();
+    void lessonAndItsNext();
+    void nextActionOpensTheNextLesson();
+    void lessonEnrolsOnce();
+    void failures_data();
+    void failures();
+    void retryRunsTheLoadAgain();
+    void timeOutShowsAnErrorAndDropsTheLateResult();
+    void signedOutOnUnauthorized();
+    void failedCatalogueIsAnErrorNotMissing();
+    void exams_data();
+    void exams();
+    void readingFormat_data();
+    void readingFormat();
+    void readingOpensItsReader_data();
+    void readingOpensItsReader();
+    void retakeNeedsNoEnrolment();
+    void pageGoneBeforeTheResult();
+};
+
+void TestRouteLoaders::lessonAndItsNext_data() {
+    QTest::addColumn<QString>("nodeKey");
+    QTest::addColumn<QJsonArray>("roadmap"); // empty: the roadmap request fails
+    QTest::addColumn<QString>("next");
+    const QJsonArray path{node("n1"), node("n2")};
+    QTest::newRow("next required node") << "n1" << path << "next=n2 title";
+    QTest::newRow("last required node") << "n2" << path << "next=none";
+    QTest::newRow("next needs a subscription")
+        << "n1" << QJsonArray{node("n1"), node("n2", "required", "subscription_required")}
+        << "next=none";
+    QTest::newRow("next is for tutors")
+        << "n1" << QJsonArray{node("n1"), node("n2", "required", "tutor_only")} << "next=none";
+    QTest::newRow("practice node is off the path")
+        << "p1" << QJsonArray{node("n1"), node("p1", "practice"), node("n2")} << "next=none";
+    QTest::newRow("bonus nodes are skipped")
+        << "n1" << QJsonArray{node("n1"), node("b1", "bonus"), node("n2")} << "next=n2 title";
+    QTest::newRow("roadmap fails") << "n1" << QJsonArray{} << "next=none";
+}
+
+void TestRouteLoaders::lessonAndItsNext() {
+    QFETCH(QString, nodeKey);
+    QFETCH(QJsonArray, roadmap);
+    QFETCH(QString, next);
+    Loaders host;
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/" + nodeKey.toUtf8(),
+                  Loaders::lesson(QStringLiteral("view_only")));
+    host.fake.set("GET", "/api/v1/enrollments/e1/roadmap",
+                  roadmap.isEmpty() ? FakeReply::json(QJsonObject{{"error", "x"}}, 500)
+                                    : FakeReply::json(QJsonObject{{"nodes", roadmap}}));
+    RouteLoaderFrame* page = Loaders::settled(host.add(lessonRoute("sv", nodeKey, &host.window)));
+    QCOMPARE(page->state(), RouteLoaderFrame::State::loaded);
+    QCOMPARE(Loaders::screenName(page), QStringLiteral("mivo::LessonPlayerScreen"));
+    QCOMPARE(Loaders::arguments(page),
+             (QStringList{"lesson=Greetings", "client=yes", "enrollmentId=e1", "nodeKey=" + nodeKey,
+                          "subtitle=Swedish · SV1", "secondText=", "viewOnly=yes", next}));
+}
+
+void TestRouteLoaders::nextActionOpensTheNextLesson() {
+    Loaders host;
+    RouteLoaderFrame* page = Loaders::settled(host.add(lessonRoute("sv", "n1", &host.window)));
+    auto* next = page->screen()->findChild<MivoLink*>();
+    QVERIFY(next);
+    QCOMPARE(next->label(), QStringLiteral("n/2 title"));
+    next->activate();
+    // The key is one segment of the path.
+    QCOMPARE(host.uri(), QStringLiteral("/courses/sv/lessons/n%2F2"));
+}
+
+void TestRouteLoaders::lessonEnrolsOnce() {
+    Loaders host;
+    host.enrolled(false);
+    host.fake.set("POST", "/api/v1/courses/sv/enrollments",
+                  FakeReply::json(QJsonObject{{"id", "e1"}, {"course_id", "sv"}}));
+    QCOMPARE(Loaders::settled(host.add(lessonRoute("sv", "n1", &host.window)))->state(),
+             RouteLoaderFrame::State::loaded);
+    QCOMPARE(Loaders::settled(host.add(examRoute("sv", std::nullopt, &host.window)))->state(),
+             RouteLoaderFrame::State::failed); // no placement test scripted; enrolled all the same
+    QCOMPARE(host.fake.requestsTo("/api/v1/courses/sv/enrollments").size(), 1);
+}
+
+void TestRouteLoaders::failures_data() {
+    QTest::addColumn<QString>("courseId");
+    QTest::addColumn<FakeReply>("lesson");
+    QTest::addColumn<QStringList>("notice");
+    const QStringList unexpected{"Something went wrong. Please try again.", "Try again", "error"};
+    QTest::newRow("unknown course") << "de" << Loaders::lesson("interactive")
+                                    << QStringList{"Page not found", "Go to Learn", "info"};
+    QTest::newRow("service error")
+        << "sv" << FakeReply::json(QJsonObject{{"error", "x"}}, 500) << unexpected;
+    QTest::newRow("reply of the wrong shape")
+        << "sv" << FakeReply::json(QJsonObject{{"node", "not an object"}}) << unexpected;
+    QTest::newRow("service error with a known code")
+        << "sv" << FakeReply::json(QJsonObject{{"code", "too_many_checks"}}, 429)
+        << QStringList{"You've checked a lot of answers in a short time. Please wait a moment.",
+                       "Try again", "error"};
+}
+
+void TestRouteLoaders::failures() {
+    QFETCH(QString, courseId);
+    QFETCH(FakeReply, lesson);
+    QFETCH(QStringList, notice);
+    Loaders host;
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", lesson);
+    RouteLoaderFrame* page = Loaders::settled(host.add(lessonRoute(courseId, "n1", &host.window)));
+    QCOMPARE(Loaders::notice(page), notice);
+    QCOMPARE(host.session->phase(), SessionPhase::ready);
+}
+
+void TestRouteLoaders::retryRunsTheLoadAgain() {
+    Loaders host;
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1",
+                  FakeReply::json(QJsonObject{{"error", "x"}}, 500));
+    RouteLoaderFrame* page = Loaders::settled(host.add(lessonRoute("sv", "n1", &host.window)));
+    QCOMPARE(page->state(), RouteLoaderFrame::State::failed);
+
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", Loaders::lesson("interactive"));
+    page->findChild<MivoLink*>()->activate();
+    QCOMPARE(page->state(), RouteLoaderFrame::State::loading);
+    QCOMPARE(Loaders::settled(page)->state(), RouteLoaderFrame::State::loaded);
+    QCOMPARE(host.fake.requestsTo("/api/v1/enrollments/e1/nodes/n1").size(), 2);
+}
+
+void TestRouteLoaders::timeOutShowsAnErrorAndDropsTheLateResult() {
+    Loaders host;
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", heldReply());
+    host.fake.on("GET", "/api/v1/enrollments/e1/nodes/n1", Loaders::lesson("interactive"));
+    RouteLoaderFrame* page =
+        Loaders::settled(host.add(lessonRoute("sv", "n1", &host.window, 300ms)));
+    QCOMPARE(Loaders::notice(page),
+             (QStringList{"The server took too long to answer. Please try again.", "Try again",
+                          "error"}));
+
+    // The late answer changes nothing; a retry asks again.
+    host.fake.releaseHeld();
+    QTest::qWait(200);
+    QCOMPARE(page->state(), RouteLoaderFrame::State::failed);
+    page->findChild<MivoLink*>()->activate();
+    QCOMPARE(Loaders::settled(page)->state(), RouteLoaderFrame::State::loaded);
+    QCOMPARE(host.fake.requestsTo("/api/v1/enrollments/e1/nodes/n1").size(), 2);
+}
+
+void TestRouteLoaders::signedOutOnUnauthorized() {
+    Loaders host;
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1",
+                  FakeReply::json(QJsonObject{{"code", "unauthorized"}}, 401));
+    host.fake.set("POST", "/api/v1/auth/refresh",
+                  FakeReply::json(QJsonObject{{"code", "invalid_session"}}, 401));
+    RouteLoaderFrame* page = host.add(lessonRoute("sv", "n1", &host.window));
+    QTRY_COMPARE(host.session->phase(), SessionPhase::signedOut);
+    // No error is shown: the sign-in page follows.
+    QCOMPARE(page->state(), RouteLoaderFrame::State::loading);
+}
+
+void TestRouteLoaders::failedCatalogueIsAnErrorNotMissing() {
+    Loaders host(false);
+    host.fake.set("GET", "/api/v1/courses", FakeReply::json(QJsonObject{{"error", "x"}}, 503));
+    host.fake.set("GET", "/api/v1/me/enrollments",
+                  FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+    RouteLoaderFrame* page = Loaders::settled(host.add(retakeRoute("sv", &host.window)));
+    QCOMPARE(page->state(), RouteLoaderFrame::State::failed);
+
+    host.fake.set("GET", "/api/v1/courses",
+                  FakeReply::json(QJsonArray{QJsonObject{{"id", "sv"}, {"code", "SV1"}}}));
+    page->findChild<MivoLink*>()->activate();
+    QCOMPARE(Loaders::settled(page)->state(), RouteLoaderFrame::State::loaded);
+}
+
+void TestRouteLoaders::exams_data() {
+    QTest::addColumn<std::optional<QString>>("section");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("arguments");
+    const QJsonObject pending{{"id", "a1"}};
+    QTest::newRow("section exam") << std::optional<QString>("s 1")
+                                  << "/api/v1/enrollments/e1/sections/s%201/exam"
+                                  << QStringList{"enrollmentId=e1", "sectionKey=s 1",
+                                                 "definition=pending_attempt,pending_review",
+                                                 "placement=no", "pending=yes"};
+    QTest::newRow("placement") << std::optional<QString>() << "/api/v1/enrollments/e1/placement"
+                               << QStringList{"enrollmentId=e1", "sectionKey=",
+                                              "definition=pending_attempt,pending_review",
+                                              "placement=yes", "pending=no"};
+}
+
+void TestRouteLoaders::exams() {
+    QFETCH(std::optional<QString>, section);
+    QFETCH(QString, path);
+    QFETCH(QStringList, arguments);
+    Loaders host;
+    // The placement test shows its pending attempt, a section exam its pending review.
+    host.fake.set("GET", path.toUtf8(),
+                  FakeReply::json(QJsonObject{{"pending_attempt", QJsonValue::Null},
+                                              {"pending_review", QJsonObject{{"id", "r1"}}}}));
+    RouteLoaderFrame* page = Loaders::settled(host.add(examRoute("sv", section, &host.window)));
+    QCOMPARE(Loaders::screenName(page), QStringLiteral("mivo::SectionExamScreen"));
+    QCOMPARE(Loaders::arguments(page), arguments);
+}
+
+void TestRouteLoaders::readingFormat_data() {
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<std::optional<QString>>("asked");
+    QTest::addColumn<std::optional<QString>>("chosen");
+    const std::optional<QString> pdf("pdf");
+    const std::optional<QString> epub("epub");
+    const std::optional<QString> none;
+    QTest::newRow("pdf asked and offered") << QStringList{"epub", "pdf"} << pdf << pdf;
+    QTest::newRow("pdf asked, only epub") << QStringList{"epub"} << pdf << epub;
+    QTest::newRow("nothing asked, both") << QStringList{"pdf", "epub"} << none << epub;
+    QTest::newRow("epub asked, only pdf") << QStringList{"pdf"} << epub << pdf;
+    QTest::newRow("neither offered") << QStringList{"mobi"} << pdf << none;
+}
+
+void TestRouteLoaders::readingFormat() {
+    QFETCH(QStringList, formats);
+    QFETCH(std::optional<QString>, asked);
+    QFETCH(std::optional<QString>, chosen);
+    const LibraryBook book = LibraryBook::fromJson(
+        QJsonObject{{"id", "b1"}, {"formats", QJsonArray::fromStringList(formats)}});
+    QCOMPARE(mivo::readingFormat(book, asked), chosen);
+}
+
+void TestRouteLoaders::readingOpensItsReader_data() {
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<std::optional<QString>>("asked");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("epub at a location")
+        << QStringList{"pdf", "epub"} << std::optional<QString>() << "EpubReaderScreen"
+        << QStringList{"location=epubcfi(/6/4)", "book=b1", "bytes=9"};
+    QTest::newRow("pdf asked") << QStringList{"pdf", "epub"} << std::optional<QString>("pdf")
+                               << "BookReaderScreen" << QStringList{"book=b1", "bytes=9"};
+    QTest::newRow("no readable format")
+        << QStringList{} << std::optional<QString>() << "" << QStringList{};
+}
+
+void TestRouteLoaders::readingOpensItsReader() {
+    QFETCH(QStringList, formats);
+    QFETCH(std::optional<QString>, asked);
+    QFETCH(QString, screen);
+    QFETCH(QStringList, arguments);
+    Loaders host;
+    host.fake.set(
+        "GET", "/api/v1/me/library",
+        FakeReply::json(QJsonObject{
+            {"items",
+             QJsonArray{QJsonObject{
+                 {"book", QJsonObject{{"id", "b1"},
+                                      {"formats", QJsonArray::fromStringList(formats)}}}}}}}));
+    host.fake.set(
+        "POST", "/api/v1/me/library/b1/download-link",
+        FakeReply::json(QJsonObject{{"url", QString::fromUtf8(host.fake.origin() + "/files/b1")}}));
+    host.fake.set("GET", "/files/b1",
+                  FakeReply::text(200, "application/octet-stream", "%PDF-1.7\n"));
+    RouteLoaderFrame* page = Loaders::settled(
+        host.add(readRoute("b1", asked, QStringLiteral("epubcfi(/6/4)"), &host.window)));
+    if (screen.isEmpty()) {
+        QCOMPARE(page->state(), RouteLoaderFrame::State::missing);
+        QVERIFY(host.fake.requestsTo("/api/v1/me/library/b1/download-link").isEmpty());
+        return;
+    }
+    QCOMPARE(Loaders::screenName(page), "mivo::" + screen);
+    QCOMPARE(Loaders::arguments(page), arguments);
+    const QJsonValue sent =
+        host.fake.requestsTo("/api/v1/me/library/b1/download-link").first().json();
+    QCOMPARE(sent[QStringLiteral("format")].toString(),
+             screen == u"EpubReaderScreen" ? QStringLiteral("epub") : QStringLiteral("pdf"));
+}
+
+void TestRouteLoaders::retakeNeedsNoEnrolment() {
+    Loaders host;
+    host.enrolled(false);
+    RouteLoaderFrame* page = Loaders::settled(host.add(retakeRoute("sv", &host.window)));
+    QCOMPARE(Loaders::screenName(page), QStringLiteral("mivo::BillingScreen"));
+    QCOMPARE(Loaders::arguments(page), (QStringList{"skillId=sk1", "skillName=Swedish"}));
+    QVERIFY(host.fake.requestsTo("/api/v1/courses/sv/enrollments").isEmpty());
+}
+
+void TestRouteLoaders::pageGoneBeforeTheResult() {
+    Loaders host;
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", heldReply());
+    QPointer<RouteLoaderFrame> page = host.add(lessonRoute("sv", "n1", &host.window));
+    QTRY_COMPARE(host.fake.heldCount(), 1);
+    delete page;
+    host.fake.releaseHeld();
+    QTest::qWait(100);
+    QCOMPARE(host.session->phase(), SessionPhase::ready);
+}
+
+QTEST_MAIN(TestRouteLoaders)
+#include "tst_route_loaders.moc"
