@@ -1,6 +1,7 @@
 #include "app/boot_screen.h"
 
 #include "ui/kit/mivo_spinner.h"
+#include "ui/mivo_brand.h"
 #include "ui/mivo_colors.h"
 
 #include <QPainter>
@@ -14,8 +15,8 @@ constexpr int spinnerGap = 24;
 constexpr int spinnerSize = 24;
 
 const QImage& brand() {
-    static const QImage image = QImage(QStringLiteral(":/assets/brand/lion.png"))
-                                    .scaledToHeight(brandHeight, Qt::SmoothTransformation);
+    static const QImage image =
+        mivoBrandImage().scaledToHeight(brandHeight, Qt::SmoothTransformation);
     return image;
 }
 
@@ -30,8 +31,8 @@ int BootScreen::_top() const {
 }
 
 void BootScreen::paintEvent(QPaintEvent*) {
+    // On the root's ink: the first frame of a start fills the window once.
     QPainter painter(this);
-    painter.fillRect(rect(), MivoColors::ink);
     const QImage& image = brand();
     painter.drawImage(QPoint((width() - image.width()) / 2, _top()), image);
 }

@@ -3,7 +3,6 @@
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
 #include "services/core_api.h"
-#include "ui/mivo_fonts.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -47,7 +46,6 @@ int main(int argc, char** argv, const HostSetup& setupHost) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mivo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));
-    MivoFonts::ensureLoaded();
 
     Run run;
     start(&run, setupHost);

@@ -17,7 +17,6 @@
 #include "ui/badge_celebration.h"
 #include "ui/kit/mivo_overlay.h"
 #include "ui/mivo_colors.h"
-#include "ui/mivo_text.h"
 #include "ui/whats_new_dialog.h"
 
 #include <QDebug>
@@ -59,7 +58,6 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
     palette.setColor(QPalette::Window, MivoColors::ink);
     setPalette(palette);
     setAutoFillBackground(true);
-    setFont(MivoText::body().font());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

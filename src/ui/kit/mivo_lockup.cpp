@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_lockup.h"
 
+#include "ui/mivo_brand.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
@@ -15,11 +16,6 @@ namespace {
 
 constexpr int gap = 12;
 constexpr qreal titleShare = 0.42;
-
-const QImage& brandImage() {
-    static const QImage image(QStringLiteral(":/assets/brand/lion.png"));
-    return image;
-}
 
 } // namespace
 
@@ -43,7 +39,7 @@ MivoTextStyle MivoLockup::_titleStyle() const {
 }
 
 QSizeF MivoLockup::_imageSize() const {
-    const QImage& image = brandImage();
+    const QImage& image = mivoBrandImage();
     if (image.isNull())
         return {qreal(_height), qreal(_height)};
     return {_height * qreal(image.width()) / image.height(), qreal(_height)};
@@ -60,7 +56,7 @@ void MivoLockup::paintEvent(QPaintEvent*) {
     const QSizeF image = _imageSize();
     const QRectF imageBox =
         mivoPlaced(rect(), image, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
-    painter.drawImage(imageBox, brandImage());
+    painter.drawImage(imageBox, mivoBrandImage());
     const QRectF titleBox = mivoMirrored(
         QRectF(image.width() + gap, 0, std::max<qreal>(0, width() - image.width() - gap), height()),
         rect(), layoutDirection());
