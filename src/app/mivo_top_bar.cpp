@@ -15,6 +15,7 @@
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_row.h"
 #include "ui/mivo_text.h"
+#include "ui/mivo_wanted_size.h"
 #include "ui/update_badge.h"
 
 #include <QDebug>
@@ -166,7 +167,7 @@ void MivoTopBar::_place() {
               << Part{nullptr, UpdateBadge::sideSpace};
     for (const QPointer<QWidget>& action : std::as_const(_actions)) {
         if (action)
-            parts << Part{action, qreal(action->sizeHint().width())};
+            parts << Part{action, qreal(mivoWantedSize(action).width())};
     }
     if (_avatar->isVisibleTo(this))
         parts << Part{nullptr, avatarGap} << Part{_avatar, MivoAvatarButton::diameter};
@@ -196,7 +197,7 @@ void MivoTopBar::_place() {
         if (i == titleAt || !parts[i].widget)
             continue;
         const QRectF place = places[indexes[i]];
-        const int height = parts[i].widget->sizeHint().height();
+        const int height = mivoWantedSize(parts[i].widget).height();
         parts[i].widget->setGeometry(
             QRectF(place.left(), top(height), place.width(), height).toRect());
     }

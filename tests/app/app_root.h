@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace mivo::test {
 
@@ -34,6 +35,9 @@ struct AppRoot : SignedInClient {
         fake.on("GET", "/api/v1/me",
                 FakeReply::json(QJsonObject{{"id", "u1"}, {"profile_complete", true}}));
         root = new MivoApp(api, preferences, channel, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
         window.resize(size);
         window.show();
         QSignalSpy refreshed(&root->feed(), &FeedController::changed);

@@ -68,6 +68,7 @@ private slots:
     void barHeights_data();
     void barHeights();
     void floatingBarPadsTheBody();
+    void floatingStripShowsTheContentDimmed();
     void plusInvitation_data();
     void plusInvitation();
     void tutoringListedOnlyWithAccess();
@@ -186,6 +187,21 @@ void TestMivoScreen::floatingBarPadsTheBody() {
     QCOMPARE(above.body->geometry().top(), 100);
     // Below a bar that does not float, the content keeps clear of a normal one.
     QCOMPARE(mivoPagePadding(above.body).top(), 4 + 78);
+}
+
+void TestMivoScreen::floatingStripShowsTheContentDimmed() {
+    MivoScreenOptions options;
+    options.showBell = false;
+    Framed page(options);
+    QPalette white = page.body->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    page.body->setPalette(white);
+    page.body->setAutoFillBackground(true);
+    page.show(QSize(1200, 700));
+    const QImage shot = page.window.grab().toImage();
+    const QPoint inStrip = page.inWindow(page.screen->topBar()).center();
+    QVERIFY(near(shot.pixelColor(inStrip), over(mivoArgb(0xB80E0D0C), Qt::white)));
+    QVERIFY(near(shot.pixelColor(inStrip + QPoint(0, 100)), Qt::white));
 }
 
 void TestMivoScreen::plusInvitation_data() {
