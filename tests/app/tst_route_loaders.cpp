@@ -16,12 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-FakeReply heldReply() {
-    FakeReply reply;
-    reply.held = true;
-    return reply;
-}
-
 QJsonObject node(const QString& key, const QString& kind = QStringLiteral("required"),
                  const QString& state = QStringLiteral("available")) {
     return {
@@ -234,7 +228,7 @@ void TestRouteLoaders::retryRunsTheLoadAgain() {
 
 void TestRouteLoaders::timeOutShowsAnErrorAndDropsTheLateResult() {
     Loaders host;
-    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", heldReply());
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", FakeReply().parked());
     host.fake.on("GET", "/api/v1/enrollments/e1/nodes/n1", Loaders::lesson("interactive"));
     RouteLoaderFrame* page =
         Loaders::settled(host.add(lessonRoute("sv", "n1", &host.window, 300ms)));
@@ -388,7 +382,7 @@ void TestRouteLoaders::retakeNeedsNoEnrolment() {
 
 void TestRouteLoaders::pageGoneBeforeTheResult() {
     Loaders host;
-    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", heldReply());
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", FakeReply().parked());
     QPointer<RouteLoaderFrame> page = host.add(lessonRoute("sv", "n1", &host.window));
     QTRY_COMPARE(host.fake.heldCount(), 1);
     delete page;

@@ -10,12 +10,6 @@ using namespace mivo::test;
 
 namespace {
 
-FakeReply heldReply() {
-    FakeReply reply;
-    reply.held = true;
-    return reply;
-}
-
 // A session brought into a phase through the fake service, provided to a widget in English.
 struct PhaseHost : SignedInClient {
     QTemporaryDir folder;
@@ -28,11 +22,11 @@ struct PhaseHost : SignedInClient {
         const QJsonObject complete{{"profile_complete", true}};
         switch (phase) {
         case SessionPhase::restoring:
-            fake.on("GET", "/api/v1/me", heldReply());
+            fake.on("GET", "/api/v1/me", FakeReply().parked());
             break;
         case SessionPhase::loadingAccount:
             fake.on("GET", "/api/v1/me", FakeReply::json(complete));
-            fake.on("GET", "/api/v1/me", heldReply());
+            fake.on("GET", "/api/v1/me", FakeReply().parked());
             break;
         case SessionPhase::signedOut:
             store->clear();

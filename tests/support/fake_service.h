@@ -32,6 +32,12 @@ struct FakeReply {
 
     static FakeReply json(const QJsonValue& value, int status = 200);
     static FakeReply text(int status, QByteArray contentType, QByteArray body);
+    // The same reply, held until released.
+    FakeReply parked() const {
+        FakeReply reply = *this;
+        reply.held = true;
+        return reply;
+    }
 };
 
 // One part of a multipart/form-data body.
