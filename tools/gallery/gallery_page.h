@@ -22,6 +22,8 @@ private:
     QBoxLayout* _row(QBoxLayout* section);
     // A widget of fixed width at the start side of the section.
     void _addAtStart(QBoxLayout* section, QWidget* widget);
+    // A column of the width at the start side of the section; gives its layout.
+    QBoxLayout* _column(QBoxLayout* section, int width);
 
     void _addTextStyles();
     void _addPalette();
@@ -31,6 +33,11 @@ private:
     void _addProgress();
     void _addDirectedText();
     void _addLanguageLooks();
+    void _addPath();
+    void _addExamGates();
+    void _addSectionList();
+    void _addPlusCard();
+    void _addBadgeMedals();
 
     bool _persian;
     QBoxLayout* _page;

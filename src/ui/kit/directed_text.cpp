@@ -1,7 +1,5 @@
 #include "ui/kit/directed_text.h"
 
-#include "l10n/direction_of.h"
-#include "ui/mivo_geometry.h"
 #include "ui/mivo_text_painter.h"
 
 #include <QPainter>
@@ -37,7 +35,7 @@ void DirectedText::setEllipsis(bool ellipsis) {
 }
 
 MivoTextPainter DirectedText::_painter() const {
-    MivoTextPainter painter(_text, _style, directionOf(_text));
+    MivoTextPainter painter = MivoTextPainter::directed(_text, _style);
     painter.setMaxLines(_maxLines);
     painter.setEllipsis(_ellipsis);
     return painter;
@@ -64,13 +62,9 @@ int DirectedText::heightForWidth(int width) const {
 
 void DirectedText::paintEvent(QPaintEvent*) {
     MivoTextPainter text = _painter();
-    const QSizeF size = text.layout(width());
-    const QMarginsF overflow = text.overflow();
-    const QRectF box = QRectF(rect()).marginsRemoved(overflow);
+    const QRectF box = QRectF(rect()).marginsRemoved(text.overflow());
     QPainter painter(this);
-    text.paint(
-        painter,
-        mivoPlaced(box, size, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection()).topLeft());
+    text.paintIn(painter, box, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
 }
 
 } // namespace mivo
