@@ -19,11 +19,11 @@ class MivoBadgeMedal : public QWidget {
 public:
     struct Inputs {
         // A key of the glyph table; any other key draws the "medal" glyph.
-        QString glyph;
+        QString glyph{};
         // Changes nothing in the drawing.
-        QString category;
+        QString category{};
         // "bronze", "silver", "gold" or "diamond"; anything else is the default tier.
-        QString tier;
+        QString tier{};
         bool earned = false;
         bool secret = false;
         // Share of the way to the badge, for an unearned one.

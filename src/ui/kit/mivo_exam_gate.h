@@ -24,20 +24,20 @@ class MivoExamGate : public QWidget {
 public:
     struct Inputs {
         MivoGateState state = MivoGateState::locked;
-        QString title;
+        QString title{};
         // The status or rule line.
-        QString subtitle;
+        QString subtitle{};
         // Percent.
         int passingScore = 0;
         // Percent.
         int bestScore = 0;
         int attempts = 0;
-        QString passingLabel;
-        QString bestLabel;
-        QString attemptsLabel;
+        QString passingLabel{};
+        QString bestLabel{};
+        QString attemptsLabel{};
         // Shown as a chip beside the title of an open exam.
         std::optional<QString> optionalLabel = std::nullopt;
-        QString actionLabel;
+        QString actionLabel{};
         // The exam can be taken from here (tapped()).
         bool tappable = false;
     };

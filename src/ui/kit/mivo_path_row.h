@@ -24,9 +24,9 @@ class MivoPathRow : public MivoPressable {
 public:
     struct Inputs {
         MivoPathState state = MivoPathState::locked;
-        QString title;
+        QString title{};
         // The lesson number, a plan or placement note.
-        QString subtitle;
+        QString subtitle{};
         // Drawn inside the node of the current row, already in the interface digits.
         std::optional<QString> number = std::nullopt;
         // Drawn inside the node of the current row in place of the number.

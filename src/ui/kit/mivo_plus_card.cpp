@@ -88,13 +88,14 @@ MivoPlusCard::Layout MivoPlusCard::_layout(qreal width) const {
     Layout layout;
     const qreal inner = std::max<qreal>(0, width - 2 * padding);
     const qreal narrow = std::min(inner, mostWidth);
-    layout.label = QRectF(padding, padding, inner, labelStyle().lineBoxHeight());
+    // Whole pixels, so that the road's lines fall on pixel rows.
+    layout.label = QRectF(padding, padding, inner, std::ceil(labelStyle().lineBoxHeight()));
     MivoTextPainter title(_inputs.title, mivoDisplay(this, 24), layoutDirection());
-    layout.title =
-        QRectF(padding, layout.label.bottom() + titleGap, inner, title.layout(inner).height());
+    layout.title = QRectF(padding, layout.label.bottom() + titleGap, inner,
+                          std::ceil(title.layout(inner).height()));
     MivoTextPainter body(_inputs.body, MivoText::small(), layoutDirection());
-    layout.body =
-        QRectF(padding, layout.title.bottom() + bodyGap, narrow, body.layout(narrow).height());
+    layout.body = QRectF(padding, layout.title.bottom() + bodyGap, narrow,
+                         std::ceil(body.layout(narrow).height()));
     qreal bottom = layout.body.bottom();
     if (!PlusRoad::stops(_inputs.count).isEmpty()) {
         layout.road = QRectF(padding, bottom + roadGap, narrow, PlusRoad::height);

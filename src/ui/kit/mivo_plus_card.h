@@ -17,9 +17,9 @@ public:
     static constexpr int duration = 1500;
 
     struct Inputs {
-        QString label;
-        QString title;
-        QString body;
+        QString label{};
+        QString title{};
+        QString body{};
         // The number of stops; below 1 there is no road.
         int count = 0;
     };
