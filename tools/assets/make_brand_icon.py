@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Draws the brand glyph, a pomegranate, and writes assets/brand/icon/icon-fg.png: white on a
-transparent ground, so that the interface can tint it.
+"""Draws the brand glyph, the lion's head as one-colour shapes, into assets/brand/icon/icon-fg.png:
+white on a transparent ground, so that the interface can tint it.
 
 Run from anywhere: /usr/bin/python3 tools/assets/make_brand_icon.py
-Needs nothing beyond Python. The build itself never runs this: its output is committed.
+Plain Python, no image library: shapes are sampled 4 x 4 per pixel and written as an RGBA PNG.
+The build itself never runs this: its output is committed.
 """
 
 import math
@@ -15,38 +16,45 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "brand" / "icon" / "icon-fg.png"
 
 SIZE = 380
-SAMPLES = 4  # per axis, for smooth edges
-
-# The fruit's round body and the crown of three points on top, in pixels of the image.
-BODY = (190, 222, 146)
-CROWN = [(146, 98), (140, 34), (170, 70), (190, 26), (210, 70), (240, 34), (234, 98)]
-# A shine cut out of the body: an arc at the upper left, as radii and angles (degrees, y down).
-SHINE = (104, 120, 198, 248)
+SAMPLES = 4
+# The drawing is made on a 256 unit square.
+UNIT = 256 / SIZE
 
 
-def inside_polygon(x, y, points):
-    inside = False
-    for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
-        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
-            inside = not inside
-    return inside
+def in_ellipse(x, y, cx, cy, rx, ry):
+    return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def in_mane(x, y):
+    """A sun-ray mane: the edge swings between 18 rays around the centre."""
+    dx, dy = x - 128, y - 128
+    edge = 120 - 18 * abs(math.cos(9 * math.atan2(dy, dx))) ** 0.7
+    return math.hypot(dx, dy) <= edge
+
+
+def in_face(x, y, grow=0):
+    return in_ellipse(x, y, 128, 150, 60 + grow, 66 + grow)
+
+
+def in_feature(x, y):
+    """Eyes, nose and mouth: cut out of the face."""
+    return (in_ellipse(x, y, 104, 142, 8, 10) or in_ellipse(x, y, 152, 142, 8, 10) or
+            (abs(x - 128) <= (182 - y) * 0.8 and 166 <= y <= 182) or
+            (in_ellipse(x, y, 128, 192, 16, 5) and y >= 190))
 
 
 def covered(x, y):
-    cx, cy, r = BODY
-    distance = math.hypot(x - cx, y - cy)
-    inner, outer, start, end = SHINE
-    angle = math.degrees(math.atan2(y - cy, x - cx)) % 360
-    if inner < distance < outer and start < angle < end:
-        return False
-    return distance < r or inside_polygon(x, y, CROWN)
+    if in_face(x, y):
+        return not in_feature(x, y)
+    # A gap between the face and the mane.
+    return in_mane(x, y) and not in_face(x, y, grow=7)
 
 
 def coverage(px, py):
     hits = 0
     for i in range(SAMPLES):
         for j in range(SAMPLES):
-            hits += covered(px + (i + 0.5) / SAMPLES, py + (j + 0.5) / SAMPLES)
+            hits += covered((px + (i + 0.5) / SAMPLES) * UNIT, (py + (j + 0.5) / SAMPLES) * UNIT)
     return round(255 * hits / (SAMPLES * SAMPLES))
 
 

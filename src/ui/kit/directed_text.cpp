@@ -1,5 +1,7 @@
 #include "ui/kit/directed_text.h"
 
+#include "l10n/direction_of.h"
+#include "ui/mivo_geometry.h"
 #include "ui/mivo_text_painter.h"
 
 #include <QPainter>
@@ -35,7 +37,7 @@ void DirectedText::setEllipsis(bool ellipsis) {
 }
 
 MivoTextPainter DirectedText::_painter() const {
-    MivoTextPainter painter = MivoTextPainter::directed(_text, _style);
+    MivoTextPainter painter(_text, _style, directionOf(_text));
     painter.setMaxLines(_maxLines);
     painter.setEllipsis(_ellipsis);
     return painter;
@@ -62,9 +64,13 @@ int DirectedText::heightForWidth(int width) const {
 
 void DirectedText::paintEvent(QPaintEvent*) {
     MivoTextPainter text = _painter();
-    const QRectF box = QRectF(rect()).marginsRemoved(text.overflow());
+    const QSizeF size = text.layout(width());
+    const QMarginsF overflow = text.overflow();
+    const QRectF box = QRectF(rect()).marginsRemoved(overflow);
     QPainter painter(this);
-    text.paintIn(painter, box, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
+    text.paint(
+        painter,
+        mivoPlaced(box, size, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection()).topLeft());
 }
 
 } // namespace mivo
