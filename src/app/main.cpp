@@ -1,31 +1,56 @@
 #include "app/main.h"
 
+#include "app/mivo_app.h"
+#include "app/mivo_channel.h"
+#include "services/core_api.h"
+#include "ui/mivo_fonts.h"
+
 #include <QApplication>
-#include <QColor>
-#include <QPalette>
-#include <QWidget>
+#include <QDebug>
+#include <QMainWindow>
+#include <QSettings>
 
 namespace mivo {
 
 namespace {
 
-// The application's dark background.
-constexpr QRgb windowBackground = 0xFF0E0D0C;
+// What lives for the whole run, in the order it is made; destroyed in reverse, the window
+// before the client it uses.
+struct Run {
+    QSettings preferences;
+    MivoChannel channel;
+    std::unique_ptr<CoreApi> api;
+    std::unique_ptr<QMainWindow> window;
+};
+
+QCoro::Task<> start(Run* run, HostSetup setupHost) {
+    QString baseUrl;
+    try {
+        baseUrl = co_await resolveCoreApiBaseUrl();
+    } catch (const std::exception& failure) {
+        qDebug().noquote() << "The service's address could not be resolved:" << failure.what();
+        QApplication::exit(1);
+        co_return;
+    }
+    run->api = std::make_unique<CoreApi>(baseUrl);
+    run->window = std::make_unique<QMainWindow>();
+    run->window->setCentralWidget(new MivoApp(*run->api, run->preferences, run->channel));
+    run->window->resize(1200, 800);
+    if (setupHost)
+        setupHost(*run->window, run->channel);
+    run->window->show();
+}
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv, const HostSetup& setupHost) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mivo"));
+    QApplication::setOrganizationName(QStringLiteral("Tarvoli"));
+    MivoFonts::ensureLoaded();
 
-    QWidget window;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(windowBackground));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.resize(1200, 800);
-    window.show();
-
+    Run run;
+    start(&run, setupHost);
     return QApplication::exec();
 }
 

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <functional>
+
+class QMainWindow;
+
 namespace mivo {
 
-// Entry point of the application module: the host program hands over its arguments and
-// returns what this returns.
-int main(int argc, char** argv);
+class MivoChannel;
+
+// What the host program adds once the application's window exists: its menu, wired to the
+// method channel.
+using HostSetup = std::function<void(QMainWindow& window, MivoChannel& channel)>;
+
+// Entry point of the application module: the host program hands over its arguments unchanged
+// and returns what this returns.
+int main(int argc, char** argv, const HostSetup& setupHost = {});
 
 } // namespace mivo

@@ -6,13 +6,15 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace mivo {
 
 // One load whose outcome any number of callers await: each receives the same value or the same
-// failure, whether it asked while the load ran or after it ended. Copies share the load.
+// failure, whether it asked while the load ran or after it ended. Copies share the load. A load
+// of void gives only its completion or its failure.
 template <typename T>
 class SharedLoad {
 public:
@@ -32,8 +34,9 @@ public:
     bool operator==(const SharedLoad& other) const { return _run == other._run; }
 
 private:
+    struct Done {};
     struct Run {
-        std::optional<T> value;
+        std::optional<std::conditional_t<std::is_void_v<T>, Done, T>> value;
         std::exception_ptr error;
         bool done = false;
         std::vector<std::coroutine_handle<>> waiters;
@@ -46,21 +49,30 @@ private:
         T await_resume() const {
             if (run->error)
                 std::rethrow_exception(run->error);
-            return *run->value;
+            if constexpr (!std::is_void_v<T>)
+                return *run->value;
         }
     };
 
     static QCoro::Task<T> awaitRun(std::shared_ptr<Run> run) {
         // Named, not a temporary: g++ 12 destroys a braced temporary awaiter twice.
         Awaiter awaiter{std::move(run)};
-        co_return co_await awaiter;
+        if constexpr (std::is_void_v<T>)
+            co_await awaiter;
+        else
+            co_return co_await awaiter;
     }
 
     // Runs detached: the returned task is dropped at once and the coroutine frees itself.
     template <typename Settled>
     static QCoro::Task<> drive(std::shared_ptr<Run> run, QCoro::Task<T> load, Settled settled) {
         try {
-            run->value.emplace(co_await std::move(load));
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(load);
+                run->value.emplace();
+            } else {
+                run->value.emplace(co_await std::move(load));
+            }
         } catch (...) {
             run->error = std::current_exception();
         }

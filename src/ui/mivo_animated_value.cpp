@@ -7,13 +7,13 @@
 
 namespace mivo {
 
-MivoAnimatedValue::MivoAnimatedValue(QWidget* owner, QVariant initial)
+MivoAnimatedValue::MivoAnimatedValue(QWidget* owner, QVariant initial, int milliseconds)
     : QObject(owner)
     , _owner(owner)
     , _animation(new QVariantAnimation(this))
     , _value(initial)
     , _target(std::move(initial)) {
-    _animation->setDuration(duration);
+    _animation->setDuration(milliseconds);
     connect(_animation, &QVariantAnimation::valueChanged, this, &MivoAnimatedValue::_show);
 }
 

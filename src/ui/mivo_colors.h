@@ -75,6 +75,15 @@ inline constexpr QColor hoveredOutline = mivoArgb(0x14FFFFFF);
 inline constexpr QColor hoveredCard = mivoArgb(0x0DFFFFFF);
 // Plain white: primary button content, toggle knob while on, hero button fill.
 inline constexpr QColor white = mivoArgb(0xFFFFFFFF);
+
+// Fill of input boxes: text fields, selects and code boxes.
+inline constexpr QColor field = mivoArgb(0xFF181715);
+// Border of an input that shows an error.
+inline constexpr QColor fieldError = mivoArgb(0xFFE86A60);
+// Border of floating surfaces (dialogs, sheets, toasts, menus): white at 10 %.
+inline constexpr QColor floatingBorder = mivoArgb(0x1AFFFFFF);
+// Selected text in inputs: the brand blue at 55 %.
+inline constexpr QColor selection = mivoArgb(0x8C1C39BB);
 } // namespace MivoColors
 
 } // namespace mivo

@@ -16,4 +16,11 @@ QRectF mivoMirrored(const QRectF& logical, const QRectF& bounds, Qt::LayoutDirec
 QRectF mivoPlaced(const QRectF& box, const QSizeF& size, Qt::Alignment alignment,
                   Qt::LayoutDirection direction);
 
+// The value kept within low..high, the lower bound winning when the upper one falls below it (a
+// box wider than the room it must stay in keeps to the room's start). qBound asserts instead.
+template <typename T>
+constexpr T mivoBound(T low, T value, T high) {
+    return value > high ? (high < low ? low : high) : (value < low ? low : value);
+}
+
 } // namespace mivo

@@ -163,6 +163,12 @@ void FakeService::on(const QByteArray& method, const QByteArray& path, FakeReply
     route.replies.append(std::move(reply));
 }
 
+void FakeService::set(const QByteArray& method, const QByteArray& path, FakeReply reply) {
+    Route& route = _routes[routeKey(method, path)];
+    route.handler = nullptr;
+    route.replies = {std::move(reply)};
+}
+
 void FakeService::on(const QByteArray& method, const QByteArray& path, Handler handler) {
     Route& route = _routes[routeKey(method, path)];
     route.replies.clear();

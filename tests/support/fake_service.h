@@ -76,6 +76,8 @@ public:
 
     // Replies for one method and path (without the query), used in turn; the last one stays.
     void on(const QByteArray& method, const QByteArray& path, FakeReply reply);
+    // The one reply for the method and path from now on, whatever was scripted before.
+    void set(const QByteArray& method, const QByteArray& path, FakeReply reply);
     void on(const QByteArray& method, const QByteArray& path, Handler handler);
     // Answers requests no script matches (default: 404 with a JSON error).
     void setFallback(Handler handler) { _fallback = std::move(handler); }

@@ -59,6 +59,11 @@ GalleryPage::GalleryPage(const QLocale& locale, QWidget* parent)
     _addControls();
     _addProgress();
     _addDirectedText();
+    _addPageElements();
+    _addDisplayElements();
+    _addFields();
+    _addCodeAndDate();
+    _addOverlays();
     _addLanguageLooks();
     _addPath();
     _addExamGates();

@@ -33,6 +33,11 @@ private:
     void _addProgress();
     void _addDirectedText();
     void _addLanguageLooks();
+    void _addPageElements();
+    void _addDisplayElements();
+    void _addFields();
+    void _addCodeAndDate();
+    void _addOverlays();
     void _addPath();
     void _addExamGates();
     void _addSectionList();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QTimer>
@@ -60,7 +61,12 @@ int main(int argc, char** argv) {
     gallery->resize(width, gallery->heightForWidth(width));
     if (parser.isSet(screenshotOption)) {
         gallery->show();
-        QApplication::processEvents();
+        // Let the previews' dialogs, sheets and toasts finish opening: the first paint of the
+        // whole gallery may take longer than their transitions.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 600)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         const QString file = parser.value(screenshotOption);
         const bool saved = gallery->grab().save(file);
         std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(file));

@@ -1,6 +1,8 @@
 #include "ui/kit/directed_text.h"
 
 #include "l10n/direction_of.h"
+#include "ui/kit/accessible_node.h"
+#include "ui/kit/directed_text_accessible.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_text_painter.h"
 
@@ -14,6 +16,7 @@ DirectedText::DirectedText(const QString& text, const MivoTextStyle& style, QWid
     : QWidget(parent)
     , _text(text)
     , _style(style) {
+    installAccessibleNode<DirectedText, DirectedTextAccessible>();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -21,6 +24,8 @@ DirectedText::DirectedText(const QString& text, const MivoTextStyle& style, QWid
 
 void DirectedText::setText(const QString& text) {
     _text = text;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
     updateGeometry();
     update();
 }
@@ -33,6 +38,21 @@ void DirectedText::setMaxLines(int maxLines) {
 
 void DirectedText::setEllipsis(bool ellipsis) {
     _ellipsis = ellipsis;
+    update();
+}
+
+void DirectedText::setAlignment(Qt::Alignment horizontal) {
+    _alignment = horizontal;
+    update();
+}
+
+void DirectedText::setHeading(bool heading) {
+    _heading = heading;
+}
+
+void DirectedText::setStyle(const MivoTextStyle& style) {
+    _style = style;
+    updateGeometry();
     update();
 }
 
@@ -68,9 +88,8 @@ void DirectedText::paintEvent(QPaintEvent*) {
     const QMarginsF overflow = text.overflow();
     const QRectF box = QRectF(rect()).marginsRemoved(overflow);
     QPainter painter(this);
-    text.paint(
-        painter,
-        mivoPlaced(box, size, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection()).topLeft());
+    text.paint(painter,
+               mivoPlaced(box, size, _alignment | Qt::AlignVCenter, layoutDirection()).topLeft());
 }
 
 } // namespace mivo

@@ -23,6 +23,13 @@ public:
     void setMaxLines(int maxLines);
     // Whether a cut last line ends in an ellipsis.
     void setEllipsis(bool ellipsis);
+    // Where the text stands across the widget: the start side (Qt::AlignLeading, the default),
+    // the centre (Qt::AlignHCenter) or the end side (Qt::AlignTrailing).
+    void setAlignment(Qt::Alignment horizontal);
+    void setStyle(const MivoTextStyle& style);
+    // Screen readers announce the text as a heading.
+    void setHeading(bool heading);
+    bool isHeading() const { return _heading; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,6 +46,8 @@ private:
     MivoTextStyle _style;
     int _maxLines = 0;
     bool _ellipsis = false;
+    Qt::Alignment _alignment = Qt::AlignLeading;
+    bool _heading = false;
 };
 
 } // namespace mivo

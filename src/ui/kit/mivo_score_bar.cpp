@@ -72,13 +72,14 @@ void MivoScoreBar::paintEvent(QPaintEvent*) {
     }
 
     const qreal t = share(_inputs.threshold);
-    const qreal tick = std::clamp(t * w - tickSize.width() / 2, 0.0, w - tickSize.width());
+    // A bar narrower than the tick or the label keeps them at its start.
+    const qreal tick = mivoBound(0.0, t * w - tickSize.width() / 2, w - tickSize.width());
     painter.fillRect(mivoMirrored(QRectF(QPointF(tick, tickTop), tickSize), bounds, direction),
                      MivoColors::text);
 
     const AppStrings strings = AppStrings::of(this);
     const MivoTextStyle style = MivoText::caption().withSize(12).withColor(MivoColors::text);
-    const qreal labelStart = std::clamp(t * w - labelWidth / 2, 0.0, w - labelWidth);
+    const qreal labelStart = mivoBound(0.0, t * w - labelWidth / 2, w - labelWidth);
     const QRectF label(labelStart, labelTop, labelWidth, style.lineBoxHeight());
     MivoLabelRow(
         strings.text(QStringLiteral("percent"), {{QStringLiteral("percent"), _inputs.threshold}}),

@@ -28,8 +28,9 @@ constexpr QColor headColor = mivoArgb(0xFFFFF1D0);
 // A closed ring's colour before it lights up.
 constexpr QColor unlitColor = mivoArgb(0xFF4A5A9E);
 
-qreal clamped(qreal value, qreal low = 0, qreal high = 1) {
-    return std::clamp(value, low, high);
+// The value kept within 0..1.
+qreal clamped(qreal value) {
+    return std::clamp(value, 0.0, 1.0);
 }
 
 QRectF around(QPointF centre, qreal size) {
@@ -68,7 +69,7 @@ void PlusRoad::paint(QPainter& painter, const QRectF& box, Qt::LayoutDirection d
     const QList<std::optional<int>> all = stops(_count);
     if (all.isEmpty())
         return;
-    const qreal length = box.width() - stopSize;
+    const qreal length = std::max<qreal>(0, box.width() - stopSize);
     const qreal p = _progress;
     const qreal y = box.top() + stopTop + stopSize / 2;
     const auto at = [&](qreal fromStart) {

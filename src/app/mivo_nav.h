@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/mivo_router_delegate.h"
+#include "app/scope.h"
+
+namespace mivo {
+
+// The navigation handle of screens: they move only through it, never by pushing pages.
+class MivoNav {
+public:
+    // The handle of the navigator above `widget`; the widget rebuilds whenever the URI changes.
+    static MivoNav of(QWidget* widget);
+
+    const QUrl& uri() const { return _delegate->currentUri(); }
+    bool go(const QString& path) const { return _delegate->go(path); }
+    bool replace(const QString& path) const { return _delegate->replace(path); }
+    void back() const { _delegate->back(); }
+
+private:
+    explicit MivoNav(MivoRouterDelegate& delegate)
+        : _delegate(&delegate) {}
+
+    MivoRouterDelegate* _delegate;
+};
+
+// Carries the router delegate to the pages; MivoNav reads it.
+struct MivoNavScope : Scope<MivoRouterDelegate, MivoNavScope> {
+    static constexpr char property[] = "mivoNavScope";
+    static const char* notifier() { return SIGNAL(uriChanged()); }
+};
+
+inline MivoNav MivoNav::of(QWidget* widget) {
+    return MivoNav(MivoNavScope::of(widget));
+}
+
+} // namespace mivo

@@ -1,0 +1,159 @@
+#include "app/mivo_navigator.h"
+
+#include "ui/motion.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QResizeEvent>
+#include <QVariantAnimation>
+
+namespace mivo {
+
+namespace {
+
+constexpr int wideWindow = 900;
+constexpr double slideShare = 0.04;
+
+} // namespace
+
+MivoNavigator::MivoNavigator(QWidget* parent)
+    : QWidget(parent) {}
+
+std::chrono::milliseconds MivoNavigator::enterDuration(int width) {
+    return std::chrono::milliseconds(width < wideWindow ? 220 : 0);
+}
+
+std::chrono::milliseconds MivoNavigator::exitDuration(int width) {
+    return std::chrono::milliseconds(width < wideWindow ? 180 : 0);
+}
+
+void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
+    const QPointer<QWidget> oldTop = _pages.isEmpty() ? nullptr : _pages.last().content;
+
+    QList<Page> next;
+    QList<QWidget*> created;
+    for (const MivoRoutePage& page : pages) {
+        const auto kept = std::find_if(_pages.begin(), _pages.end(),
+                                       [&page](const Page& old) { return old.name == page.name; });
+        if (kept != _pages.end() && kept->content) {
+            if (page.update)
+                page.update(kept->content);
+            next.append({page.name, page.title, kept->content});
+            _pages.erase(kept);
+            continue;
+        }
+        QWidget* content = page.create();
+        content->setParent(this);
+        _place(content);
+        content->hide();
+        created.append(content);
+        next.append({page.name, page.title, content});
+    }
+    const QList<Page> gone = std::exchange(_pages, next);
+    QWidget* top = _pages.isEmpty() ? nullptr : _pages.last().content.data();
+    // A new top page enters over the page that was shown; a page that was shown and went leaves
+    // over the page now on top.
+    const bool entering = top && created.contains(top) && oldTop;
+
+    for (const Page& page : gone) {
+        if (!page.content)
+            continue;
+        if (page.content == oldTop && !entering) {
+            page.content->raise();
+            _animate(page.content, false, [content = page.content] {
+                if (content)
+                    content->deleteLater();
+            });
+        } else {
+            page.content->hide();
+            page.content->deleteLater();
+        }
+    }
+
+    if (entering) {
+        top->raise();
+        top->show();
+        _animate(top, true, [navigator = QPointer<MivoNavigator>(this)] {
+            if (navigator)
+                navigator->_showOnlyTop();
+        });
+    } else {
+        _showOnlyTop();
+    }
+    emit topChanged();
+}
+
+void MivoNavigator::_showOnlyTop() {
+    for (qsizetype i = 0; i < _pages.size(); ++i) {
+        if (_pages[i].content)
+            _pages[i].content->setVisible(i == _pages.size() - 1);
+    }
+}
+
+void MivoNavigator::_animate(QWidget* content, bool entering, std::function<void()> done) {
+    const auto duration =
+        entering ? enterDuration(window()->width()) : exitDuration(window()->width());
+    if (duration.count() == 0 || MivoMotion::reduced()) {
+        done();
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(content);
+    content->setGraphicsEffect(effect);
+    const double direction = layoutDirection() == Qt::LeftToRight ? 1.0 : -1.0;
+    const QPointer<QWidget> guarded(content);
+
+    auto* animation = new QVariantAnimation(content);
+    animation->setDuration(int(duration.count()));
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(entering ? 0.0 : 1.0);
+    animation->setEndValue(entering ? 1.0 : 0.0);
+    connect(animation, &QVariantAnimation::valueChanged, content,
+            [guarded, effect, direction](const QVariant& value) {
+                const double shown = value.toDouble();
+                effect->setOpacity(shown);
+                guarded->move(int((1.0 - shown) * slideShare * guarded->width() * direction), 0);
+            });
+    connect(animation, &QVariantAnimation::finished, content, [guarded, done] {
+        guarded->setGraphicsEffect(nullptr);
+        guarded->move(0, 0);
+        done();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MivoNavigator::_place(QWidget* content) const {
+    content->setGeometry(rect());
+}
+
+QStringList MivoNavigator::pageNames() const {
+    QStringList names;
+    for (const Page& page : _pages)
+        names.append(page.name);
+    return names;
+}
+
+QWidget* MivoNavigator::content(const QString& name) const {
+    for (const Page& page : _pages) {
+        if (page.name == name)
+            return page.content;
+    }
+    return nullptr;
+}
+
+QString MivoNavigator::topTitle() const {
+    return _pages.isEmpty() ? QString() : _pages.last().title;
+}
+
+void MivoNavigator::popTop() {
+    if (!_pages.isEmpty())
+        emit pageRemoved(_pages.last().name);
+}
+
+void MivoNavigator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Every child is a page, those leaving included.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        _place(child);
+}
+
+} // namespace mivo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/mivo_route_page.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+
+class QVariantAnimation;
+
+namespace mivo {
+
+// The page stack of the application. It shows the top page of the list it is given; pages keep
+// their content (and its state) exactly while their names stay in the list. New top pages fade
+// and slide in and removed top pages out, on windows narrower than 900 logical pixels; wider
+// windows and reduced motion switch pages at once.
+class MivoNavigator : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MivoNavigator(QWidget* parent = nullptr);
+
+    // Brings the stack in line with `pages`, bottom page first.
+    void setPages(const QList<MivoRoutePage>& pages);
+    QStringList pageNames() const;
+    QWidget* content(const QString& name) const;
+    // The window title of the top page; empty when there is none.
+    QString topTitle() const;
+    // A back request of the platform: reports the top page as removed; the new page list that
+    // follows removes it.
+    void popTop();
+
+    // Page transitions on a window `width` logical pixels wide.
+    static std::chrono::milliseconds enterDuration(int width);
+    static std::chrono::milliseconds exitDuration(int width);
+
+signals:
+    void pageRemoved(const QString& name);
+    void topChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Page {
+        QString name;
+        QString title;
+        QPointer<QWidget> content;
+    };
+
+    void _place(QWidget* content) const;
+    // Runs `progress` from 0 to 1 (or 1 to 0 when leaving) over the transition, moving and
+    // fading the content; `done` runs at the end, at once when there is no transition.
+    void _animate(QWidget* content, bool entering, std::function<void()> done);
+    void _showOnlyTop();
+
+    QList<Page> _pages;
+};
+
+} // namespace mivo

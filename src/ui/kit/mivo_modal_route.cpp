@@ -1,0 +1,278 @@
+#include "ui/kit/mivo_modal_route.h"
+
+#include "ui/kit/mivo_overlay.h"
+#include "ui/kit/mivo_scale_fade_effect.h"
+#include "ui/mivo_colors.h"
+#include "ui/mivo_corners.h"
+#include "ui/mivo_wanted_size.h"
+#include "ui/motion.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <coroutine>
+
+namespace mivo {
+
+namespace {
+
+constexpr QColor barrier = mivoArgb(0x8C000000);
+constexpr qreal cornerRadius = 22;
+constexpr int cardMaxWidth = 440;
+constexpr int cardMarginX = 20;
+constexpr int cardMarginY = 24;
+constexpr qreal cardMaxHeight = 0.86;
+constexpr qreal sheetMaxHeight = 0.9;
+constexpr qreal cardStartScale = 0.96;
+
+// The surface under the content: the surface colour, a faint border, rounded corners.
+class Card : public QWidget {
+public:
+    explicit Card(QWidget* content) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    }
+
+    void setCorners(const MivoCorners& corners) {
+        _corners = corners;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(MivoColors::floatingBorder, 1));
+        painter.setBrush(MivoColors::surface);
+        painter.drawPath(_corners.path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+    }
+
+private:
+    MivoCorners _corners;
+};
+
+// The toolkit's default barrier curve.
+QEasingCurve barrierCurve() {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1), QPointF(1, 1));
+    return curve;
+}
+
+} // namespace
+
+// The result, shared by the route and the task that awaits it, so that the task ends even when
+// the route goes with its window.
+struct MivoModalRoute::Outcome {
+    std::optional<QVariant> value;
+    bool done = false;
+    std::coroutine_handle<> waiter;
+
+    void complete(std::optional<QVariant> result) {
+        if (done)
+            return;
+        value = std::move(result);
+        done = true;
+        if (waiter) // resumed from the event loop, never from inside a destructor
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter = waiter] { waiter.resume(); },
+                Qt::QueuedConnection);
+    }
+
+    struct Awaiter {
+        std::shared_ptr<Outcome> outcome;
+        bool await_ready() const noexcept { return outcome->done; }
+        void await_suspend(std::coroutine_handle<> handle) { outcome->waiter = handle; }
+        std::optional<QVariant> await_resume() const { return outcome->value; }
+    };
+};
+
+MivoModalRoute::MivoModalRoute(QWidget* content, MivoModalOptions options)
+    : _options(std::move(options))
+    , _card(new Card(content))
+    , _content(content)
+    , _progress(new QVariantAnimation(this))
+    , _outcome(std::make_shared<Outcome>()) {
+    _card->setParent(this);
+    setAccessibleName(_options.barrierLabel);
+    _progress->setStartValue(0.0);
+    _progress->setEndValue(1.0);
+    _progress->setDuration(duration);
+    connect(_progress, &QVariantAnimation::valueChanged, this, &MivoModalRoute::_step);
+    connect(_progress, &QVariantAnimation::finished, this, &MivoModalRoute::_finish);
+    content->installEventFilter(this);
+    _card->installEventFilter(this);
+}
+
+MivoModalRoute::~MivoModalRoute() {
+    _outcome->complete(std::nullopt);
+}
+
+QCoro::Task<std::optional<QVariant>> MivoModalRoute::open(QWidget* context, QWidget* content,
+                                                          MivoModalOptions options) {
+    auto* route = new MivoModalRoute(content, std::move(options));
+    // The route covers the whole window but speaks the language of what opened it.
+    route->setLocale(context->locale());
+    route->setLayoutDirection(context->layoutDirection());
+    Outcome::Awaiter awaiter{route->_outcome};
+    route->_show(MivoOverlay::of(context).host());
+    co_return co_await awaiter;
+}
+
+MivoModalRoute* MivoModalRoute::of(QWidget* inside) {
+    for (QWidget* widget = inside; widget; widget = widget->parentWidget()) {
+        if (auto* route = qobject_cast<MivoModalRoute*>(widget))
+            return route;
+    }
+    return nullptr;
+}
+
+void MivoModalRoute::close(QWidget* inside, std::optional<QVariant> value) {
+    if (MivoModalRoute* route = of(inside))
+        route->pop(std::move(value));
+}
+
+bool MivoModalRoute::isWide(const QWidget* widget) {
+    return MivoOverlay::of(widget).host()->width() >= wideWidth;
+}
+
+bool MivoModalRoute::isBottomSheet() const {
+    return _options.sheet && width() < wideWidth;
+}
+
+void MivoModalRoute::_show(QWidget* host) {
+    _previousFocus = host->focusWidget();
+    MivoOverlay::of(host).insertRoute(this);
+    _layout();
+    if (!isAncestorOf(window()->focusWidget()))
+        setFocus(Qt::PopupFocusReason);
+    _progress->start();
+    _step();
+}
+
+void MivoModalRoute::pop(std::optional<QVariant> value) {
+    if (_closing)
+        return;
+    _closing = true;
+    _outcome->complete(std::move(value));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (_previousFocus)
+        _previousFocus->setFocus(Qt::PopupFocusReason);
+    else if (isAncestorOf(window()->focusWidget()))
+        window()->focusWidget()->clearFocus();
+    if (MivoMotion::reduced())
+        _card->hide();
+    _progress->setDirection(QAbstractAnimation::Backward);
+    if (_progress->state() != QAbstractAnimation::Running)
+        _progress->start();
+}
+
+void MivoModalRoute::_finish() {
+    if (_closing)
+        deleteLater();
+}
+
+void MivoModalRoute::_layout() {
+    const bool bottom = isBottomSheet();
+    const QRect area =
+        bottom ? rect() : rect().adjusted(cardMarginX, cardMarginY, -cardMarginX, -cardMarginY);
+    const bool wide = width() >= wideWidth;
+    const int cardWidth =
+        std::max(0, !bottom && wide ? std::min(cardMaxWidth, area.width()) : area.width());
+    const int natural = _content->hasHeightForWidth() ? _content->heightForWidth(cardWidth)
+                                                      : mivoWantedSize(_content).height();
+    const int most =
+        std::min<int>(height() * (bottom ? sheetMaxHeight : cardMaxHeight), area.height());
+    const int cardHeight = std::max(0, std::min(natural, most));
+    if (bottom)
+        _cardRect = QRect(area.left(), area.bottom() + 1 - cardHeight, cardWidth, cardHeight);
+    else
+        _cardRect = QRect(area.left() + (area.width() - cardWidth) / 2,
+                          area.top() + (area.height() - cardHeight) / 2, cardWidth, cardHeight);
+    static_cast<Card*>(_card)->setCorners(bottom ? MivoCorners{cornerRadius, cornerRadius, 0, 0}
+                                                 : MivoCorners::all(cornerRadius));
+    _step();
+}
+
+void MivoModalRoute::_step() {
+    const qreal progress = _progress->currentValue().toReal();
+    const bool still = MivoMotion::reduced();
+    const qreal eased = still ? 1 : QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
+    QRect placed = _cardRect;
+    if (isBottomSheet()) {
+        placed.translate(0, qRound((1 - eased) * height()));
+        _card->setGraphicsEffect(nullptr);
+        _effect = nullptr;
+    } else if (eased < 1) {
+        if (!_effect) {
+            _effect = new MivoScaleFadeEffect;
+            _card->setGraphicsEffect(_effect); // owned by the card from here
+        }
+        _effect->setScaleAndOpacity(cardStartScale + (1 - cardStartScale) * eased, eased);
+    } else if (_effect) {
+        _card->setGraphicsEffect(nullptr);
+        _effect = nullptr;
+    }
+    _card->setGeometry(placed);
+    update();
+}
+
+void MivoModalRoute::paintEvent(QPaintEvent*) {
+    QColor shade = barrier;
+    shade.setAlphaF(barrier.alphaF() *
+                    barrierCurve().valueForProgress(_progress->currentValue().toReal()));
+    QPainter(this).fillRect(rect(), shade);
+}
+
+void MivoModalRoute::resizeEvent(QResizeEvent* event) {
+    _layout();
+    QWidget::resizeEvent(event);
+}
+
+void MivoModalRoute::mousePressEvent(QMouseEvent* event) {
+    _barrierPressed = !_card->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void MivoModalRoute::mouseReleaseEvent(QMouseEvent* event) {
+    const bool onBarrier = !_card->geometry().contains(event->position().toPoint());
+    if (std::exchange(_barrierPressed, false) && onBarrier && _options.dismissible)
+        pop(std::nullopt);
+    event->accept();
+}
+
+void MivoModalRoute::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && _options.dismissible)
+        pop(std::nullopt);
+    event->accept(); // keys never reach the page under the barrier
+}
+
+bool MivoModalRoute::focusNextPrevChild(bool next) {
+    // Tab and Backtab cycle through the route's own widgets only.
+    QWidget* current = window()->focusWidget();
+    if (!isAncestorOf(current))
+        current = this;
+    QWidget* candidate = current;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != current);
+    return true;
+}
+
+bool MivoModalRoute::eventFilter(QObject* watched, QEvent* event) {
+    // The content asks for another size (a list filtered, a message changed).
+    if ((watched == _content || watched == _card) && event->type() == QEvent::LayoutRequest)
+        _layout();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace mivo

@@ -1,0 +1,71 @@
+#include "ui/kit/mivo_notice.h"
+
+#include "ui/kit/directed_text.h"
+#include "ui/kit/live_region.h"
+#include "ui/kit/mivo_link.h"
+#include "ui/mivo_colors.h"
+#include "ui/mivo_geometry.h"
+#include "ui/mivo_icon_painter.h"
+#include "ui/mivo_text.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace mivo {
+
+namespace {
+
+constexpr int padding = 16;
+constexpr qreal radius = 14;
+// The ambient icon size.
+constexpr int iconSize = 24;
+constexpr int iconGap = 12;
+
+} // namespace
+
+MivoNotice::MivoNotice(MivoIcon icon, const QString& text, bool error, MivoLink* link,
+                       QWidget* parent)
+    : QWidget(parent)
+    , _icon(icon)
+    , _error(error)
+    , _text(new DirectedText(text, MivoText::small().withLineHeight(1.6).withColor(_color()))) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(0);
+    row->addSpacing(iconSize + iconGap); // the glyph is painted there
+    row->addWidget(_text, 1);
+    if (link)
+        row->addWidget(link);
+    setAccessibleName(text);
+}
+
+QColor MivoNotice::_color() const {
+    return _error ? MivoColors::danger : MivoColors::muted;
+}
+
+void MivoNotice::setText(const QString& text) {
+    _text->setText(text);
+    setAccessibleName(text);
+    if (_error && isVisible())
+        announceLive(this);
+}
+
+void MivoNotice::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_error)
+        announceLive(this);
+}
+
+void MivoNotice::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_error ? MivoColors::dangerFill : MivoColors::surface);
+    painter.drawRoundedRect(rect(), radius, radius);
+    const QRectF glyph =
+        mivoPlaced(QRectF(rect()).adjusted(padding, 0, -padding, 0), QSizeF(iconSize, iconSize),
+                   Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
+    MivoIconPainter::paint(painter, glyph, _icon, iconSize, _color());
+}
+
+} // namespace mivo

@@ -1,0 +1,96 @@
+#include "ui/kit/mivo_toast.h"
+
+#include "ui/kit/live_region.h"
+#include "ui/kit/mivo_overlay.h"
+#include "ui/mivo_colors.h"
+#include "ui/mivo_geometry.h"
+#include "ui/mivo_text.h"
+#include "ui/mivo_text_painter.h"
+#include "ui/motion.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace mivo {
+
+namespace {
+
+constexpr qreal sideMargin = 16;
+constexpr qreal bottomMargin = 24;
+constexpr qreal maxWidth = 480;
+constexpr qreal paddingX = 18;
+constexpr qreal paddingY = 13;
+constexpr qreal radius = 14;
+
+} // namespace
+
+MivoToast::MivoToast(const QString& message)
+    : _message(message)
+    , _opacity(new QVariantAnimation(this))
+    , _timer(new QTimer(this)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(message);
+    _opacity->setStartValue(0.0);
+    _opacity->setEndValue(1.0);
+    _opacity->setDuration(fade);
+    connect(_opacity, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(_opacity, &QVariantAnimation::finished, this, [this] {
+        if (_opacity->direction() == QAbstractAnimation::Backward)
+            deleteLater();
+    });
+    _timer->setSingleShot(true);
+    _timer->setInterval(lifetime);
+    connect(_timer, &QTimer::timeout, this, &MivoToast::_fadeOut);
+}
+
+void MivoToast::showEvent(QShowEvent* event) {
+    if (!_timer->isActive() && _opacity->direction() == QAbstractAnimation::Forward) {
+        _timer->start();
+        _opacity->setDuration(MivoMotion::reduced() ? 0 : fade);
+        _opacity->start();
+        announceLive(this);
+    }
+    QWidget::showEvent(event);
+}
+
+void MivoToast::_fadeOut() {
+    _opacity->setDuration(MivoMotion::reduced() ? 0 : fade);
+    _opacity->setDirection(QAbstractAnimation::Backward);
+    _opacity->start();
+}
+
+QRectF MivoToast::bubbleRect() const {
+    const qreal room = std::max<qreal>(0, width() - 2 * sideMargin);
+    MivoTextPainter text(_message, MivoText::small().withColor(MivoColors::text),
+                         layoutDirection());
+    const QSizeF size = text.layout(std::max<qreal>(0, std::min(maxWidth, room) - 2 * paddingX));
+    const QSizeF bubble(size.width() + 2 * paddingX, size.height() + 2 * paddingY);
+    return mivoPlaced(QRectF(sideMargin, 0, room, height() - bottomMargin), bubble,
+                      Qt::AlignHCenter | Qt::AlignBottom, layoutDirection());
+}
+
+void MivoToast::paintEvent(QPaintEvent*) {
+    const QRectF bubble = bubbleRect();
+    MivoTextPainter text(_message, MivoText::small().withColor(MivoColors::text),
+                         layoutDirection());
+    text.layout(bubble.width() - 2 * paddingX);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(_opacity->currentValue().toReal());
+    painter.setPen(QPen(MivoColors::floatingBorder, 1));
+    painter.setBrush(MivoColors::raised);
+    painter.drawRoundedRect(bubble.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    text.paint(painter, bubble.topLeft() + QPointF(paddingX, paddingY));
+}
+
+void showMivoToast(const QWidget* context, const QString& message) {
+    auto* toast = new MivoToast(message);
+    toast->setLocale(context->locale());
+    toast->setLayoutDirection(context->layoutDirection());
+    MivoOverlay::of(context).insertToast(toast);
+}
+
+} // namespace mivo

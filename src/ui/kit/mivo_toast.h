@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+class QVariantAnimation;
+
+namespace mivo {
+
+// A short message at the bottom centre of the window that removes itself: it fades in over
+// 180 ms, stays 4 s from its insertion, fades out and goes. Clicks pass through it to the page.
+// Toasts are independent of each other and of the page that showed them.
+class MivoToast : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int fade = 180;
+    static constexpr int lifetime = 4000;
+
+    // Use showMivoToast.
+    explicit MivoToast(const QString& message);
+
+    const QString& message() const { return _message; }
+    // The bubble's place within the toast.
+    QRectF bubbleRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _fadeOut();
+
+    QString _message;
+    QVariantAnimation* _opacity;
+    QTimer* _timer;
+};
+
+// Shows the message as a toast on the overlay of the context's window, at once.
+void showMivoToast(const QWidget* context, const QString& message);
+
+} // namespace mivo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace mivo {
+
+// A scroll wheel of labels drawn on a turning drum (diameter 2.2 times the wheel's height) that
+// always comes to rest with one item on its centre line. A mouse drags it as a finger would;
+// the mouse wheel and the arrow keys step it one item at a time. No scroll bar.
+class MivoWheel : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int itemHeight = 44;
+
+    explicit MivoWheel(QWidget* parent = nullptr);
+
+    // New labels keep the position, without a change signal; a position beyond the last item
+    // counts as the last item until the owner moves the wheel there.
+    void setItems(const QStringList& labels);
+    int count() const { return int(_labels.size()); }
+    // The item on the centre line.
+    int selectedItem() const;
+    // Puts the item on the centre line at once, without a change signal.
+    void jumpToItem(int index);
+    // Glides to the item; animationEnded() follows when it arrives or is interrupted.
+    void animateToItem(int index, int milliseconds);
+
+signals:
+    // The item on the centre line changed, also while the wheel still moves.
+    void selectedItemChanged(int index);
+    void animationEnded();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void _moveTo(qreal offset, bool notify);
+    void _glide(qreal offset, int milliseconds, bool reportEnd);
+    qreal _maxOffset() const;
+    // The offset that puts the item (cut to the items there are) on the centre line.
+    qreal _offsetOf(int index) const;
+
+    QStringList _labels;
+    qreal _offset = 0; // distance of the first item's centre above the centre line
+    int _selected = 0;
+    bool _dragging = false;
+    qreal _dragStart = 0;
+    qreal _offsetAtPress = 0;
+    QVariantAnimation* _glider;
+    bool _reportEnd = false;
+};
+
+} // namespace mivo

@@ -1,0 +1,157 @@
+#include "app/mivo_navigator.h"
+#include "ui/motion.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace mivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A page whose content is a text field, so that kept state can be seen; `updates` counts the
+// arguments handed to kept pages.
+MivoRoutePage page(const QString& name, int* updates = nullptr) {
+    return {name, name + QStringLiteral(" title"),
+            [name] {
+                auto* field = new QLineEdit;
+                field->setObjectName(name);
+                return field;
+            },
+            [updates](QWidget*) {
+                if (updates)
+                    ++*updates;
+            }};
+}
+
+QList<MivoRoutePage> pages(const QStringList& names) {
+    QList<MivoRoutePage> list;
+    for (const QString& name : names)
+        list.append(page(name));
+    return list;
+}
+
+// A navigator in a window of the given width.
+struct Window {
+    QWidget window;
+    MivoNavigator* navigator = new MivoNavigator(&window);
+
+    explicit Window(int width) {
+        window.resize(width, 600);
+        navigator->resize(width, 600);
+        window.show();
+    }
+};
+
+} // namespace
+
+class TestNavigator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { MivoMotion::setReduced(false); }
+    void keptPagesKeepTheirState();
+    void durationsFollowTheWindowWidth_data();
+    void durationsFollowTheWindowWidth();
+    void narrowWindowsAnimate();
+    void wideWindowsAndReducedMotionSwitchAtOnce_data();
+    void wideWindowsAndReducedMotionSwitchAtOnce();
+    void platformBackReportsTheTopPage();
+};
+
+void TestNavigator::keptPagesKeepTheirState() {
+    Window shown(1280);
+    int updates = 0;
+    shown.navigator->setPages({page("home", &updates), page("library")});
+    auto* home = qobject_cast<QLineEdit*>(shown.navigator->content("home"));
+    home->setText(QStringLiteral("typed"));
+    const QPointer<QWidget> library = shown.navigator->content("library");
+
+    shown.navigator->setPages({page("home", &updates), page("about")});
+    QCOMPARE(shown.navigator->content("home"), home);
+    QCOMPARE(home->text(), QStringLiteral("typed"));
+    QCOMPARE(updates, 1);
+    QCOMPARE(shown.navigator->pageNames(), (QStringList{"home", "about"}));
+    QCOMPARE(shown.navigator->topTitle(), QStringLiteral("about title"));
+    QTRY_VERIFY(!library);
+
+    QVERIFY(shown.navigator->content("about")->isVisible());
+    QVERIFY(!home->isVisible());
+}
+
+void TestNavigator::durationsFollowTheWindowWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("enter");
+    QTest::addColumn<int>("exit");
+    QTest::newRow("800") << 800 << 220 << 180;
+    QTest::newRow("899") << 899 << 220 << 180;
+    QTest::newRow("900") << 900 << 0 << 0;
+    QTest::newRow("1280") << 1280 << 0 << 0;
+}
+
+void TestNavigator::durationsFollowTheWindowWidth() {
+    QFETCH(int, width);
+    QFETCH(int, enter);
+    QFETCH(int, exit);
+    QCOMPARE(MivoNavigator::enterDuration(width).count(), enter);
+    QCOMPARE(MivoNavigator::exitDuration(width).count(), exit);
+}
+
+void TestNavigator::narrowWindowsAnimate() {
+    Window shown(800);
+    shown.navigator->setPages(pages({"home"}));
+    shown.navigator->setPages(pages({"home", "library"}));
+    QWidget* library = shown.navigator->content("library");
+    QVERIFY(qobject_cast<QGraphicsOpacityEffect*>(library->graphicsEffect()));
+    QTRY_VERIFY(!library->graphicsEffect());
+    QVERIFY(!shown.navigator->content("home")->isVisible());
+
+    // Leaving: the page stays on top while it fades out, then goes.
+    const QPointer<QWidget> leaving = library;
+    shown.navigator->setPages(pages({"home"}));
+    QTest::qWait(60);
+    QVERIFY(leaving);
+    QVERIFY(leaving->isVisible());
+    QTRY_VERIFY(!leaving);
+    QVERIFY(shown.navigator->content("home")->isVisible());
+}
+
+void TestNavigator::wideWindowsAndReducedMotionSwitchAtOnce_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("wide window") << 1280 << false;
+    QTest::newRow("reduced motion") << 800 << true;
+}
+
+void TestNavigator::wideWindowsAndReducedMotionSwitchAtOnce() {
+    QFETCH(int, width);
+    QFETCH(bool, reduced);
+    MivoMotion::setReduced(reduced);
+    Window shown(width);
+    shown.navigator->setPages(pages({"home"}));
+    shown.navigator->setPages(pages({"home", "library"}));
+    QVERIFY(!shown.navigator->content("library")->graphicsEffect());
+    QVERIFY(!shown.navigator->content("home")->isVisible());
+
+    const QPointer<QWidget> leaving = shown.navigator->content("library");
+    shown.navigator->setPages(pages({"home"}));
+    QVERIFY(!leaving->isVisible() || !leaving->graphicsEffect());
+    QTRY_VERIFY_WITH_TIMEOUT(!leaving, 100);
+}
+
+void TestNavigator::platformBackReportsTheTopPage() {
+    Window shown(1280);
+    shown.navigator->setPages(pages({"home", "about"}));
+    QSignalSpy removed(shown.navigator, &MivoNavigator::pageRemoved);
+    shown.navigator->popTop();
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().first().toString(), QStringLiteral("about"));
+    // The page itself goes with the page list that follows.
+    QCOMPARE(shown.navigator->pageNames(), (QStringList{"home", "about"}));
+}
+
+QTEST_MAIN(TestNavigator)
+#include "tst_navigator.moc"

@@ -1,0 +1,287 @@
+#include "await.h"
+#include "kit_rendering.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_dialogs.h"
+#include "ui/kit/mivo_overlay.h"
+#include "ui/kit/mivo_toast.h"
+#include "ui/motion.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace mivo;
+using namespace mivo::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window with a button on it, as a page would be.
+struct Window {
+    explicit Window(QSize size = {800, 600}) {
+        window.resize(size);
+        page.setGeometry(20, 20, 120, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        page.setFocus();
+    }
+
+    QWidget window;
+    QLineEdit page{&window};
+};
+
+// Content with two focusable widgets that closes its route with what it is told.
+class Content : public QWidget {
+public:
+    Content() {
+        setFixedHeight(120);
+        first.setGeometry(10, 10, 100, 30);
+        second.setGeometry(10, 50, 100, 30);
+    }
+
+    QLineEdit first{this};
+    QLineEdit second{this};
+};
+
+MivoModalRoute* openRoute(const QWidget& window) {
+    const QList<MivoModalRoute*> routes =
+        window.findChildren<MivoModalRoute*>(QString(), Qt::FindDirectChildrenOnly);
+    for (MivoModalRoute* route : routes) {
+        if (!route->isClosing())
+            return route;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestOverlays : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { MivoMotion::setReduced(true); }
+    void cleanup() { MivoMotion::setReduced(false); }
+
+    void dialogResults_data();
+    void dialogResults();
+    void sheetPresentationFollowsTheWidth_data();
+    void sheetPresentationFollowsTheWidth();
+    void resizingSwitchesAnOpenSheet();
+    void barrierAndEscape_data();
+    void barrierAndEscape();
+    void hostGoingAwayDismisses();
+    void focusStaysInside();
+    void overlaysCoverTheWholeWindow();
+    void dialogBodyActionsAtTheEnd_data();
+    void dialogBodyActionsAtTheEnd();
+    void toastLifetime();
+    void toastsStackAndLetClicksThrough();
+};
+
+void TestOverlays::dialogResults_data() {
+    QTest::addColumn<QVariant>("closedWith");
+    QTest::addColumn<std::optional<bool>>("result");
+    QTest::newRow("confirmed") << QVariant(true) << std::optional<bool>(true);
+    QTest::newRow("refused") << QVariant(false) << std::optional<bool>(false);
+    QTest::newRow("no value") << QVariant() << std::optional<bool>();
+    QTest::newRow("another kind of value") << QVariant(u"yes"_s) << std::optional<bool>();
+}
+
+void TestOverlays::dialogResults() {
+    QFETCH(QVariant, closedWith);
+    QFETCH(std::optional<bool>, result);
+    Window w;
+    auto* content = new Content;
+    Started<std::optional<bool>> shown(showMivoDialog<bool>(&w.page, content));
+    QVERIFY(!shown.isDone());
+    MivoModalRoute::close(
+        &content->first, closedWith.isValid() ? std::optional<QVariant>(closedWith) : std::nullopt);
+    QCOMPARE(shown.result(), result);
+}
+
+void TestOverlays::sheetPresentationFollowsTheWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("sheet");
+    QTest::addColumn<bool>("bottom");
+    QTest::newRow("sheet at 639") << 639 << true << true;
+    QTest::newRow("sheet at 640") << 640 << true << false;
+    QTest::newRow("dialog at 639") << 639 << false << false;
+}
+
+void TestOverlays::sheetPresentationFollowsTheWidth() {
+    QFETCH(int, width);
+    QFETCH(bool, sheet);
+    QFETCH(bool, bottom);
+    Window w(QSize(width, 700));
+    auto* content = new Content;
+    if (sheet)
+        showMivoSheet(&w.page, content);
+    else
+        showMivoDialog(&w.page, content);
+    MivoModalRoute* route = openRoute(w.window);
+    QVERIFY(route);
+    QCOMPARE(route->isBottomSheet(), bottom);
+    const QRect card = route->card()->geometry();
+    const QImage image = w.window.grab().toImage();
+    if (bottom) {
+        // Full width at the bottom, top corners rounded, bottom corners square.
+        QCOMPARE(card, QRect(0, 700 - 120, width, 120));
+        QVERIFY(near(image.pixelColor(1, 698), MivoColors::surface));
+        QVERIFY(!near(image.pixelColor(1, card.top() + 1), MivoColors::surface));
+    } else {
+        // A centred card inside 20 px margins, 440 wide once the window is wide.
+        QCOMPARE(card.width(), width >= 640 ? 440 : width - 40);
+        QCOMPARE(card.center().x(), width / 2 - (width % 2 ? 0 : 1));
+        QVERIFY(!near(image.pixelColor(card.left() + 1, card.bottom() - 1), MivoColors::surface));
+    }
+    route->pop(std::nullopt);
+}
+
+void TestOverlays::resizingSwitchesAnOpenSheet() {
+    Window w(QSize(800, 700));
+    showMivoSheet(&w.page, new Content);
+    MivoModalRoute* route = openRoute(w.window);
+    QVERIFY(!route->isBottomSheet());
+    w.window.resize(500, 700);
+    QVERIFY(route->isBottomSheet());
+    QCOMPARE(route->card()->geometry(), QRect(0, 580, 500, 120));
+    QVERIFY(!route->isClosing());
+    route->pop(std::nullopt);
+}
+
+void TestOverlays::barrierAndEscape_data() {
+    QTest::addColumn<bool>("sheet");
+    QTest::addColumn<bool>("dismissible");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("dialog, barrier") << false << true << false;
+    QTest::newRow("dialog, Escape") << false << true << true;
+    QTest::newRow("code dialog, barrier") << false << false << false;
+    QTest::newRow("code dialog, Escape") << false << false << true;
+    QTest::newRow("sheet, barrier") << true << true << false;
+}
+
+void TestOverlays::barrierAndEscape() {
+    QFETCH(bool, sheet);
+    QFETCH(bool, dismissible);
+    QFETCH(bool, escape);
+    Window w;
+    auto* content = new Content;
+    Started<std::optional<QVariant>> shown(sheet ? showMivoSheet(&w.page, content)
+                                                 : showMivoDialog(&w.page, content, dismissible));
+    MivoModalRoute* route = openRoute(w.window);
+    if (escape)
+        QTest::keyClick(&content->first, Qt::Key_Escape);
+    else
+        QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(route->isClosing(), dismissible);
+    if (dismissible) {
+        QCOMPARE(shown.result(), std::nullopt);
+    } else {
+        QVERIFY(!shown.isDone());
+        route->pop(true);
+        QCOMPARE(shown.result(), std::optional<QVariant>(true));
+    }
+}
+
+void TestOverlays::hostGoingAwayDismisses() {
+    auto* window = new QWidget;
+    window->resize(400, 400);
+    window->show();
+    Started<std::optional<bool>> shown(showMivoDialog<bool>(window, new Content));
+    QVERIFY(!shown.isDone());
+    delete window;
+    QCOMPARE(shown.result(), std::nullopt);
+}
+
+void TestOverlays::focusStaysInside() {
+    Window w;
+    auto* content = new Content;
+    showMivoDialog(&w.page, content);
+    content->first.setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(content->isAncestorOf(QApplication::focusWidget()));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(content->isAncestorOf(QApplication::focusWidget()));
+    MivoModalRoute::close(content);
+    QCOMPARE(QApplication::focusWidget(), &w.page); // focus goes back where it was
+}
+
+void TestOverlays::overlaysCoverTheWholeWindow() {
+    // Opened from deep inside the window, the overlay still covers all of it.
+    Window w;
+    QWidget inner(&w.window);
+    inner.setGeometry(300, 300, 100, 100);
+    auto* nested = new QLineEdit(&inner);
+    showMivoDialog(nested, new Content);
+    MivoModalRoute* route = openRoute(w.window);
+    QCOMPARE(route->parentWidget(), &w.window);
+    QCOMPARE(route->geometry(), w.window.rect());
+    QCOMPARE(&MivoOverlay::of(nested), &MivoOverlay::of(&w.page));
+    route->pop(std::nullopt);
+}
+
+void TestOverlays::dialogBodyActionsAtTheEnd_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+void TestOverlays::dialogBodyActionsAtTheEnd() {
+    QFETCH(Qt::LayoutDirection, direction);
+    const QList<QWidget*> actions = mivoDialogActions(u"Cancel"_s, u"Leave"_s, nullptr, [] {});
+    MivoDialogBody body(u"Leave course"_s, std::nullopt, actions);
+    body.setLayoutDirection(direction);
+    body.resize(440, body.heightForWidth(440));
+    body.show();
+    QApplication::processEvents();
+    const QRect cancel = actions[0]->geometry();
+    const QRect confirm = actions[1]->geometry();
+    QVERIFY(!actions[0]->isEnabled()); // no callback
+    if (direction == Qt::LeftToRight) {
+        QVERIFY(cancel.right() < confirm.left());
+        QCOMPARE(actions[1]->mapTo(&body, QPoint(confirm.width(), 0)).x(), 440 - 24);
+    } else {
+        QVERIFY(confirm.right() < cancel.left());
+        QCOMPARE(actions[1]->mapTo(&body, QPoint(0, 0)).x(), 24);
+    }
+}
+
+void TestOverlays::toastLifetime() {
+    MivoMotion::setReduced(false);
+    Window w;
+    showMivoToast(&w.page, u"Bookmark saved."_s);
+    auto* toast = w.window.findChild<MivoToast*>();
+    QVERIFY(toast);
+    QCOMPARE(toast->geometry(), w.window.rect());
+    // The bubble sits 24 above the bottom, centred.
+    const QRectF bubble = toast->bubbleRect();
+    QCOMPARE(bubble.bottom(), 600.0 - 24);
+    QCOMPARE(bubble.center().x(), 400.0);
+    const QPointer<MivoToast> alive(toast);
+    QTest::qWait(MivoToast::lifetime - 200);
+    QVERIFY(alive);
+    QTRY_VERIFY_WITH_TIMEOUT(!alive, 1000);
+}
+
+void TestOverlays::toastsStackAndLetClicksThrough() {
+    Window w;
+    auto* button = new MivoButton(u"Go"_s, MivoButtonKind::primary, &w.window);
+    button->setGeometry(300, 520, 200, 56); // where the toast's bubble lies
+    button->show();
+    QSignalSpy tapped(button, &MivoPressable::tapped);
+    showMivoToast(&w.page, u"First"_s);
+    showMivoToast(&w.page, u"Second"_s);
+    const QList<MivoToast*> toasts = w.window.findChildren<MivoToast*>();
+    QCOMPARE(toasts.size(), 2);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(tapped.count(), 1);
+    // Children are listed bottom first: the later toast is on top.
+    QCOMPARE(toasts.last()->message(), u"Second"_s);
+}
+
+QTEST_MAIN(TestOverlays)
+#include "tst_overlays.moc"
