@@ -70,6 +70,7 @@ GalleryPage::GalleryPage(const QLocale& locale, QWidget* parent)
     _addSectionList();
     _addPlusCard();
     _addBadgeMedals();
+    _addBookCovers();
     _addIcons();
     _addPalette();
     _page->addStretch();

@@ -43,6 +43,7 @@ private:
     void _addSectionList();
     void _addPlusCard();
     void _addBadgeMedals();
+    void _addBookCovers();
 
     bool _persian;
     QBoxLayout* _page;
