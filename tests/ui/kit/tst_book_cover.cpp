@@ -35,6 +35,21 @@ QColor groundOf(const QImage& image, Qt::LayoutDirection direction = Qt::LeftToR
     return image.pixelColor(direction == Qt::LeftToRight ? 100 : 19, 120);
 }
 
+// A cover whose picture the fake service holds back until it is released.
+struct HeldPicture {
+    HeldPicture() {
+        FakeReply reply = FakeReply::text(200, "image/png", png());
+        reply.held = true;
+        service.on("GET", "/covers/1.png", reply);
+        cover.setInputs({.coverUrl = QString::fromLatin1(service.origin() + "/covers/1.png"),
+                         .title = u"abc"_s});
+        QTRY_COMPARE(service.heldCount(), 1);
+    }
+
+    FakeService service;
+    MivoBookCover cover{{.title = u"abc"_s}};
+};
+
 } // namespace
 
 class TestBookCover : public QObject {
@@ -115,38 +130,26 @@ void TestBookCover::authorLineOnlyWithAnAuthor() {
 }
 
 void TestBookCover::picture() {
-    FakeService service;
-    FakeReply reply = FakeReply::text(200, "image/png", png());
-    reply.held = true;
-    service.on("GET", "/covers/1.png", reply);
-    MivoBookCover cover(
-        {.coverUrl = QString::fromLatin1(service.origin() + "/covers/1.png"), .title = u"abc"_s});
+    HeldPicture held;
     // While it loads: the plain surface.
-    QTRY_COMPARE(service.heldCount(), 1);
-    QVERIFY(cover.isLoading());
-    QCOMPARE(groundOf(painted(cover)), QColor(MivoColors::raised));
+    QVERIFY(held.cover.isLoading());
+    QCOMPARE(groundOf(painted(held.cover)), QColor(MivoColors::raised));
 
-    service.releaseHeld();
-    QTRY_VERIFY(!cover.isLoading());
-    QVERIFY(cover.showsPicture());
-    QCOMPARE(groundOf(painted(cover)), pictureColor);
+    held.service.releaseHeld();
+    QTRY_VERIFY(!held.cover.isLoading());
+    QVERIFY(held.cover.showsPicture());
+    QCOMPARE(groundOf(painted(held.cover)), pictureColor);
 }
 
 void TestBookCover::lateLoadOfAnotherBookIsDropped() {
-    FakeService service;
-    FakeReply reply = FakeReply::text(200, "image/png", png());
-    reply.held = true;
-    service.on("GET", "/covers/1.png", reply);
-    MivoBookCover cover(
-        {.coverUrl = QString::fromLatin1(service.origin() + "/covers/1.png"), .title = u"abc"_s});
-    QTRY_COMPARE(service.heldCount(), 1);
+    HeldPicture held;
     // Another book without a picture: its made cover at once, and it stays.
-    cover.setInputs({.title = u"abc"_s});
-    QVERIFY(!cover.isLoading());
-    service.releaseHeld();
+    held.cover.setInputs({.title = u"abc"_s});
+    QVERIFY(!held.cover.isLoading());
+    held.service.releaseHeld();
     QTest::qWait(100);
-    QVERIFY(!cover.showsPicture());
-    QCOMPARE(groundOf(painted(cover)), MivoBookCover::pastelFor(u"abc"_s, {}));
+    QVERIFY(!held.cover.showsPicture());
+    QCOMPARE(groundOf(painted(held.cover)), MivoBookCover::pastelFor(u"abc"_s, {}));
 }
 
 void TestBookCover::fallsBackWhenThePictureFails_data() {

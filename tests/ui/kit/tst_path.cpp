@@ -1,3 +1,4 @@
+#include "kit_input.h"
 #include "kit_rendering.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_chip.h"
@@ -49,12 +50,6 @@ struct Shown {
     }
     QWidget window;
 };
-
-void hover(QWidget& widget) {
-    const QPoint inside(200, 5);
-    QEnterEvent enter(inside, inside, widget.mapToGlobal(inside));
-    QApplication::sendEvent(&widget, &enter);
-}
 
 template <typename Child>
 bool shows(const QWidget& parent) {
@@ -195,10 +190,9 @@ void TestPath::highlightAndHover() {
     // Above the text, clear of the rail and the rounded corners.
     const QPoint probe(200, 3);
     // The pointer of an earlier case may lie where the new window opened.
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(pathRow, &leave);
+    hoverOver(pathRow, false);
     QVERIFY(near(pathRow->grab().toImage().pixelColor(probe), idle));
-    hover(*pathRow);
+    hoverOver(pathRow);
     QVERIFY(near(pathRow->grab().toImage().pixelColor(probe), hovered));
 }
 
