@@ -312,6 +312,12 @@ void GalleryPage::_addPalette() {
         {u"danger"_s, MivoColors::danger},
         {u"dangerFill"_s, MivoColors::dangerFill},
         {u"peach"_s, MivoColors::peach},
+        {u"divider"_s, MivoColors::divider},
+        {u"warm"_s, MivoColors::warm},
+        {u"goldText"_s, MivoColors::goldText},
+        {u"goldLabel"_s, MivoColors::goldLabel},
+        {u"teal"_s, MivoColors::teal},
+        {u"tealDeep"_s, MivoColors::tealDeep},
     };
     constexpr int perRow = 9;
     QBoxLayout* row = nullptr;

@@ -45,7 +45,6 @@ public:
 
     MivoBadgeMedal(Inputs inputs, int size, QWidget* parent = nullptr);
 
-    const Inputs& inputs() const { return _inputs; }
     void setInputs(Inputs inputs);
 
     // The glyph's outlines in a 24 by 24 box, read from the glyph table once per key and kept

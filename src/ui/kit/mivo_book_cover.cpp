@@ -19,10 +19,6 @@ namespace mivo {
 
 namespace {
 
-// The look colours, in the order of the table of looks.
-constexpr QColor pastels[] = {mivoArgb(0xFFF6DCC6), mivoArgb(0xFFD5DCF9), mivoArgb(0xFFD3E8DB),
-                              mivoArgb(0xFFE4DAF6), mivoArgb(0xFFF5D6DE)};
-
 constexpr qreal spineWidth = 7;
 constexpr qreal padding = 10;
 constexpr qreal maxTitleLines = 6;
@@ -45,7 +41,8 @@ QColor MivoBookCover::pastelFor(const QString& title, const QString& author) {
     quint32 hash = 0;
     for (const char32_t codePoint : title.toUcs4())
         hash = (hash * 31 + codePoint) % 65536;
-    return pastels[hash % std::size(pastels)];
+    const QList<QColor> pastels = LanguageLook::colors();
+    return pastels[hash % pastels.size()];
 }
 
 void MivoBookCover::setInputs(Inputs inputs) {

@@ -43,7 +43,6 @@ public:
 
     explicit MivoPathRow(Inputs inputs, QWidget* parent = nullptr);
 
-    const Inputs& inputs() const { return _inputs; }
     void setInputs(Inputs inputs);
     // The chip at the trailing edge when there is no call to action; takes it over, none
     // removes it.

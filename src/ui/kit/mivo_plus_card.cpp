@@ -127,19 +127,15 @@ void MivoPlusCard::_start() {
         update();
         return;
     }
-    _entrance = new QVariantAnimation(this);
-    _entrance->setStartValue(0.0);
-    _entrance->setEndValue(1.0);
-    _entrance->setDuration(duration);
-    connect(_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    auto* entrance = new QVariantAnimation(this);
+    entrance->setStartValue(0.0);
+    entrance->setEndValue(1.0);
+    entrance->setDuration(duration);
+    connect(entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         _time = value.toReal();
         update();
     });
-    connect(_entrance, &QVariantAnimation::finished, this, [this] {
-        _entrance->deleteLater();
-        _entrance = nullptr;
-    });
-    _entrance->start();
+    entrance->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MivoPlusCard::paintEvent(QPaintEvent*) {

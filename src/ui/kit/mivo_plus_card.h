@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
-
 namespace mivo {
 
 // The card that tells a learner with the plus plan what it opens in a course: a label, a title,
@@ -49,7 +47,6 @@ private:
     Inputs _inputs;
     bool _started = false;
     qreal _time = 0;
-    QVariantAnimation* _entrance = nullptr; // made when it starts
 };
 
 } // namespace mivo
