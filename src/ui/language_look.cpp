@@ -10,17 +10,19 @@ namespace mivo {
 namespace {
 
 struct Known {
+    QString code;
     QColor color;
     QString name;
 };
 
-const QHash<QString, Known>& looks() {
-    static const QHash<QString, Known> looks{
-        {QStringLiteral("sv"), {mivoArgb(0xFFF6DCC6), QStringLiteral("Svenska")}},
-        {QStringLiteral("no"), {mivoArgb(0xFFD5DCF9), QStringLiteral("Norsk")}},
-        {QStringLiteral("en"), {mivoArgb(0xFFD3E8DB), QStringLiteral("English")}},
-        {QStringLiteral("de"), {mivoArgb(0xFFE4DAF6), QStringLiteral("Deutsch")}},
-        {QStringLiteral("ko"), {mivoArgb(0xFFF5D6DE), QStringLiteral("한국어")}},
+// In the order of the table of looks, which also orders the pastels of book covers.
+const QList<Known>& looks() {
+    static const QList<Known> looks{
+        {QStringLiteral("sv"), mivoArgb(0xFFF6DCC6), QStringLiteral("Svenska")},
+        {QStringLiteral("no"), mivoArgb(0xFFD5DCF9), QStringLiteral("Norsk")},
+        {QStringLiteral("en"), mivoArgb(0xFFD3E8DB), QStringLiteral("English")},
+        {QStringLiteral("de"), mivoArgb(0xFFE4DAF6), QStringLiteral("Deutsch")},
+        {QStringLiteral("ko"), mivoArgb(0xFFF5D6DE), QStringLiteral("한국어")},
     };
     return looks;
 }
@@ -54,6 +56,13 @@ LanguageLook::LanguageLook(QColor color, std::optional<QString> name)
     : _color(color)
     , _name(std::move(name)) {}
 
+QList<QColor> LanguageLook::colors() {
+    QList<QColor> colors;
+    for (const Known& look : looks())
+        colors.append(look.color);
+    return colors;
+}
+
 LanguageLook LanguageLook::of(const QStringList& hints) {
     // White space, underscores, hyphens, middle dots, full stops, commas and slashes split words;
     // the zero-width non-joiner does not.
@@ -62,9 +71,11 @@ LanguageLook LanguageLook::of(const QStringList& hints) {
     for (const QString& hint : hints) {
         for (const QString& word : hint.toLower().split(separators, Qt::SkipEmptyParts)) {
             const auto code = aliases().constFind(word);
-            if (code != aliases().cend()) {
-                const Known& look = looks()[*code];
-                return LanguageLook(look.color, look.name);
+            if (code == aliases().cend())
+                continue;
+            for (const Known& look : looks()) {
+                if (look.code == *code)
+                    return LanguageLook(look.color, look.name);
             }
         }
     }

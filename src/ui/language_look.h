@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -14,6 +15,8 @@ public:
     // The look of the first word of the hints, in order, that names a known language; the
     // default look (peach, no name) when none does.
     static LanguageLook of(const QStringList& hints);
+    // The colours of the known looks, in the order of their table.
+    static QList<QColor> colors();
 
     const QColor& color() const { return _color; }
     const std::optional<QString>& name() const { return _name; }

@@ -10,6 +10,13 @@ constexpr QColor mivoArgb(quint32 argb) {
                   int(argb >> 24));
 }
 
+// The opaque colour a share of the way from one colour to another.
+inline QColor mivoMix(const QColor& from, const QColor& to, qreal share) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * share,
+                            from.greenF() + (to.greenF() - from.greenF()) * share,
+                            from.blueF() + (to.blueF() - from.blueF()) * share);
+}
+
 // The palette: colours that recur across elements with the same meaning. Widgets take their
 // colours from here and never write a value of their own for one of these meanings.
 namespace MivoColors {
@@ -47,6 +54,18 @@ inline constexpr QColor danger = mivoArgb(0xFFF0857C);
 inline constexpr QColor dangerFill = mivoArgb(0xFF3D1F1C);
 // Avatar circle, default language pastel.
 inline constexpr QColor peach = mivoArgb(0xFFF6DCC6);
+// Rails of the course path, dividers between rows, the ring of an unearned medal.
+inline constexpr QColor divider = mivoArgb(0xFF34312D);
+// Warm fill of the current lesson and of an open exam; the plus chip.
+inline constexpr QColor warm = mivoArgb(0xFF3A2D16);
+// Gold text on dark fills: the current lesson's line, the plus chip, the next lesson.
+inline constexpr QColor goldText = mivoArgb(0xFFF3C878);
+// Gold labels: the plus card's label, an open section exam.
+inline constexpr QColor goldLabel = mivoArgb(0xFFF6C873);
+// Optional practice, passed section exams, the free chip's text.
+inline constexpr QColor teal = mivoArgb(0xFF4CC4C4);
+// Fill of the current practice node and of the free chip.
+inline constexpr QColor tealDeep = mivoArgb(0xFF123233);
 
 // Translucent white overlays that carry the states of list-like items on dark surfaces.
 inline constexpr QColor selectedEntry = mivoArgb(0x24FFFFFF);

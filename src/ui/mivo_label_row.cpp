@@ -1,6 +1,5 @@
 #include "ui/mivo_label_row.h"
 
-#include "ui/mivo_geometry.h"
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_row.h"
 #include "ui/mivo_text_painter.h"
@@ -53,8 +52,7 @@ void MivoLabelRow::paint(QPainter& painter, const QRectF& box, Qt::Alignment ali
     MivoTextPainter text(_label, _style, _direction);
     text.setMaxLines(1);
     text.setEllipsis(true);
-    const QSizeF size = text.layout(rects[1].width());
-    text.paint(painter, mivoPlaced(rects[1], size, Qt::AlignCenter, _direction).topLeft());
+    text.paintIn(painter, rects[1], Qt::AlignCenter, _direction);
 }
 
 } // namespace mivo

@@ -1,5 +1,8 @@
 #include "ui/mivo_text_painter.h"
 
+#include "l10n/direction_of.h"
+#include "ui/mivo_geometry.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -19,6 +22,11 @@ MivoTextPainter::MivoTextPainter(QString text, MivoTextStyle style, Qt::LayoutDi
     : _text(std::move(text))
     , _style(std::move(style))
     , _direction(direction) {}
+
+MivoTextPainter MivoTextPainter::directed(QString text, MivoTextStyle style) {
+    const Qt::LayoutDirection direction = directionOf(text);
+    return MivoTextPainter(std::move(text), std::move(style), direction);
+}
 
 MivoTextPainter::~MivoTextPainter() = default;
 MivoTextPainter::MivoTextPainter(MivoTextPainter&&) noexcept = default;
@@ -128,6 +136,13 @@ void MivoTextPainter::paint(QPainter& painter, QPointF topLeft) const {
         line.draw(&painter, topLeft + QPointF(x, i * box + ascent - line.ascent()));
     }
     painter.restore();
+}
+
+QSizeF MivoTextPainter::paintIn(QPainter& painter, const QRectF& box, Qt::Alignment alignment,
+                                Qt::LayoutDirection boxDirection) {
+    const QSizeF size = layout(box.width());
+    paint(painter, mivoPlaced(box, size, alignment, boxDirection).topLeft());
+    return size;
 }
 
 } // namespace mivo

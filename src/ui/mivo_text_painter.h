@@ -22,6 +22,9 @@ namespace mivo {
 class MivoTextPainter {
 public:
     MivoTextPainter(QString text, MivoTextStyle style, Qt::LayoutDirection direction);
+    // The text in its own direction (directionOf): titles and names that may be in either
+    // language.
+    static MivoTextPainter directed(QString text, MivoTextStyle style);
     ~MivoTextPainter();
     MivoTextPainter(MivoTextPainter&&) noexcept;
     MivoTextPainter& operator=(MivoTextPainter&&) noexcept;
@@ -44,6 +47,10 @@ public:
     // Paints the laid-out text with its top-left corner at the point; each line starts at the
     // start side of the text's direction within size().width().
     void paint(QPainter& painter, QPointF topLeft) const;
+    // Lays the text out in the box's width and paints it placed in the box by the alignment,
+    // Qt::AlignLeading meaning the start side of the box's direction; gives the size it took.
+    QSizeF paintIn(QPainter& painter, const QRectF& box, Qt::Alignment alignment,
+                   Qt::LayoutDirection boxDirection);
 
 private:
     std::unique_ptr<QTextLayout> _newLayout(const QString& text, bool wrap) const;

@@ -2,6 +2,7 @@
 
 #include "services/delete_later.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,6 +14,13 @@ NetworkImageLoader::NetworkImageLoader(std::chrono::milliseconds timeout, QObjec
     : QObject(parent)
     , _network(new QNetworkAccessManager(this))
     , _timeout(timeout) {}
+
+NetworkImageLoader& NetworkImageLoader::shared() {
+    static QPointer<NetworkImageLoader> loader;
+    if (!loader)
+        loader = new NetworkImageLoader(std::chrono::seconds(30), QCoreApplication::instance());
+    return *loader;
+}
 
 bool NetworkImageLoader::isWebAddress(const QUrl& address) {
     return address.isValid() && (address.scheme() == u"http" || address.scheme() == u"https") &&

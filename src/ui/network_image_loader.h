@@ -21,6 +21,10 @@ public:
     explicit NetworkImageLoader(std::chrono::milliseconds timeout = std::chrono::seconds(30),
                                 QObject* parent = nullptr);
 
+    // The loader the application's pictures share, made on first use as a child of the
+    // application.
+    static NetworkImageLoader& shared();
+
     static bool isWebAddress(const QUrl& address);
 
     // The picture at the address; a null image when the address is refused, the load fails or

@@ -65,6 +65,12 @@ GalleryPage::GalleryPage(const QLocale& locale, QWidget* parent)
     _addCodeAndDate();
     _addOverlays();
     _addLanguageLooks();
+    _addPath();
+    _addExamGates();
+    _addSectionList();
+    _addPlusCard();
+    _addBadgeMedals();
+    _addBookCovers();
     _addIcons();
     _addPalette();
     _page->addStretch();
@@ -97,6 +103,16 @@ void GalleryPage::_addAtStart(QBoxLayout* section, QWidget* widget) {
     QBoxLayout* row = _row(section);
     row->addWidget(widget);
     row->addStretch();
+}
+
+QBoxLayout* GalleryPage::_column(QBoxLayout* section, int width) {
+    auto* column = new QWidget;
+    column->setFixedWidth(width);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    _addAtStart(section, column);
+    return layout;
 }
 
 void GalleryPage::_addTextStyles() {
@@ -296,6 +312,12 @@ void GalleryPage::_addPalette() {
         {u"danger"_s, MivoColors::danger},
         {u"dangerFill"_s, MivoColors::dangerFill},
         {u"peach"_s, MivoColors::peach},
+        {u"divider"_s, MivoColors::divider},
+        {u"warm"_s, MivoColors::warm},
+        {u"goldText"_s, MivoColors::goldText},
+        {u"goldLabel"_s, MivoColors::goldLabel},
+        {u"teal"_s, MivoColors::teal},
+        {u"tealDeep"_s, MivoColors::tealDeep},
     };
     constexpr int perRow = 9;
     QBoxLayout* row = nullptr;

@@ -22,6 +22,8 @@ private:
     QBoxLayout* _row(QBoxLayout* section);
     // A widget of fixed width at the start side of the section.
     void _addAtStart(QBoxLayout* section, QWidget* widget);
+    // A column of the width at the start side of the section; gives its layout.
+    QBoxLayout* _column(QBoxLayout* section, int width);
 
     void _addTextStyles();
     void _addPalette();
@@ -36,6 +38,12 @@ private:
     void _addFields();
     void _addCodeAndDate();
     void _addOverlays();
+    void _addPath();
+    void _addExamGates();
+    void _addSectionList();
+    void _addPlusCard();
+    void _addBadgeMedals();
+    void _addBookCovers();
 
     bool _persian;
     QBoxLayout* _page;

@@ -4,6 +4,7 @@
 
 #include "gallery_page.h"
 #include "ui/mivo_colors.h"
+#include "ui/motion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     parser.addOption(screenshotOption);
     parser.process(application);
 
+    // A still picture shows every entrance at its end.
+    if (parser.isSet(screenshotOption))
+        MivoMotion::setReduced(true);
     QWidget* gallery = newGallery();
     // Texts wrap: the height follows from the width.
     const int width = std::max(1440, gallery->sizeHint().width());

@@ -22,9 +22,9 @@ struct ChipColors {
 
 // By the kind's position: gold-brown, blue, teal.
 constexpr ChipColors chipColors[] = {
-    {mivoArgb(0xFF3A2D16), mivoArgb(0xFFF3C878)},
+    {MivoColors::warm, MivoColors::goldText},
     {MivoColors::blueDeep, MivoColors::blueLight},
-    {mivoArgb(0xFF123233), mivoArgb(0xFF4CC4C4)},
+    {MivoColors::tealDeep, MivoColors::teal},
 };
 
 MivoTextStyle chipText() {
