@@ -49,7 +49,11 @@ struct AppRoot : SignedInClient {
             const bool fed = refreshed.wait(10000);
     }
 
-    ~AppRoot() { MivoMotion::setReduced(false); }
+    ~AppRoot() {
+        // Requests the root started by itself (marking badges seen) end before the client goes.
+        QTest::qWait(100);
+        MivoMotion::setReduced(false);
+    }
 
     QString uri() const { return root->routerDelegate().currentUri().toString(); }
     QStringList pages() const { return root->navigator().pageNames(); }
