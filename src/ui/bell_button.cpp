@@ -7,6 +7,7 @@
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -86,6 +87,13 @@ QRectF BellButton::pillRect() const {
     const qreal width = std::max(pillHeight, textWidth + 2 * pillPadding);
     return mivoMirrored(QRectF(side - pillEnd - width, pillTop, width, pillHeight), rect(),
                         layoutDirection());
+}
+
+void BellButton::changeEvent(QEvent* event) {
+    MivoPressable::changeEvent(event);
+    // The count's digits follow the interface language.
+    if (event->type() == QEvent::LocaleChange)
+        update();
 }
 
 void BellButton::paintContent(QPainter& painter, const MivoPressState&) {

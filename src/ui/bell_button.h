@@ -27,6 +27,7 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const MivoPressState& state) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int _count;
