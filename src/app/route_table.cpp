@@ -283,7 +283,9 @@ Pages readyPages(const Table& table, const QStringList& segments) {
 } // namespace
 
 QList<MivoRoutePage> buildPages(QWidget* context, const QUrl& uri) {
-    AppSession& session = SessionScope::of(context);
+    // No dependency of its own: the router delegate notifies on every change of the session,
+    // and the page list is built again then.
+    AppSession& session = SessionScope::read(context);
     const AppStrings strings = AppStrings::of(context);
     const Table table(strings, uri);
     const QStringList segments = uriSegments(uri);
