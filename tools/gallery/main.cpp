@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
         const bool saved = gallery->grab().save(file);
         std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(file));
         delete gallery;
+        // The previews' dialog and sheet tasks end from the event loop once their frames go.
+        QCoreApplication::sendPostedEvents();
         return saved ? 0 : 1;
     }
 
