@@ -79,7 +79,6 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     } else {
         _showOnlyTop();
     }
-    emit topChanged();
 }
 
 void MivoNavigator::_showOnlyTop() {
@@ -96,7 +95,9 @@ void MivoNavigator::_animate(QWidget* content, bool entering, std::function<void
         done();
         return;
     }
-    auto* effect = new QGraphicsOpacityEffect(content);
+    // A page that leaves while it still enters gets a new effect, which deletes the entering
+    // one: the entrance then stops touching the page and leaves the exit's effect in place.
+    const QPointer<QGraphicsOpacityEffect> effect = new QGraphicsOpacityEffect(content);
     content->setGraphicsEffect(effect);
     const double direction = layoutDirection() == Qt::LeftToRight ? 1.0 : -1.0;
     const QPointer<QWidget> guarded(content);
@@ -108,13 +109,17 @@ void MivoNavigator::_animate(QWidget* content, bool entering, std::function<void
     animation->setEndValue(entering ? 1.0 : 0.0);
     connect(animation, &QVariantAnimation::valueChanged, content,
             [guarded, effect, direction](const QVariant& value) {
+                if (!effect)
+                    return;
                 const double shown = value.toDouble();
                 effect->setOpacity(shown);
                 guarded->move(int((1.0 - shown) * slideShare * guarded->width() * direction), 0);
             });
-    connect(animation, &QVariantAnimation::finished, content, [guarded, done] {
-        guarded->setGraphicsEffect(nullptr);
-        guarded->move(0, 0);
+    connect(animation, &QVariantAnimation::finished, content, [guarded, effect, done] {
+        if (effect) {
+            guarded->setGraphicsEffect(nullptr);
+            guarded->move(0, 0);
+        }
         done();
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -38,7 +38,6 @@ public:
 
 signals:
     void pageRemoved(const QString& name);
-    void topChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

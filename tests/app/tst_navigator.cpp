@@ -1,6 +1,7 @@
 #include "app/mivo_navigator.h"
 #include "ui/motion.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPointer>
@@ -57,6 +58,7 @@ private slots:
     void durationsFollowTheWindowWidth_data();
     void durationsFollowTheWindowWidth();
     void narrowWindowsAnimate();
+    void aPageLeavingWhileItEntersFadesOut();
     void wideWindowsAndReducedMotionSwitchAtOnce_data();
     void wideWindowsAndReducedMotionSwitchAtOnce();
     void platformBackReportsTheTopPage();
@@ -116,6 +118,26 @@ void TestNavigator::narrowWindowsAnimate() {
     QVERIFY(leaving);
     QVERIFY(leaving->isVisible());
     QTRY_VERIFY(!leaving);
+    QVERIFY(shown.navigator->content("home")->isVisible());
+}
+
+void TestNavigator::aPageLeavingWhileItEntersFadesOut() {
+    Window shown(800);
+    shown.navigator->setPages(pages({"home"}));
+    shown.navigator->setPages(pages({"home", "library"}));
+    const QPointer<QWidget> library = shown.navigator->content("library");
+    QTest::qWait(100);
+    shown.navigator->setPages(pages({"home"}));
+    const QPointer<QGraphicsEffect> leaving = library->graphicsEffect();
+    QVERIFY(leaving);
+    // The entrance ends while the page fades out; the exit keeps its effect until the page goes.
+    QElapsedTimer clock;
+    clock.start();
+    while (library) {
+        QCOMPARE(library->graphicsEffect(), leaving.data());
+        QVERIFY(clock.elapsed() < 5000);
+        QTest::qWait(5);
+    }
     QVERIFY(shown.navigator->content("home")->isVisible());
 }
 
