@@ -41,7 +41,11 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
     , _store(std::make_unique<StoreController>(*_session))
     , _router(std::make_unique<MivoRouterDelegate>(*_session, buildPages))
     , _navigator(new MivoNavigator(this)) {
-    channel.setHandler([this](const QString& method) { _answer(method); });
+    // The channel may outlive the root (the host keeps it): calls after that are not answered.
+    channel.setHandler([self = QPointer<MivoApp>(this)](const QString& method) {
+        if (self)
+            self->_answer(method);
+    });
     connect(_feed.get(), &FeedController::changed, this, &MivoApp::_celebrateBadges);
     _update->start([this] { return AppStrings::of(this).languageCode(); });
     if (_update->hasPlatformUpdater())
@@ -121,11 +125,12 @@ void MivoApp::_celebrateBadges() {
 
 QCoro::Task<> MivoApp::_celebrate(QList<BadgeItem> unseen) {
     const QPointer<MivoApp> self(this);
+    const std::function<void()> seeAll = [self] {
+        if (self)
+            self->_router->go(QStringLiteral("/badges"));
+    };
     try {
-        co_await showBadgeCelebration(_navigator, unseen, [self] {
-            if (self)
-                self->_router->go(QStringLiteral("/badges"));
-        });
+        co_await showBadgeCelebration(_navigator, unseen, seeAll);
     } catch (const std::exception& failure) {
         qDebug().noquote() << "The badge celebration failed:" << failure.what();
     }

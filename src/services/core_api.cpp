@@ -227,19 +227,25 @@ QCoro::Task<> CoreApi::_saveTokens(QJsonObject reply) {
     if (!access || !refresh)
         throw CoreApiException(QStringLiteral("The API returned an incomplete session."),
                                std::nullopt, std::nullopt);
+    const QPointer<CoreApi> self(this);
     co_await _store().write(accessTokenKey, *access);
+    _throwIfGone(self);
     co_await _store().write(refreshTokenKey, *refresh);
 }
 
 QCoro::Task<> CoreApi::_clearTokens() {
     // Media of the learner who leaves are not served to the next one.
     _mediaCache.clear();
+    const QPointer<CoreApi> self(this);
     co_await _store().remove(accessTokenKey);
+    _throwIfGone(self);
     co_await _store().remove(refreshTokenKey);
 }
 
 QCoro::Task<QString> CoreApi::_deviceID() {
+    const QPointer<CoreApi> self(this);
     const std::optional<QString> stored = co_await _store().read(deviceIdKey);
+    _throwIfGone(self);
     if (stored && stored->size() >= 8 && stored->size() <= 128)
         co_return *stored;
 

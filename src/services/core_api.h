@@ -291,6 +291,8 @@ private:
 
     static bool _isSuccess(int status);
     static int _statusOf(const QNetworkReply& reply);
+    // The raw body of a finished 2xx reply; any other status fails as the service's error.
+    static QByteArray _bodyOf(QNetworkReply& reply);
     // Continuations check this after each wait: the client may have been destroyed meanwhile.
     static void _throwIfGone(const QPointer<CoreApi>& self);
 
@@ -316,7 +318,7 @@ private:
     QNetworkAccessManager* _network;
     std::unique_ptr<SecureStore> _secureStore;
     SingleFlight<bool> _refreshInFlight;
-    QHash<QString, SharedLoad<QByteArray>> _mediaCache; // key: enrollment id "/" media id
+    QHash<QString, SharedLoad<QByteArray>> _mediaCache; // key: the media path
     Timeouts _timeouts;
 };
 

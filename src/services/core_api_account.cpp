@@ -34,7 +34,9 @@ struct LibraryItem {
 } // namespace
 
 QCoro::Task<> CoreApi::startOtp(QString phone) {
+    const QPointer<CoreApi> self(this);
     const QString deviceId = co_await _deviceID();
+    _throwIfGone(self);
     const QJsonObject body{{QStringLiteral("phone"), phone}};
     co_await _send(QStringLiteral("POST"), QStringLiteral("/auth/start"), signIn(body, deviceId));
 }
@@ -132,7 +134,7 @@ QCoro::Task<> CoreApi::leaveCourse(QString enrollmentId) {
 
 QCoro::Task<LearnerSubscription> CoreApi::subscription(QString plan) {
     return replies::record<LearnerSubscription>(_send(
-        QStringLiteral("GET"), QStringLiteral("/me/subscription?plan=") + encodePathSegment(plan)));
+        QStringLiteral("GET"), QStringLiteral("/me/subscription?plan=") + encodeFormValue(plan)));
 }
 
 QCoro::Task<QList<LibraryBook>> CoreApi::library() {

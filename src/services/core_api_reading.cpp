@@ -25,7 +25,7 @@ QJsonValue progressValue(const std::optional<double>& progress) {
 QCoro::Task<ReadingState> CoreApi::readingState(QString bookId, QString format) {
     return replies::record<ReadingState>(
         _send(QStringLiteral("GET"), servicePath("/me/library/%1/reading", bookId) +
-                                         QStringLiteral("?format=") + encodePathSegment(format)));
+                                         QStringLiteral("?format=") + encodeFormValue(format)));
 }
 
 QCoro::Task<ReadingPosition> CoreApi::saveReadingPosition(QString bookId, QString format,

@@ -11,6 +11,7 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 
 #include <coroutine>
@@ -20,8 +21,7 @@ namespace mivo {
 namespace {
 
 QString mediaPath(const QString& enrollmentId, const QString& mediaId) {
-    return QStringLiteral("/enrollments/") + encodePathSegment(enrollmentId) +
-           QStringLiteral("/media/") + encodePathSegment(mediaId);
+    return servicePath("/enrollments/%1/media/%2", enrollmentId, mediaId);
 }
 
 // A file name inside the quoted filename parameter of a part header. Quotes, backslashes and
@@ -66,9 +66,10 @@ QHttpMultiPart* uploadForm(const QByteArray& bytes, const QString& fileName, con
 }
 
 // Waits until the reply's head has arrived or the reply has ended (a transport failure ends it
-// without a head), for at most `timeout`; `wait()` gives false on time-out. The first of the
-// three cuts every connection before the waiter is resumed from the event loop, so nothing can
-// reach this object after it is gone. Keep it in a named variable while it is awaited.
+// without a head, and so does its deletion), for at most `timeout`; `wait()` gives false on
+// time-out. The first of these cuts every connection before the waiter is resumed from the event
+// loop, so nothing can reach this object after it is gone. Keep it in a named variable while it is
+// awaited.
 class HeadOrEnd {
 public:
     HeadOrEnd(QNetworkReply* reply, std::chrono::milliseconds timeout)
@@ -88,8 +89,9 @@ public:
     }
 
 private:
+    // A reply that went (with the client's network access manager) has ended too.
     bool _ended() const {
-        return _reply->isFinished() ||
+        return !_reply || _reply->isFinished() ||
                _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     }
 
@@ -98,6 +100,7 @@ private:
         _connections = {
             QObject::connect(_reply, &QNetworkReply::metaDataChanged, [this] { _settle(true); }),
             QObject::connect(_reply, &QNetworkReply::finished, [this] { _settle(true); }),
+            QObject::connect(_reply, &QObject::destroyed, [this] { _settle(false); }),
             QObject::connect(&_timer, &QTimer::timeout, [this] { _settle(false); }),
         };
         _timer.start();
@@ -109,10 +112,10 @@ private:
         _timer.stop();
         _arrived = arrived;
         QMetaObject::invokeMethod(
-            _reply, [waiter = _waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            &_timer, [waiter = _waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
 
-    QNetworkReply* _reply;
+    QPointer<QNetworkReply> _reply;
     QTimer _timer;
     std::coroutine_handle<> _waiter;
     QList<QMetaObject::Connection> _connections;
@@ -122,7 +125,8 @@ private:
 } // namespace
 
 QCoro::Task<QByteArray> CoreApi::lessonMedia(QString enrollmentId, QString mediaId) {
-    const QString key = enrollmentId + u'/' + mediaId;
+    // Each id is encoded in the path, so two pairs of ids never share an entry.
+    const QString key = mediaPath(enrollmentId, mediaId);
     if (const auto cached = _mediaCache.constFind(key); cached != _mediaCache.cend())
         return cached->result();
 
@@ -138,16 +142,13 @@ QCoro::Task<QByteArray> CoreApi::lessonMedia(QString enrollmentId, QString media
 
 QCoro::Task<QByteArray> CoreApi::_downloadLessonMedia(QString enrollmentId, QString mediaId) {
     const QUrl address(_baseUrl + mediaPath(enrollmentId, mediaId));
-    DeleteLaterPtr<QNetworkReply> reply =
-        co_await _sendWithBearer([this, address](QByteArray authorization) {
-            QNetworkRequest request(address);
-            request.setRawHeader("Authorization", authorization);
-            return _exchange(request, "GET", std::nullopt, _timeouts.media);
-        });
-    const int status = _statusOf(*reply);
-    if (!_isSuccess(status))
-        throw _apiError(status, _decode(*reply));
-    co_return reply->readAll();
+    const std::function<ReplyTask(QByteArray)> send = [this, address](QByteArray authorization) {
+        QNetworkRequest request(address);
+        request.setRawHeader("Authorization", authorization);
+        return _exchange(request, "GET", std::nullopt, _timeouts.media);
+    };
+    DeleteLaterPtr<QNetworkReply> reply = co_await _sendWithBearer(send);
+    co_return _bodyOf(*reply);
 }
 
 QCoro::Task<QUrl> CoreApi::lessonVideoLink(QString enrollmentId, QString mediaId) {
@@ -163,13 +164,14 @@ QCoro::Task<QString> CoreApi::uploadTutoringFile(QByteArray bytes, QString fileN
                                                  bool examAnswer) {
     const QUrl address(_baseUrl + QStringLiteral("/me/tutoring/uploads") +
                        (examAnswer ? QStringLiteral("?purpose=exam_answer") : QString()));
-    DeleteLaterPtr<QNetworkReply> reply =
-        co_await _sendWithBearer([this, address, bytes, fileName, kind](QByteArray authorization) {
-            QNetworkRequest request(address);
-            request.setRawHeader("Accept", "application/json");
-            request.setRawHeader("Authorization", authorization);
-            return _upload(request, uploadForm(bytes, fileName, kind));
-        });
+    const std::function<ReplyTask(QByteArray)> send = [this, address, bytes, fileName,
+                                                       kind](QByteArray authorization) {
+        QNetworkRequest request(address);
+        request.setRawHeader("Accept", "application/json");
+        request.setRawHeader("Authorization", authorization);
+        return _upload(request, uploadForm(bytes, fileName, kind));
+    };
+    DeleteLaterPtr<QNetworkReply> reply = co_await _sendWithBearer(send);
     const int status = _statusOf(*reply);
     const QJsonValue decoded = _decode(*reply);
     if (!_isSuccess(status))
@@ -181,11 +183,8 @@ QCoro::Task<QByteArray> CoreApi::downloadBook(QString bookId, QString format) {
     const QPointer<CoreApi> self(this);
     SendOptions options;
     options.body = QJsonObject{{QStringLiteral("format"), format}};
-    const QJsonValue link =
-        co_await _send(QStringLiteral("POST"),
-                       QStringLiteral("/me/library/") + encodePathSegment(bookId) +
-                           QStringLiteral("/download-link"),
-                       options);
+    const QJsonValue link = co_await _send(
+        QStringLiteral("POST"), servicePath("/me/library/%1/download-link", bookId), options);
     _throwIfGone(self);
 
     // A one-time address: fetched without the service's headers, and it may redirect elsewhere.
@@ -194,10 +193,14 @@ QCoro::Task<QByteArray> CoreApi::downloadBook(QString bookId, QString format) {
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     DeleteLaterPtr<QNetworkReply> reply =
         co_await _exchange(request, "GET", std::nullopt, _timeouts.bookDownload);
-    const int status = _statusOf(*reply);
+    co_return _bodyOf(*reply);
+}
+
+QByteArray CoreApi::_bodyOf(QNetworkReply& reply) {
+    const int status = _statusOf(reply);
     if (!_isSuccess(status))
-        throw _apiError(status, _decode(*reply));
-    co_return reply->readAll();
+        throw _apiError(status, _decode(reply));
+    return reply.readAll();
 }
 
 CoreApi::ReplyTask CoreApi::_sendWithBearer(std::function<ReplyTask(QByteArray)> send) {

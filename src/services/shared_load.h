@@ -30,7 +30,6 @@ public:
     }
 
     QCoro::Task<T> result() const { return awaitRun(_run); }
-    bool isDone() const { return _run->done; }
     bool operator==(const SharedLoad& other) const { return _run == other._run; }
 
 private:

@@ -59,6 +59,7 @@ private slots:
     void mediaIsDownloadedOncePerRun();
     void failedMediaIsForgotten();
     void mediaIsForgottenAtSignOut();
+    void mediaOfOtherIdsIsKeptApart();
     void mediaRenewsOnce_data();
     void mediaRenewsOnce();
 
@@ -73,6 +74,7 @@ private slots:
     void fileNameCannotBreakThePartHeader();
     void slowUploadsTimeOut_data();
     void slowUploadsTimeOut();
+    void uploadEndsWhenItsClientGoes();
 
     void bookFileIsFetchedWithoutCredentials_data();
     void bookFileIsFetchedWithoutCredentials();
@@ -121,6 +123,17 @@ void TestCoreApiTransfers::mediaIsForgottenAtSignOut() {
     client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("b1"));
     await(client.media());
     QCOMPARE(client.fake.requestsTo(mediaPath).size(), 2);
+}
+
+void TestCoreApiTransfers::mediaOfOtherIdsIsKeptApart() {
+    // Both pairs of ids read "e/1/m" when joined by a slash.
+    Client client;
+    client.fake.on("GET", "/api/v1/enrollments/e%2F1/media/m", bytes("FIRST"));
+    client.fake.on("GET", "/api/v1/enrollments/e/media/1%2Fm", bytes("SECOND"));
+    QCOMPARE(await(client.api.lessonMedia(QStringLiteral("e/1"), QStringLiteral("m"))),
+             QByteArray("FIRST"));
+    QCOMPARE(await(client.api.lessonMedia(QStringLiteral("e"), QStringLiteral("1/m"))),
+             QByteArray("SECOND"));
 }
 
 void TestCoreApiTransfers::mediaRenewsOnce_data() {
@@ -278,6 +291,22 @@ void TestCoreApiTransfers::slowUploadsTimeOut() {
     (stallBody ? slow.stall : slow.delay) = 3s;
     client.fake.on("POST", uploads, slow);
     QVERIFY(failureOf<TimeoutException>(client.upload()));
+}
+
+void TestCoreApiTransfers::uploadEndsWhenItsClientGoes() {
+    FakeService fake;
+    FakeReply held = FakeReply::json(QJsonObject{{"id", "late"}});
+    held.held = true;
+    fake.on("POST", uploads, held);
+    auto* store = new MemorySecureStore;
+    store->setValue(CoreApi::accessTokenKey, QStringLiteral("a1"));
+    auto api = std::make_unique<CoreApi>(fake.baseUrl(), std::unique_ptr<SecureStore>(store));
+
+    Started upload(api->uploadTutoringFile("AUDIO", QStringLiteral("voice.m4a"),
+                                           QStringLiteral("audio"), false));
+    QTRY_COMPARE(fake.heldCount(), 1);
+    api.reset(); // its network access manager takes the reply with it
+    QVERIFY(failureOf<TransportException>(std::move(upload)));
 }
 
 void TestCoreApiTransfers::bookFileIsFetchedWithoutCredentials_data() {
