@@ -2,6 +2,7 @@
 
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
+#include "services/load_outcome.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
@@ -13,16 +14,6 @@ namespace {
 
 const QLocale persian(QLocale::Persian, QLocale::Iran);
 const QLocale english(QLocale::English);
-
-bool isSignedOut(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CoreApiException& exception) {
-        return exception.isSignedOut();
-    } catch (...) {
-        return false;
-    }
-}
 
 // One turn of the event loop, so that a notification never falls inside the build of the widget
 // that started the load.
@@ -108,7 +99,7 @@ QCoro::Task<> AppSession::reloadAccount() {
     }
     if (!self || generation != _generation)
         co_return;
-    if (failure && isSignedOut(failure)) {
+    if (CoreApiException::isSignedOutFailure(failure)) {
         // Every retry would fail the same way: the session is gone.
         _forget();
         co_return;
@@ -206,7 +197,7 @@ QCoro::Task<> AppSession::_fetchCatalog() {
         emit changed(); // the learner has gone: nothing of this load is kept
         co_return;
     }
-    if (failure && isSignedOut(failure)) {
+    if (CoreApiException::isSignedOutFailure(failure)) {
         _forget();
         co_return;
     }
@@ -224,20 +215,12 @@ QCoro::Task<> AppSession::_fetchCatalog() {
 QCoro::Task<> AppSession::_loadSubscriptions(int generation) {
     const QPointer<AppSession> self(this);
     // A plan whose state cannot be had counts as none.
-    const auto orNone = [](QCoro::Task<LearnerSubscription> load)
-        -> QCoro::Task<std::optional<LearnerSubscription>> {
-        try {
-            co_return co_await std::move(load);
-        } catch (...) {
-            co_return std::nullopt;
-        }
-    };
-    QCoro::Task<std::optional<LearnerSubscription>> plusLoad =
-        orNone(_api.subscription(QStringLiteral("mivo_plus")));
-    QCoro::Task<std::optional<LearnerSubscription>> tutoringLoad =
-        orNone(_api.subscription(QStringLiteral("tutoring")));
-    const std::optional<LearnerSubscription> plus = co_await std::move(plusLoad);
-    const std::optional<LearnerSubscription> tutoring = co_await std::move(tutoringLoad);
+    QCoro::Task<LoadOutcome<LearnerSubscription>> plusLoad =
+        outcomeOf(_api.subscription(QStringLiteral("mivo_plus")));
+    QCoro::Task<LoadOutcome<LearnerSubscription>> tutoringLoad =
+        outcomeOf(_api.subscription(QStringLiteral("tutoring")));
+    const std::optional<LearnerSubscription> plus = (co_await std::move(plusLoad)).value;
+    const std::optional<LearnerSubscription> tutoring = (co_await std::move(tutoringLoad)).value;
     if (!self || generation != _generation)
         co_return;
     _plus = plus;
@@ -275,7 +258,7 @@ QCoro::Task<> AppSession::_fetchLibrary() {
         emit changed();
         co_return;
     }
-    if (failure && isSignedOut(failure)) {
+    if (CoreApiException::isSignedOutFailure(failure)) {
         _forget();
         co_return;
     }

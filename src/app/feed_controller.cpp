@@ -3,28 +3,12 @@
 #include "app/app_session.h"
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
+#include "services/load_outcome.h"
 
 #include <QPointer>
 #include <QTimer>
 
 namespace mivo {
-
-namespace {
-
-// The load's value; none when it failed, noting a failure that means the learner is signed out.
-template <typename T>
-QCoro::Task<std::optional<T>> attempt(QCoro::Task<T> load, bool* signedOut) {
-    try {
-        co_return co_await std::move(load);
-    } catch (const CoreApiException& failure) {
-        *signedOut = *signedOut || failure.isSignedOut();
-    } catch (...) {
-        // The feed keeps what it showed.
-    }
-    co_return std::nullopt;
-}
-
-} // namespace
 
 FeedController::FeedController(AppSession& session, QObject* parent)
     : QObject(parent)
@@ -67,25 +51,24 @@ QCoro::Task<> FeedController::refresh() {
     const std::optional<QString> account = _accountId;
     if (!account)
         co_return;
-    // Both requests go out at once.
-    bool signedOut = false;
-    QCoro::Task<std::optional<NotificationFeed>> notificationsLoad =
-        attempt(_session.api().notifications(), &signedOut);
-    QCoro::Task<std::optional<BadgeCollection>> badgesLoad =
-        attempt(_session.api().badges(), &signedOut);
-    const std::optional<NotificationFeed> notifications = co_await std::move(notificationsLoad);
-    const std::optional<BadgeCollection> badges = co_await std::move(badgesLoad);
+    // Both requests go out at once. A load that fails leaves what the feed showed.
+    QCoro::Task<LoadOutcome<NotificationFeed>> notificationsLoad =
+        outcomeOf(_session.api().notifications());
+    QCoro::Task<LoadOutcome<BadgeCollection>> badgesLoad = outcomeOf(_session.api().badges());
+    const LoadOutcome<NotificationFeed> notifications = co_await std::move(notificationsLoad);
+    const LoadOutcome<BadgeCollection> badges = co_await std::move(badgesLoad);
     // A result for a learner who has gone since is dropped.
     if (!self || _accountId != account)
         co_return;
-    if (signedOut) {
+    if (CoreApiException::isSignedOutFailure(notifications.failure) ||
+        CoreApiException::isSignedOutFailure(badges.failure)) {
         _session._forget();
         co_return;
     }
-    if (notifications)
-        _notifications = *notifications;
-    if (badges)
-        _badges = *badges;
+    if (notifications.value)
+        _notifications = *notifications.value;
+    if (badges.value)
+        _badges = *badges.value;
     emit changed();
 }
 

@@ -8,4 +8,16 @@ CoreApiException::CoreApiException(QString message, std::optional<int> statusCod
     , _statusCode(statusCode)
     , _code(std::move(code)) {}
 
+bool CoreApiException::isSignedOutFailure(const std::exception_ptr& failure) {
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CoreApiException& exception) {
+        return exception.isSignedOut();
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace mivo

@@ -2,6 +2,7 @@
 
 #include "services/failure.h"
 
+#include <exception>
 #include <optional>
 
 namespace mivo {
@@ -15,6 +16,9 @@ public:
     std::optional<int> statusCode() const { return _statusCode; }
     const std::optional<QString>& code() const { return _code; }
     bool isSignedOut() const { return _statusCode == 401; }
+    // Whether the failure (none counts as no) is the service's word that the learner is signed
+    // out.
+    static bool isSignedOutFailure(const std::exception_ptr& failure);
 
 private:
     std::optional<int> _statusCode;
