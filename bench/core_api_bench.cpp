@@ -4,7 +4,9 @@
 #include "await.h"
 #include "fake_service.h"
 #include "services/core_api.h"
+#include "services/delete_later.h"
 #include "services/memory_secure_store.h"
+#include "signed_in_client.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
@@ -26,22 +28,17 @@ namespace {
 constexpr int rounds = 11;
 constexpr int requestsPerRound = 200;
 
-class BenchApi : public CoreApi {
-public:
-    using CoreApi::CoreApi;
+QCoro::Task<> runPipeline(TestApi* api, int count) {
+    for (int i = 0; i < count; ++i)
+        co_await api->_send(QStringLiteral("GET"), QStringLiteral("/me"));
+}
 
-    QCoro::Task<> run(int count) {
-        for (int i = 0; i < count; ++i)
-            co_await _send(QStringLiteral("GET"), QStringLiteral("/me"));
-    }
-};
-
-QCoro::Task<> runBare(QNetworkAccessManager& network, QString url, int count) {
+QCoro::Task<> runBare(QNetworkAccessManager* network, QString url, int count) {
     for (int i = 0; i < count; ++i) {
         QNetworkRequest request{QUrl(url)};
         request.setRawHeader("Accept", "application/json");
         request.setRawHeader("Authorization", "Bearer bench-token");
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        const DeleteLaterPtr<QNetworkReply> reply(network->get(request));
         co_await qCoro(reply.get()).waitForFinished();
         reply->readAll();
     }
@@ -66,20 +63,20 @@ int main(int argc, char** argv) {
 
     auto* store = new MemorySecureStore;
     store->setValue(CoreApi::accessTokenKey, QStringLiteral("bench-token"));
-    BenchApi api(fake.baseUrl(), std::unique_ptr<SecureStore>(store));
+    TestApi api(fake.baseUrl(), std::unique_ptr<SecureStore>(store));
     QNetworkAccessManager network;
     const QString url = fake.baseUrl() + QStringLiteral("/me");
 
     // Warm both connections up, then alternate short rounds so that drift hits both alike; the
     // median of the rounds' ratios ignores rounds disturbed by the rest of the machine.
-    await(api.run(50));
-    await(runBare(network, url, 50));
+    await(runPipeline(&api, 50));
+    await(runBare(&network, url, 50));
     std::vector<double> ratios;
     qint64 pipeline = 0;
     qint64 bare = 0;
     for (int round = 0; round < rounds; ++round) {
-        const qint64 pipelineRound = timed([&] { return api.run(requestsPerRound); });
-        const qint64 bareRound = timed([&] { return runBare(network, url, requestsPerRound); });
+        const qint64 pipelineRound = timed([&] { return runPipeline(&api, requestsPerRound); });
+        const qint64 bareRound = timed([&] { return runBare(&network, url, requestsPerRound); });
         ratios.push_back(double(pipelineRound) / double(bareRound));
         pipeline += pipelineRound;
         bare += bareRound;

@@ -23,7 +23,7 @@ protected:
             static_cast<QWidget*>(watched)->window() == _window) {
             _seen = true;
             // After the whole frame, not after the first widget of it.
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, this, [] {
                 std::puts("painted");
                 std::fflush(stdout);
                 QCoreApplication::exit(0);

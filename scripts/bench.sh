@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVO_BUILD_TESTS=OFF \
-    -DMIVO_BUILD_BENCH=ON
+    -DMIVO_BUILD_BENCH=ON -DMIVO_BUILD_TOOLS=OFF
 cmake --build build/bench
 
 export QT_QPA_PLATFORM=offscreen

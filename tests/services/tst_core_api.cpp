@@ -38,15 +38,6 @@ struct Client : SignedInClient {
     QCoro::Task<QJsonValue> get() {
         return api._send(QStringLiteral("GET"), QStringLiteral("/me"));
     }
-
-    // Answers 200 to the access token given and 401 to any other.
-    void acceptOnly(const QByteArray& access) {
-        fake.on("GET", me, [access](const FakeRequest& request) {
-            return request.header("Authorization") == "Bearer " + access
-                       ? FakeReply::json(QJsonObject{{"ok", true}})
-                       : unauthorized();
-        });
-    }
 };
 
 } // namespace
@@ -421,7 +412,7 @@ void TestCoreApi::refusedRenewalDeletesBothTokens() {
 
 void TestCoreApi::refusedRenewalAfterNewerSignInResends() {
     Client client;
-    client.acceptOnly("a9");
+    client.fake.on("GET", me, acceptOnly("a9", FakeReply::json(QJsonObject{{"ok", true}})));
     client.fake.on("POST", refresh, [&client](const FakeRequest&) {
         // A sign-in completes while the renewal is under way.
         client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("a9"));
@@ -493,7 +484,7 @@ void TestCoreApi::lateRenewalKeepsNewerState_data() {
 void TestCoreApi::lateRenewalKeepsNewerState() {
     QFETCH(bool, signedInAgain);
     Client client;
-    client.acceptOnly("a9");
+    client.fake.on("GET", me, acceptOnly("a9", FakeReply::json(QJsonObject{{"ok", true}})));
     client.fake.on("POST", refresh, [&](const FakeRequest&) {
         client.store->clear();
         if (signedInAgain) {
@@ -630,7 +621,8 @@ void TestCoreApi::secretsStayOutOfDiagnostics() {
     Client client;
     client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("secret-access"));
     client.store->setValue(CoreApi::refreshTokenKey, QStringLiteral("secret-refresh"));
-    client.acceptOnly("secret-renewed");
+    client.fake.on("GET", me,
+                   acceptOnly("secret-renewed", FakeReply::json(QJsonObject{{"ok", true}})));
     client.fake.on("POST", refresh, tokens("secret-renewed", "secret-refresh-2"));
     client.fake.on("POST", "/api/v1/auth/verify", unauthorized("secret-reply"));
     SendOptions options;

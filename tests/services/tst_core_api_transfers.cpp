@@ -41,15 +41,6 @@ FakeReply bytes(const QByteArray& body, int status = 200) {
     return FakeReply::text(status, "application/octet-stream", body);
 }
 
-// Answers 200 with `body` to the token given and 401 to any other.
-FakeService::Handler acceptOnly(const QByteArray& token, FakeReply accepted) {
-    return [token, accepted](const FakeRequest& request) {
-        return request.header("Authorization") == "Bearer " + token
-                   ? accepted
-                   : FakeReply::json(QJsonObject{{"message", "expired"}}, 401);
-    };
-}
-
 } // namespace
 
 class TestCoreApiTransfers : public QObject {

@@ -1,3 +1,4 @@
+#include "json_object.h"
 #include "services/record_format_error.h"
 #include "services/record_reader.h"
 
@@ -15,10 +16,6 @@ struct Item {
     QString name;
     static Item fromJson(const QJsonObject& object) { return {RecordReader(object).text("name")}; }
 };
-
-QJsonObject parse(const char* json) {
-    return QJsonDocument::fromJson(json).object();
-}
 
 // Each kind, read from {"v": ...}, rendered as text so that one table covers them all.
 using Read = std::function<QString(const RecordReader&)>;
@@ -245,7 +242,7 @@ void TestRecordReader::kindsReadTheirValues() {
     QFETCH(Read, read);
     QFETCH(QString, expected);
 
-    const RecordReader reader(parse(json.constData()));
+    const RecordReader reader(test::jsonObject(json));
     if (expected.isNull()) {
         QVERIFY_THROWS_EXCEPTION(RecordTypeError, read(reader));
         return;
@@ -272,7 +269,7 @@ void TestRecordReader::requiredLocalInstant() {
     QFETCH(QByteArray, json);
     QFETCH(QString, expected);
 
-    const RecordReader reader(parse(json.constData()));
+    const RecordReader reader(test::jsonObject(json));
     QString outcome;
     try {
         const QDateTime read = reader.requiredLocalInstant("v");

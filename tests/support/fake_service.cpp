@@ -225,7 +225,6 @@ void FakeService::_readFrom(QTcpSocket* socket) {
 
         if (_logRequests)
             _requests.append(request);
-        emit requestArrived(request);
         const FakeReply reply = _answer(request);
         connection.busy = true;
         const QPointer<QTcpSocket> guarded(socket);

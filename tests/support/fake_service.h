@@ -97,9 +97,6 @@ public:
     QList<FakeRequest> requestsTo(const QByteArray& path) const;
     void clearLog() { _requests.clear(); }
 
-signals:
-    void requestArrived(const mivo::test::FakeRequest& request);
-
 private:
     struct Connection {
         QByteArray buffer;

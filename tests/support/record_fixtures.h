@@ -1,11 +1,11 @@
 #pragma once
 
+#include "json_object.h"
 #include "services/record_format_error.h"
 #include "services/record_type_error.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
@@ -23,13 +23,6 @@ using Render = std::function<QString(const QJsonObject&)>;
 
 inline const QString typeFailure = QStringLiteral("<type failure>");
 inline const QString formatFailure = QStringLiteral("<format failure>");
-
-inline QJsonObject jsonObject(const QByteArray& text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    Q_ASSERT_X(document.isObject(), "jsonObject", qPrintable(error.errorString()));
-    return document.object();
-}
 
 inline QString readOutcome(const Render& render, const QByteArray& json) {
     try {

@@ -4,6 +4,8 @@
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
 
+#include <QJsonObject>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -22,6 +24,15 @@ public:
 // Every limit of an exchange set to `limit`.
 inline CoreApi::Timeouts allTimeouts(std::chrono::milliseconds limit) {
     return {limit, limit, limit, limit, limit};
+}
+
+// Answers `accepted` to requests that carry the access token given and 401 to any other.
+inline FakeService::Handler acceptOnly(const QByteArray& token, FakeReply accepted) {
+    return [token, accepted](const FakeRequest& request) {
+        return request.header("Authorization") == "Bearer " + token
+                   ? accepted
+                   : FakeReply::json(QJsonObject{{"message", "expired"}}, 401);
+    };
 }
 
 // A client against a fake service of its own, signed in with the tokens a1 and r1; every

@@ -1,27 +1,13 @@
 #include "await.h"
 #include "fake_service.h"
+#include "png_image.h"
 #include "ui/network_image_loader.h"
 
-#include <QBuffer>
 #include <QTest>
 
 using namespace mivo;
 using namespace mivo::test;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray png() {
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 class TestNetworkImageLoader : public QObject {
     Q_OBJECT
@@ -35,7 +21,8 @@ private slots:
 
 void TestNetworkImageLoader::loadsWithoutCredentials() {
     FakeService service;
-    service.on("GET", "/covers/1.png", FakeReply::text(200, "image/png", png()));
+    service.on("GET", "/covers/1.png",
+               FakeReply::text(200, "image/png", pngOf(QSize(4, 3), Qt::red)));
     NetworkImageLoader loader;
     const QImage image =
         await(loader.load(QUrl(QString::fromLatin1(service.origin() + "/covers/1.png"))));
@@ -64,7 +51,7 @@ void TestNetworkImageLoader::failuresGiveNoImage() {
     FakeService service;
     service.on("GET", "/missing.png", FakeReply::text(404, "text/plain", "gone"));
     service.on("GET", "/text.png", FakeReply::text(200, "image/png", "not a picture"));
-    FakeReply slow = FakeReply::text(200, "image/png", png());
+    FakeReply slow = FakeReply::text(200, "image/png", pngOf(QSize(4, 3), Qt::red));
     slow.delay = std::chrono::milliseconds(800);
     service.on("GET", "/slow.png", slow);
     NetworkImageLoader loader(std::chrono::milliseconds(200));

@@ -5,6 +5,7 @@
 #include "dev_error.h"
 #include "dev_router.h"
 #include "seed_data.h"
+#include "services/iso8601.h"
 
 #include <QJsonArray>
 
@@ -137,9 +138,9 @@ void AccountOperations::addTo(DevRouter& router) {
         });
         QJsonArray items;
         for (const QString& id : ids)
-            items.append(QJsonObject{
-                {"book", libraryBook(_seed.storeBook(id).value_or(QJsonObject{}))},
-                {"acquired_at", library.value(id).toUTC().toString(Qt::ISODateWithMs)}});
+            items.append(
+                QJsonObject{{"book", libraryBook(_seed.storeBook(id).value_or(QJsonObject{}))},
+                            {"acquired_at", writeIsoInstant(library.value(id))}});
         return FakeReply::json(QJsonObject{{"items", items}});
     });
 }

@@ -1,5 +1,7 @@
 #include "course_progress.h"
 
+#include "services/iso8601.h"
+
 #include <QJsonArray>
 
 namespace mivo::dev {
@@ -26,7 +28,7 @@ QJsonObject CourseProgress::enrollment() const {
                            {"completed_count", int(done)},
                            {"required_count", int(required.size())}};
     if (_lastActivity.isValid())
-        enrollment.insert("last_activity_at", _lastActivity.toString(Qt::ISODateWithMs));
+        enrollment.insert("last_activity_at", writeIsoInstant(_lastActivity));
     return enrollment;
 }
 

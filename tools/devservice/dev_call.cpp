@@ -2,13 +2,14 @@
 
 #include "dev_error.h"
 #include "learner.h"
+#include "services/iso8601.h"
 
 #include <QDateTime>
 
 namespace mivo::dev {
 
 QString isoNow() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return writeIsoInstant(QDateTime::currentDateTimeUtc());
 }
 
 QString DevCall::text(const QString& key) const {

@@ -67,6 +67,12 @@ bool Learner::hasAccess(const QString& plan) const {
     return subscriptions.value(plan).value("access").toBool();
 }
 
+void Learner::acquire(const QString& bookId) {
+    if (!library.contains(bookId))
+        library.insert(bookId, QDateTime::currentDateTimeUtc());
+    cart.removeAll(bookId);
+}
+
 CourseProgress::Plans Learner::plans() const {
     return {hasAccess(QStringLiteral("mivo_plus")), hasAccess(QStringLiteral("tutoring"))};
 }

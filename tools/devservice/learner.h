@@ -36,6 +36,9 @@ struct Learner {
     CourseProgress* enrollment(const QString& id);
     CourseProgress::Plans plans() const;
     bool hasAccess(const QString& plan) const;
+    // Puts the book in the library, keeping the time it was first acquired, and takes it out of
+    // the cart.
+    void acquire(const QString& bookId);
 
     QJsonObject profile;
     QList<CourseProgress> enrollments;

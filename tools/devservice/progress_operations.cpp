@@ -17,8 +17,6 @@ using Access = DevRouter::Access;
 
 namespace {
 
-const QStringList studySources{"lesson", "exam", "reading", "tutor"};
-
 QDate dayOf(const QString& key) {
     const QDate day = QDate::fromString(key, Qt::ISODate);
     if (!day.isValid())
@@ -54,7 +52,7 @@ ProgressOperations::ProgressOperations(const SeedData& seed)
 void ProgressOperations::addTo(DevRouter& router) {
     router.add("POST", "/api/v1/me/study-time", Access::Learner, [](DevCall& call) {
         const QString source = call.text(QStringLiteral("source"));
-        if (!studySources.contains(source))
+        if (!StudyLog::sources.contains(source))
             throw DevError{422, QStringLiteral("invalid_source"),
                            QStringLiteral("Unknown study source.")};
         call.learner->study.addSeconds(dayOf(call.text(QStringLiteral("day"))), source,

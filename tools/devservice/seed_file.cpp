@@ -1,5 +1,7 @@
 #include "seed_file.h"
 
+#include "services/iso8601.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -42,7 +44,7 @@ QJsonValue resolveInstants(const QJsonValue& value, const QDateTime& now) {
     if (match.hasCaptured(4))
         instant =
             QDateTime(instant.date(), QTime(match.captured(4).toInt(), match.captured(5).toInt()));
-    return instant.toUTC().toString(Qt::ISODateWithMs);
+    return writeIsoInstant(instant);
 }
 
 } // namespace

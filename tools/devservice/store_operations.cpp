@@ -77,12 +77,8 @@ StoreOperations::StoreOperations(const SeedData& seed)
 void StoreOperations::addTo(DevRouter& router) {
     router.add("GET", "/api/v1/store/books", Access::Public,
                [this](DevCall& call) { return FakeReply::json(_catalogPage(call)); });
-    router.add("GET", "/api/v1/store/books/{}", Access::Public, [this](DevCall& call) {
-        const std::optional<QJsonObject> book = _seed.storeBook(call.value(0));
-        if (!book)
-            throw DevError{404, QStringLiteral("book_not_found"), QStringLiteral("No such book.")};
-        return FakeReply::json(*book);
-    });
+    router.add("GET", "/api/v1/store/books/{}", Access::Public,
+               [this](DevCall& call) { return FakeReply::json(_book(call.value(0))); });
     router.add("GET", "/api/v1/store/categories", Access::Public, [this](DevCall&) {
         return FakeReply::json(QJsonObject{{"items", _seed.storeCategories()}});
     });
@@ -92,12 +88,9 @@ void StoreOperations::addTo(DevRouter& router) {
     });
     router.add("POST", "/api/v1/me/cart/items", Access::Learner, [this](DevCall& call) {
         for (const QJsonValue& id : call.body.value("book_ids").toArray()) {
-            const std::optional<QJsonObject> book = _seed.storeBook(id.toString());
-            if (!book)
-                throw DevError{404, QStringLiteral("book_not_found"),
-                               QStringLiteral("No such book.")};
-            if (!call.learner->cart.contains(book->value("id").toString()))
-                call.learner->cart.append(book->value("id").toString());
+            const QString bookId = _book(id.toString()).value("id").toString();
+            if (!call.learner->cart.contains(bookId))
+                call.learner->cart.append(bookId);
         }
         return FakeReply::json(_quote(*call.learner, QString()));
     });
@@ -126,18 +119,20 @@ void StoreOperations::addTo(DevRouter& router) {
         return FakeReply::json(order);
     });
     router.add("POST", "/api/v1/me/library/{}/claim", Access::Learner, [this](DevCall& call) {
-        const std::optional<QJsonObject> book = _seed.storeBook(call.value(0));
-        if (!book)
-            throw DevError{404, QStringLiteral("book_not_found"), QStringLiteral("No such book.")};
-        if (!book->value("free").toBool())
+        const QJsonObject book = _book(call.value(0));
+        if (!book.value("free").toBool())
             throw DevError{422, QStringLiteral("book_not_free"),
                            QStringLiteral("This book is not free.")};
-        const QString id = book->value("id").toString();
-        if (!call.learner->library.contains(id))
-            call.learner->library.insert(id, QDateTime::currentDateTimeUtc());
-        call.learner->cart.removeAll(id);
+        call.learner->acquire(book.value("id").toString());
         return FakeReply::json(QJsonObject{});
     });
+}
+
+QJsonObject StoreOperations::_book(const QString& id) const {
+    const std::optional<QJsonObject> book = _seed.storeBook(id);
+    if (!book)
+        throw DevError{404, QStringLiteral("book_not_found"), QStringLiteral("No such book.")};
+    return *book;
 }
 
 QJsonObject StoreOperations::_catalogPage(const DevCall& call) const {
@@ -274,12 +269,8 @@ QJsonObject StoreOperations::_checkout(DevCall& call) {
 void StoreOperations::_fulfil(Learner& learner, QJsonObject& order) {
     order.insert("status", "paid");
     order.insert("paid_at", isoNow());
-    for (const QJsonValue& item : order.value("items").toArray()) {
-        const QString id = item["book_id"].toString();
-        if (!learner.library.contains(id))
-            learner.library.insert(id, QDateTime::currentDateTimeUtc());
-        learner.cart.removeAll(id);
-    }
+    for (const QJsonValue& item : order.value("items").toArray())
+        learner.acquire(item["book_id"].toString());
     if (!order.value("coupon_code").toString().isEmpty())
         learner.usedCoupons.insert(order.value("coupon_code").toString());
 }

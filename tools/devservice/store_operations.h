@@ -18,6 +18,8 @@ public:
     void addTo(DevRouter& router);
 
 private:
+    // The store's book of that id; throws a 404 DevError when there is none.
+    QJsonObject _book(const QString& id) const;
     QJsonObject _catalogPage(const DevCall& call) const;
     // The cart priced with the coupon code (none when empty).
     QJsonObject _quote(const Learner& learner, const QString& couponCode) const;

@@ -6,14 +6,14 @@ namespace mivo::dev {
 
 namespace {
 
-const QStringList sources{QStringLiteral("lesson"), QStringLiteral("exam"),
-                          QStringLiteral("reading"), QStringLiteral("tutor")};
-
 QString dayKey(const QDate& day) {
     return day.toString(Qt::ISODate);
 }
 
 } // namespace
+
+const QStringList StudyLog::sources{QStringLiteral("lesson"), QStringLiteral("exam"),
+                                    QStringLiteral("reading"), QStringLiteral("tutor")};
 
 int StudyLog::Day::total() const {
     int sum = 0;

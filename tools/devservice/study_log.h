@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace mivo::dev {
 
@@ -12,6 +13,9 @@ namespace mivo::dev {
 // streaks that follow from them.
 class StudyLog {
 public:
+    // The sources study time is counted under, in the order the statistics list them.
+    static const QStringList sources;
+
     // From the seed's "goal_minutes", "course_id" and "days" (each with "days_ago", seconds per
     // source under the source's name, "lessons" and "exams").
     explicit StudyLog(const QJsonObject& seed);

@@ -4,6 +4,7 @@
 #include "dev_error.h"
 #include "dev_router.h"
 #include "learner.h"
+#include "services/iso8601.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -170,9 +171,8 @@ QJsonObject TutoringOperations::_submit(DevCall& call) {
     submission.insert("revision", revision);
     submission.insert("status", "submitted");
     submission.insert("submitted_at", now);
-    submission.insert("due_at", QDateTime::currentDateTimeUtc()
-                                    .addSecs(setting(learner, "review_target_hours", 48) * 3600)
-                                    .toString(Qt::ISODateWithMs));
+    submission.insert("due_at", writeIsoInstant(QDateTime::currentDateTimeUtc().addSecs(
+                                    setting(learner, "review_target_hours", 48) * 3600)));
     submission.insert("overdue", false);
     submission.insert("history", history);
     if (index < submissions.size())

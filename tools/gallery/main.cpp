@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QTimer>
@@ -63,10 +63,9 @@ int main(int argc, char** argv) {
         gallery->show();
         // Let the previews' dialogs, sheets and toasts finish opening: the first paint of the
         // whole gallery may take longer than their transitions.
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 600)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QEventLoop settling;
+        QTimer::singleShot(600, &settling, &QEventLoop::quit);
+        settling.exec();
         const QString file = parser.value(screenshotOption);
         const bool saved = gallery->grab().save(file);
         std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(file));

@@ -1,9 +1,9 @@
 #include "fake_service.h"
 #include "kit_rendering.h"
+#include "png_image.h"
 #include "ui/kit/mivo_book_cover.h"
 
 #include <QAccessible>
-#include <QBuffer>
 #include <QTest>
 
 using namespace mivo;
@@ -14,16 +14,6 @@ namespace {
 
 constexpr QSize coverSize(120, 160);
 constexpr QColor pictureColor(200, 30, 30);
-
-QByteArray png() {
-    QImage image(30, 40, QImage::Format_ARGB32);
-    image.fill(pictureColor);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage painted(MivoBookCover& cover, Qt::LayoutDirection direction = Qt::LeftToRight) {
     return paintedIn(cover, direction, coverSize);
@@ -38,7 +28,7 @@ QColor groundOf(const QImage& image, Qt::LayoutDirection direction = Qt::LeftToR
 // A cover whose picture the fake service holds back until it is released.
 struct HeldPicture {
     HeldPicture() {
-        FakeReply reply = FakeReply::text(200, "image/png", png());
+        FakeReply reply = FakeReply::text(200, "image/png", pngOf(QSize(30, 40), pictureColor));
         reply.held = true;
         service.on("GET", "/covers/1.png", reply);
         cover.setInputs({.coverUrl = QString::fromLatin1(service.origin() + "/covers/1.png"),
