@@ -120,7 +120,6 @@ void MivoScreen::rebuild() {
     const std::optional<LearnerSubscription>& plus = session.plusSubscription();
     _upsellShown = !_wide && _options.showTabs && !_options.bare && plus && !plus->access();
     _upsell->setLabel(AppStrings::of(this).text(QStringLiteral("plusBanner")));
-    _upsell->update();
     _sideBar->setDest(_options.dest);
     _tabBar->setDest(_options.dest);
     _topBar->setOptions(_options);

@@ -31,11 +31,6 @@ MivoSideBarEntry::MivoSideBarEntry(MivoIcon icon, const QString& label, QWidget*
     connect(this, &MivoPressable::pressStateChanged, this, &MivoSideBarEntry::_retarget);
 }
 
-void MivoSideBarEntry::setLabel(const QString& label) {
-    MivoPressable::setLabel(label);
-    update();
-}
-
 void MivoSideBarEntry::setSelected(bool selected) {
     if (selected == _selected)
         return;

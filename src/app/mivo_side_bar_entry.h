@@ -17,7 +17,6 @@ public:
 
     MivoSideBarEntry(MivoIcon icon, const QString& label, QWidget* parent = nullptr);
 
-    void setLabel(const QString& label) override;
     bool isSelected() const { return _selected; }
     void setSelected(bool selected);
 

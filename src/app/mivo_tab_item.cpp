@@ -27,11 +27,6 @@ MivoTabItem::MivoTabItem(MivoIcon icon, const QString& label, QWidget* parent)
     setSelectedMark(false);
 }
 
-void MivoTabItem::setLabel(const QString& label) {
-    MivoPressable::setLabel(label);
-    update();
-}
-
 void MivoTabItem::setSelected(bool selected) {
     if (selected == _selected)
         return;

@@ -13,7 +13,6 @@ class MivoTabItem : public MivoPressable {
 public:
     MivoTabItem(MivoIcon icon, const QString& label, QWidget* parent = nullptr);
 
-    void setLabel(const QString& label) override;
     bool isSelected() const { return _selected; }
     void setSelected(bool selected);
 

@@ -10,6 +10,7 @@
 #include "l10n/app_strings.h"
 #include "ui/bell_button.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_toast.h"
 #include "ui/mivo_geometry.h"
@@ -75,8 +76,9 @@ void MivoTopBar::setOptions(const MivoScreenOptions& options) {
 }
 
 void MivoTopBar::setActions(const QList<QWidget*>& actions) {
+    // An action may be inside its own tap.
     for (const QPointer<QWidget>& action : std::exchange(_actions, {}))
-        delete action;
+        dropLater(action);
     for (QWidget* action : actions) {
         action->setParent(this);
         action->show();

@@ -11,4 +11,15 @@ QString persianDigits(QString text) {
     return text;
 }
 
+QString latinDigits(QString text) {
+    for (QChar& c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= u'\u06F0' && unit <= u'\u06F9')
+            c = QChar(u'0' + (unit - u'\u06F0'));
+        else if (unit >= u'\u0660' && unit <= u'\u0669')
+            c = QChar(u'0' + (unit - u'\u0660'));
+    }
+    return text;
+}
+
 } // namespace mivo

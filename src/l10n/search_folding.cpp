@@ -1,12 +1,14 @@
 #include "l10n/search_folding.h"
 
+#include "l10n/persian_digits.h"
+
 #include <QList>
 
 namespace mivo {
 
 QString foldForSearch(const QString& text) {
     QString folded;
-    const QString lower = text.toLower();
+    const QString lower = latinDigits(text).toLower();
     folded.reserve(lower.size());
     for (const char32_t c : lower.toUcs4()) {
         if (c == U'\u0643')
@@ -16,10 +18,6 @@ QString foldForSearch(const QString& text) {
         else if (c == U'\u0640' || (c >= U'\u064B' && c <= U'\u065F') || c == U'\u200C' ||
                  c == U'\u200D')
             continue;
-        else if (c >= U'\u06F0' && c <= U'\u06F9')
-            folded.append(QChar(u'0' + (c - U'\u06F0')));
-        else if (c >= U'\u0660' && c <= U'\u0669')
-            folded.append(QChar(u'0' + (c - U'\u0660')));
         else
             folded.append(QString::fromUcs4(&c, 1));
     }

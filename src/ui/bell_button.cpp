@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <limits>
+
 namespace mivo {
 
 namespace {
@@ -83,7 +85,10 @@ QRectF BellButton::pillRect() const {
     const QString text = countText();
     if (text.isEmpty())
         return {};
-    const qreal textWidth = MivoTextPainter(text, pillStyle(), layoutDirection()).naturalWidth();
+    return _pillAround(MivoTextPainter(text, pillStyle(), layoutDirection()).naturalWidth());
+}
+
+QRectF BellButton::_pillAround(qreal textWidth) const {
     const qreal width = std::max(pillHeight, textWidth + 2 * pillPadding);
     return mivoMirrored(QRectF(side - pillEnd - width, pillTop, width, pillHeight), rect(),
                         layoutDirection());
@@ -105,15 +110,17 @@ void BellButton::paintContent(QPainter& painter, const MivoPressState&) {
                                    layoutDirection()));
     paintBell(painter, box.center(), _count >= 1 ? MivoColors::text : MivoColors::muted);
 
-    const QRectF pill = pillRect();
-    if (pill.isEmpty())
+    const QString count = countText();
+    if (count.isEmpty())
         return;
+    MivoTextPainter text(count, pillStyle(), layoutDirection());
+    text.setMaxLines(1);
+    // Unlimited room on one line: the text takes its natural width, which the pill is made for.
+    const QSizeF size = text.layout(std::numeric_limits<qreal>::max());
+    const QRectF pill = _pillAround(size.width());
     painter.setPen(Qt::NoPen);
     painter.setBrush(MivoColors::gold);
     painter.drawRoundedRect(pill, pillHeight / 2, pillHeight / 2);
-    MivoTextPainter text(countText(), pillStyle(), layoutDirection());
-    text.setMaxLines(1);
-    const QSizeF size = text.layout(pill.width());
     text.paint(painter, mivoPlaced(pill, size, Qt::AlignCenter, layoutDirection()).topLeft());
 }
 

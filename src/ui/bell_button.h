@@ -30,6 +30,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The pill around a count this wide.
+    QRectF _pillAround(qreal textWidth) const;
+
     int _count;
     MivoAnimatedValue* _circle;
 };

@@ -57,6 +57,7 @@ private slots:
     void number_data();
     void number();
     void persianDigitsKeepsOtherDigits();
+    void latinDigitsKeepsEverythingElse();
     void list();
     void error_data();
     void error();
@@ -118,6 +119,10 @@ void TestAppStrings::number() {
 
 void TestAppStrings::persianDigitsKeepsOtherDigits() {
     QCOMPARE(persianDigits(u"٠١٩ ۰۱۹ 019"_s), u"٠١٩ ۰۱۹ ۰۱۹"_s);
+}
+
+void TestAppStrings::latinDigitsKeepsEverythingElse() {
+    QCOMPARE(latinDigits(u"٠١٩ ۰۱۹ 019 سال"_s), u"019 019 019 سال"_s);
 }
 
 void TestAppStrings::list() {

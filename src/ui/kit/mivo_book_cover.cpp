@@ -48,6 +48,7 @@ QColor MivoBookCover::pastelFor(const QString& title, const QString& author) {
 void MivoBookCover::setInputs(Inputs inputs) {
     const bool newAddress = inputs.coverUrl != _inputs.coverUrl;
     _inputs = std::move(inputs);
+    _pastel = pastelFor(_inputs.title, _inputs.author);
     if (newAddress) {
         _picture = QImage();
         _loading = !_inputs.coverUrl.isEmpty();
@@ -99,7 +100,7 @@ void MivoBookCover::paintEvent(QPaintEvent*) {
 void MivoBookCover::_paintMade(QPainter& painter) const {
     const QRectF bounds = rect();
     const Qt::LayoutDirection direction = layoutDirection();
-    painter.fillRect(bounds, pastelFor(_inputs.title, _inputs.author));
+    painter.fillRect(bounds, _pastel);
     QColor spine = MivoColors::onPastel;
     spine.setAlphaF(0.07);
     painter.fillRect(mivoMirrored(QRectF(0, 0, spineWidth, bounds.height()), bounds, direction),

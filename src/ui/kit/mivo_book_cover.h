@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QUrl>
@@ -50,6 +51,8 @@ private:
     void _paintMade(QPainter& painter) const;
 
     Inputs _inputs;
+    // pastelFor the inputs' title and author.
+    QColor _pastel;
     bool _loading = false;
     QImage _picture;
 };

@@ -76,7 +76,6 @@ void MivoButton::_restyle() {
 void MivoButton::setLabel(const QString& label) {
     MivoPressable::setLabel(label);
     updateGeometry();
-    update();
 }
 
 void MivoButton::setKind(MivoButtonKind kind) {

@@ -7,8 +7,7 @@
 namespace mivo {
 
 MivoDatePickerState::MivoDatePickerState(QDate first, QDate last, QDate initial, bool jalali)
-    : _jalali(jalali)
-    , _jalaliCalendar(QCalendar::System::Jalali)
+    : _calendar(jalali ? QCalendar::System::Jalali : QCalendar::System::Gregorian)
     , _firstDate(first)
     , _lastDate(last)
     , _first(toYmd(first))
@@ -16,26 +15,16 @@ MivoDatePickerState::MivoDatePickerState(QDate first, QDate last, QDate initial,
     , _value(toYmd(mivoBound(first, initial, last))) {}
 
 MivoYmd MivoDatePickerState::toYmd(QDate date) const {
-    if (!_jalali)
-        return {date.year(), date.month(), date.day()};
-    const QCalendar::YearMonthDay parts = _jalaliCalendar.partsFromDate(date);
+    const QCalendar::YearMonthDay parts = _calendar.partsFromDate(date);
     return {parts.year, parts.month, parts.day};
 }
 
 QDate MivoDatePickerState::toDate(const MivoYmd& ymd) const {
-    return _jalali ? _jalaliCalendar.dateFromParts(ymd.year, ymd.month, ymd.day)
-                   : QDate(ymd.year, ymd.month, ymd.day);
+    return _calendar.dateFromParts(ymd.year, ymd.month, ymd.day);
 }
 
 int MivoDatePickerState::monthLength(int year, int month) const {
-    if (_jalali) {
-        if (month <= 6)
-            return 31;
-        if (month <= 11)
-            return 30;
-        return _jalaliCalendar.isLeapYear(year) ? 30 : 29;
-    }
-    return QDate(year, month, 1).daysInMonth();
+    return _calendar.daysInMonth(month, year);
 }
 
 bool MivoDatePickerState::set(int year, int month, int day) {
@@ -45,12 +34,7 @@ bool MivoDatePickerState::set(int year, int month, int day) {
 }
 
 QDate MivoDatePickerState::confirmed() const {
-    const QDate date = toDate(_value);
-    if (date < _firstDate)
-        return _firstDate;
-    if (date > _lastDate)
-        return _lastDate;
-    return date;
+    return mivoBound(_firstDate, toDate(_value), _lastDate);
 }
 
 } // namespace mivo

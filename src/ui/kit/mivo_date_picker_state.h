@@ -21,7 +21,6 @@ public:
     // An initial date outside first..last starts at the nearer end.
     MivoDatePickerState(QDate first, QDate last, QDate initial, bool jalali);
 
-    bool isJalali() const { return _jalali; }
     const MivoYmd& first() const { return _first; }
     const MivoYmd& last() const { return _last; }
     const MivoYmd& value() const { return _value; }
@@ -36,8 +35,7 @@ public:
     QDate toDate(const MivoYmd& ymd) const;
 
 private:
-    bool _jalali;
-    QCalendar _jalaliCalendar;
+    QCalendar _calendar;
     QDate _firstDate;
     QDate _lastDate;
     MivoYmd _first;

@@ -24,8 +24,9 @@ std::optional<T> mivoModalValue(const std::optional<QVariant>& value) {
 template <typename T = QVariant>
 QCoro::Task<std::optional<T>> showMivoDialog(QWidget* context, QWidget* content,
                                              bool dismissible = true) {
-    const std::optional<QVariant> value =
-        co_await MivoModalRoute::open(context, content, {false, QString(), dismissible});
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    const MivoModalOptions options{false, QString(), dismissible};
+    const std::optional<QVariant> value = co_await MivoModalRoute::open(context, content, options);
     co_return mivoModalValue<T>(value);
 }
 
@@ -34,8 +35,9 @@ QCoro::Task<std::optional<T>> showMivoDialog(QWidget* context, QWidget* content,
 template <typename T = QVariant>
 QCoro::Task<std::optional<T>> showMivoSheet(QWidget* context, QWidget* content,
                                             QString barrierLabel = QString()) {
-    const std::optional<QVariant> value =
-        co_await MivoModalRoute::open(context, content, {true, std::move(barrierLabel), true});
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    const MivoModalOptions options{true, std::move(barrierLabel), true};
+    const std::optional<QVariant> value = co_await MivoModalRoute::open(context, content, options);
     co_return mivoModalValue<T>(value);
 }
 

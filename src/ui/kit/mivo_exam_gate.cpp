@@ -2,6 +2,7 @@
 
 #include "l10n/app_strings.h"
 #include "ui/kit/accessible_node.h"
+#include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_chip.h"
 #include "ui/kit/mivo_group_accessible.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace mivo {
 
@@ -52,16 +54,6 @@ Look lookOf(MivoGateState state) {
     return {MivoColors::raised, MivoIcon::lock, MivoColors::muted};
 }
 
-// Removes a child that may be inside its own event (the button that was just tapped).
-template <typename Child>
-void drop(QPointer<Child>& child) {
-    if (!child)
-        return;
-    child->hide();
-    child->deleteLater();
-    child = nullptr;
-}
-
 } // namespace
 
 // Rectangles written from the start side; mirrored where they are used.
@@ -90,7 +82,7 @@ void MivoExamGate::setInputs(Inputs inputs) {
     setAccessibleName(_inputs.title + QStringLiteral(". ") + _inputs.subtitle);
     const bool available = _inputs.state == MivoGateState::available;
 
-    drop(_chip);
+    dropLater(std::exchange(_chip, nullptr));
     if (available && _inputs.optionalLabel) {
         _chip = new MivoChip(*_inputs.optionalLabel, MivoChipKind::optional, std::nullopt, this);
         _chip->show();
@@ -100,7 +92,7 @@ void MivoExamGate::setInputs(Inputs inputs) {
     const MivoScoreBar::Inputs bar{attempted ? _inputs.bestScore : 0, _inputs.passingScore,
                                    _inputs.state == MivoGateState::passed, MivoColors::ink};
     if (!_showsFigures()) {
-        drop(_bar);
+        dropLater(std::exchange(_bar, nullptr));
     } else if (_bar) {
         _bar->setInputs(bar);
     } else {
@@ -109,7 +101,7 @@ void MivoExamGate::setInputs(Inputs inputs) {
     }
 
     if (!(available && _inputs.tappable)) {
-        drop(_button);
+        dropLater(std::exchange(_button, nullptr));
     } else if (_button) {
         _button->setLabel(_inputs.actionLabel);
     } else {

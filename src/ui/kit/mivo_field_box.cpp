@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_field_box.h"
 
+#include "ui/kit/drop_later.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_row.h"
@@ -54,11 +55,8 @@ void MivoFieldBox::setTrailingIcon(std::optional<MivoIcon> icon, const QColor& c
 }
 
 void MivoFieldBox::setTrailingWidget(QWidget* widget) {
-    if (_trailingWidget && _trailingWidget != widget) {
-        // Later: it may be the button whose tap asked for this.
-        _trailingWidget->hide();
-        _trailingWidget->deleteLater();
-    }
+    if (_trailingWidget != widget)
+        dropLater(_trailingWidget);
     _trailingWidget = widget;
     if (widget) {
         widget->setParent(this);

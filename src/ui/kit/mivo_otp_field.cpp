@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_otp_field.h"
 
+#include "l10n/persian_digits.h"
 #include "ui/kit/mivo_edit_filter.h"
 #include "ui/kit/mivo_latin_digits_formatter.h"
 #include "ui/kit/mivo_line_editor.h"
@@ -152,7 +153,7 @@ void MivoOtpField::paintEvent(QPaintEvent*) {
         QString shown(text[i]);
         qreal top = 0;
         if (_persian && text[i] >= u'0' && text[i] <= u'9') {
-            shown = QChar(u'\u06F0' + (text[i].unicode() - u'0'));
+            shown = persianDigits(shown);
             top = persianTopPadding;
         }
         MivoTextPainter glyph(shown, style, Qt::LeftToRight);

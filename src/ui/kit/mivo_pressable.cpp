@@ -41,6 +41,7 @@ void MivoPressable::setLabel(const QString& label) {
     _label = label;
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+    update(); // for the elements that paint their label
 }
 
 void MivoPressable::setBorderRadius(const MivoCorners& corners) {

@@ -28,7 +28,7 @@ public:
     explicit MivoPressable(QWidget* parent = nullptr);
     ~MivoPressable() override;
 
-    // Accessibility label of the button node.
+    // Accessibility label of the button node, painted by many elements: a change repaints.
     const QString& label() const { return _label; }
     virtual void setLabel(const QString& label);
     // The element's shape, which the focus ring follows 5 px further out.

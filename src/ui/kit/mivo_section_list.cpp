@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_section_list.h"
 
+#include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_divider.h"
 #include "ui/kit/mivo_section_row.h"
 
@@ -44,9 +45,7 @@ void MivoSectionList::setSections(QList<PathSection> sections, bool tappable) {
 
 void MivoSectionList::_rebuild() {
     while (QLayoutItem* item = _rows->takeAt(0)) {
-        // A row may be inside its own tap: it goes once the event is over.
-        item->widget()->hide();
-        item->widget()->deleteLater();
+        dropLater(item->widget()); // a row may be inside its own tap
         delete item;
     }
     const std::optional<qsizetype> active = activeIndex(_sections);

@@ -62,21 +62,27 @@ void MivoToast::_fadeOut() {
     _opacity->start();
 }
 
-QRectF MivoToast::bubbleRect() const {
+MivoTextPainter MivoToast::_text() const {
+    return MivoTextPainter(_message, MivoText::small().withColor(MivoColors::text),
+                           layoutDirection());
+}
+
+QRectF MivoToast::_bubbleAround(MivoTextPainter& text) const {
     const qreal room = std::max<qreal>(0, width() - 2 * sideMargin);
-    MivoTextPainter text(_message, MivoText::small().withColor(MivoColors::text),
-                         layoutDirection());
     const QSizeF size = text.layout(std::max<qreal>(0, std::min(maxWidth, room) - 2 * paddingX));
     const QSizeF bubble(size.width() + 2 * paddingX, size.height() + 2 * paddingY);
     return mivoPlaced(QRectF(sideMargin, 0, room, height() - bottomMargin), bubble,
                       Qt::AlignHCenter | Qt::AlignBottom, layoutDirection());
 }
 
+QRectF MivoToast::bubbleRect() const {
+    MivoTextPainter text = _text();
+    return _bubbleAround(text);
+}
+
 void MivoToast::paintEvent(QPaintEvent*) {
-    const QRectF bubble = bubbleRect();
-    MivoTextPainter text(_message, MivoText::small().withColor(MivoColors::text),
-                         layoutDirection());
-    text.layout(bubble.width() - 2 * paddingX);
+    MivoTextPainter text = _text();
+    const QRectF bubble = _bubbleAround(text);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(_opacity->currentValue().toReal());

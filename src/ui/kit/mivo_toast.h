@@ -7,6 +7,8 @@ class QVariantAnimation;
 
 namespace mivo {
 
+class MivoTextPainter;
+
 // A short message at the bottom centre of the window that removes itself: it fades in over
 // 180 ms, stays 4 s from its insertion, fades out and goes. Clicks pass through it to the page.
 // Toasts are independent of each other and of the page that showed them.
@@ -29,6 +31,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    MivoTextPainter _text() const;
+    // Lays the text out for the toast's width; gives the bubble around it.
+    QRectF _bubbleAround(MivoTextPainter& text) const;
     void _fadeOut();
 
     QString _message;

@@ -3,6 +3,7 @@
 #include "ui/kit/mivo_chevron.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_colors.h"
+#include "ui/mivo_geometry.h"
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_label_row.h"
 #include "ui/mivo_row.h"
@@ -44,9 +45,8 @@ void MivoUpsell::paintContent(QPainter& painter, const MivoPressState&) {
     painter.setBrush(_fill->value<QColor>());
     painter.drawRoundedRect(rect(), radius, radius);
 
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF box = QRectF(rect()).adjusted(rtl ? paddingEnd : paddingStart, 0,
-                                               -(rtl ? paddingStart : paddingEnd), 0);
+    const QRectF box = mivoMirrored(QRectF(rect()).adjusted(paddingStart, 0, -paddingEnd, 0),
+                                    rect(), layoutDirection());
     MivoRow row;
     const int plan = row.add(iconSize);
     row.addGap(gap);

@@ -155,22 +155,27 @@ void TestOverlays::barrierAndEscape_data() {
     QTest::addColumn<bool>("sheet");
     QTest::addColumn<bool>("dismissible");
     QTest::addColumn<bool>("escape");
-    QTest::newRow("dialog, barrier") << false << true << false;
-    QTest::newRow("dialog, Escape") << false << true << true;
-    QTest::newRow("code dialog, barrier") << false << false << false;
-    QTest::newRow("code dialog, Escape") << false << false << true;
-    QTest::newRow("sheet, barrier") << true << true << false;
+    QTest::addColumn<QString>("barrierLabel");
+    QTest::newRow("dialog, barrier") << false << true << false << QString();
+    QTest::newRow("dialog, Escape") << false << true << true << QString();
+    QTest::newRow("code dialog, barrier") << false << false << false << QString();
+    QTest::newRow("code dialog, Escape") << false << false << true << QString();
+    QTest::newRow("sheet, barrier") << true << true << false << QString();
+    // The barrier is named by the label the sheet is opened with.
+    QTest::newRow("labelled sheet, barrier") << true << true << false << u"Close the sheet"_s;
 }
 
 void TestOverlays::barrierAndEscape() {
     QFETCH(bool, sheet);
     QFETCH(bool, dismissible);
     QFETCH(bool, escape);
+    QFETCH(QString, barrierLabel);
     Window w;
     auto* content = new Content;
-    Started<std::optional<QVariant>> shown(sheet ? showMivoSheet(&w.page, content)
+    Started<std::optional<QVariant>> shown(sheet ? showMivoSheet(&w.page, content, barrierLabel)
                                                  : showMivoDialog(&w.page, content, dismissible));
     MivoModalRoute* route = openRoute(w.window);
+    QCOMPARE(route->accessibleName(), barrierLabel);
     if (escape)
         QTest::keyClick(&content->first, Qt::Key_Escape);
     else
