@@ -14,18 +14,26 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DMIVO_SERVICE_BASE_URL="http://127.0.0.1:$port/api/v1"
 cmake --build build/release
 
-build/release/tools/devservice/mivo_devservice --port "$port" &
+# The service's console (where the one-time codes appear) goes to this terminal and to a log, so
+# that the script knows when this service, and not some other program on the port, is listening.
+log=$(mktemp)
+build/release/tools/devservice/mivo_devservice --port "$port" > >(tee "$log") 2>&1 &
 service=$!
-trap 'kill "$service" 2>/dev/null || true' EXIT
+trap 'kill "$service" 2>/dev/null || true; rm -f "$log"' EXIT
 
-# Wait until the service listens, for at most five seconds.
-for _ in $(seq 50); do
+# Wait until the service says that it listens, for at most ten seconds.
+for _ in $(seq 100); do
+    grep -q '^Development service on ' "$log" && break
     if ! kill -0 "$service" 2>/dev/null; then
-        echo "The development service did not start." >&2
+        echo "The development service could not start on port $port (see above)." \
+            "If another program holds the port, stop it and run this script again." >&2
         exit 1
     fi
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
     sleep 0.1
 done
+if ! grep -q '^Development service on ' "$log"; then
+    echo "The development service did not start within ten seconds." >&2
+    exit 1
+fi
 
 build/release/host/Mivo_Tarvoli "$@"

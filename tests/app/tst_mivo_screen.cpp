@@ -226,7 +226,7 @@ void TestMivoScreen::plusInvitation() {
         QCOMPARE(page.inWindow(page.screen->upsell()), QRect(12, 700 - 64 - 50, 676, 50));
         QCOMPARE(page.screen->upsell()->label(),
                  QStringLiteral(
-                     "همه‌ی درس‌ها را با میوو پلاس باز کنید"));
+                     "همهٔ درس‌ها را با میوو پلاس باز کنید"));
     }
     page.show(QSize(1200, 700));
     QVERIFY(!page.screen->upsell()->isVisible());
@@ -262,7 +262,7 @@ void TestMivoScreen::destinationIsMarked() {
     page.screen->setOptions(account);
     QCOMPARE(selection(bar), (QList<bool>{false, false, false, false, false}));
     QVERIFY(bar.profileEntry()->selectedMark().value());
-    QCOMPARE(bar.profileEntry()->label(), QStringLiteral("نمایه‌ی شما, Sara"));
+    QCOMPARE(bar.profileEntry()->label(), QStringLiteral("نمایهٔ شما, Sara"));
 }
 
 void TestMivoScreen::sideBarPaddingIsPhysical() {

@@ -187,7 +187,7 @@ void GalleryPage::_addButtons() {
 void GalleryPage::_addControls() {
     QBoxLayout* section = _section(_pick(u"کنترل‌ها"_s, u"Controls"_s));
     QBoxLayout* icons = _row(section);
-    auto* plain = new MivoIconButton(MivoIcon::search, _pick(u"جستجو"_s, u"Search"_s));
+    auto* plain = new MivoIconButton(MivoIcon::search, _pick(u"جست‌وجو"_s, u"Search"_s));
     icons->addWidget(plain);
     auto* raised = new MivoIconButton(MivoIcon::x, _pick(u"بستن"_s, u"Close"_s));
     raised->setDiameter(36);
