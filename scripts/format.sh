@@ -12,7 +12,11 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     # An unpacked source archive: every C++ file below the source folders, build output and
     # downloaded packages left out.
-    mapfile -t sources < <(find "${folders[@]}" \
+    present=()
+    for folder in "${folders[@]}"; do
+        [[ -d $folder ]] && present+=("$folder")
+    done
+    mapfile -t sources < <(((${#present[@]})) && find "${present[@]}" \
         \( -name build -o -name node_modules \) -prune -o \
         -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 fi

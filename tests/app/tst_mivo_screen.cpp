@@ -224,9 +224,9 @@ void TestMivoScreen::plusInvitation() {
         QCOMPARE(page.inWindow(page.screen->upsell()), QRect(52, 700 - 64 - 50, 696, 50));
         page.show(QSize(700, 700));
         QCOMPARE(page.inWindow(page.screen->upsell()), QRect(12, 700 - 64 - 50, 676, 50));
-        QCOMPARE(page.screen->upsell()->label(),
-                 QStringLiteral(
-                     "همهٔ درس‌ها را با میوو پلاس باز کنید"));
+        QCOMPARE(
+            page.screen->upsell()->label(),
+            QStringLiteral("همهٔ درس‌ها را با میوو پلاس باز کنید"));
     }
     page.show(QSize(1200, 700));
     QVERIFY(!page.screen->upsell()->isVisible());
