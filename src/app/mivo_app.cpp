@@ -15,8 +15,11 @@
 #include "app/update_scope.h"
 #include "l10n/app_strings.h"
 #include "ui/badge_celebration.h"
+#include "ui/kit/mivo_keyboard_inset.h"
 #include "ui/kit/mivo_overlay.h"
 #include "ui/mivo_colors.h"
+#include "ui/mivo_media_padding.h"
+#include "ui/mivo_scroll_behavior.h"
 #include "ui/whats_new_dialog.h"
 
 #include <QDebug>
@@ -57,6 +60,10 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
     SessionScope::provide(this, _session.get());
     MivoNavScope::provide(this, _router.get());
     new MivoOverlay(this);
+    // Every scroll area of the interface can be dragged with the mouse too; the window's own
+    // buttons lie over the top of the content.
+    new MivoScrollBehavior(this);
+    MivoMediaPadding::provide(this, padding());
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, MivoColors::ink);
@@ -65,7 +72,9 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_navigator);
+    // The page stack stands above an on-screen keyboard's padding, where a platform has one.
+    _keyboardInset = new MivoKeyboardInset(_navigator);
+    layout->addWidget(_keyboardInset);
 
     connect(_router.get(), &MivoRouterDelegate::changed, this, &MivoApp::rebuild);
     connect(_navigator, &MivoNavigator::pageRemoved, _router.get(),

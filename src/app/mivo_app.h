@@ -16,6 +16,7 @@ class AppSession;
 class CoreApi;
 class FeedController;
 class MivoChannel;
+class MivoKeyboardInset;
 class MivoNavigator;
 class MivoRouterDelegate;
 class StoreController;
@@ -25,7 +26,9 @@ class UpdateController;
 // life of the window and hands them to every screen; it rebuilds the page stack, the interface
 // language and the window title whenever the session or the URI changes; it starts the updater,
 // shows what is new once after an update and celebrates newly earned badges. Dialogs, sheets and
-// toasts float on its overlay, above the page stack.
+// toasts float on its overlay, above the page stack. The page stack stands inside the keyboard
+// inset; every scroll area below the root can be dragged with the mouse (MivoScrollBehavior), and
+// the root hands its padding down (MivoMediaPadding).
 class MivoApp : public QWidget {
     Q_OBJECT
 
@@ -43,6 +46,8 @@ public:
     UpdateController& updates() const { return *_update; }
     FeedController& feed() const { return *_feed; }
     StoreController& store() const { return *_store; }
+    // The keyboard inset around the page stack.
+    MivoKeyboardInset& keyboardInset() const { return *_keyboardInset; }
 
     // The padding screens keep clear of: the window's close, minimise and zoom buttons lie over
     // the top of the content.
@@ -67,6 +72,7 @@ private:
     // A badge celebration is open.
     bool _celebrating = false;
     MivoNavigator* _navigator;
+    MivoKeyboardInset* _keyboardInset;
 };
 
 } // namespace mivo

@@ -1,7 +1,7 @@
 #include "app/mivo_layout.h"
 
 #include "app/bar_inset_scope.h"
-#include "app/mivo_app.h"
+#include "ui/mivo_media_padding.h"
 
 #include <QWidget>
 
@@ -35,11 +35,7 @@ QMargins mivoPagePadding(QWidget* context) {
 }
 
 QMargins mivoSafeInsets(const QWidget* context) {
-    for (const QWidget* at = context; at; at = at->parentWidget()) {
-        if (const auto* root = qobject_cast<const MivoApp*>(at))
-            return root->padding();
-    }
-    return {};
+    return MivoMediaPadding::of(context);
 }
 
 } // namespace mivo

@@ -69,6 +69,7 @@ QSizeF MivoTextPainter::layout(qreal maxWidth) {
     }
     _whole->endLayout();
     _keptLines = cutAt < 0 ? _whole->lineCount() : _whole->lineCount() - 1;
+    _cutAt = std::max(cutAt, 0);
 
     if (cutAt >= 0) {
         const QString rest = _text.mid(cutAt);
@@ -136,6 +137,66 @@ void MivoTextPainter::paint(QPainter& painter, QPointF topLeft) const {
         line.draw(&painter, topLeft + QPointF(x, i * box + ascent - line.ascent()));
     }
     painter.restore();
+}
+
+QList<MivoTextPainter::PaintedLine> MivoTextPainter::_placedLines() const {
+    QList<PaintedLine> placed;
+    const QList<QTextLine> lines = _paintedLines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QTextLine& line = lines[i];
+        const qreal x = _direction == Qt::RightToLeft ? _size.width() - line.naturalTextWidth() : 0;
+        const bool cut = _cut && i == lines.size() - 1;
+        placed.append({line, cut ? _cutAt : 0, QPointF(x, i * _style.lineBoxHeight())});
+    }
+    return placed;
+}
+
+int MivoTextPainter::positionAt(QPointF point) const {
+    const QList<PaintedLine> lines = _placedLines();
+    if (lines.isEmpty())
+        return 0;
+    const int index =
+        std::clamp(int(std::floor(point.y() / _style.lineBoxHeight())), 0, int(lines.size()) - 1);
+    const PaintedLine& at = lines[index];
+    return std::clamp(at.offset + at.line.xToCursor(point.x() - at.at.x()), 0, int(_text.size()));
+}
+
+QRectF MivoTextPainter::caretRect(int position) const {
+    const QList<PaintedLine> lines = _placedLines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const PaintedLine& at = lines[i];
+        const int end = at.offset + at.line.textStart() + at.line.textLength();
+        // A position at a line break belongs to the next line.
+        if (position < end || i == lines.size() - 1) {
+            const int inLine = std::max(position - at.offset, at.line.textStart());
+            return {at.at.x() + at.line.cursorToX(inLine), at.at.y(), 0, _style.lineBoxHeight()};
+        }
+    }
+    return {0, 0, 0, _style.lineBoxHeight()};
+}
+
+QList<QRectF> MivoTextPainter::rangeRects(int from, int to) const {
+    QList<QRectF> rects;
+    for (const PaintedLine& at : _placedLines()) {
+        const int start = std::max(from - at.offset, at.line.textStart());
+        const int end = std::min(to - at.offset, at.line.textStart() + at.line.textLength());
+        // Character by character, so that a line of both directions gets each run's own box.
+        for (int i = start; i < end; ++i) {
+            const qreal a = at.line.cursorToX(i);
+            const qreal b = at.line.cursorToX(i + 1);
+            const QRectF box(at.at.x() + std::min(a, b), at.at.y(), std::abs(b - a),
+                             _style.lineBoxHeight());
+            if (!rects.isEmpty() && rects.last().top() == box.top() &&
+                std::abs(rects.last().right() - box.left()) < 0.5)
+                rects.last().setRight(box.right());
+            else if (!rects.isEmpty() && rects.last().top() == box.top() &&
+                     std::abs(rects.last().left() - box.right()) < 0.5)
+                rects.last().setLeft(box.left());
+            else
+                rects.append(box);
+        }
+    }
+    return rects;
 }
 
 QSizeF MivoTextPainter::paintIn(QPainter& painter, const QRectF& box, Qt::Alignment alignment,

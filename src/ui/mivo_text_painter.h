@@ -52,7 +52,21 @@ public:
     QSizeF paintIn(QPainter& painter, const QRectF& box, Qt::Alignment alignment,
                    Qt::LayoutDirection boxDirection);
 
+    // Positions in the laid-out text, for selecting it; points and boxes are relative to the
+    // top-left corner it is painted at. The position nearest to the point:
+    int positionAt(QPointF point) const;
+    // The line box at the position, zero wide, where a caret there stands.
+    QRectF caretRect(int position) const;
+    // The boxes that cover the characters from..to on their lines.
+    QList<QRectF> rangeRects(int from, int to) const;
+
 private:
+    struct PaintedLine {
+        QTextLine line;
+        int offset; // the line's positions count from here in the text
+        QPointF at; // its top-left corner
+    };
+    QList<PaintedLine> _placedLines() const;
     std::unique_ptr<QTextLayout> _newLayout(const QString& text, bool wrap) const;
     // The baseline's distance from the top of a line box.
     qreal _baseline() const;
@@ -66,6 +80,7 @@ private:
     // The kept lines, and the cut last line laid out on its own.
     std::unique_ptr<QTextLayout> _whole;
     int _keptLines = 0;
+    int _cutAt = 0;
     std::unique_ptr<QTextLayout> _cut;
     QSizeF _size;
 };

@@ -3,9 +3,13 @@
 #include "app_root.h"
 #include "screens/home_screen.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_context_menu.h"
+#include "ui/kit/mivo_keyboard_inset.h"
 #include "ui/kit/mivo_modal_route.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -40,6 +44,9 @@ private slots:
     void languageSwitchMirrorsTheInterface();
     void topPaddingClearsTheWindowButtons_data();
     void topPaddingClearsTheWindowButtons();
+    void pagesStandAboveTheKeyboard();
+    void scrollAreasDragWithTheMouse();
+    void contextMenusKeepClearOfTheWindowButtons();
     void holdersAreDisposedInOrder();
     void newBadgesAreCelebratedOnce();
     void celebrationSeeAllOpensBadges();
@@ -115,6 +122,41 @@ void TestMivoApp::topPaddingClearsTheWindowButtons() {
     QFETCH(QMargins, padding);
     QFETCH(QMargins, clear);
     QCOMPARE(MivoApp::clearOfTrafficLights(padding), clear);
+}
+
+void TestMivoApp::pagesStandAboveTheKeyboard() {
+    AppRoot app(true, QSize(1000, 1000));
+    MivoKeyboardInset::forgetRememberedHeight();
+    QCOMPARE(app.root->navigator().height(), 1000);
+    // A keyboard opening: the pages stand above 38 % of the window at once.
+    app.root->keyboardInset().setReportedInset(120);
+    QCOMPARE(app.root->navigator().height(), 1000 - 380);
+    app.root->keyboardInset().setReportedInset(0);
+    QCOMPARE(app.root->navigator().height(), 1000);
+}
+
+void TestMivoApp::scrollAreasDragWithTheMouse() {
+    AppRoot app(true);
+    auto* area = new QScrollArea(app.top());
+    auto* content = new QWidget;
+    content->setFixedSize(280, 2000);
+    area->setWidget(content);
+    area->setGeometry(0, 0, 300, 200);
+    area->show();
+    QWidget* viewport = area->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(100, 150));
+    QTest::mouseMove(viewport, QPoint(100, 100));
+    QTest::mouseMove(viewport, QPoint(100, 30));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(100, 30));
+    QCOMPARE(area->verticalScrollBar()->value(), 120);
+}
+
+void TestMivoApp::contextMenusKeepClearOfTheWindowButtons() {
+    // 8 px clear of the window's edges and of the 32 px its buttons take at the top.
+    AppRoot app(true, QSize(900, 700));
+    const QPoint origin = app.window.mapToGlobal(QPoint(0, 0));
+    QCOMPARE(MivoContextMenu::area(app.top()),
+             QRect(origin + QPoint(8, 40), QSize(900 - 16, 700 - 48)));
 }
 
 void TestMivoApp::holdersAreDisposedInOrder() {

@@ -2,20 +2,62 @@
 
 #include "gallery_page.h"
 #include "l10n/app_strings.h"
+#include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_date_picker.h"
 #include "ui/kit/mivo_latin_digits_formatter.h"
 #include "ui/kit/mivo_otp_field.h"
 #include "ui/kit/mivo_search_field.h"
 #include "ui/kit/mivo_select.h"
+#include "ui/kit/mivo_selectable.h"
+#include "ui/kit/mivo_selection_controls.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/mivo_colors.h"
+#include "ui/mivo_text.h"
+#include "ui/mivo_text_painter.h"
 
 #include <QBoxLayout>
+#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
 namespace mivo {
+
+namespace {
+
+// A line of text with a selection and the handles a touch selection shows at its ends.
+class HandleSample : public QWidget {
+public:
+    explicit HandleSample(const QString& text)
+        : _text(text) {
+        setFixedSize(300, 72);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const MivoTextStyle style = MivoText::body();
+        MivoTextPainter text = MivoTextPainter::directed(_text, style);
+        text.layout(width() - 40);
+        const QPointF topLeft(20, 4);
+        const int from = int(_text.indexOf(u' ')) + 1;
+        const int to = int(_text.lastIndexOf(u' '));
+        for (const QRectF& box : text.rangeRects(from, to))
+            painter.fillRect(box.translated(topLeft), MivoColors::selection);
+        text.paint(painter, topLeft);
+        const MivoSelectionControls& controls = MivoSelectionControls::shared();
+        for (const int end : {from, to}) {
+            const QRectF caret = text.caretRect(end).translated(topLeft);
+            controls.paintHandle(painter, caret.topLeft() - controls.handleAnchor(),
+                                 caret.height());
+        }
+    }
+
+private:
+    QString _text;
+};
+
+} // namespace
 
 void GalleryPage::_addFields() {
     QBoxLayout* section = _section(_pick(u"ورودی‌ها"_s, u"Inputs"_s));
@@ -110,6 +152,24 @@ void GalleryPage::_addCodeAndDate() {
     card->setCornerRadius(22);
     card->setFixedWidth(400);
     _addAtStart(section, card);
+}
+
+void GalleryPage::_addSelection() {
+    QBoxLayout* section = _section(_pick(u"متن قابل انتخاب"_s, u"Selectable text"_s));
+    auto* column = new QWidget;
+    auto* texts = new QVBoxLayout(column);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->addWidget(new DirectedText(
+        _pick(u"درس امروز دربارهٔ زمان گذشته است."_s, u"Today's lesson is about the past tense."_s),
+        MivoText::body()));
+    texts->addWidget(new DirectedText(u"I walked to school yesterday."_s, MivoText::body()));
+    auto* selectable = new MivoSelectable(column);
+    selectable->select({0, 5}, {1, 8});
+    selectable->setFixedWidth(360);
+    _addAtStart(section, selectable);
+    _addAtStart(section,
+                new HandleSample(_pick(u"یک متن برگزیده با دستگیره‌ها"_s,
+                                       u"Some selected text with handles"_s)));
 }
 
 } // namespace mivo

@@ -63,6 +63,7 @@ GalleryPage::GalleryPage(const QLocale& locale, QWidget* parent)
     _addDisplayElements();
     _addFields();
     _addCodeAndDate();
+    _addSelection();
     _addOverlays();
     _addLanguageLooks();
     _addPath();

@@ -37,6 +37,7 @@ private:
     void _addDisplayElements();
     void _addFields();
     void _addCodeAndDate();
+    void _addSelection();
     void _addOverlays();
     void _addPath();
     void _addExamGates();

@@ -82,14 +82,37 @@ int DirectedText::heightForWidth(int width) const {
     return int(std::ceil(height + overflow.top() + overflow.bottom()));
 }
 
-void DirectedText::paintEvent(QPaintEvent*) {
+std::pair<MivoTextPainter, QPointF> DirectedText::_placed() const {
     MivoTextPainter text = _painter();
     const QSizeF size = text.layout(width());
-    const QMarginsF overflow = text.overflow();
-    const QRectF box = QRectF(rect()).marginsRemoved(overflow);
+    const QRectF box = QRectF(rect()).marginsRemoved(text.overflow());
+    const QPointF topLeft =
+        mivoPlaced(box, size, _alignment | Qt::AlignVCenter, layoutDirection()).topLeft();
+    return {std::move(text), topLeft};
+}
+
+int DirectedText::positionAt(QPointF point) const {
+    const auto [text, topLeft] = _placed();
+    return text.positionAt(point - topLeft);
+}
+
+QRectF DirectedText::caretRect(int position) const {
+    const auto [text, topLeft] = _placed();
+    return text.caretRect(position).translated(topLeft);
+}
+
+QList<QRectF> DirectedText::rangeRects(int from, int to) const {
+    const auto [text, topLeft] = _placed();
+    QList<QRectF> rects = text.rangeRects(from, to);
+    for (QRectF& box : rects)
+        box.translate(topLeft);
+    return rects;
+}
+
+void DirectedText::paintEvent(QPaintEvent*) {
+    const auto [text, topLeft] = _placed();
     QPainter painter(this);
-    text.paint(painter,
-               mivoPlaced(box, size, _alignment | Qt::AlignVCenter, layoutDirection()).topLeft());
+    text.paint(painter, topLeft);
 }
 
 } // namespace mivo

@@ -31,6 +31,13 @@ public:
     void setHeading(bool heading);
     bool isHeading() const { return _heading; }
 
+    // Positions in the text as painted, for selecting it (MivoSelectable), in the widget's
+    // coordinates: the position nearest to the point, the line box a caret at a position stands
+    // in (zero wide), and the boxes of the characters from..to.
+    int positionAt(QPointF point) const;
+    QRectF caretRect(int position) const;
+    QList<QRectF> rangeRects(int from, int to) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -41,6 +48,8 @@ protected:
 
 private:
     MivoTextPainter _painter() const;
+    // The painter laid out in the widget's width and the top-left corner it paints at.
+    std::pair<MivoTextPainter, QPointF> _placed() const;
 
     QString _text;
     MivoTextStyle _style;

@@ -5,6 +5,7 @@
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_label_row.h"
+#include "ui/mivo_media_padding.h"
 #include "ui/mivo_text.h"
 
 #include <QApplication>
@@ -142,13 +143,17 @@ MivoContextMenu* MivoContextMenu::popup(QWidget* source, const QList<MivoMenuIte
     if (items.isEmpty())
         return nullptr;
     auto* menu = new MivoContextMenu(source, items);
-    const QWidget* window = source->window();
-    const QRect area = QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
-                           .adjusted(windowMargin, windowMargin, -windowMargin, -windowMargin);
     menu->adjustSize();
-    menu->move(placed(area, menu->size(), globalAnchor));
+    menu->move(placed(area(source), menu->size(), globalAnchor));
     menu->show();
     return menu;
+}
+
+QRect MivoContextMenu::area(const QWidget* source) {
+    const QWidget* window = source->window();
+    const QMargins clear = MivoMediaPadding::of(source) +
+                           QMargins(windowMargin, windowMargin, windowMargin, windowMargin);
+    return QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).marginsRemoved(clear);
 }
 
 QPoint MivoContextMenu::placed(const QRect& area, QSize menu, QPoint anchor) {

@@ -12,7 +12,8 @@ namespace mivo {
 
 // The kit's context menu of text: a single row of items (cut, copy, paste, select all) in a
 // rounded box on the raised colour, placed with its top-left corner at the anchor and shifted
-// left and up just enough to stay inside the window, 8 px clear of its edges.
+// left and up just enough to stay inside the window, 8 px clear of its edges and of the padding
+// the window's content keeps clear of (MivoMediaPadding).
 class MivoContextMenu : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,9 @@ public:
     // The menu's top-left corner for the anchor within the area. A menu larger than the area
     // keeps to its top-left corner.
     static QPoint placed(const QRect& area, QSize menu, QPoint anchor);
+    // The area a menu of the source's stays in, in global coordinates: its window less the
+    // window's padding and 8 on every side.
+    static QRect area(const QWidget* source);
 
     // The menu of the items in the source's language; a popup window unless other flags are
     // given (the kit gallery shows one in place).

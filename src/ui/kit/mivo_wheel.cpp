@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTransform>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -15,8 +16,6 @@ namespace mivo {
 
 namespace {
 
-constexpr qreal diameterRatio = 2.2;
-constexpr qreal perspective = 0.003;
 constexpr int snapDuration = 200;
 constexpr int stepDuration = 150;
 
@@ -93,28 +92,35 @@ void MivoWheel::_moveTo(qreal offset, bool notify) {
 void MivoWheel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = diameterRatio * height() / 2;
-    const qreal centre = height() / 2.0;
+    const qreal half = height() / 2.0;
+    const qreal radius = diameterRatio * half;
+    // The wheel shows the front of the drum up to where its outline meets the wheel's edges.
+    const qreal edgeAngle = std::asin(1 / diameterRatio);
     const MivoTextStyle style = MivoText::body().withSize(18).withLineHeight(1.2);
     for (int i = 0; i < count(); ++i) {
-        // The item's distance along the drum, turned into an angle.
-        const qreal angle = (i * qreal(itemHeight) - _offset) / radius;
+        // The item's distance from the centre line on a flat list, turned into its angle on the
+        // drum: rows beyond the centre turn away and shrink instead of sliding out flat.
+        const qreal angle = (i * qreal(itemHeight) - _offset) / half * edgeAngle;
         if (std::abs(angle) >= std::numbers::pi / 2)
             continue;
-        const qreal depth = radius * (1 - std::cos(angle));
-        const qreal scale = 1 / (1 + perspective * depth);
         MivoTextPainter text(_labels[i], style, layoutDirection());
         const QSizeF size = text.layout(width());
-        painter.save();
-        painter.translate(width() / 2.0, centre + radius * std::sin(angle));
-        painter.scale(scale, scale * std::cos(angle));
+        // The row's own plane, tilted by the angle on the drum's surface and seen in perspective
+        // from in front of the drum: a point (x, y) of the row, from its centre, lies at
+        // (x, r sin a + y cos a) at the depth r (1 - cos a) + y sin a.
+        const qreal sine = std::sin(angle);
+        const qreal cosine = std::cos(angle);
+        const QTransform onDrum(1, 0, 0,                       //
+                                0, cosine, perspective * sine, //
+                                0, radius * sine, 1 + perspective * radius * (1 - cosine));
+        painter.setTransform(onDrum * QTransform::fromTranslate(width() / 2.0, half));
         text.paint(painter, QPointF(-size.width() / 2, -size.height() / 2));
-        painter.restore();
     }
 }
 
 void MivoWheel::mousePressEvent(QMouseEvent* event) {
     _glider->stop();
+    _wheelRest = 0;
     _dragging = true;
     _dragStart = event->position().y();
     _offsetAtPress = _offset;
@@ -136,17 +142,39 @@ void MivoWheel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MivoWheel::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y() / -120;
-    if (steps != 0)
-        _glide(_offsetOf(selectedItem() + steps), stepDuration, false);
     event->accept();
+    // A trackpad reports pixels; a mouse wheel eighths of a degree, a notch at a time or, on a
+    // high-resolution wheel, in small parts of one.
+    const bool inPixels = !event->pixelDelta().isNull();
+    const qreal delta = inPixels ? event->pixelDelta().y() : event->angleDelta().y();
+    if (delta == 0)
+        return;
+    // A turn the other way, or another kind of input, starts afresh.
+    if (inPixels != _wheelInPixels || (delta > 0) != (_wheelRest > 0))
+        _wheelRest = 0;
+    _wheelInPixels = inPixels;
+    _wheelRest += delta;
+    const qreal perItem = inPixels ? itemHeight : notch;
+    const int items = int(_wheelRest / perItem); // towards zero: the rest waits for more
+    if (items == 0)
+        return;
+    _wheelRest -= items * perItem;
+    _step(-items); // turning the wheel away from oneself brings the earlier items
 }
 
 void MivoWheel::keyPressEvent(QKeyEvent* event) {
     const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
     if (step == 0)
         return QWidget::keyPressEvent(event);
-    _glide(_offsetOf(selectedItem() + step), stepDuration, false);
+    _step(step);
+}
+
+void MivoWheel::_step(int items) {
+    // Steps that follow each other faster than the glide count from the item it heads for.
+    const qreal from =
+        _glider->state() == QAbstractAnimation::Running ? _glider->endValue().toReal() : _offset;
+    const int base = std::clamp(int(std::lround(from / itemHeight)), 0, std::max(0, count() - 1));
+    _glide(_offsetOf(base + items), stepDuration, false);
 }
 
 } // namespace mivo

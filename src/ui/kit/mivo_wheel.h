@@ -7,14 +7,22 @@ class QVariantAnimation;
 
 namespace mivo {
 
-// A scroll wheel of labels drawn on a turning drum (diameter 2.2 times the wheel's height) that
-// always comes to rest with one item on its centre line. A mouse drags it as a finger would;
-// the mouse wheel and the arrow keys step it one item at a time. No scroll bar.
+// A scroll wheel of labels drawn on a turning drum (diameter 2.2 times the wheel's height, seen in
+// perspective) that always comes to rest with one item on its centre line. A mouse drags it as a
+// finger would; the arrow keys step it one item at a time, and so does the mouse wheel: small
+// steps of a high-resolution wheel (eighths of a degree) or a trackpad (pixels) add up until they
+// make a whole item. No scroll bar.
 class MivoWheel : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int itemHeight = 44;
+    // The drum's diameter over the wheel's height, and the strength of its perspective.
+    static constexpr qreal diameterRatio = 2.2;
+    static constexpr qreal perspective = 0.003;
+    // A notch of an ordinary mouse wheel, in eighths of a degree; a trackpad moves one item per
+    // item height of pixels.
+    static constexpr int notch = 120;
 
     explicit MivoWheel(QWidget* parent = nullptr);
 
@@ -45,6 +53,8 @@ protected:
 private:
     void _moveTo(qreal offset, bool notify);
     void _glide(qreal offset, int milliseconds, bool reportEnd);
+    // Moves by whole items from where the wheel is heading.
+    void _step(int items);
     qreal _maxOffset() const;
     // The offset that puts the item (cut to the items there are) on the centre line.
     qreal _offsetOf(int index) const;
@@ -57,6 +67,9 @@ private:
     qreal _offsetAtPress = 0;
     QVariantAnimation* _glider;
     bool _reportEnd = false;
+    // Wheel input short of a whole step, in eighths of a degree or in pixels.
+    qreal _wheelRest = 0;
+    bool _wheelInPixels = false;
 };
 
 } // namespace mivo
