@@ -84,8 +84,10 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
     if (options.authorized) {
         const std::optional<QString> token = co_await _readToken(accessTokenKey);
         _throwIfGone(self);
-        if (!token)
+        if (!token) {
+            emit signedOut();
             throw CoreApiException(QStringLiteral("Sign in to continue."), 401, std::nullopt);
+        }
         headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
     }
 
@@ -123,6 +125,8 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
     }
     if (_isSuccess(status))
         co_return decoded;
+    if (status == 401 && options.authorized)
+        emit signedOut(); // after a resend, only the resend gets here
     throw _apiError(status, decoded);
 }
 
