@@ -1,5 +1,6 @@
 #include "app/route_loader_frame.h"
 
+#include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_screen.h"
 #include "app/route_missing.h"
@@ -86,7 +87,7 @@ void RouteLoaderFrame::_show() {
         strings.text(missing ? QStringLiteral("goToLearn") : QStringLiteral("tryAgain")));
     if (missing)
         connect(link, &MivoPressable::tapped, this,
-                [this] { MivoNav::read(this).go(QStringLiteral("/")); });
+                [this] { MivoNav::read(this).go(MivoLinks::home()); });
     else
         connect(link, &MivoPressable::tapped, this, &RouteLoaderFrame::_retry);
     auto* notice = missing
