@@ -91,6 +91,9 @@ private:
 
     CoreApi& _api;
     QSettings& _preferences;
+
+protected:
+    // The state, open to subclasses so that screen tests can start from a canned one.
     QLocale _locale;
     SessionPhase _phase = SessionPhase::restoring;
     std::optional<AccountProfile> _account;

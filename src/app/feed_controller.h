@@ -45,6 +45,9 @@ private:
 
     AppSession& _session;
     QTimer* _timer;
+
+protected:
+    // The state, open to subclasses so that screen tests can start from a canned one.
     // The learner the feed belongs to; none while nobody is ready.
     std::optional<QString> _accountId;
     NotificationFeed _notifications;
