@@ -112,7 +112,15 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
         co_await _exchange(request, method.toLatin1(), body, _timeouts.request);
     _throwIfGone(self);
     const int status = _statusOf(*reply);
-    const QJsonValue decoded = _decode(*reply);
+    QJsonValue decoded;
+    try {
+        decoded = _decode(*reply);
+    } catch (const CoreApiException&) {
+        // An unreadable 401 is not renewed, but it ends the session all the same.
+        if (status == 401 && options.authorized)
+            emit signedOut();
+        throw;
+    }
     reply.reset();
 
     if (status == 401 && options.authorized && options.retryAfterRefresh) {

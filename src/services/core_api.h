@@ -267,9 +267,9 @@ public:
     QCoro::Task<QByteArray> downloadBook(QString bookId, QString format);
 
 signals:
-    // A request made with the learner's tokens ended in 401 after the renewal: the session is
-    // gone. Emitted once per such request, before its failure reaches the caller; never for the
-    // sign-in operations, which send no tokens.
+    // A request made with the learner's tokens ended in 401 (after the renewal, unreadable, or
+    // with no token stored): the session is gone. Emitted once per such request, before its
+    // failure reaches the caller; never for the sign-in operations, which send no tokens.
     void signedOut();
 
 protected:

@@ -83,6 +83,8 @@ void TestCoreApiSignedOut::signalledOncePerRefusedRequest_data() {
     QTest::newRow("renewal fails") << get() << me << true << 401 << 500 << 200 << 0 << 500;
     QTest::newRow("other status") << get() << me << true << 403 << 401 << 200 << 0 << 403;
     QTest::newRow("no token stored") << get() << me << false << 200 << 200 << 200 << 1 << 401;
+    // An HTML page: not renewed, and still the end of the session.
+    QTest::newRow("unreadable 401") << get() << me << true << -401 << 200 << 200 << 1 << 401;
     QTest::newRow("media, renewal refused")
         << downloadMedia() << media << true << 401 << 401 << 200 << 1 << 401;
     QTest::newRow("media, renewed, resend refused")
@@ -105,7 +107,10 @@ void TestCoreApiSignedOut::signalledOncePerRefusedRequest() {
     SignedInClient client;
     if (!tokenStored)
         client.store->setValue(CoreApi::accessTokenKey, QString());
+    // A negative status is that status with a body that is not JSON.
     const auto reply = [](int status) {
+        if (status < 0)
+            return FakeReply::text(-status, "text/html", "<h1>no</h1>");
         return status == 200 ? FakeReply::json(QJsonObject{})
                              : FakeReply::json(QJsonObject{{"message", "no"}}, status);
     };
@@ -124,6 +129,8 @@ void TestCoreApiSignedOut::signalledOncePerRefusedRequest() {
     }
     QCOMPARE(failed, failure);
     QCOMPARE(signedOut.size(), emitted);
+    if (first < 0)
+        QVERIFY(client.fake.requestsTo(refresh).isEmpty());
 }
 
 void TestCoreApiSignedOut::everyRefusedRequestSignalsOnce() {
