@@ -1,10 +1,13 @@
 #include "app/mivo_links.h"
 #include "app/mivo_router_delegate.h"
+#include "app/route_table.h"
 #include "app/uri_segments.h"
+#include "screen_fixture.h"
 
 #include <QTest>
 
 using namespace mivo;
+using namespace mivo::test;
 
 class TestLinks : public QObject {
     Q_OBJECT
@@ -22,60 +25,74 @@ void TestLinks::everyPath_data() {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("parent"); // where back leads without history
+    QTest::addColumn<QString>("page");   // the top page the route table shows for it
 
-    const auto row = [](const char* name, const QString& link, const char* path,
-                        const char* parent) {
-        QTest::newRow(name) << link << QString::fromUtf8(path) << QString::fromUtf8(parent);
+    const auto row = [](const char* name, const QString& link, const char* path, const char* parent,
+                        const char* page) {
+        QTest::newRow(name) << link << QString::fromUtf8(path) << QString::fromUtf8(parent)
+                            << QString::fromUtf8(page);
     };
-    row("home", MivoLinks::home(), "/", "/");
-    row("sign-in", MivoLinks::signIn(), "/sign-in", "/");
-    row("sample", MivoLinks::sample(), "/sample", "/");
-    row("progress", MivoLinks::progress(), "/progress", "/");
-    row("courses", MivoLinks::courses(), "/courses", "/");
-    row("course", MivoLinks::course("sv"), "/courses/sv", "/courses");
-    row("lesson", MivoLinks::lesson("sv", "n1"), "/courses/sv/lessons/n1", "/courses/sv");
-    row("practice", MivoLinks::practice("sv", "n1"), "/courses/sv/practice/n1", "/courses/sv");
-    row("exam", MivoLinks::exam("sv", "s1"), "/courses/sv/exams/s1", "/courses/sv");
-    row("placement", MivoLinks::placement("sv"), "/courses/sv/placement", "/courses/sv");
-    row("retake", MivoLinks::retake("sv"), "/courses/sv/retake", "/courses/sv");
-    row("library", MivoLinks::library(), "/library", "/");
-    row("highlights", MivoLinks::highlights(), "/library/highlights", "/");
-    row("reader", MivoLinks::bookReader("b1"), "/library/b1/read", "/library");
+    row("home", MivoLinks::home(), "/", "/", "home");
+    row("sign-in", MivoLinks::signIn(), "/sign-in", "/", "home");
+    row("sample", MivoLinks::sample(), "/sample", "/", "sample");
+    row("progress", MivoLinks::progress(), "/progress", "/", "home");
+    row("courses", MivoLinks::courses(), "/courses", "/", "home");
+    row("course", MivoLinks::course("sv"), "/courses/sv", "/courses", "courses/sv");
+    row("lesson", MivoLinks::lesson("sv", "n1"), "/courses/sv/lessons/n1", "/courses/sv",
+        "courses/sv/lessons/n1");
+    row("practice", MivoLinks::practice("sv", "n1"), "/courses/sv/practice/n1", "/courses/sv",
+        "courses/sv/practice/n1");
+    row("exam", MivoLinks::exam("sv", "s1"), "/courses/sv/exams/s1", "/courses/sv",
+        "courses/sv/exams/s1");
+    row("placement", MivoLinks::placement("sv"), "/courses/sv/placement", "/courses/sv",
+        "courses/sv/placement");
+    row("retake", MivoLinks::retake("sv"), "/courses/sv/retake", "/courses/sv",
+        "courses/sv/retake");
+    row("library", MivoLinks::library(), "/library", "/", "library");
+    row("highlights", MivoLinks::highlights(), "/library/highlights", "/", "library/highlights");
+    row("reader", MivoLinks::bookReader("b1"), "/library/b1/read", "/library", "library/b1/read//");
     row("reader with format and place", MivoLinks::bookReader("b1", "epub", "epubcfi(/6/4)"),
-        "/library/b1/read?format=epub&at=epubcfi(%2F6%2F4)", "/library");
+        "/library/b1/read?format=epub&at=epubcfi(%2F6%2F4)", "/library",
+        "library/b1/read/epub/epubcfi(/6/4)");
     row("reader with a place only", MivoLinks::bookReader("b1", std::nullopt, "12"),
-        "/library/b1/read?at=12", "/library");
-    row("store", MivoLinks::store(), "/store", "/");
-    row("store browse", MivoLinks::storeBrowse(), "/store/books", "/store");
+        "/library/b1/read?at=12", "/library", "library/b1/read//12");
+    row("store", MivoLinks::store(), "/store", "/", "store");
+    row("store browse", MivoLinks::storeBrowse(), "/store/books", "/store", "store/books");
     row("store browse, every value",
         MivoLinks::storeBrowse({.query = "red fox",
                                 .category = "novels",
                                 .sale = true,
                                 .free = true,
                                 .sort = "newest"}),
-        "/store/books?q=red+fox&category=novels&sale=1&free=1&sort=newest", "/store");
+        "/store/books?q=red+fox&category=novels&sale=1&free=1&sort=newest", "/store",
+        "store/books");
     row("store browse, offers", MivoLinks::storeBrowse({.sale = true, .sort = "biggest_discount"}),
-        "/store/books?sale=1&sort=biggest_discount", "/store");
-    row("store book", MivoLinks::storeBook("the-book"), "/store/book/the-book", "/store");
-    row("cart", MivoLinks::cart(), "/store/cart", "/store");
-    row("orders", MivoLinks::orders(), "/store/orders", "/store");
-    row("order", MivoLinks::order("o1"), "/store/orders/o1", "/store");
-    row("plus", MivoLinks::plus(), "/plus", "/");
-    row("tutor", MivoLinks::tutor(), "/tutor", "/");
-    row("submission", MivoLinks::submission("s1"), "/tutor/submissions/s1", "/");
-    row("account", MivoLinks::account(), "/account", "/");
-    row("profile", MivoLinks::profile(), "/account/profile", "/account");
-    row("notifications", MivoLinks::notifications(), "/notifications", "/");
-    row("badges", MivoLinks::badges(), "/badges", "/");
-    row("about", MivoLinks::about(), "/about", "/");
+        "/store/books?sale=1&sort=biggest_discount", "/store", "store/books");
+    row("store book", MivoLinks::storeBook("the-book"), "/store/book/the-book", "/store",
+        "store/book/the-book");
+    row("cart", MivoLinks::cart(), "/store/cart", "/store", "store/cart");
+    row("orders", MivoLinks::orders(), "/store/orders", "/store", "store/orders");
+    row("order", MivoLinks::order("o1"), "/store/orders/o1", "/store", "store/orders/o1");
+    row("plus", MivoLinks::plus(), "/plus", "/", "plus");
+    row("tutor", MivoLinks::tutor(), "/tutor", "/", "tutor");
+    row("submission", MivoLinks::submission("s1"), "/tutor/submissions/s1", "/",
+        "tutor/submissions/s1");
+    row("account", MivoLinks::account(), "/account", "/", "account");
+    row("profile", MivoLinks::profile(), "/account/profile", "/account", "account/profile");
+    row("notifications", MivoLinks::notifications(), "/notifications", "/", "notifications");
+    row("badges", MivoLinks::badges(), "/badges", "/", "badges");
+    row("about", MivoLinks::about(), "/about", "/", "about");
 }
 
 void TestLinks::everyPath() {
     QFETCH(QString, link);
     QFETCH(QString, path);
     QFETCH(QString, parent);
+    QFETCH(QString, page);
     QCOMPARE(link, path);
     QCOMPARE(MivoRouterDelegate::parentOf(QUrl(link)), QUrl(parent));
+    ScreenFixture ready;
+    QCOMPARE(buildPages(&ready.window, QUrl(link)).last().name, page);
 }
 
 void TestLinks::identifiersAndValuesArriveUnchanged_data() {
@@ -93,6 +110,8 @@ void TestLinks::identifiersAndValuesArriveUnchanged() {
     QFETCH(QString, id);
     const QUrl lesson(MivoLinks::lesson(id, id));
     QCOMPARE(uriSegments(lesson), (QStringList{"courses", id, "lessons", id}));
+    ScreenFixture ready;
+    QCOMPARE(buildPages(&ready.window, lesson).last().name, "courses/" + id + "/lessons/" + id);
     QCOMPARE(MivoRouterDelegate::parentOf(lesson), QUrl(MivoLinks::course(id)));
     QCOMPARE(uriSegments(QUrl(MivoLinks::bookReader(id))), (QStringList{"library", id, "read"}));
     QCOMPARE(uriSegments(QUrl(MivoLinks::storeBook(id))), (QStringList{"store", "book", id}));
@@ -125,5 +144,5 @@ void TestLinks::queryValues() {
     QCOMPARE(MivoLinks::queryValue(QUrl(uri), MivoQueryName::query), q);
 }
 
-QTEST_GUILESS_MAIN(TestLinks)
+QTEST_MAIN(TestLinks)
 #include "tst_links.moc"
