@@ -52,6 +52,7 @@ class CannedSession : public AppSession {
 public:
     using AppSession::AppSession;
 
+    // The catalogue and the library count as loaded, so a screen's load asks nothing.
     void seed(const CannedState& state) {
         ++_generation; // the start-up restore that is still running is dropped
         _phase = state.phase;
