@@ -42,6 +42,7 @@ AppSession::AppSession(CoreApi& api, QSettings& preferences, QObject* parent)
     , _api(api)
     , _preferences(preferences)
     , _locale(persian) {
+    connect(&api, &CoreApi::signedOut, this, &AppSession::_forget);
     _restoreLocale();
     _restoreSession(); // runs on by itself; it reports through the phase
 }
@@ -125,17 +126,22 @@ void AppSession::_accountLoaded(const AccountProfile& account) {
 
 QCoro::Task<> AppSession::signOut() {
     const QPointer<AppSession> self(this);
+    const int generation = _generation;
     try {
         co_await _api.logout();
     } catch (...) {
         // Signing out locally does not wait for the service to agree.
     }
-    if (self)
+    // A logout answered 401 has forgotten the learner already.
+    if (self && generation == _generation)
         _forget();
 }
 
 void AppSession::_forget() {
     ++_generation;
+    // Loads still running go on for their own callers; their results are dropped.
+    _catalogInFlight = std::make_unique<SingleFlight<void>>();
+    _libraryInFlight = std::make_unique<SingleFlight<void>>();
     _account.reset();
     _courses = {};
     _enrollments = {};
@@ -158,9 +164,9 @@ QCoro::Task<> AppSession::changeLocale(QLocale locale) {
 }
 
 QCoro::Task<> AppSession::loadCatalog(bool force) {
-    if (!_catalogInFlight.isPending() && _catalogLoaded && !force)
+    if (!_catalogInFlight->isPending() && _catalogLoaded && !force)
         return completed();
-    return _catalogInFlight.run([this] { return _fetchCatalog(); });
+    return _catalogInFlight->run([this] { return _fetchCatalog(); });
 }
 
 QCoro::Task<> AppSession::_fetchCatalog() {
@@ -174,38 +180,34 @@ QCoro::Task<> AppSession::_fetchCatalog() {
     emit changed();
 
     // Both requests go out at once, and both are waited for even when one fails.
-    QCoro::Task<QList<CourseSummary>> coursesLoad = _api.courses();
-    QCoro::Task<QList<LearnerEnrollment>> enrollmentsLoad = _api.enrollments();
-    std::optional<QList<CourseSummary>> courses;
-    std::optional<QList<LearnerEnrollment>> enrollments;
-    std::exception_ptr failure;
-    try {
-        courses = co_await std::move(coursesLoad);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        enrollments = co_await std::move(enrollmentsLoad);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    QCoro::Task<LoadOutcome<QList<CourseSummary>>> coursesLoad = outcomeOf(_api.courses());
+    QCoro::Task<LoadOutcome<QList<LearnerEnrollment>>> enrollmentsLoad =
+        outcomeOf(_api.enrollments());
+    const LoadOutcome<QList<CourseSummary>> courses = co_await std::move(coursesLoad);
+    const LoadOutcome<QList<LearnerEnrollment>> enrollments = co_await std::move(enrollmentsLoad);
     if (!self)
         co_return;
-    _catalogLoading = false;
     if (generation != _generation) {
-        emit changed(); // the learner has gone: nothing of this load is kept
+        // The learner has gone: nothing of this load is kept, and the flag belongs to the next
+        // learner's load when one runs.
+        if (!_catalogInFlight->isPending())
+            _catalogLoading = false;
+        emit changed();
         co_return;
     }
-    if (CoreApiException::isSignedOutFailure(failure)) {
+    _catalogLoading = false;
+    // The catalogue is read without the tokens, so its 401 does not sign out by itself.
+    if (CoreApiException::isSignedOutFailure(courses.failure) ||
+        CoreApiException::isSignedOutFailure(enrollments.failure)) {
         _forget();
         co_return;
     }
-    if (failure) {
+    if (const std::exception_ptr failure =
+            courses.failure ? courses.failure : enrollments.failure) {
         _catalogError = failure;
     } else {
-        _courses = *courses;
-        _enrollments = *enrollments;
+        _courses = *courses.value;
+        _enrollments = *enrollments.value;
         _catalogLoaded = true;
     }
     emit changed();
@@ -229,9 +231,9 @@ QCoro::Task<> AppSession::_loadSubscriptions(int generation) {
 }
 
 QCoro::Task<> AppSession::loadLibrary(bool force) {
-    if (!_libraryInFlight.isPending() && _libraryLoaded && !force)
+    if (!_libraryInFlight->isPending() && _libraryLoaded && !force)
         return completed();
-    return _libraryInFlight.run([this] { return _fetchLibrary(); });
+    return _libraryInFlight->run([this] { return _fetchLibrary(); });
 }
 
 QCoro::Task<> AppSession::_fetchLibrary() {
@@ -253,11 +255,13 @@ QCoro::Task<> AppSession::_fetchLibrary() {
     }
     if (!self)
         co_return;
-    _libraryLoading = false;
     if (generation != _generation) {
+        if (!_libraryInFlight->isPending())
+            _libraryLoading = false;
         emit changed();
         co_return;
     }
+    _libraryLoading = false;
     if (CoreApiException::isSignedOutFailure(failure)) {
         _forget();
         co_return;

@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -60,7 +61,8 @@ public:
     void profileSaved(const AccountProfile& profile);
     // Logs out with the service (its failures are ignored), then forgets the learner.
     QCoro::Task<> signOut();
-    // Local sign-out, the shared reaction to a request answered 401.
+    // Local sign-out. The client's signedOut() calls it whenever a request ends in 401, so
+    // callers never do: they only show their own message.
     void _forget();
     QCoro::Task<> changeLocale(QLocale locale);
     // Single flight: every caller during a load shares it; `force` cannot start a second one.
@@ -89,6 +91,9 @@ private:
 
     CoreApi& _api;
     QSettings& _preferences;
+
+protected:
+    // The state, open to subclasses so that screen tests can start from a canned one.
     QLocale _locale;
     SessionPhase _phase = SessionPhase::restoring;
     std::optional<AccountProfile> _account;
@@ -107,8 +112,9 @@ private:
     int _revision = 0;
     // Advanced by _forget: results of loads started before it belong to a learner who has gone.
     int _generation = 0;
-    SingleFlight<void> _catalogInFlight;
-    SingleFlight<void> _libraryInFlight;
+    // Replaced by _forget, so that the next learner never joins a load of the one who left.
+    std::unique_ptr<SingleFlight<void>> _catalogInFlight = std::make_unique<SingleFlight<void>>();
+    std::unique_ptr<SingleFlight<void>> _libraryInFlight = std::make_unique<SingleFlight<void>>();
 };
 
 } // namespace mivo

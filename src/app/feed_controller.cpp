@@ -2,7 +2,6 @@
 
 #include "app/app_session.h"
 #include "services/core_api.h"
-#include "services/core_api_exception.h"
 #include "services/load_outcome.h"
 
 #include <QPointer>
@@ -57,14 +56,10 @@ QCoro::Task<> FeedController::refresh() {
     QCoro::Task<LoadOutcome<BadgeCollection>> badgesLoad = outcomeOf(_session.api().badges());
     const LoadOutcome<NotificationFeed> notifications = co_await std::move(notificationsLoad);
     const LoadOutcome<BadgeCollection> badges = co_await std::move(badgesLoad);
-    // A result for a learner who has gone since is dropped.
+    // A result for a learner who has gone since is dropped; a 401 has signed the learner out
+    // through the client already.
     if (!self || _accountId != account)
         co_return;
-    if (CoreApiException::isSignedOutFailure(notifications.failure) ||
-        CoreApiException::isSignedOutFailure(badges.failure)) {
-        _session._forget();
-        co_return;
-    }
     if (notifications.value)
         _notifications = *notifications.value;
     if (badges.value)

@@ -30,8 +30,8 @@ public:
     const NotificationFeed& notifications() const { return _notifications; }
     const BadgeCollection& badges() const { return _badges; }
 
-    // Fetches the notifications and the badges again; a 401 signs the learner out, other
-    // failures keep what was there.
+    // Fetches the notifications and the badges again; failures keep what was there (a 401 signs
+    // the learner out through the client).
     QCoro::Task<> refresh();
     // Marks every badge seen at once, then tells the service; its failures are swallowed.
     QCoro::Task<> badgesSeen();
@@ -45,6 +45,9 @@ private:
 
     AppSession& _session;
     QTimer* _timer;
+
+protected:
+    // The state, open to subclasses so that screen tests can start from a canned one.
     // The learner the feed belongs to; none while nobody is ready.
     std::optional<QString> _accountId;
     NotificationFeed _notifications;

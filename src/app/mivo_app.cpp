@@ -4,6 +4,7 @@
 #include "app/feed_controller.h"
 #include "app/feed_scope.h"
 #include "app/mivo_channel.h"
+#include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_navigator.h"
 #include "app/mivo_router_delegate.h"
@@ -79,7 +80,7 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
     connect(_router.get(), &MivoRouterDelegate::changed, this, &MivoApp::rebuild);
     connect(_navigator, &MivoNavigator::pageRemoved, _router.get(),
             &MivoRouterDelegate::pageRemoved);
-    _router->setNewRoutePath(QUrl(QStringLiteral("/")));
+    _router->setNewRoutePath(QUrl(MivoLinks::home()));
     rebuild();
 }
 
@@ -117,7 +118,7 @@ QMargins MivoApp::clearOfTrafficLights(const QMargins& padding) {
 
 void MivoApp::_answer(const QString& method) {
     if (method == u"showAbout" && _session->phase() == SessionPhase::ready)
-        _router->go(QStringLiteral("/about"));
+        _router->go(MivoLinks::about());
 }
 
 void MivoApp::_celebrateBadges() {
@@ -136,7 +137,7 @@ QCoro::Task<> MivoApp::_celebrate(QList<BadgeItem> unseen) {
     const QPointer<MivoApp> self(this);
     const std::function<void()> seeAll = [self] {
         if (self)
-            self->_router->go(QStringLiteral("/badges"));
+            self->_router->go(MivoLinks::badges());
     };
     try {
         co_await showBadgeCelebration(_navigator, unseen, seeAll);

@@ -9,7 +9,8 @@ namespace mivo {
 class MivoNav {
 public:
     // The handle of the navigator above `widget`; the widget rebuilds whenever the URI changes.
-    static MivoNav of(QWidget* widget);
+    template <typename Widget>
+    static MivoNav of(Widget* widget);
     // The handle without a dependency, for actions.
     static MivoNav read(const QWidget* widget);
 
@@ -28,10 +29,11 @@ private:
 // Carries the router delegate to the pages; MivoNav reads it.
 struct MivoNavScope : Scope<MivoRouterDelegate, MivoNavScope> {
     static constexpr char property[] = "mivoNavScope";
-    static const char* notifier() { return SIGNAL(uriChanged()); }
+    static constexpr auto notifier = &MivoRouterDelegate::uriChanged;
 };
 
-inline MivoNav MivoNav::of(QWidget* widget) {
+template <typename Widget>
+MivoNav MivoNav::of(Widget* widget) {
     return MivoNav(MivoNavScope::of(widget));
 }
 

@@ -1,8 +1,8 @@
 #include "app/mivo_router_delegate.h"
 
 #include "app/app_session.h"
+#include "app/mivo_links.h"
 #include "app/uri_segments.h"
-#include "services/uri_encoding.h"
 
 #include <QDebug>
 
@@ -73,24 +73,23 @@ void MivoRouterDelegate::pageRemoved(const QString& name) {
 
 QUrl MivoRouterDelegate::parentOf(const QUrl& uri) {
     const QStringList segments = uriSegments(uri);
-    const auto path = [](const QString& text) { return QUrl(text); };
+    const auto is = [&segments](const char* segment) {
+        return segments.first() == QLatin1String(segment);
+    };
+    const auto url = [](const QString& path) { return QUrl(path); };
     if (segments.size() < 2)
-        return path(QStringLiteral("/"));
-    const QString& first = segments.first();
-    if (first == u"courses") {
-        if (segments.size() == 2)
-            return path(QStringLiteral("/courses"));
-        return path(QStringLiteral("/courses/") + encodePathSegment(segments[1]));
-    }
-    if (first == u"library")
-        return path(segments.size() > 2 ? QStringLiteral("/library") : QStringLiteral("/"));
-    if (first == u"badges")
-        return path(QStringLiteral("/progress"));
-    if (first == u"store")
-        return path(QStringLiteral("/store"));
-    if (first == u"account")
-        return path(QStringLiteral("/account"));
-    return path(QStringLiteral("/"));
+        return url(MivoLinks::home());
+    if (is(MivoSegment::courses))
+        return url(segments.size() == 2 ? MivoLinks::courses() : MivoLinks::course(segments[1]));
+    if (is(MivoSegment::library))
+        return url(segments.size() > 2 ? MivoLinks::library() : MivoLinks::home());
+    if (is(MivoSegment::badges))
+        return url(MivoLinks::progress());
+    if (is(MivoSegment::store))
+        return url(MivoLinks::store());
+    if (is(MivoSegment::account))
+        return url(MivoLinks::account());
+    return url(MivoLinks::home());
 }
 
 } // namespace mivo

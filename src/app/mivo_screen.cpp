@@ -2,6 +2,7 @@
 
 #include "app/bar_inset_scope.h"
 #include "app/mivo_layout.h"
+#include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_side_bar.h"
 #include "app/mivo_tab_bar.h"
@@ -86,7 +87,7 @@ MivoScreen::MivoScreen(QWidget* body, MivoScreenOptions options, QWidget* parent
     _body->show();
     _topBar->raise();
     connect(_upsell, &MivoPressable::tapped, this,
-            [this] { MivoNav::read(this).go(QStringLiteral("/plus")); });
+            [this] { MivoNav::read(this).go(MivoLinks::plus()); });
     rebuild();
 }
 

@@ -1,6 +1,7 @@
 #include "app/mivo_side_bar.h"
 
 #include "app/mivo_destination.h"
+#include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_profile_entry.h"
 #include "app/mivo_side_bar_entry.h"
@@ -55,8 +56,8 @@ MivoSideBar::MivoSideBar(QWidget* parent)
     column->addWidget(_plusHolder);
     column->addWidget(_profile);
 
-    connect(_plusCard, &MivoPressable::tapped, this, [this] { _go(QStringLiteral("/plus")); });
-    connect(_profile, &MivoPressable::tapped, this, [this] { _go(QStringLiteral("/account")); });
+    connect(_plusCard, &MivoPressable::tapped, this, [this] { _go(MivoLinks::plus()); });
+    connect(_profile, &MivoPressable::tapped, this, [this] { _go(MivoLinks::account()); });
     rebuild();
 }
 

@@ -3,6 +3,7 @@
 #include "app/feed_scope.h"
 #include "app/mivo_avatar_button.h"
 #include "app/mivo_layout.h"
+#include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/profile_names.h"
 #include "app/session_scope.h"
@@ -64,10 +65,10 @@ MivoTopBar::MivoTopBar(QWidget* parent)
     _title->setHeading(true);
     connect(_back, &MivoPressable::tapped, this, &MivoTopBar::_goBack);
     connect(_bell, &MivoPressable::tapped, this,
-            [this] { MivoNav::read(this).go(QStringLiteral("/notifications")); });
+            [this] { MivoNav::read(this).go(MivoLinks::notifications()); });
     connect(_update, &MivoPressable::tapped, this, [this] { _install(); });
     connect(_avatar, &MivoPressable::tapped, this,
-            [this] { MivoNav::read(this).go(QStringLiteral("/account")); });
+            [this] { MivoNav::read(this).go(MivoLinks::account()); });
 }
 
 void MivoTopBar::setOptions(const MivoScreenOptions& options) {

@@ -1,5 +1,6 @@
 #include "app/not_found.h"
 
+#include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_screen.h"
 #include "app/problem_column.h"
@@ -22,7 +23,7 @@ NotFound::NotFound(QWidget* parent)
     : QWidget(parent)
     , _column(new ProblemColumn(MivoIcon::search, 32)) {
     connect(_column->button(), &MivoPressable::tapped, this,
-            [this] { MivoNav::read(this).go(QStringLiteral("/")); });
+            [this] { MivoNav::read(this).go(MivoLinks::home()); });
     _column->layout()->setAlignment(_column->button(), Qt::AlignLeading);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

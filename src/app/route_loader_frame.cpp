@@ -1,9 +1,9 @@
 #include "app/route_loader_frame.h"
 
+#include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_screen.h"
 #include "app/route_missing.h"
-#include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "services/core_api_exception.h"
 #include "ui/kit/mivo_link.h"
@@ -55,11 +55,10 @@ void RouteLoaderFrame::_failed(std::exception_ptr failure) {
     } catch (const RouteMissing&) {
         _state = State::missing;
     } catch (const CoreApiException& exception) {
-        if (exception.isSignedOut()) {
-            // The route table shows the sign-in page next; nothing to show here.
-            SessionScope::read(this)._forget();
+        // The client has signed the learner out, and the route table shows the sign-in page
+        // next: nothing to show here.
+        if (exception.isSignedOut())
             return;
-        }
         _state = State::failed;
     } catch (...) {
         _state = State::failed;
@@ -88,7 +87,7 @@ void RouteLoaderFrame::_show() {
         strings.text(missing ? QStringLiteral("goToLearn") : QStringLiteral("tryAgain")));
     if (missing)
         connect(link, &MivoPressable::tapped, this,
-                [this] { MivoNav::read(this).go(QStringLiteral("/")); });
+                [this] { MivoNav::read(this).go(MivoLinks::home()); });
     else
         connect(link, &MivoPressable::tapped, this, &RouteLoaderFrame::_retry);
     auto* notice = missing

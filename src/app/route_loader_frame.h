@@ -27,8 +27,8 @@ protected:
     virtual void _run() = 0;
     // Takes the screen over and shows it in place of the frame.
     void _loaded(QWidget* screen);
-    // A missing course or book shows the not-found notice; a 401 signs the learner out; any other
-    // failure shows its message with a retry.
+    // A missing course or book shows the not-found notice; a 401 shows nothing (the client has
+    // signed the learner out); any other failure shows its message with a retry.
     void _failed(std::exception_ptr failure);
 
     void changeEvent(QEvent* event) override;

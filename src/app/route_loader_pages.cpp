@@ -1,5 +1,6 @@
 #include "app/route_loader_pages.h"
 
+#include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/route_loader.h"
 #include "app/route_loads.h"
@@ -8,7 +9,6 @@
 #include "screens/epub_reader_screen.h"
 #include "screens/lesson_player_screen.h"
 #include "screens/section_exam_screen.h"
-#include "services/uri_encoding.h"
 
 namespace mivo {
 
@@ -23,8 +23,7 @@ RouteLoaderFrame* lessonRoute(QString courseId, QString nodeKey, QWidget* parent
             std::optional<QString> nextTitle;
             if (data.next) {
                 // Forward, so that a step back returns to this lesson.
-                const QString path =
-                    servicePath("/courses/%1/lessons/%2", courseId, data.next->key());
+                const QString path = MivoLinks::lesson(courseId, data.next->key());
                 next = [page = QPointer<QWidget>(page), path] {
                     if (page)
                         MivoNav::read(page).go(path);

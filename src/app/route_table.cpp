@@ -2,6 +2,7 @@
 
 #include "app/account_problem.h"
 #include "app/boot_screen.h"
+#include "app/mivo_links.h"
 #include "app/not_found.h"
 #include "app/route_loader_frame.h"
 #include "app/route_loader_pages.h"
@@ -31,8 +32,6 @@
 #include "screens/tutor_screen.h"
 #include "screens/tutor_submission_screen.h"
 
-#include <QUrlQuery>
-
 namespace mivo {
 
 namespace {
@@ -47,7 +46,7 @@ public:
     Table(const AppStrings& strings, const QUrl& uri)
         : _strings(strings)
         , _appName(strings.text(QStringLiteral("appName")))
-        , _query(uri) {}
+        , _uri(uri) {}
 
     // A page titled by the key's text and the application's name.
     MivoRoutePage titled(const QString& key, const QString& titleKey, Make make,
@@ -62,12 +61,10 @@ public:
     }
 
     // The query value; none when absent.
-    std::optional<QString> query(const QString& name) const {
-        if (!_query.hasQueryItem(name))
-            return std::nullopt;
-        return _query.queryItemValue(name, QUrl::FullyDecoded);
+    std::optional<QString> query(const char* name) const {
+        return MivoLinks::queryValue(_uri, name);
     }
-    QString queryText(const QString& name) const { return query(name).value_or(QString()); }
+    QString queryText(const char* name) const { return query(name).value_or(QString()); }
 
     MivoRoutePage sample() const {
         return titled(QStringLiteral("sample"), QStringLiteral("sampleLesson"),
@@ -86,7 +83,7 @@ public:
 private:
     const AppStrings& _strings;
     QString _appName;
-    QUrlQuery _query;
+    QUrl _uri;
 };
 
 template <typename Screen>
@@ -95,9 +92,9 @@ Make screen() {
 }
 
 HomeTab homeTab(const QStringList& segments) {
-    if (segments == QStringList{QStringLiteral("progress")})
+    if (segments == QStringList{MivoSegment::progress})
         return HomeTab::progress;
-    if (segments == QStringList{QStringLiteral("courses")})
+    if (segments == QStringList{MivoSegment::courses})
         return HomeTab::courses;
     return HomeTab::learn;
 }
@@ -118,12 +115,12 @@ Pages storePages(const Table& table, const QStringList& rest) {
         table.titled(QStringLiteral("store"), QStringLiteral("storeTitle"), screen<StoreScreen>());
     if (rest.isEmpty())
         return {store};
-    if (rest == QStringList{QStringLiteral("books")}) {
-        const QString query = table.queryText(QStringLiteral("q"));
-        const QString category = table.queryText(QStringLiteral("category"));
-        const bool sale = table.query(QStringLiteral("sale")) == QStringLiteral("1");
-        const bool free = table.query(QStringLiteral("free")) == QStringLiteral("1");
-        const QString sort = table.queryText(QStringLiteral("sort"));
+    if (rest == QStringList{MivoSegment::books}) {
+        const QString query = table.queryText(MivoQueryName::query);
+        const QString category = table.queryText(MivoQueryName::category);
+        const bool sale = table.query(MivoQueryName::sale) == QStringLiteral("1");
+        const bool free = table.query(MivoQueryName::free) == QStringLiteral("1");
+        const QString sort = table.queryText(MivoQueryName::sort);
         return {store, table.titled(
                            QStringLiteral("store/books"), QStringLiteral("storeAllBooks"),
                            [=](QWidget* parent) {
@@ -135,19 +132,19 @@ Pages storePages(const Table& table, const QStringList& rest) {
                                                                                   sale, free, sort);
                            })};
     }
-    if (rest.size() == 2 && rest[0] == u"book") {
+    if (rest.size() == 2 && rest[0] == QLatin1String(MivoSegment::book)) {
         const QString slug = rest[1];
         return {store, table.titled(
                            QStringLiteral("store/book/") + slug, QStringLiteral("storeTitle"),
                            [slug](QWidget* parent) { return new StoreBookScreen(slug, parent); })};
     }
-    if (rest == QStringList{QStringLiteral("cart")})
+    if (rest == QStringList{MivoSegment::cart})
         return {store, table.titled(QStringLiteral("store/cart"), QStringLiteral("cartTitle"),
                                     screen<StoreCartScreen>())};
-    if (rest == QStringList{QStringLiteral("orders")})
+    if (rest == QStringList{MivoSegment::orders})
         return {store, table.titled(QStringLiteral("store/orders"), QStringLiteral("ordersTitle"),
                                     screen<StoreOrdersScreen>())};
-    if (rest.size() == 2 && rest[0] == u"orders") {
+    if (rest.size() == 2 && rest[0] == QLatin1String(MivoSegment::orders)) {
         const QString orderId = rest[1];
         return {store, table.titled(QStringLiteral("store/orders/") + orderId,
                                     QStringLiteral("ordersTitle"), [orderId](QWidget* parent) {
@@ -164,14 +161,14 @@ Pages coursePages(const Table& table, const QString& courseId, const QStringList
         key, [courseId](QWidget* parent) { return new CourseScreen(courseId, parent); });
     if (rest.isEmpty())
         return {course};
-    if (rest.size() == 2 && rest[0] == u"lessons") {
+    if (rest.size() == 2 && rest[0] == QLatin1String(MivoSegment::lessons)) {
         const QString node = rest[1];
         return {course, table.named(key + QStringLiteral("/lessons/") + node,
                                     [courseId, node](QWidget* parent) {
                                         return lessonRoute(courseId, node, parent);
                                     })};
     }
-    if (rest.size() == 2 && rest[0] == u"practice") {
+    if (rest.size() == 2 && rest[0] == QLatin1String(MivoSegment::practice)) {
         const QString node = rest[1];
         return {course,
                 table.titled(key + QStringLiteral("/practice/") + node,
@@ -179,7 +176,7 @@ Pages coursePages(const Table& table, const QString& courseId, const QStringList
                                  return new TutorPracticeScreen(courseId, node, parent);
                              })};
     }
-    if (rest.size() == 2 && rest[0] == u"exams") {
+    if (rest.size() == 2 && rest[0] == QLatin1String(MivoSegment::exams)) {
         const QString section = rest[1];
         return {course,
                 table.titled(key + QStringLiteral("/exams/") + section,
@@ -187,12 +184,12 @@ Pages coursePages(const Table& table, const QString& courseId, const QStringList
                                  return examRoute(courseId, section, parent);
                              })};
     }
-    if (rest == QStringList{QStringLiteral("placement")})
+    if (rest == QStringList{MivoSegment::placement})
         return {course, table.titled(key + QStringLiteral("/placement"),
                                      QStringLiteral("placementTest"), [courseId](QWidget* parent) {
                                          return examRoute(courseId, std::nullopt, parent);
                                      })};
-    if (rest == QStringList{QStringLiteral("retake")})
+    if (rest == QStringList{MivoSegment::retake})
         return {course, table.titled(
                             key + QStringLiteral("/retake"), QStringLiteral("placementRetake"),
                             [courseId](QWidget* parent) { return retakeRoute(courseId, parent); })};
@@ -222,33 +219,35 @@ Pages readyPages(const Table& table, const QStringList& segments) {
     const MivoRoutePage tutor =
         table.titled(QStringLiteral("tutor"), QStringLiteral("yourTutor"), screen<TutorScreen>());
 
-    if (count == 0 || is({"progress"}) || is({"courses"}) || is({"sign-in"}) || is({"continue"}))
+    using S = MivoSegment;
+    if (count == 0 || is({S::progress}) || is({S::courses}) || is({S::signIn}) ||
+        is({S::continueSignIn}))
         return {};
-    if (is({"account"}))
+    if (is({S::account}))
         return {account};
-    if (is({"account", "profile"}))
+    if (is({S::account, S::profile}))
         return {account, table.titled(QStringLiteral("account/profile"),
                                       QStringLiteral("updateDetails"), [](QWidget* parent) {
                                           return new ProfileCompletionScreen(false, parent);
                                       })};
-    if (is({"notifications"}))
+    if (is({S::notifications}))
         return {table.titled(QStringLiteral("notifications"), QStringLiteral("notificationsTitle"),
                              screen<NotificationsScreen>())};
-    if (is({"badges"}))
+    if (is({S::badges}))
         return {table.titled(QStringLiteral("badges"), QStringLiteral("badgesTitle"),
                              screen<BadgesScreen>())};
-    if (is({"library"}))
+    if (is({S::library}))
         return {library};
-    if (is({"about"}))
+    if (is({S::about}))
         return {table.titled(QStringLiteral("about"), QStringLiteral("aboutTitle"),
                              screen<AboutScreen>())};
-    if (is({"library", "highlights"}))
+    if (is({S::library, S::highlights}))
         return {library, table.titled(QStringLiteral("library/highlights"),
                                       QStringLiteral("highlightsAll"), screen<HighlightsScreen>())};
-    if (is({"library", nullptr, "read"})) {
+    if (is({S::library, nullptr, S::read})) {
         const QString bookId = segments[1];
-        const std::optional<QString> format = table.query(QStringLiteral("format"));
-        const std::optional<QString> location = table.query(QStringLiteral("at"));
+        const std::optional<QString> format = table.query(MivoQueryName::format);
+        const std::optional<QString> location = table.query(MivoQueryName::at);
         const QString key =
             QStringLiteral("library/%1/read/%2/%3")
                 .arg(bookId, format.value_or(QString()), location.value_or(QString()));
@@ -256,16 +255,16 @@ Pages readyPages(const Table& table, const QStringList& segments) {
                     return readRoute(bookId, format, location, parent);
                 })};
     }
-    if (first == u"store")
+    if (first == QLatin1String(S::store))
         return storePages(table, segments.mid(1));
-    if (is({"plus"}))
+    if (is({S::plus}))
         return {
             table.titled(QStringLiteral("plus"), QStringLiteral("mivoPlus"), [](QWidget* parent) {
                 return new BillingScreen(std::nullopt, std::nullopt, parent);
             })};
-    if (is({"tutor"}))
+    if (is({S::tutor}))
         return {tutor};
-    if (is({"tutor", "submissions", nullptr})) {
+    if (is({S::tutor, S::submissions, nullptr})) {
         const QString submissionId = segments[2];
         return {tutor,
                 table.titled(QStringLiteral("tutor/submissions/") + submissionId,
@@ -273,9 +272,9 @@ Pages readyPages(const Table& table, const QStringList& segments) {
                                  return new TutorSubmissionScreen(submissionId, parent);
                              })};
     }
-    if (is({"sample"}))
+    if (is({S::sample}))
         return {table.sample()};
-    if (first == u"courses" && count >= 2)
+    if (first == QLatin1String(S::courses) && count >= 2)
         return coursePages(table, segments[1], segments.mid(2));
     return {table.notFound()};
 }
@@ -297,7 +296,7 @@ QList<MivoRoutePage> buildPages(QWidget* context, const QUrl& uri) {
         // The path is kept: after signing in the same URI shows its pages.
         Pages pages{table.titled(QStringLiteral("sign-in"), QStringLiteral("signInWithPhone"),
                                  screen<SignInScreen>())};
-        if (segments == QStringList{QStringLiteral("sample")})
+        if (segments == QStringList{MivoSegment::sample})
             pages.append(table.sample());
         return pages;
     }

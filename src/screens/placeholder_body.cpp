@@ -1,5 +1,6 @@
 #include "screens/placeholder_body.h"
 
+#include "app/bar_inset_scope.h"
 #include "app/mivo_layout.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_link.h"
@@ -31,6 +32,8 @@ void PlaceholderBody::addAction(const QString& label, std::function<void()> acti
 }
 
 void PlaceholderBody::rebuild() {
+    if (BarInsetScope::find(this))
+        BarInsetScope::of(this); // the padding follows the frame's bar
     _column->setContentsMargins(mivoPagePadding(this));
 }
 

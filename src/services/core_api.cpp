@@ -84,8 +84,10 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
     if (options.authorized) {
         const std::optional<QString> token = co_await _readToken(accessTokenKey);
         _throwIfGone(self);
-        if (!token)
+        if (!token) {
+            emit signedOut();
             throw CoreApiException(QStringLiteral("Sign in to continue."), 401, std::nullopt);
+        }
         headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
     }
 
@@ -110,7 +112,15 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
         co_await _exchange(request, method.toLatin1(), body, _timeouts.request);
     _throwIfGone(self);
     const int status = _statusOf(*reply);
-    const QJsonValue decoded = _decode(*reply);
+    QJsonValue decoded;
+    try {
+        decoded = _decode(*reply);
+    } catch (const CoreApiException&) {
+        // An unreadable 401 is not renewed, but it ends the session all the same.
+        if (status == 401 && options.authorized)
+            emit signedOut();
+        throw;
+    }
     reply.reset();
 
     if (status == 401 && options.authorized && options.retryAfterRefresh) {
@@ -123,6 +133,8 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
     }
     if (_isSuccess(status))
         co_return decoded;
+    if (status == 401 && options.authorized)
+        emit signedOut(); // after a resend, only the resend gets here
     throw _apiError(status, decoded);
 }
 

@@ -266,6 +266,12 @@ public:
                                             bool examAnswer = false);
     QCoro::Task<QByteArray> downloadBook(QString bookId, QString format);
 
+signals:
+    // A request made with the learner's tokens ended in 401 (after the renewal, unreadable, or
+    // with no token stored): the session is gone. Emitted once per such request, before its
+    // failure reaches the caller; never for the sign-in operations, which send no tokens.
+    void signedOut();
+
 protected:
     // The decoded JSON value of a 2xx reply. `method` is GET, POST, PUT or DELETE; `path` is
     // appended to the base URL as it is and may carry an encoded query.

@@ -211,12 +211,17 @@ CoreApi::ReplyTask CoreApi::_sendWithBearer(std::function<ReplyTask(QByteArray)>
         DeleteLaterPtr<QNetworkReply> reply =
             co_await send("Bearer " + token.value_or(QString()).toUtf8());
         _throwIfGone(self);
-        if (_statusOf(*reply) != 401 || !mayRenew)
+        if (_statusOf(*reply) != 401)
             co_return reply;
-        const bool renewed = co_await _refreshTokens();
-        _throwIfGone(self);
-        if (!renewed)
+        bool renewed = false;
+        if (mayRenew) {
+            renewed = co_await _refreshTokens();
+            _throwIfGone(self);
+        }
+        if (!renewed) {
+            emit signedOut();
             co_return reply;
+        }
     }
 }
 
