@@ -30,6 +30,9 @@ public:
     // Screen readers announce the text as a heading.
     void setHeading(bool heading);
     bool isHeading() const { return _heading; }
+    // Screen readers announce the text when it shows (an error under a field).
+    void setLive(bool live);
+    bool isLive() const { return _live; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -48,6 +51,7 @@ private:
     bool _ellipsis = false;
     Qt::Alignment _alignment = Qt::AlignLeading;
     bool _heading = false;
+    bool _live = false;
 };
 
 } // namespace mivo
