@@ -450,15 +450,18 @@ void TestAccessibility::wheelsAreNamedSpinBoxes() {
 
 void TestAccessibility::readOnlyFields_data() {
     QTest::addColumn<bool>("tappable");
-    QTest::newRow("with a tap action") << true;
-    QTest::newRow("without") << false;
+    QTest::addColumn<int>("maxLines");
+    QTest::newRow("with a tap action") << true << 1;
+    QTest::newRow("without") << false << 1;
+    QTest::newRow("multi-line, without") << false << 4;
 }
 
 void TestAccessibility::readOnlyFields() {
     QFETCH(bool, tappable);
+    QFETCH(int, maxLines);
     Window host;
     auto* before = host.add(new MivoButton(u"Before"_s));
-    auto* field = host.add(new MivoTextField);
+    auto* field = host.add(new MivoTextField(1, maxLines));
     field->setLabel(u"Date of birth"_s);
     field->setText(u"1996-09-02"_s);
     field->setReadOnly(true);
@@ -470,7 +473,10 @@ void TestAccessibility::readOnlyFields() {
     // A tap: the action, or nothing at all; never the focus.
     auto* box = field->findChild<MivoFieldBox*>();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, box->height() / 2));
-    QCOMPARE(tapped.count(), tappable ? 1 : 0);
+    // Also on the text itself, through the window as a real click goes.
+    QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {},
+                      field->editor()->mapTo(&host.window, QPoint(10, 10)));
+    QCOMPARE(tapped.count(), tappable ? 2 : 0);
     QVERIFY(!field->isAncestorOf(QApplication::focusWidget()));
 
     before->setFocus();
@@ -486,7 +492,7 @@ void TestAccessibility::readOnlyFields() {
     QCOMPARE(nodeOf(box)->text(QAccessible::Value), u"1996-09-02"_s);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Space);
-    QCOMPARE(tapped.count(), 3);
+    QCOMPARE(tapped.count(), 4);
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(after->hasFocus());
 }
