@@ -50,6 +50,7 @@ MivoProfileEntry::MivoProfileEntry(QWidget* parent)
     , _fill(new MivoAnimatedValue(this, QColor(Qt::transparent))) {
     setBorderRadius(MivoCorners::all(radius));
     setFixedHeight(entryHeight);
+    setAccessibleRole(QAccessible::PageTab);
     setSelectedMark(false);
     connect(this, &MivoPressable::pressStateChanged, this, &MivoProfileEntry::_retarget);
 }

@@ -194,6 +194,16 @@ void MivoScreen::_placeStack(bool wide) {
     }
 }
 
+QList<QWidget*> MivoScreen::focusParts() const {
+    if (_wide)
+        return {_sideBar, _topBar, _body};
+    return {_topBar, _body, _upsell, _tabBar};
+}
+
+bool MivoScreen::focusNextPrevChild(bool next) {
+    return mivoFocusNextStop(this, next) || QWidget::focusNextPrevChild(next);
+}
+
 void MivoScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), MivoColors::ink);

@@ -2,7 +2,9 @@
 
 #include "app/mivo_screen_options.h"
 
+#include "ui/kit/mivo_focus_order.h"
 #include <QPointer>
+
 #include <QWidget>
 
 namespace mivo {
@@ -16,7 +18,10 @@ class MivoUpsell;
 // The common frame every page draws itself in: the page's body below (or under) the top bar and,
 // by the window's width, beside the side bar (from 960 px on) or above the tab bar with the plus
 // invitation. Mirrored right to left in the Persian interface. It follows the session.
-class MivoScreen : public QWidget {
+//
+// Tab follows the reading order: on wide windows the side bar, the top bar, the page; on narrow
+// ones the top bar, the page, the plus invitation and the tab bar.
+class MivoScreen : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
 public:
@@ -36,6 +41,8 @@ public:
     MivoTabBar* tabBar() const { return _tabBar; }
     MivoUpsell* upsell() const { return _upsell; }
 
+    QList<QWidget*> focusParts() const override;
+
 public slots:
     void rebuild();
 
@@ -43,6 +50,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _place();

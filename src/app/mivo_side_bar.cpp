@@ -75,6 +75,14 @@ QList<MivoSideBarEntry*> MivoSideBar::entries() const {
     return list;
 }
 
+QList<QWidget*> MivoSideBar::focusParts() const {
+    QList<QWidget*> parts{_lockup};
+    for (MivoSideBarEntry* entry : entries())
+        parts.append(entry);
+    parts << _plusHolder << _profile;
+    return parts;
+}
+
 void MivoSideBar::_go(const QString& path) {
     MivoNav::read(this).go(path);
 }

@@ -2,6 +2,8 @@
 
 #include "app/mivo_dest.h"
 
+#include "ui/kit/mivo_focus_order.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -18,8 +20,8 @@ class MivoSideBarPlusCard;
 
 // The side bar of wide windows: the brand, the destinations with the page's one marked, the plus
 // invitation while the plan is known to be inactive, and the signed-in learner. It follows the
-// session.
-class MivoSideBar : public QWidget {
+// session. Tab reads it from the top: the destinations, the plus card, the learner.
+class MivoSideBar : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
 public:
@@ -32,6 +34,8 @@ public:
     QList<MivoSideBarEntry*> entries() const;
     MivoSideBarPlusCard* plusCard() const { return _plusCard; }
     MivoProfileEntry* profileEntry() const { return _profile; }
+
+    QList<QWidget*> focusParts() const override;
 
 public slots:
     void rebuild();

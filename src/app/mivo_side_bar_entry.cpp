@@ -27,6 +27,7 @@ MivoSideBarEntry::MivoSideBarEntry(MivoIcon icon, const QString& label, QWidget*
     setLabel(label);
     setBorderRadius(MivoCorners::all(radius));
     setFixedHeight(entryHeight);
+    setAccessibleRole(QAccessible::PageTab);
     setSelectedMark(false);
     connect(this, &MivoPressable::pressStateChanged, this, &MivoSideBarEntry::_retarget);
 }

@@ -24,6 +24,7 @@ MivoTabItem::MivoTabItem(MivoIcon icon, const QString& label, QWidget* parent)
     , _icon(icon) {
     setLabel(label);
     setBorderRadius(MivoCorners::all(radius));
+    setAccessibleRole(QAccessible::PageTab);
     setSelectedMark(false);
 }
 

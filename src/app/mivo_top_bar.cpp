@@ -88,6 +88,16 @@ void MivoTopBar::setActions(const QList<QWidget*>& actions) {
     _place();
 }
 
+QList<QWidget*> MivoTopBar::focusParts() const {
+    QList<QWidget*> parts{_back, _title, _subtitle, _bell, _update};
+    for (const QPointer<QWidget>& action : _actions) {
+        if (action)
+            parts.append(action);
+    }
+    parts.append(_avatar);
+    return parts;
+}
+
 void MivoTopBar::setBackdrop(QWidget* backdrop) {
     _backdrop = backdrop;
     update();

@@ -2,8 +2,10 @@
 
 #include "app/mivo_screen_options.h"
 
+#include "ui/kit/mivo_focus_order.h"
 #include <QCoro/QCoroTask>
 #include <QPointer>
+
 #include <QWidget>
 
 namespace mivo {
@@ -17,7 +19,7 @@ class UpdateBadge;
 // The frame's top bar: back button, title and subtitle, the bell, the update badge while an update
 // is offered, the page's actions and, on narrow windows with tabs, the avatar. Its content lines
 // up with the page's column. It follows the feed, the update controller and the session.
-class MivoTopBar : public QWidget {
+class MivoTopBar : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
 public:
@@ -26,6 +28,8 @@ public:
     void setOptions(const MivoScreenOptions& options);
     // Takes the actions over; they follow the bell and the update badge.
     void setActions(const QList<QWidget*>& actions);
+    // From the start side: back, title, bell, update, the page's actions, avatar.
+    QList<QWidget*> focusParts() const override;
     // A floating bar shows the backdrop's part behind it blurred and tinted; without one the bar
     // paints nothing of its own.
     void setBackdrop(QWidget* backdrop);

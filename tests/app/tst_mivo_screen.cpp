@@ -16,7 +16,10 @@
 #include "ui/kit/mivo_upsell.h"
 #include "ui/update_badge.h"
 
+#include "../ui/kit/accessibility_walk.h"
 #include "../ui/kit/kit_rendering.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_overlay.h"
 
 #include <QVBoxLayout>
 
@@ -80,6 +83,11 @@ private slots:
     void updateBadgeFollowsTheOffer();
     void profileNames_data();
     void profileNames();
+    void frameForScreenReaders_data();
+    void frameForScreenReaders();
+    void tabFollowsReadingOrder_data();
+    void tabFollowsReadingOrder();
+    void pointerShowsNoRing();
 };
 
 void TestMivoScreen::sideBarFromNineHundredSixty_data() {
@@ -395,6 +403,110 @@ void TestMivoScreen::profileNames() {
         QJsonObject{{"first_name", first}, {"last_name", last}, {"display_name", display}});
     QCOMPARE(profileInitial(account), initial);
     QCOMPARE(profileName(account), name);
+}
+
+void TestMivoScreen::frameForScreenReaders_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Persian, wide") << Qt::RightToLeft << 1200;
+    QTest::newRow("Persian, narrow") << Qt::RightToLeft << 800;
+    QTest::newRow("English, wide") << Qt::LeftToRight << 1200;
+    QTest::newRow("English, narrow") << Qt::LeftToRight << 800;
+}
+
+void TestMivoScreen::frameForScreenReaders() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, width);
+    EventRecorder recorder;
+    Framed page(withTabs(MivoDest::library), QJsonObject{{"first_name", "Sara"}});
+    page.plans(false, true);
+    page.setDirection(direction);
+    page.show(QSize(width, 700));
+
+    const QStringList faults = accessibilityFaults(&page.window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // The destinations are page tabs, the page's one selected.
+    QList<MivoPressable*> tabs;
+    if (width >= 960) {
+        for (MivoSideBarEntry* entry : page.screen->sideBar()->entries())
+            tabs.append(entry);
+        tabs.append(page.screen->sideBar()->profileEntry());
+    } else {
+        for (MivoTabItem* item : page.screen->tabBar()->items())
+            tabs.append(item);
+    }
+    int selected = 0;
+    for (MivoPressable* tab : tabs) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tab);
+        QCOMPARE(node->role(), QAccessible::PageTab);
+        QVERIFY(node->state().selectable);
+        selected += node->state().selected;
+    }
+    QCOMPARE(selected, 1);
+    QVERIFY(QAccessible::queryAccessibleInterface(tabs[2])->state().selected); // the library
+}
+
+void TestMivoScreen::tabFollowsReadingOrder_data() {
+    frameForScreenReaders_data();
+}
+
+void TestMivoScreen::tabFollowsReadingOrder() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, width);
+    Framed page(withTabs(MivoDest::learn), QJsonObject{{"first_name", "Sara"}});
+    page.plans(false, true);
+    page.setDirection(direction);
+    auto* column = new QVBoxLayout(page.body);
+    auto* first = new MivoButton(QStringLiteral("First"));
+    column->addWidget(first);
+    page.show(QSize(width, 700));
+    // Made last, as a page's own rows often are.
+    auto* action = new MivoButton(QStringLiteral("Action"));
+    page.screen->setActions({action});
+    auto* second = new MivoButton(QStringLiteral("Second"));
+    column->addWidget(second);
+    QCoreApplication::processEvents();
+
+    QList<QWidget*> expected;
+    MivoTopBar& bar = *page.screen->topBar();
+    if (width >= 960) {
+        for (MivoSideBarEntry* entry : page.screen->sideBar()->entries())
+            expected.append(entry);
+        expected << page.screen->sideBar()->plusCard() << page.screen->sideBar()->profileEntry()
+                 << bar.bell() << action << first << second;
+    } else {
+        expected << bar.bell() << action << bar.avatarButton() << first << second
+                 << page.screen->upsell();
+        for (MivoTabItem* item : page.screen->tabBar()->items())
+            expected.append(item);
+    }
+    expected.first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> forward = walkKeys(int(expected.size()));
+    forward.prepend(forward.takeLast()); // round to the first again
+    QCOMPARE(forward, expected);
+    QList<QWidget*> backward = walkKeys(int(expected.size()), Qt::ShiftModifier);
+    std::reverse(backward.begin(), backward.end());
+    QCOMPARE(backward, expected);
+}
+
+void TestMivoScreen::pointerShowsNoRing() {
+    Framed page(withTabs(MivoDest::learn));
+    auto* column = new QVBoxLayout(page.body);
+    auto* button = new MivoButton(QStringLiteral("Continue"));
+    column->addWidget(button);
+    page.show(QSize(1200, 700));
+    page.screen->topBar()->bell()->setFocus();
+    QTest::keyClick(page.screen->topBar()->bell(), Qt::Key_Tab); // the keyboard: rings show
+    QVERIFY(button->hasFocus());
+    QVERIFY(button->isFocusRingShown());
+
+    // A click, then the page replaced under the focus: the focus moves on, without a ring.
+    QTest::mouseClick(page.screen->sideBar()->entries()[2], Qt::LeftButton);
+    QVERIFY(!button->isFocusRingShown());
+    page.screen->setBody(new QWidget);
+    QCoreApplication::processEvents();
+    for (MivoPressable* pressable : page.window.findChildren<MivoPressable*>())
+        QVERIFY2(!pressable->isFocusRingShown(), qPrintable(pressable->label()));
 }
 
 QTEST_MAIN(TestMivoScreen)

@@ -145,10 +145,12 @@ void GalleryPage::_addButtons() {
         {MivoButtonKind::outline, _pick(u"تلاش دوباره"_s, u"Try again"_s)},
         {MivoButtonKind::ghost, _pick(u"بعداً"_s, u"Later"_s)},
     };
+    // Made row by row, so that Tab reads the grid as it is read.
     QBoxLayout* normal = _row(section);
+    for (const auto& [kind, text] : kinds)
+        normal->addWidget(new MivoButton(text, kind));
     QBoxLayout* compact = _row(section);
     for (const auto& [kind, text] : kinds) {
-        normal->addWidget(new MivoButton(text, kind));
         auto* small = new MivoButton(text, kind);
         small->setCompact(true);
         small->setIcon(_persian ? MivoIcon::arrowLeft : MivoIcon::arrowRight);

@@ -3,6 +3,7 @@
 #include "l10n/direction_of.h"
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/directed_text_accessible.h"
+#include "ui/kit/live_region.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_text_painter.h"
 
@@ -23,9 +24,13 @@ DirectedText::DirectedText(const QString& text, const MivoTextStyle& style, QWid
 }
 
 void DirectedText::setText(const QString& text) {
+    if (text == _text)
+        return;
     _text = text;
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+    if (_live)
+        announceLive(this); // a new message in a shown live text
     updateGeometry();
     update();
 }
@@ -48,6 +53,10 @@ void DirectedText::setAlignment(Qt::Alignment horizontal) {
 
 void DirectedText::setHeading(bool heading) {
     _heading = heading;
+}
+
+void DirectedText::setLive(bool live) {
+    _live = live;
 }
 
 void DirectedText::setStyle(const MivoTextStyle& style) {

@@ -30,6 +30,9 @@ public:
     // Screen readers announce the text as a heading.
     void setHeading(bool heading);
     bool isHeading() const { return _heading; }
+    // Screen readers announce the text when it shows (an error under a field).
+    void setLive(bool live);
+    bool isLive() const { return _live; }
 
     // Positions in the text as painted, for selecting it (MivoSelectable), in the widget's
     // coordinates: the position nearest to the point, the line box a caret at a position stands
@@ -57,6 +60,7 @@ private:
     bool _ellipsis = false;
     Qt::Alignment _alignment = Qt::AlignLeading;
     bool _heading = false;
+    bool _live = false;
 };
 
 } // namespace mivo

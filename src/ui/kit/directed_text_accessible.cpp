@@ -12,6 +12,8 @@ const DirectedText* DirectedTextAccessible::_text() const {
 }
 
 QAccessible::Role DirectedTextAccessible::role() const {
+    if (_text()->isLive())
+        return QAccessible::AlertMessage;
     return _text()->isHeading() ? QAccessible::Heading : QAccessible::StaticText;
 }
 

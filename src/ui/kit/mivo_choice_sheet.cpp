@@ -34,6 +34,8 @@ public:
         , _pendingOffset(initialOffset) {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
+        // The rows are the Tab stops; Tab scrolls the one it reaches into view.
+        setFocusPolicy(Qt::NoFocus);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setAutoFillBackground(false);

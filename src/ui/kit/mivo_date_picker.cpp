@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_date_picker.h"
 
+#include "l10n/app_strings.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_dialogs.h"
@@ -76,6 +77,10 @@ MivoDatePicker::MivoDatePicker(const QString& title, const QString& confirmLabel
     for (int year = _state.first().year; year <= _state.last().year; ++year)
         years.append(_digits(year));
     _year->setItems(years);
+    _day->setValueBase(1);
+    _month->setValueBase(1);
+    _year->setValueBase(_state.first().year);
+    _nameWheels();
     _day->jumpToItem(value.day - 1);
     _month->jumpToItem(value.month - 1);
     _year->jumpToItem(value.year - _state.first().year);
@@ -94,6 +99,20 @@ MivoDatePicker::MivoDatePicker(const QString& title, const QString& confirmLabel
     });
     connect(_day, &MivoWheel::animationEnded, this, [this] { _suppress = false; });
     connect(confirmButton, &MivoPressable::tapped, this, &MivoDatePicker::confirm);
+}
+
+void MivoDatePicker::_nameWheels() {
+    const AppStrings strings = AppStrings::of(this);
+    _day->setAccessibleName(strings.text(QStringLiteral("datePickerDay")));
+    _month->setAccessibleName(strings.text(QStringLiteral("datePickerMonth")));
+    _year->setAccessibleName(strings.text(QStringLiteral("datePickerYear")));
+}
+
+void MivoDatePicker::changeEvent(QEvent* event) {
+    // The wheels are named in the language of where the picker shows.
+    if (event->type() == QEvent::LocaleChange)
+        _nameWheels();
+    QWidget::changeEvent(event);
 }
 
 void MivoDatePicker::_click() {

@@ -32,10 +32,15 @@ public:
     MivoWheel* yearWheel() const { return _year; }
     void confirm();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void _set(int year, int month, int day);
     void _dayLabels();
     void _click();
+    // Names the wheels for screen readers: day, month, year.
+    void _nameWheels();
 
     MivoDatePickerState _state;
     std::function<QString(int)> _digits;

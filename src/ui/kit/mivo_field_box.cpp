@@ -1,14 +1,21 @@
 #include "ui/kit/mivo_field_box.h"
 
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/drop_later.h"
+#include "ui/kit/mivo_focus_highlight.h"
+#include "ui/kit/mivo_focus_ring.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_row.h"
 #include "ui/mivo_wanted_size.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextEdit>
 
 namespace mivo {
 
@@ -16,6 +23,37 @@ namespace {
 
 constexpr int iconSize = 22;
 constexpr int gap = 10;
+
+// A plain box is only the frame around its editor; a tap target is a button that shows the
+// editor's text as its value.
+class FieldBoxAccessible : public QAccessibleWidget {
+public:
+    explicit FieldBoxAccessible(MivoFieldBox* box)
+        : QAccessibleWidget(box) {}
+
+    QAccessible::Role role() const override {
+        return _box()->isTapTarget() ? QAccessible::Button : QAccessible::Client;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value && _box()->isTapTarget())
+            return _box()->editorText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override {
+        return _box()->isTapTarget() && _box()->isEnabled() ? QStringList{pressAction()}
+                                                            : QStringList{};
+    }
+
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction() && _box()->isTapTarget() && _box()->isEnabled())
+            emit _box()->tapped();
+    }
+
+private:
+    MivoFieldBox* _box() const { return static_cast<MivoFieldBox*>(widget()); }
+};
 
 } // namespace
 
@@ -31,6 +69,66 @@ MivoFieldBox::MivoFieldBox(const Shape& shape, int colourDuration, QWidget* pare
     , _fill(new MivoAnimatedValue(this, QColor(Qt::transparent), colourDuration))
     , _border(new MivoAnimatedValue(this, QColor(Qt::transparent), colourDuration)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    installAccessibleNode<MivoFieldBox, FieldBoxAccessible>();
+    connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
+            &MivoFieldBox::_updateFocusRing);
+}
+
+MivoFieldBox::~MivoFieldBox() {
+    delete _ring;
+}
+
+void MivoFieldBox::setTapTarget(bool tapTarget) {
+    if (tapTarget == _tapTarget)
+        return;
+    _tapTarget = tapTarget;
+    setFocusPolicy(tapTarget ? Qt::TabFocus : Qt::NoFocus);
+    if (!tapTarget && hasFocus())
+        clearFocus();
+    _updateFocusRing();
+}
+
+QString MivoFieldBox::editorText() const {
+    if (auto* line = qobject_cast<const QLineEdit*>(_editor.data()))
+        return line->text();
+    if (auto* text = qobject_cast<const QTextEdit*>(_editor.data()))
+        return text->toPlainText();
+    return {};
+}
+
+bool MivoFieldBox::isFocusRingShown() const {
+    return _ring != nullptr;
+}
+
+void MivoFieldBox::_updateFocusRing() {
+    const bool shown = _tapTarget && hasFocus() && MivoFocusHighlight::keyboard() && parentWidget();
+    if (shown && !_ring)
+        _ring = new MivoFocusRing(this, MivoCorners::all(_shape.radius));
+    else if (!shown && _ring)
+        delete _ring;
+}
+
+void MivoFieldBox::keyPressEvent(QKeyEvent* event) {
+    constexpr Qt::KeyboardModifiers chords =
+        Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+    const int key = event->key();
+    if (_tapTarget && isEnabled() && !(event->modifiers() & chords) &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        emit tapped(); // may delete this box: nothing follows
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MivoFieldBox::focusInEvent(QFocusEvent* event) {
+    _updateFocusRing();
+    QWidget::focusInEvent(event);
+}
+
+void MivoFieldBox::focusOutEvent(QFocusEvent* event) {
+    _updateFocusRing();
+    QWidget::focusOutEvent(event);
 }
 
 void MivoFieldBox::setEditor(QWidget* editor) {

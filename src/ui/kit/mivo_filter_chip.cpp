@@ -22,6 +22,8 @@ MivoFilterChip::MivoFilterChip(const QString& label, bool selected, QWidget* par
     : MivoPressable(parent)
     , _selected(selected) {
     setLabel(label);
+    setAccessibleRole(QAccessible::CheckBox);
+    setCheckedMark(selected);
     setBorderRadius(MivoCorners::all(radius));
     setFixedHeight(chipHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -29,6 +31,7 @@ MivoFilterChip::MivoFilterChip(const QString& label, bool selected, QWidget* par
 
 void MivoFilterChip::setSelected(bool selected) {
     _selected = selected;
+    setCheckedMark(selected);
     update();
 }
 

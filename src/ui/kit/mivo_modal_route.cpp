@@ -1,5 +1,7 @@
 #include "ui/kit/mivo_modal_route.h"
 
+#include "ui/kit/accessible_node.h"
+#include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_overlay.h"
 #include "ui/kit/mivo_scale_fade_effect.h"
 #include "ui/mivo_colors.h"
@@ -7,6 +9,7 @@
 #include "ui/mivo_wanted_size.h"
 #include "ui/motion.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -63,7 +66,37 @@ QEasingCurve barrierCurve() {
     return curve;
 }
 
+// Whether Tab may stop at the widget of the route.
+bool isTabStop(const QWidget* route, const QWidget* widget) {
+    return route->isAncestorOf(widget) && widget->isVisibleTo(route) && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus);
+}
+
 } // namespace
+
+// A dialog named with its title (the first heading of its content), else with the barrier label.
+class MivoModalRouteAccessible : public QAccessibleWidget {
+public:
+    explicit MivoModalRouteAccessible(MivoModalRoute* route)
+        : QAccessibleWidget(route, QAccessible::Dialog) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const QList<DirectedText*> texts = widget()->findChildren<DirectedText*>();
+        for (const DirectedText* text : texts) {
+            if (text->isHeading())
+                return text->text();
+        }
+        return widget()->accessibleName();
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = true;
+        return state;
+    }
+};
 
 // The result, shared by the route and the task that awaits it, so that the task ends even when
 // the route goes with its window.
@@ -98,6 +131,7 @@ MivoModalRoute::MivoModalRoute(QWidget* content, MivoModalOptions options)
     , _progress(new QVariantAnimation(this))
     , _outcome(std::make_shared<Outcome>()) {
     _card->setParent(this);
+    installAccessibleNode<MivoModalRoute, MivoModalRouteAccessible>();
     setAccessibleName(_options.barrierLabel);
     _progress->setStartValue(0.0);
     _progress->setEndValue(1.0);
@@ -148,10 +182,24 @@ void MivoModalRoute::_show(QWidget* host) {
     _previousFocus = host->focusWidget();
     MivoOverlay::of(host).insertRoute(this);
     _layout();
-    if (!isAncestorOf(window()->focusWidget()))
-        setFocus(Qt::PopupFocusReason);
+    // The content may have taken the focus as it showed (a search field); otherwise its first
+    // control takes it, and the route itself only when it has none.
+    if (!isAncestorOf(window()->focusWidget())) {
+        QWidget* first = nextInFocusChain();
+        while (first != this && !isTabStop(this, first))
+            first = first->nextInFocusChain();
+        first->setFocus(Qt::OtherFocusReason);
+    }
     _progress->start();
     _step();
+    _reorderHost(); // the page behind is no longer read
+}
+
+void MivoModalRoute::_reorderHost() {
+    if (QWidget* host = parentWidget()) {
+        QAccessibleEvent event(host, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void MivoModalRoute::pop(std::optional<QVariant> value) {
@@ -160,8 +208,10 @@ void MivoModalRoute::pop(std::optional<QVariant> value) {
     _closing = true;
     _outcome->complete(std::move(value));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The opener takes the focus back; it shows its ring when the keyboard closed the route.
+    _reorderHost(); // the page behind is read again
     if (_previousFocus)
-        _previousFocus->setFocus(Qt::PopupFocusReason);
+        _previousFocus->setFocus(Qt::OtherFocusReason);
     else if (isAncestorOf(window()->focusWidget()))
         window()->focusWidget()->clearFocus();
     if (MivoMotion::reduced())
@@ -259,8 +309,7 @@ bool MivoModalRoute::focusNextPrevChild(bool next) {
     QWidget* candidate = current;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled() &&
-            (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (isTabStop(this, candidate)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

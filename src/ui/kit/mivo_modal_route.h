@@ -77,6 +77,7 @@ private:
     void _layout();
     void _step();
     void _finish();
+    void _reorderHost();
 
     MivoModalOptions _options;
     QWidget* _card;

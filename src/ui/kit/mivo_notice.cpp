@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_notice.h"
 
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/live_region.h"
 #include "ui/kit/mivo_link.h"
@@ -21,6 +22,19 @@ constexpr qreal radius = 14;
 constexpr int iconSize = 24;
 constexpr int iconGap = 12;
 
+// An error notice is an alert message, so that it is announced as it shows; any other is a
+// group read with the page.
+class NoticeAccessible : public MivoAlertAccessible {
+public:
+    explicit NoticeAccessible(MivoNotice* notice)
+        : MivoAlertAccessible(notice) {}
+
+    QAccessible::Role role() const override {
+        return static_cast<MivoNotice*>(widget())->isError() ? QAccessible::AlertMessage
+                                                             : QAccessible::Grouping;
+    }
+};
+
 } // namespace
 
 MivoNotice::MivoNotice(MivoIcon icon, const QString& text, bool error, MivoLink* link,
@@ -37,6 +51,8 @@ MivoNotice::MivoNotice(MivoIcon icon, const QString& text, bool error, MivoLink*
     if (link)
         row->addWidget(link);
     setAccessibleName(text);
+    // An error is heard as it appears; other notices are read in their place.
+    installAccessibleNode<MivoNotice, NoticeAccessible>();
 }
 
 QColor MivoNotice::_color() const {
@@ -47,12 +63,6 @@ void MivoNotice::setText(const QString& text) {
     _text->setText(text);
     setAccessibleName(text);
     if (_error && isVisible())
-        announceLive(this);
-}
-
-void MivoNotice::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (_error)
         announceLive(this);
 }
 

@@ -25,6 +25,7 @@ constexpr int leastBoxWidth = 44;
 constexpr qreal radius = 14;
 constexpr qreal borderWidth = 1.5;
 constexpr qreal persianTopPadding = 4;
+constexpr qreal focusWidth = 2;
 
 // Keeps ASCII digits only; the caret moves back by what went before it.
 MivoEditValue digitsOnly(const MivoEditValue& value) {
@@ -75,8 +76,11 @@ void MivoOtpField::setText(const QString& text) {
     _editor->setText(text);
 }
 
-void MivoOtpField::setError(bool error) {
+void MivoOtpField::setError(bool error, const QString& message) {
     _error = error;
+    _errorMessage = error ? message : QString();
+    if (_editor->accessibleDescription() != _errorMessage)
+        _editor->setAccessibleDescription(_errorMessage);
     _restyle();
 }
 
@@ -148,6 +152,14 @@ void MivoOtpField::paintEvent(QPaintEvent*) {
         painter.setBrush(_fills[i]->value<QColor>());
         painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset,
                                 radius - inset);
+        if (_error && i == activeIndex()) {
+            // The red border stays: the focus shows as a light ring just inside it.
+            const qreal ring = borderWidth + focusWidth / 2;
+            painter.setPen(QPen(MivoColors::blueLight, focusWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(ring, ring, -ring, -ring), radius - ring,
+                                    radius - ring);
+        }
         if (i >= text.size())
             continue;
         QString shown(text[i]);

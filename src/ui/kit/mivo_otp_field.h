@@ -25,8 +25,10 @@ public:
     QString text() const;
     // Follows every change, also those the owner makes.
     void setText(const QString& text);
-    // The owner's last submission of this code failed: the boxes turn red.
-    void setError(bool error);
+    // The owner's last submission of this code failed: the boxes turn red, and the message (the
+    // text the owner shows about the failure), when given, is the input's accessible description.
+    // The box that has the focus keeps a light inner ring.
+    void setError(bool error, const QString& message = QString());
     // Draw the digits in Persian shapes (the text keeps ASCII digits).
     void setPersianDigits(bool persian);
     // Take keyboard focus when first shown.
@@ -58,6 +60,7 @@ private:
     MivoLineEditor* _editor;
     QString _lastSeen;
     bool _error = false;
+    QString _errorMessage;
     bool _persian = false;
     bool _autofocus = false;
     QList<MivoAnimatedValue*> _fills;

@@ -11,6 +11,9 @@ namespace mivo {
 // children of the window that cover it whole, above the window's content: modal routes in the
 // order they open, toasts above every route. Every widget finds the overlay through its window,
 // so overlays opened from nested content still cover the whole window.
+//
+// The host's accessibility node is the overlay's as long as the host is a plain widget (the
+// root, a preview frame) whose node had not been made before the overlay.
 class MivoOverlay : public QObject {
     Q_OBJECT
 
@@ -29,6 +32,11 @@ public:
     void insertRoute(QWidget* route);
     // Adds a toast above everything.
     void insertToast(QWidget* toast);
+
+    // The open route above the others, unless it is closing. While there is one, assistive
+    // technology reads only it and the toasts: the host's node leaves the page behind out.
+    QWidget* modalRoute() const;
+    bool isToast(const QWidget* widget) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "ui/kit/mivo_pressable.h"
 
 #include "ui/kit/accessible_node.h"
+#include "ui/kit/mivo_focus_highlight.h"
 #include "ui/kit/mivo_focus_ring.h"
 #include "ui/kit/mivo_pressable_accessible.h"
 #include "ui/mivo_animated_value.h"
@@ -29,6 +30,8 @@ MivoPressable::MivoPressable(QWidget* parent)
     installAccessibleNode<MivoPressable, MivoPressableAccessible>();
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
+            &MivoPressable::_updateFocusRing);
 }
 
 MivoPressable::~MivoPressable() {
@@ -62,6 +65,20 @@ void MivoPressable::setSelectedMark(bool selected) {
     changed.selected = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void MivoPressable::setCheckedMark(bool checked) {
+    if (_checkedMark == checked)
+        return;
+    _checkedMark = checked;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void MivoPressable::setAccessibleRole(QAccessible::Role role) {
+    _role = role;
 }
 
 MivoPressState MivoPressable::pressState() const {
@@ -112,7 +129,7 @@ void MivoPressable::_setFlags(bool hovered, bool pressed) {
 
 void MivoPressable::_updateFocusRing() {
     // A ring needs a parent to draw in: an element that is a window of its own shows none.
-    const bool shown = hasFocus() && _keyboardFocus && _enabled() && parentWidget();
+    const bool shown = hasFocus() && MivoFocusHighlight::keyboard() && _enabled() && parentWidget();
     if (shown && !_ring)
         _ring = new MivoFocusRing(this, _borderRadius);
     else if (!shown && _ring)
@@ -154,9 +171,6 @@ void MivoPressable::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MivoPressable::keyPressEvent(QKeyEvent* event) {
-    // Any key on the focused element means keyboard navigation: show the ring.
-    _keyboardFocus = true;
-    _updateFocusRing();
     if (!_enabled() || !isActivationKey(event))
         return QWidget::keyPressEvent(event);
     activate();
@@ -178,21 +192,11 @@ void MivoPressable::showEvent(QShowEvent* event) {
 }
 
 void MivoPressable::focusInEvent(QFocusEvent* event) {
-    // Focus given by the window on activation or by the program shows no ring until a key is
-    // used; coming back to the window keeps what was there before.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-        reason == Qt::ShortcutFocusReason)
-        _keyboardFocus = true;
-    else if (reason != Qt::ActiveWindowFocusReason)
-        _keyboardFocus = false;
     _updateFocusRing();
     QWidget::focusInEvent(event);
 }
 
 void MivoPressable::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        _keyboardFocus = false;
     _updateFocusRing();
     QWidget::focusOutEvent(event);
 }

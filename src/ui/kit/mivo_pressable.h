@@ -3,6 +3,7 @@
 #include "ui/kit/mivo_press_state.h"
 #include "ui/mivo_corners.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +19,9 @@ class MivoFocusRing;
 // and keyboard focus, activates on a tap, Enter or Space (repeats included), shows the keyboard
 // focus ring 5 px outside itself, sets the cursor, scales its painting while pressed and is one
 // accessibility node with the button role.
+//
+// The ring shows while the element has focus and the application is in keyboard mode
+// (MivoFocusHighlight): a pointer alone never shows it.
 //
 // It is enabled while the widget is enabled and the element takes taps (acceptsTaps()); a
 // disabled pressable has no hover or press state, takes no focus and shows the arrow cursor.
@@ -40,6 +44,16 @@ public:
     // destination).
     void setSelectedMark(bool selected);
     const std::optional<bool>& selectedMark() const { return _selectedMark; }
+    // Makes the element one that screen readers hear as checked or not (a switch, a filter, an
+    // option); a change is announced as a change of the checked state.
+    void setCheckedMark(bool checked);
+    const std::optional<bool>& checkedMark() const { return _checkedMark; }
+    // The role screen readers know the element by: a button unless set (a check box, a radio
+    // button, a page tab, a combo box).
+    QAccessible::Role accessibleRole() const { return _role; }
+    void setAccessibleRole(QAccessible::Role role);
+    // The value screen readers give with the label (the choice of a combo box); none by default.
+    virtual QString accessibleValue() const { return {}; }
 
     MivoPressState pressState() const;
     bool isFocusRingShown() const;
@@ -82,10 +96,10 @@ private:
     MivoCorners _borderRadius;
     qreal _pressScale = 1;
     std::optional<bool> _selectedMark;
+    std::optional<bool> _checkedMark;
+    QAccessible::Role _role = QAccessible::Button;
     bool _hovered = false;
     bool _pressed = false;
-    // Focus came from the keyboard (Tab, a shortcut, a key pressed while focused).
-    bool _keyboardFocus = false;
     // The state last painted and announced.
     MivoPressState _shownState{false, false, true};
     MivoAnimatedValue* _scale;

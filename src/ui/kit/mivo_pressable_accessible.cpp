@@ -11,8 +11,16 @@ MivoPressable* MivoPressableAccessible::_pressable() const {
     return static_cast<MivoPressable*>(widget());
 }
 
+QAccessible::Role MivoPressableAccessible::role() const {
+    return _pressable()->accessibleRole();
+}
+
 QString MivoPressableAccessible::text(QAccessible::Text t) const {
-    return t == QAccessible::Name ? _pressable()->label() : QAccessibleWidget::text(t);
+    if (t == QAccessible::Name)
+        return _pressable()->label();
+    if (t == QAccessible::Value)
+        return _pressable()->accessibleValue();
+    return QAccessibleWidget::text(t);
 }
 
 QAccessible::State MivoPressableAccessible::state() const {
@@ -22,6 +30,9 @@ QAccessible::State MivoPressableAccessible::state() const {
     const std::optional<bool>& selected = _pressable()->selectedMark();
     state.selectable = selected.has_value();
     state.selected = selected.value_or(false);
+    const std::optional<bool>& checked = _pressable()->checkedMark();
+    state.checkable = checked.has_value();
+    state.checked = checked.value_or(false);
     return state;
 }
 

@@ -6,12 +6,13 @@ namespace mivo {
 
 class MivoPressable;
 
-// The accessibility node of a pressable: one button with its label and enabled state, whose
-// press action taps it while it is enabled.
+// The accessibility node of a pressable: one button (or the role the element sets) with its
+// label, enabled, selected and checked state, whose press action taps it while it is enabled.
 class MivoPressableAccessible : public QAccessibleWidget {
 public:
     explicit MivoPressableAccessible(MivoPressable* pressable);
 
+    QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     QStringList actionNames() const override;

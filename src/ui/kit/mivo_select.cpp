@@ -27,12 +27,7 @@ constexpr int gap = 6;
 // while hovered.
 class SelectBox : public MivoPressable {
 public:
-    explicit SelectBox(const MivoSelect* select)
-        : _select(select) {
-        setBorderRadius(MivoCorners::all(radius));
-        setFixedHeight(boxHeight);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
+    explicit SelectBox(const MivoSelect* select);
 
     bool error = false;
 
@@ -64,9 +59,22 @@ protected:
                                MivoColors::muted);
     }
 
+    // The chosen option's label; none while the placeholder shows.
+    QString accessibleValue() const override {
+        return _select->showsPlaceholder() ? QString() : _select->shownText();
+    }
+
 private:
     const MivoSelect* _select;
 };
+
+SelectBox::SelectBox(const MivoSelect* select)
+    : _select(select) {
+    setAccessibleRole(QAccessible::ComboBox);
+    setBorderRadius(MivoCorners::all(radius));
+    setFixedHeight(boxHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
 
 } // namespace
 
@@ -86,20 +94,35 @@ MivoSelect::MivoSelect(const QString& label, const QString& placeholder, QWidget
     column->addWidget(_box);
     column->addWidget(_errorText);
     _errorText->hide();
+    _errorText->setLive(true);
     connect(_box, &MivoPressable::tapped, this, [this] { _open(); });
 }
 
 void MivoSelect::setOptions(const QList<MivoChoiceOption>& options) {
+    const QString shown = shownText();
     _options = options;
-    _box->update();
+    _shownChanged(shown);
 }
 
 void MivoSelect::setSelected(const QVariant& value) {
+    const QString shown = shownText();
     _selected = value;
+    _shownChanged(shown);
+}
+
+void MivoSelect::_shownChanged(const QString& before) {
     _box->update();
+    if (shownText() == before)
+        return;
+    QAccessibleValueChangeEvent event(_box, shownText());
+    QAccessible::updateAccessibility(&event);
 }
 
 void MivoSelect::setError(const std::optional<QString>& error) {
+    if (error != _error) {
+        _error = error;
+        _box->setAccessibleDescription(error.value_or(QString()));
+    }
     static_cast<SelectBox*>(_box)->error = error.has_value();
     _errorText->setText(error.value_or(QString()));
     _errorText->setVisible(error.has_value());

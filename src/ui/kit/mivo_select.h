@@ -23,7 +23,10 @@ public:
 
     void setOptions(const QList<MivoChoiceOption>& options);
     void setSelected(const QVariant& value);
+    // The error shows under the box, is the box's accessible description and is announced when
+    // it shows.
     void setError(const std::optional<QString>& error);
+    const std::optional<QString>& error() const { return _error; }
 
     // The text the box shows: the selected option's label or the placeholder.
     QString shownText() const;
@@ -36,11 +39,13 @@ signals:
 private:
     QCoro::Task<> _open();
     const MivoChoiceOption* _selectedOption() const;
+    void _shownChanged(const QString& before);
 
     QString _label;
     QString _placeholder;
     QList<MivoChoiceOption> _options;
     QVariant _selected;
+    std::optional<QString> _error;
     MivoPressable* _box;
     DirectedText* _errorText;
 };

@@ -25,6 +25,9 @@ MivoSheetOption::MivoSheetOption(const QString& label, bool selected, QWidget* p
     , _selected(selected)
     , _fill(new MivoAnimatedValue(this, QColor(Qt::transparent))) {
     setLabel(label);
+    // One choice among the sheet's options.
+    setAccessibleRole(QAccessible::RadioButton);
+    setCheckedMark(selected);
     setBorderRadius(MivoCorners::all(radius));
     setFixedHeight(rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -41,6 +41,8 @@ MivoTextField::MivoTextField(int minLines, int maxLines, QWidget* parent)
     if (maxLines != 1) {
         _textEditor = new MivoTextEditor(baseStyle());
         _textEditor->setLines(minLines, maxLines);
+        // Tab leaves the field as from any other; a tab character is never typed.
+        _textEditor->setTabChangesFocus(true);
         _box->setEditor(_textEditor);
         connect(_textEditor, &MivoTextEditor::textEdited, this, &MivoTextField::textEdited);
     } else {
@@ -86,6 +88,7 @@ void MivoTextField::setLabel(const std::optional<QString>& label) {
     _label->setText(label.value_or(QString()));
     _label->setVisible(label.has_value());
     editor()->setAccessibleName(label.value_or(QString()));
+    _box->setAccessibleName(label.value_or(QString()));
 }
 
 void MivoTextField::setHint(const std::optional<QString>& hint) {
@@ -93,7 +96,21 @@ void MivoTextField::setHint(const std::optional<QString>& hint) {
         _lineEditor->setPlaceholderText(hint.value_or(QString()));
     else
         _textEditor->setHint(hint.value_or(QString()));
-    editor()->setAccessibleDescription(hint.value_or(QString()));
+    _hint = hint;
+    _describe();
+}
+
+void MivoTextField::_describe() {
+    QStringList parts;
+    for (const std::optional<QString>& part : {_error, _hint}) {
+        if (part && !part->isEmpty())
+            parts.append(*part);
+    }
+    const QString description = parts.join(u'\n');
+    for (QWidget* node : {editor(), static_cast<QWidget*>(_box)}) {
+        if (node->accessibleDescription() != description)
+            node->setAccessibleDescription(description);
+    }
 }
 
 void MivoTextField::setNote(const std::optional<QString>& note) {
@@ -104,6 +121,7 @@ void MivoTextField::setNote(const std::optional<QString>& note) {
 void MivoTextField::setError(const std::optional<QString>& error) {
     _error = error;
     _restyle();
+    _describe();
 }
 
 void MivoTextField::setLeadingIcon(std::optional<MivoIcon> icon) {
@@ -185,6 +203,11 @@ void MivoTextField::_restyle() {
         _textEditor->setReadOnly(locked);
     editor()->setAttribute(Qt::WA_TransparentForMouseEvents, _readOnly);
     editor()->setFocusPolicy(_readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    if (_readOnly && editor()->hasFocus())
+        editor()->clearFocus();
+    // A read-only field with a tap action is a button that Tab reaches in the editor's place.
+    _box->setTapTarget(_readOnly && _tappable && enabled);
+    setFocusProxy(_readOnly ? (_tappable ? static_cast<QWidget*>(_box) : nullptr) : editor());
     _box->setCursor(_readOnly && _tappable ? Qt::PointingHandCursor
                     : enabled              ? Qt::IBeamCursor
                                            : Qt::ArrowCursor);
@@ -199,6 +222,7 @@ void MivoTextField::_restyle() {
     _box->setColors(enabled ? MivoColors::field : MivoColors::raised, border, borderWidth);
 
     const std::optional<QString>& message = _error ? _error : _note;
+    _message->setLive(_error.has_value());
     _message->setText(message.value_or(QString()));
     _message->setStyle(MivoText::small().withLineHeight(1.55).withColor(
         _error ? MivoColors::danger : MivoColors::muted));

@@ -25,7 +25,9 @@ class MivoTextEditor;
 // when it may hold more than one line; it then grows with its text up to its most lines.
 //
 // A read-only field with a tap action is a button that looks like a field (a date of birth that
-// opens the date picker): its text cannot be selected and a tap emits tapped().
+// opens the date picker): its text cannot be selected, and a tap, or Enter or Space once Tab has
+// reached it, emits tapped(). A read-only field without a tap action takes no focus. The error
+// is part of the input's accessible description and is announced when it shows.
 class MivoTextField : public QWidget {
     Q_OBJECT
 
@@ -77,12 +79,15 @@ private:
     void _restyle();
     void _tap();
     void _applyFilter();
+    // The accessible description: the error, when there is one, then the hint.
+    void _describe();
 
     MivoFieldBox* _box;
     MivoLineEditor* _lineEditor = nullptr;
     MivoTextEditor* _textEditor = nullptr;
     DirectedText* _label;
     DirectedText* _message;
+    std::optional<QString> _hint;
     std::optional<QString> _error;
     std::optional<QString> _note;
     QList<MivoTextFormatter> _formatters;

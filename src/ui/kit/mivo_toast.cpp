@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_toast.h"
 
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/live_region.h"
 #include "ui/kit/mivo_overlay.h"
 #include "ui/mivo_colors.h"
@@ -32,6 +33,7 @@ MivoToast::MivoToast(const QString& message)
     , _timer(new QTimer(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    installAccessibleNode<MivoToast, MivoAlertAccessible>();
     setAccessibleName(message);
     _opacity->setStartValue(0.0);
     _opacity->setEndValue(1.0);
@@ -50,8 +52,7 @@ void MivoToast::showEvent(QShowEvent* event) {
     if (!_timer->isActive() && _opacity->direction() == QAbstractAnimation::Forward) {
         _timer->start();
         _opacity->setDuration(MivoMotion::reduced() ? 0 : fade);
-        _opacity->start();
-        announceLive(this);
+        _opacity->start(); // showing announces the message
     }
     QWidget::showEvent(event);
 }

@@ -22,6 +22,8 @@ MivoToggle::MivoToggle(bool value, const QString& label, QWidget* parent)
     , _track(new MivoAnimatedValue(this, _trackColor()))
     , _knob(new MivoAnimatedValue(this, value ? 1.0 : 0.0)) {
     setLabel(label);
+    setAccessibleRole(QAccessible::CheckBox);
+    setCheckedMark(value);
     setFixedSize(trackSize);
     setBorderRadius(MivoCorners::all(trackSize.height() / 2.0));
     connect(this, &MivoPressable::tapped, this, [this] { emit changed(!_value); });
@@ -30,6 +32,7 @@ MivoToggle::MivoToggle(bool value, const QString& label, QWidget* parent)
 
 void MivoToggle::setValue(bool value) {
     _value = value;
+    setCheckedMark(value);
     _restyle();
 }
 

@@ -1,5 +1,9 @@
 #include "ui/kit/mivo_wheel.h"
 
+#include "ui/kit/accessible_node.h"
+#include "ui/kit/mivo_focus_highlight.h"
+#include "ui/kit/mivo_focus_ring.h"
+#include "ui/kit/mivo_wheel_accessible.h"
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
 #include "ui/motion.h"
@@ -34,12 +38,54 @@ MivoWheel::MivoWheel(QWidget* parent)
                 if (state == QAbstractAnimation::Stopped && std::exchange(_reportEnd, false))
                     emit animationEnded();
             });
+    installAccessibleNode<MivoWheel, MivoWheelAccessible>();
+    connect(this, &MivoWheel::selectedItemChanged, this, [this] {
+        QAccessibleValueChangeEvent event(this, _valueBase + selectedItem());
+        QAccessible::updateAccessibility(&event);
+    });
+    connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
+            &MivoWheel::_updateFocusRing);
+}
+
+MivoWheel::~MivoWheel() {
+    delete _ring;
+}
+
+QString MivoWheel::selectedLabel() const {
+    return count() > 0 ? _labels[selectedItem()] : QString();
+}
+
+bool MivoWheel::isFocusRingShown() const {
+    return _ring != nullptr;
+}
+
+void MivoWheel::_updateFocusRing() {
+    const bool shown = hasFocus() && MivoFocusHighlight::keyboard() && parentWidget();
+    if (shown && !_ring)
+        _ring = new MivoFocusRing(this, MivoCorners::all(10));
+    else if (!shown && _ring)
+        delete _ring;
+}
+
+void MivoWheel::focusInEvent(QFocusEvent* event) {
+    _updateFocusRing();
+    QWidget::focusInEvent(event);
+}
+
+void MivoWheel::focusOutEvent(QFocusEvent* event) {
+    _updateFocusRing();
+    QWidget::focusOutEvent(event);
 }
 
 void MivoWheel::setItems(const QStringList& labels) {
+    const QString shown = selectedLabel();
     _labels = labels;
     _selected = selectedItem();
     update();
+    if (selectedLabel() != shown) { // a day cut to the month's last one
+        QAccessibleValueChangeEvent event(this, _valueBase + _selected);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int MivoWheel::selectedItem() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -7,11 +8,17 @@ class QVariantAnimation;
 
 namespace mivo {
 
+class MivoFocusRing;
+
 // A scroll wheel of labels drawn on a turning drum (diameter 2.2 times the wheel's height, seen in
 // perspective) that always comes to rest with one item on its centre line. A mouse drags it as a
 // finger would; the arrow keys step it one item at a time, and so does the mouse wheel: small
 // steps of a high-resolution wheel (eighths of a degree) or a trackpad (pixels) add up until they
 // make a whole item. No scroll bar.
+//
+// For screen readers it is a spin box named with its accessible name, whose value is the centred
+// item's label and, as a number, the value base plus the item's index; it shows the keyboard
+// focus ring while focused in keyboard mode.
 class MivoWheel : public QWidget {
     Q_OBJECT
 
@@ -25,6 +32,7 @@ public:
     static constexpr int notch = 120;
 
     explicit MivoWheel(QWidget* parent = nullptr);
+    ~MivoWheel() override;
 
     // New labels keep the position, without a change signal; a position beyond the last item
     // counts as the last item until the owner moves the wheel there.
@@ -36,6 +44,11 @@ public:
     void jumpToItem(int index);
     // Glides to the item; animationEnded() follows when it arrives or is interrupted.
     void animateToItem(int index, int milliseconds);
+    // The number of the first item (a day wheel counts from 1, a year wheel from its first year).
+    void setValueBase(int base) { _valueBase = base; }
+    int valueBase() const { return _valueBase; }
+    QString selectedLabel() const;
+    bool isFocusRingShown() const;
 
 signals:
     // The item on the centre line changed, also while the wheel still moves.
@@ -49,6 +62,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void _moveTo(qreal offset, bool notify);
@@ -58,6 +73,7 @@ private:
     qreal _maxOffset() const;
     // The offset that puts the item (cut to the items there are) on the centre line.
     qreal _offsetOf(int index) const;
+    void _updateFocusRing();
 
     QStringList _labels;
     qreal _offset = 0; // distance of the first item's centre above the centre line
@@ -70,6 +86,8 @@ private:
     // Wheel input short of a whole step, in eighths of a degree or in pixels.
     qreal _wheelRest = 0;
     bool _wheelInPixels = false;
+    int _valueBase = 0;
+    QPointer<MivoFocusRing> _ring;
 };
 
 } // namespace mivo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace mivo {
+
+// A widget whose parts are not laid out in the order they were made (a frame whose page comes
+// after its bars, a bar whose entries are rebuilt) gives Tab the reading order of its parts.
+class MivoFocusParts {
+public:
+    virtual ~MivoFocusParts() = default;
+    // The parts in reading order; hidden ones are skipped.
+    virtual QList<QWidget*> focusParts() const = 0;
+};
+
+// The Tab stops inside the widget, itself included, in reading order: the parts of a
+// MivoFocusParts in their order, anything else in the order of the window's focus chain.
+QList<QWidget*> mivoTabStops(const QWidget* root);
+
+// Moves the focus to the stop after (or before) the focused one among the root's stops, wrapping
+// around at the ends, as Tab (or Shift+Tab) does. Gives false when the root has no stop.
+bool mivoFocusNextStop(const QWidget* root, bool next);
+
+} // namespace mivo
