@@ -7,6 +7,7 @@
 #include "app/mivo_navigator.h"
 #include "app/mivo_router_delegate.h"
 #include "await.h"
+#include "settle.h"
 #include "signed_in_client.h"
 #include "ui/motion.h"
 
@@ -41,17 +42,20 @@ struct AppRoot : SignedInClient {
         window.resize(size);
         window.show();
         QSignalSpy refreshed(&root->feed(), &FeedController::changed);
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([this] {
-            return root->session().phase() == SessionPhase::ready ||
-                   root->session().phase() == SessionPhase::signedOut;
-        });
-        if (signedIn) [[maybe_unused]]
-            const bool fed = refreshed.wait(10000);
+        settle(
+            [this, signedIn] {
+                return root->session().phase() ==
+                       (signedIn ? SessionPhase::ready : SessionPhase::signedOut);
+            },
+            "the session to restore");
+        if (signedIn)
+            settle([&refreshed] { return !refreshed.isEmpty(); }, "the feed's first refresh");
     }
 
     ~AppRoot() {
         // Requests the root started by itself (marking badges seen) end before the client goes.
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
+        settle([this] { return noOutstandingReply(api); }, "the root's requests to end");
         MivoMotion::setReduced(false);
     }
 
@@ -66,7 +70,7 @@ struct AppRoot : SignedInClient {
         store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r1"));
         QSignalSpy refreshed(&root->feed(), &FeedController::changed);
         await(root->session().reloadAccount());
-        [[maybe_unused]] const bool fed = refreshed.wait(10000);
+        settle([&refreshed] { return !refreshed.isEmpty(); }, "the feed's refresh");
     }
 };
 

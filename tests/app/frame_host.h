@@ -11,6 +11,7 @@
 #include "app/update_controller.h"
 #include "app/update_scope.h"
 #include "await.h"
+#include "settle.h"
 #include "signed_in_client.h"
 #include "ui/motion.h"
 
@@ -55,7 +56,7 @@ struct FrameHost : SignedInClient {
         router = std::make_unique<MivoRouterDelegate>(
             *session, [](QWidget*, const QUrl&) { return QList<MivoRoutePage>{}; });
         QSignalSpy refreshed(feed.get(), &FeedController::changed);
-        [[maybe_unused]] const bool settled = refreshed.wait(10000);
+        settle([&refreshed] { return !refreshed.isEmpty(); }, "the feed's first refresh");
 
         UpdateScope::provide(&window, &updates);
         FeedScope::provide(&window, feed.get());
@@ -65,7 +66,13 @@ struct FrameHost : SignedInClient {
         setDirection(Qt::RightToLeft);
     }
 
-    ~FrameHost() { MivoMotion::setReduced(false); }
+    ~FrameHost() {
+        // Held requests end, and every request ends before the client goes.
+        fake.releaseHeld();
+        QCoreApplication::processEvents();
+        settle([this] { return noOutstandingReply(api); }, "the requests to end");
+        MivoMotion::setReduced(false);
+    }
 
     // The Persian interface right to left, or the English one left to right.
     void setDirection(Qt::LayoutDirection direction) {

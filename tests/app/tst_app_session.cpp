@@ -1,6 +1,7 @@
 #include "app/app_session.h"
 #include "await.h"
 #include "services/core_api_exception.h"
+#include "settle.h"
 #include "signed_in_client.h"
 
 #include <QJsonArray>
@@ -55,10 +56,12 @@ struct Fixture : SignedInClient {
     std::unique_ptr<AppSession> restored() {
         auto session = std::make_unique<AppSession>(api, preferences);
         const AppSession* watched = session.get();
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([watched] {
-            return watched->phase() != SessionPhase::restoring &&
-                   watched->phase() != SessionPhase::loadingAccount;
-        });
+        settle(
+            [watched] {
+                return watched->phase() != SessionPhase::restoring &&
+                       watched->phase() != SessionPhase::loadingAccount;
+            },
+            "the session to restore");
         return session;
     }
 };
@@ -81,15 +84,47 @@ QString phaseName(SessionPhase phase) {
     return {};
 }
 
-// Every phase the session passes through while `act` runs and until it settles.
-QStringList phasesDuring(AppSession& session) {
-    QStringList phases;
-    QObject::connect(&session, &AppSession::changed, &session, [&session, &phases] {
-        const QString phase = phaseName(session.phase());
-        if (phases.isEmpty() || phases.last() != phase)
-            phases.append(phase);
-    });
-    return phases;
+// Every phase the session passes through from its making on, each change of phase once.
+class PhaseLog {
+public:
+    explicit PhaseLog(const AppSession& session) {
+        _connection = QObject::connect(&session, &AppSession::changed, [this, &session] {
+            const QString phase = phaseName(session.phase());
+            if (_phases.isEmpty() || _phases.last() != phase)
+                _phases.append(phase);
+        });
+    }
+    ~PhaseLog() { QObject::disconnect(_connection); }
+    PhaseLog(const PhaseLog&) = delete;
+    PhaseLog& operator=(const PhaseLog&) = delete;
+
+    const QStringList& phases() const { return _phases; }
+
+private:
+    QStringList _phases;
+    QMetaObject::Connection _connection;
+};
+
+// What the session holds, one "name=value" entry per field.
+QStringList held(const AppSession& session, const SignedInClient& client) {
+    const auto yesNo = [](bool yes) { return yes ? QStringLiteral("yes") : QStringLiteral("no"); };
+    return {QStringLiteral("phase=") + phaseName(session.phase()),
+            QStringLiteral("account=") +
+                (session.account() ? session.account()->id() : QStringLiteral("none")),
+            QStringLiteral("courses=") + QString::number(session.courses().size()),
+            QStringLiteral("enrollments=") + QString::number(session.enrollments().size()),
+            QStringLiteral("plus=") + yesNo(session.plusSubscription().has_value()),
+            QStringLiteral("tutoring=") + yesNo(session.tutoringSubscription().has_value()),
+            QStringLiteral("catalogLoaded=") + yesNo(session.catalogLoaded()),
+            QStringLiteral("library=") + QString::number(session.library().size()),
+            QStringLiteral("libraryLoaded=") + yesNo(session.libraryLoaded()),
+            QStringLiteral("errors=") + yesNo(session.accountError() != nullptr) + u',' +
+                yesNo(session.catalogError() != nullptr) + u',' +
+                yesNo(session.libraryError() != nullptr),
+            QStringLiteral("revision=") + QString::number(session.revision()),
+            QStringLiteral("locale=") + session.locale().name(),
+            QStringLiteral("tokens=") + yesNo(client.access().has_value()) + u',' +
+                yesNo(client.refreshToken().has_value())};
 }
 
 } // namespace
@@ -102,6 +137,8 @@ private slots:
     void startUpEndsInAPhase();
     void reloadAccount_data();
     void reloadAccount();
+    void signingOutAndSavingTheProfile_data();
+    void signingOutAndSavingTheProfile();
     void storedLocaleIsRestored_data();
     void storedLocaleIsRestored();
     void changedLocaleIsStored();
@@ -171,11 +208,79 @@ void TestAppSession::reloadAccount() {
     QCOMPARE(session->phase(), SessionPhase::ready);
     fixture.fake.set("GET", me, status == 200 ? account(true) : failure(status));
 
-    const QStringList& seen = phasesDuring(*session);
+    const PhaseLog seen(*session);
     await(session->reloadAccount());
-    QCOMPARE(seen, phases);
+    QCOMPARE(seen.phases(), phases);
     QCOMPARE(session->account().has_value(), keepsAccount);
     QCOMPARE(session->accountError() != nullptr, status == 500);
+}
+
+void TestAppSession::signingOutAndSavingTheProfile_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("after");
+    // Signed out: the learner's data goes; the locale, the errors, the revision and the stored
+    // tokens (which only the service's logout removes) stay.
+    const auto signedOut = [](const char* tokens) {
+        return QStringList{"phase=signedOut",
+                           "account=none",
+                           "courses=0",
+                           "enrollments=0",
+                           "plus=no",
+                           "tutoring=no",
+                           "catalogLoaded=no",
+                           "library=0",
+                           "libraryLoaded=no",
+                           "errors=yes,yes,yes",
+                           "revision=1",
+                           "locale=en_US",
+                           QStringLiteral("tokens=") + QLatin1String(tokens)};
+    };
+    QTest::newRow("signOut") << "signOut" << signedOut("no,no");
+    QTest::newRow("signOut, the service refusing") << "signOut refused" << signedOut("no,no");
+    QTest::newRow("_forget") << "_forget" << signedOut("yes,yes");
+    QTest::newRow("profileSaved, incomplete")
+        << "profileSaved u2" << QStringList{"phase=needsProfile", "account=u2", "courses=1",
+                                            "enrollments=1",      "plus=yes",   "tutoring=yes",
+                                            "catalogLoaded=yes",  "library=1",  "libraryLoaded=yes",
+                                            "errors=yes,yes,yes", "revision=1", "locale=en_US",
+                                            "tokens=yes,yes"};
+}
+
+void TestAppSession::signingOutAndSavingTheProfile() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, after);
+    Fixture fixture;
+    const auto session = fixture.restored();
+    // A learner with everything loaded once, each load then failing once: every field is set.
+    await(session->changeLocale(QLocale(QLocale::English)));
+    session->invalidate();
+    await(session->loadCatalog());
+    await(session->loadLibrary());
+    fixture.fake.set("GET", courses, failure(500));
+    fixture.fake.set("GET", library, failure(500));
+    fixture.fake.set("GET", me, failure(500));
+    await(session->loadCatalog(true));
+    await(session->loadLibrary(true));
+    await(session->reloadAccount());
+    QCOMPARE(
+        held(*session, fixture),
+        (QStringList{"phase=accountError", "account=u1", "courses=1", "enrollments=1", "plus=yes",
+                     "tutoring=yes", "catalogLoaded=yes", "library=1", "libraryLoaded=yes",
+                     "errors=yes,yes,yes", "revision=1", "locale=en_US", "tokens=yes,yes"}));
+
+    fixture.fake.on("POST", "/api/v1/auth/logout",
+                    action == u"signOut refused" ? failure(500) : FakeReply::json(QJsonObject{}));
+    QSignalSpy changes(session.get(), &AppSession::changed);
+    if (action.startsWith(u"signOut"))
+        await(session->signOut());
+    else if (action == u"_forget")
+        session->_forget();
+    else
+        session->profileSaved(AccountProfile::fromJson(QJsonObject{{"id", "u2"}}));
+    QCOMPARE(held(*session, fixture), after);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(fixture.fake.requestsTo("/api/v1/auth/logout").size(),
+             action.startsWith(u"signOut") ? 1 : 0);
 }
 
 void TestAppSession::storedLocaleIsRestored_data() {

@@ -1,7 +1,7 @@
+#include "animation_clock.h"
 #include "app/mivo_navigator.h"
 #include "ui/motion.h"
 
-#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace mivo;
+using namespace mivo::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -103,41 +104,48 @@ void TestNavigator::durationsFollowTheWindowWidth() {
 }
 
 void TestNavigator::narrowWindowsAnimate() {
+    AnimationClock clock;
     Window shown(800);
     shown.navigator->setPages(pages({"home"}));
     shown.navigator->setPages(pages({"home", "library"}));
+    // Entering takes 220 ms.
     QWidget* library = shown.navigator->content("library");
     QVERIFY(qobject_cast<QGraphicsOpacityEffect*>(library->graphicsEffect()));
-    QTRY_VERIFY(!library->graphicsEffect());
+    clock.advance(210ms);
+    QVERIFY(library->graphicsEffect());
+    clock.advance(10ms);
+    QVERIFY(!library->graphicsEffect());
     QVERIFY(!shown.navigator->content("home")->isVisible());
 
-    // Leaving: the page stays on top while it fades out, then goes.
+    // Leaving takes 180 ms: the page stays on top while it fades out, then goes.
     const QPointer<QWidget> leaving = library;
     shown.navigator->setPages(pages({"home"}));
-    QTest::qWait(60);
+    clock.advance(170ms);
     QVERIFY(leaving);
     QVERIFY(leaving->isVisible());
-    QTRY_VERIFY(!leaving);
+    clock.advance(10ms);
+    QVERIFY(!leaving);
     QVERIFY(shown.navigator->content("home")->isVisible());
 }
 
 void TestNavigator::aPageLeavingWhileItEntersFadesOut() {
+    AnimationClock clock;
     Window shown(800);
     shown.navigator->setPages(pages({"home"}));
     shown.navigator->setPages(pages({"home", "library"}));
     const QPointer<QWidget> library = shown.navigator->content("library");
-    QTest::qWait(100);
+    clock.advance(100ms);
     shown.navigator->setPages(pages({"home"}));
     const QPointer<QGraphicsEffect> leaving = library->graphicsEffect();
     QVERIFY(leaving);
-    // The entrance ends while the page fades out; the exit keeps its effect until the page goes.
-    QElapsedTimer clock;
-    clock.start();
-    while (library) {
+    // The entrance ends (at 220 ms) while the page fades out (until 100 + 180 ms); the exit keeps
+    // its effect until the page goes.
+    for (int elapsed = 0; elapsed < 180; elapsed += 10) {
+        QVERIFY(library);
         QCOMPARE(library->graphicsEffect(), leaving.data());
-        QVERIFY(clock.elapsed() < 5000);
-        QTest::qWait(5);
+        clock.advance(10ms);
     }
+    QVERIFY(!library);
     QVERIFY(shown.navigator->content("home")->isVisible());
 }
 
@@ -161,7 +169,8 @@ void TestNavigator::wideWindowsAndReducedMotionSwitchAtOnce() {
     const QPointer<QWidget> leaving = shown.navigator->content("library");
     shown.navigator->setPages(pages({"home"}));
     QVERIFY(!leaving->isVisible() || !leaving->graphicsEffect());
-    QTRY_VERIFY_WITH_TIMEOUT(!leaving, 100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!leaving);
 }
 
 void TestNavigator::platformBackReportsTheTopPage() {

@@ -43,12 +43,6 @@ struct Loaders : FrameHost {
         show(QSize(1200, 700));
     }
 
-    ~Loaders() {
-        // Held requests end before the client goes.
-        fake.releaseHeld();
-        QTest::qWait(100);
-    }
-
     void enrolled(bool yes) {
         const QJsonArray items =
             yes ? QJsonArray{QJsonObject{{"id", "e1"}, {"course_id", "sv"}}} : QJsonArray{};
@@ -70,8 +64,8 @@ struct Loaders : FrameHost {
 
     // The page once its load has ended.
     static RouteLoaderFrame* settled(RouteLoaderFrame* page) {
-        [[maybe_unused]] const bool ended = QTest::qWaitFor(
-            [page] { return page->state() != RouteLoaderFrame::State::loading; }, 10000);
+        settle([page] { return page->state() != RouteLoaderFrame::State::loading; },
+               "the page's load to end");
         return page;
     }
 
@@ -228,7 +222,9 @@ void TestRouteLoaders::retryRunsTheLoadAgain() {
 
 void TestRouteLoaders::timeOutShowsAnErrorAndDropsTheLateResult() {
     Loaders host;
-    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1", FakeReply().parked());
+    // A good answer, but too late.
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1",
+                  Loaders::lesson("interactive").parked());
     host.fake.on("GET", "/api/v1/enrollments/e1/nodes/n1", Loaders::lesson("interactive"));
     RouteLoaderFrame* page =
         Loaders::settled(host.add(lessonRoute("sv", "n1", &host.window, 300ms)));
@@ -236,10 +232,11 @@ void TestRouteLoaders::timeOutShowsAnErrorAndDropsTheLateResult() {
              (QStringList{"The server took too long to answer. Please try again.", "Try again",
                           "error"}));
 
-    // The late answer changes nothing; a retry asks again.
+    // The late answer, once handled, changes nothing; a retry asks again.
     host.fake.releaseHeld();
-    QTest::qWait(200);
+    QTRY_VERIFY(noOutstandingReply(host.api));
     QCOMPARE(page->state(), RouteLoaderFrame::State::failed);
+    QVERIFY(!page->screen());
     page->findChild<MivoLink*>()->activate();
     QCOMPARE(Loaders::settled(page)->state(), RouteLoaderFrame::State::loaded);
     QCOMPARE(host.fake.requestsTo("/api/v1/enrollments/e1/nodes/n1").size(), 2);
@@ -387,7 +384,7 @@ void TestRouteLoaders::pageGoneBeforeTheResult() {
     QTRY_COMPARE(host.fake.heldCount(), 1);
     delete page;
     host.fake.releaseHeld();
-    QTest::qWait(100);
+    QTRY_VERIFY(noOutstandingReply(host.api));
     QCOMPARE(host.session->phase(), SessionPhase::ready);
 }
 

@@ -2,15 +2,20 @@
 #include "app/session_scope.h"
 #include "app_root.h"
 #include "screens/placeholder_screen.h"
+#include "settle.h"
 
 #include <QJsonObject>
+
+#include <map>
+#include <memory>
 
 using namespace mivo;
 using namespace mivo::test;
 
 namespace {
 
-// A session brought into a phase through the fake service, provided to a widget in English.
+// A session brought into a phase through a fake service of its own, provided to a widget in
+// English. Held requests stay held while it lives.
 struct PhaseHost : SignedInClient {
     QTemporaryDir folder;
     QSettings preferences{folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat};
@@ -18,15 +23,17 @@ struct PhaseHost : SignedInClient {
     QWidget context;
 
     explicit PhaseHost(SessionPhase phase) {
+        api.setTimeouts(allTimeouts(std::chrono::minutes(10)));
         context.setLocale(QLocale(QLocale::English));
         const QJsonObject complete{{"profile_complete", true}};
         switch (phase) {
         case SessionPhase::restoring:
-            fake.on("GET", "/api/v1/me", FakeReply().parked());
+            fake.on("GET", "/api/v1/me", FakeReply::json(complete).parked());
+            fake.on("GET", "/api/v1/me", FakeReply::json(complete));
             break;
         case SessionPhase::loadingAccount:
             fake.on("GET", "/api/v1/me", FakeReply::json(complete));
-            fake.on("GET", "/api/v1/me", FakeReply().parked());
+            fake.on("GET", "/api/v1/me", FakeReply::json(complete).parked());
             break;
         case SessionPhase::signedOut:
             store->clear();
@@ -41,13 +48,13 @@ struct PhaseHost : SignedInClient {
         }
         session = std::make_unique<AppSession>(api, preferences);
         SessionScope::provide(&context, session.get());
-        const SessionPhase settled =
-            phase == SessionPhase::accountError ? SessionPhase::ready : phase;
-        [[maybe_unused]] const bool reached =
-            QTest::qWaitFor([&] { return session->phase() == settled; });
-        if (phase == SessionPhase::restoring || phase == SessionPhase::loadingAccount)
-            [[maybe_unused]]
-            const bool held = QTest::qWaitFor([&] { return fake.heldCount() == 1; });
+        if (phase == SessionPhase::restoring || phase == SessionPhase::loadingAccount) {
+            settle([this] { return fake.heldCount() == 1; }, "the held account request");
+        } else {
+            const SessionPhase settled =
+                phase == SessionPhase::accountError ? SessionPhase::ready : phase;
+            settle([this, settled] { return session->phase() == settled; }, "the session's phase");
+        }
         if (phase == SessionPhase::accountError) {
             fake.set("GET", "/api/v1/me", FakeReply::json(QJsonObject{{"error", "down"}}, 500));
             await(session->reloadAccount());
@@ -55,12 +62,9 @@ struct PhaseHost : SignedInClient {
     }
 
     ~PhaseHost() {
-        // Let held loads end before the client goes.
+        // Held loads end before the client goes.
         fake.releaseHeld();
-        [[maybe_unused]] const bool ended = QTest::qWaitFor([this] {
-            return session->phase() != SessionPhase::restoring &&
-                   session->phase() != SessionPhase::loadingAccount;
-        });
+        settle([this] { return noOutstandingReply(api); }, "the session's requests to end");
     }
 
     // "key|title" of each page, bottom first.
@@ -78,12 +82,30 @@ class TestRouteTable : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase() {
+        _hosts.clear();
+        _app.reset();
+    }
+
     void pagesOfPhaseAndUri_data();
     void pagesOfPhaseAndUri();
     void titlesInPersian();
     void everyUriShowsItsScreen_data();
     void everyUriShowsItsScreen();
     void pagesAboveHomeKeepTheirKeys();
+
+private:
+    // The route table reads only the session's phase: one session per phase serves every row.
+    PhaseHost& host(SessionPhase phase) {
+        std::unique_ptr<PhaseHost>& host = _hosts[phase];
+        if (!host)
+            host = std::make_unique<PhaseHost>(phase);
+        return *host;
+    }
+
+    std::map<SessionPhase, std::unique_ptr<PhaseHost>> _hosts;
+    // The signed-in root every row of everyUriShowsItsScreen routes.
+    std::unique_ptr<AppRoot> _app;
 };
 
 void TestRouteTable::pagesOfPhaseAndUri_data() {
@@ -170,15 +192,15 @@ void TestRouteTable::pagesOfPhaseAndUri() {
     QFETCH(SessionPhase, phase);
     QFETCH(QString, uri);
     QFETCH(QStringList, pages);
-    PhaseHost host(phase);
-    QCOMPARE(host.session->phase(), phase);
-    QCOMPARE(host.pages(uri), pages);
+    PhaseHost& shown = host(phase);
+    QCOMPARE(shown.session->phase(), phase);
+    QCOMPARE(shown.pages(uri), pages);
 }
 
 void TestRouteTable::titlesInPersian() {
-    PhaseHost host(SessionPhase::ready);
-    host.context.setLocale(QLocale(QLocale::Persian, QLocale::Iran));
-    QCOMPARE(host.pages(QStringLiteral("/courses/sv/exams/s1")),
+    PhaseHost persian(SessionPhase::ready);
+    persian.context.setLocale(QLocale(QLocale::Persian, QLocale::Iran));
+    QCOMPARE(persian.pages(QStringLiteral("/courses/sv/exams/s1")),
              (QStringList{"home|یادگیری · میوو", "courses/sv|میوو",
                           "courses/sv/exams/s1|آزمون بخش · میوو"}));
 }
@@ -247,11 +269,12 @@ void TestRouteTable::everyUriShowsItsScreen() {
     QFETCH(QString, uri);
     QFETCH(QString, screen);
     QFETCH(QStringList, arguments);
-    AppRoot app(true);
-    app.root->routerDelegate().go(uri);
-    QCOMPARE(QString::fromLatin1(app.top()->metaObject()->className()),
+    if (!_app)
+        _app = std::make_unique<AppRoot>(true);
+    _app->root->routerDelegate().go(uri);
+    QCOMPARE(QString::fromLatin1(_app->top()->metaObject()->className()),
              QStringLiteral("mivo::") + screen);
-    if (const auto* placeholder = qobject_cast<PlaceholderScreen*>(app.top()))
+    if (const auto* placeholder = qobject_cast<PlaceholderScreen*>(_app->top()))
         QCOMPARE(placeholder->arguments(), arguments);
 }
 

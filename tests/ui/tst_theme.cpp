@@ -40,6 +40,8 @@ class TestTheme : public QObject {
     Q_OBJECT
 
 private slots:
+    void palette_data();
+    void palette();
     void bodyStrongIsBodyInBold();
     void displayFollowsTheInterfaceLanguage_data();
     void displayFollowsTheInterfaceLanguage();
@@ -48,6 +50,41 @@ private slots:
     void iconFontHoldsEveryGlyph();
     void missingGlyphPaintsNothing();
 };
+
+void TestTheme::palette_data() {
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QRgb>("argb");
+    QTest::newRow("ink") << MivoColors::ink << 0xFF0E0D0Cu;
+    QTest::newRow("surface") << MivoColors::surface << 0xFF22201Eu;
+    QTest::newRow("raised") << MivoColors::raised << 0xFF2C2A27u;
+    QTest::newRow("line") << MivoColors::line << 0xFF6B665Fu;
+    QTest::newRow("text") << MivoColors::text << 0xFFF5F3F0u;
+    QTest::newRow("muted") << MivoColors::muted << 0xFFA9A5A0u;
+    QTest::newRow("onPastel") << MivoColors::onPastel << 0xFF141210u;
+    QTest::newRow("blue") << MivoColors::blue << 0xFF1C39BBu;
+    QTest::newRow("blueHover") << MivoColors::blueHover << 0xFF2B4BD3u;
+    QTest::newRow("blueDeep") << MivoColors::blueDeep << 0xFF1A2554u;
+    QTest::newRow("blueLight") << MivoColors::blueLight << 0xFF9FB0F5u;
+    QTest::newRow("progress") << MivoColors::progress << 0xFF7489DAu;
+    QTest::newRow("gold") << MivoColors::gold << 0xFFEBA53Bu;
+    QTest::newRow("onGold") << MivoColors::onGold << 0xFF1A1408u;
+    QTest::newRow("danger") << MivoColors::danger << 0xFFF0857Cu;
+    QTest::newRow("dangerFill") << MivoColors::dangerFill << 0xFF3D1F1Cu;
+    QTest::newRow("peach") << MivoColors::peach << 0xFFF6DCC6u;
+    QTest::newRow("divider") << MivoColors::divider << 0xFF34312Du;
+    QTest::newRow("field") << MivoColors::field << 0xFF181715u;
+    QTest::newRow("fieldError") << MivoColors::fieldError << 0xFFE86A60u;
+    QTest::newRow("selectedEntry") << MivoColors::selectedEntry << 0x24FFFFFFu;
+    QTest::newRow("hoveredEntry") << MivoColors::hoveredEntry << 0x12FFFFFFu;
+    QTest::newRow("hoveredOutline") << MivoColors::hoveredOutline << 0x14FFFFFFu;
+    QTest::newRow("hoveredCard") << MivoColors::hoveredCard << 0x0DFFFFFFu;
+}
+
+void TestTheme::palette() {
+    QFETCH(QColor, color);
+    QFETCH(QRgb, argb);
+    QCOMPARE(QString::number(color.rgba(), 16).toUpper(), QString::number(argb, 16).toUpper());
+}
 
 void TestTheme::bodyStrongIsBodyInBold() {
     QCOMPARE(MivoText::bodyStrong().weight(), QFont::Bold);

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPauseAnimation>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QTimer>
 #include <QVariantAnimation>
 
 namespace mivo {
@@ -30,12 +30,10 @@ bool isEditableText(const QWidget* widget) {
 MivoKeyboardInset::MivoKeyboardInset(QWidget* child, QWidget* parent)
     : QWidget(parent)
     , _child(child)
-    , _settleTimer(new QTimer(this))
+    , _settleTimer(new QPauseAnimation(settleDelay, this))
     , _move(new QVariantAnimation(this)) {
     child->setParent(this);
-    _settleTimer->setSingleShot(true);
-    _settleTimer->setInterval(settleDelay);
-    connect(_settleTimer, &QTimer::timeout, this, &MivoKeyboardInset::_settle);
+    connect(_settleTimer, &QPauseAnimation::finished, this, &MivoKeyboardInset::_settle);
     _move->setEasingCurve(QEasingCurve::OutCubic);
     connect(_move, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         _padding = value.toReal();
@@ -62,7 +60,8 @@ void MivoKeyboardInset::_follow(qreal inset) {
         _target = remembered > 0 ? remembered : firstGuess * window()->height();
         _target = std::max(_target, inset);
         _duration = openDuration;
-        _settleTimer->start(); // each growth puts the settle step off again
+        _settleTimer->stop(); // each growth puts the settle step off again
+        _settleTimer->start();
     } else if (inset < previous - deadBand) {
         _target = 0;
         _duration = closeDuration;

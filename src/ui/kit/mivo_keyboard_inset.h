@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QTimer;
+class QPauseAnimation;
 class QVariantAnimation;
 
 namespace mivo {
@@ -63,7 +63,8 @@ private:
     qreal _target = 0;
     int _duration = openDuration;
     qreal _padding = 0;
-    QTimer* _settleTimer;
+    // On the animation clock, like the moves it starts.
+    QPauseAnimation* _settleTimer;
     QVariantAnimation* _move;
 };
 

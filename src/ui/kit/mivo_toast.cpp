@@ -11,7 +11,7 @@
 
 #include <QLocale>
 #include <QPainter>
-#include <QTimer>
+#include <QPauseAnimation>
 #include <QVariantAnimation>
 
 namespace mivo {
@@ -30,7 +30,7 @@ constexpr qreal radius = 14;
 MivoToast::MivoToast(const QString& message)
     : _message(message)
     , _opacity(new QVariantAnimation(this))
-    , _timer(new QTimer(this)) {
+    , _stay(new QPauseAnimation(lifetime, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     installAccessibleNode<MivoToast, MivoAlertAccessible>();
@@ -43,14 +43,13 @@ MivoToast::MivoToast(const QString& message)
         if (_opacity->direction() == QAbstractAnimation::Backward)
             deleteLater();
     });
-    _timer->setSingleShot(true);
-    _timer->setInterval(lifetime);
-    connect(_timer, &QTimer::timeout, this, &MivoToast::_fadeOut);
+    connect(_stay, &QPauseAnimation::finished, this, &MivoToast::_fadeOut);
 }
 
 void MivoToast::showEvent(QShowEvent* event) {
-    if (!_timer->isActive() && _opacity->direction() == QAbstractAnimation::Forward) {
-        _timer->start();
+    if (_stay->state() == QAbstractAnimation::Stopped &&
+        _opacity->direction() == QAbstractAnimation::Forward) {
+        _stay->start();
         _opacity->setDuration(MivoMotion::reduced() ? 0 : fade);
         _opacity->start(); // showing announces the message
     }

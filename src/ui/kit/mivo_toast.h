@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QTimer;
+class QPauseAnimation;
 class QVariantAnimation;
 
 namespace mivo {
@@ -38,7 +38,8 @@ private:
 
     QString _message;
     QVariantAnimation* _opacity;
-    QTimer* _timer;
+    // The 4 s it stays, on the animation clock like its fades.
+    QPauseAnimation* _stay;
 };
 
 // Shows the message as a toast on the overlay of the context's window, at once.

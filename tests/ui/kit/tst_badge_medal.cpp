@@ -184,8 +184,9 @@ void TestBadgeMedal::repaintsOnlyOnChange() {
     QCoreApplication::processEvents();
     counter.count = 0;
 
+    // A repaint asked for would be delivered by the events handled here.
     medalWidget.setInputs(medal(true, false, std::nullopt));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(counter.count, 0);
 
     Inputs recategorised = medal(true, false, std::nullopt);

@@ -1,7 +1,9 @@
 #include "fake_service.h"
 #include "kit_rendering.h"
 #include "png_image.h"
+#include "settle.h"
 #include "ui/kit/mivo_book_cover.h"
+#include "ui/network_image_loader.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -137,7 +139,7 @@ void TestBookCover::lateLoadOfAnotherBookIsDropped() {
     held.cover.setInputs({.title = u"abc"_s});
     QVERIFY(!held.cover.isLoading());
     held.service.releaseHeld();
-    QTest::qWait(100);
+    QTRY_VERIFY(noOutstandingReply(NetworkImageLoader::shared()));
     QVERIFY(!held.cover.showsPicture());
     QCOMPARE(groundOf(painted(held.cover)), MivoBookCover::pastelFor(u"abc"_s, {}));
 }

@@ -94,25 +94,24 @@ void TestChoice::folding() {
 void TestChoice::searchableAboveSeven_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("searchable");
-    QTest::newRow("7 options") << 7 << false;
-    QTest::newRow("8 options") << 8 << true;
+    QTest::addColumn<int>("listHeight");
+    // Seven rows of 54 with gaps of 2; from eight on, half the window within 240..460.
+    QTest::newRow("7 options") << 7 << false << 390;
+    QTest::newRow("8 options") << 8 << true << 450;
 }
 
 void TestChoice::searchableAboveSeven() {
     QFETCH(int, count);
     QFETCH(bool, searchable);
+    QFETCH(int, listHeight);
     Window w;
     showMivoChoice(&w.window, numbered(count), QVariant(), u"Pick"_s);
     MivoChoiceSheet* sheet = w.sheet();
     QVERIFY(sheet);
     QCOMPARE(sheet->searchField() != nullptr, searchable);
-    const int listHeight = sheet->rows().first()->parentWidget()->parentWidget()->height();
-    if (searchable) {
-        QCOMPARE(listHeight, 450);                  // half the window within 240..460
+    QCOMPARE(sheet->rows().first()->parentWidget()->parentWidget()->height(), listHeight);
+    if (searchable)
         QVERIFY(sheet->searchField()->isFocused()); // a wide window focuses the search
-    } else {
-        QCOMPARE(listHeight, count * MivoChoiceSheet::rowPitch - 2);
-    }
     MivoModalRoute::close(sheet);
 }
 

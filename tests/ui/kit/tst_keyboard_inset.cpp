@@ -1,3 +1,4 @@
+#include "animation_clock.h"
 #include "ui/kit/mivo_keyboard_inset.h"
 #include "ui/motion.h"
 
@@ -6,6 +7,8 @@
 #include <QTest>
 
 using namespace mivo;
+using namespace mivo::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -46,25 +49,28 @@ private slots:
     void closing_data();
     void closing();
     void smallChangesDoNothing();
-    void animatesUnlessMotionIsReduced();
+    void movesTakeTheirTimes();
 };
 
 void TestKeyboardInset::firstOpeningGuessesThenSettles() {
+    AnimationClock clock;
     Window w;
     w.inset->setReportedInset(100);
     QCOMPARE(w.inset->target(), 380.0); // 38 % of the window
     QCOMPARE(w.inset->padding(), 380.0);
-    QCOMPARE(w.inset->duration(), MivoKeyboardInset::openDuration);
+    QCOMPARE(w.inset->duration(), 260);
     QCOMPARE(w.inset->findChild<QWidget*>()->height(), 620);
     w.inset->setReportedInset(420); // grows past the guess
     QCOMPARE(w.inset->target(), 420.0);
     w.inset->setReportedInset(300);
     w.inset->setReportedInset(340);
-    QTest::qWait(MivoKeyboardInset::settleDelay - 80);
-    QCOMPARE(MivoKeyboardInset::rememberedHeight(), 0.0); // still growing recently
-    QTRY_COMPARE(MivoKeyboardInset::rememberedHeight(), 340.0);
+    // The settle step comes 220 ms after the inset last grew.
+    clock.advance(210ms);
+    QCOMPARE(MivoKeyboardInset::rememberedHeight(), 0.0);
+    clock.advance(10ms);
+    QCOMPARE(MivoKeyboardInset::rememberedHeight(), 340.0);
     QCOMPARE(w.inset->target(), 340.0);
-    QCOMPARE(w.inset->duration(), MivoKeyboardInset::settleDuration);
+    QCOMPARE(w.inset->duration(), 120);
 
     // The next opening heads straight for the height remembered.
     w.inset->setReportedInset(0);
@@ -86,17 +92,23 @@ void TestKeyboardInset::closing() {
     QFETCH(qreal, remembered);
     QFETCH(qreal, to);
     QFETCH(bool, unfocused);
+    AnimationClock clock;
     Window w;
     w.inset->setReportedInset(300);
-    if (remembered > 0)
-        QTRY_COMPARE(MivoKeyboardInset::rememberedHeight(), remembered);
+    if (remembered > 0) {
+        clock.advance(220ms);
+        QCOMPARE(MivoKeyboardInset::rememberedHeight(), remembered);
+    }
     w.inset->setReportedInset(to);
     QCOMPARE(w.inset->target(), 0.0);
     QCOMPARE(w.inset->padding(), 0.0);
-    QCOMPARE(w.inset->duration(), MivoKeyboardInset::closeDuration);
+    QCOMPARE(w.inset->duration(), 200);
     QCOMPARE(w.input->hasFocus(), true); // only after the frame
     QApplication::processEvents();
     QCOMPARE(w.input->hasFocus(), !unfocused);
+    // A keyboard that closes before it settled is not remembered.
+    clock.advance(220ms);
+    QCOMPARE(MivoKeyboardInset::rememberedHeight(), remembered);
 }
 
 void TestKeyboardInset::smallChangesDoNothing() {
@@ -113,13 +125,40 @@ void TestKeyboardInset::smallChangesDoNothing() {
     QVERIFY(w.button->hasFocus());
 }
 
-void TestKeyboardInset::animatesUnlessMotionIsReduced() {
+void TestKeyboardInset::movesTakeTheirTimes() {
     MivoMotion::setReduced(false);
+    AnimationClock clock;
     Window w;
-    w.inset->setReportedInset(200);
-    QCOMPARE(w.inset->padding(), 0.0); // heading for the first guess of 380, step by step
+    const auto padding = [&w] { return w.inset->padding(); };
+
+    // Opening: 260 ms towards the first guess; a growth on the way keeps the move going and puts
+    // the settle step off.
+    w.inset->setReportedInset(100);
+    clock.advance(200ms);
+    QVERIFY(padding() > 0 && padding() < 380);
+    w.inset->setReportedInset(120);
+    clock.advance(50ms);
+    QVERIFY(padding() < 380);
+    clock.advance(10ms);
+    QCOMPARE(padding(), 380.0);
+
+    // Settling 220 ms after the last growth: 120 ms onto the real height.
+    clock.advance(150ms);
     QCOMPARE(w.inset->target(), 380.0);
-    QTRY_COMPARE(w.inset->padding(), 200.0); // settled on the real height
+    clock.advance(10ms);
+    QCOMPARE(w.inset->target(), 120.0);
+    QCOMPARE(MivoKeyboardInset::rememberedHeight(), 120.0);
+    clock.advance(110ms);
+    QVERIFY(padding() > 120);
+    clock.advance(10ms);
+    QCOMPARE(padding(), 120.0);
+
+    // Closing: 200 ms back to 0.
+    w.inset->setReportedInset(0);
+    clock.advance(190ms);
+    QVERIFY(padding() > 0);
+    clock.advance(10ms);
+    QCOMPARE(padding(), 0.0);
 }
 
 QTEST_MAIN(TestKeyboardInset)

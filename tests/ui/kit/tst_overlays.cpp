@@ -1,3 +1,4 @@
+#include "animation_clock.h"
 #include "await.h"
 #include "kit_rendering.h"
 #include "ui/kit/mivo_button.h"
@@ -15,6 +16,7 @@
 using namespace mivo;
 using namespace mivo::test;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -257,6 +259,7 @@ void TestOverlays::dialogBodyActionsAtTheEnd() {
 
 void TestOverlays::toastLifetime() {
     MivoMotion::setReduced(false);
+    AnimationClock clock;
     Window w;
     showMivoToast(&w.page, u"Bookmark saved."_s);
     auto* toast = w.window.findChild<MivoToast*>();
@@ -266,10 +269,30 @@ void TestOverlays::toastLifetime() {
     const QRectF bubble = toast->bubbleRect();
     QCOMPARE(bubble.bottom(), 600.0 - 24);
     QCOMPARE(bubble.center().x(), 400.0);
+    // The bubble's fill beside the text: the surface once fully shown.
+    const auto shown = [&w, bubble] {
+        const QPoint inside(int(bubble.left()) + 4, int(bubble.center().y()));
+        return near(w.window.grab().toImage().pixelColor(inside), MivoColors::raised);
+    };
     const QPointer<MivoToast> alive(toast);
-    QTest::qWait(MivoToast::lifetime - 200);
+
+    // 180 ms fading in, shown until 4 s after it came, 180 ms fading out, then gone.
+    clock.advance(90ms);
+    QVERIFY(!shown());
+    clock.advance(90ms);
+    QVERIFY(shown());
+    clock.advance(3810ms);
     QVERIFY(alive);
-    QTRY_VERIFY_WITH_TIMEOUT(!alive, 1000);
+    QVERIFY(shown());
+    clock.advance(10ms); // 4 s
+    QVERIFY(alive);
+    clock.advance(90ms);
+    QVERIFY(alive);
+    QVERIFY(!shown());
+    clock.advance(80ms);
+    QVERIFY(alive);
+    clock.advance(10ms);
+    QVERIFY(!alive);
 }
 
 void TestOverlays::toastsStackAndLetClicksThrough() {

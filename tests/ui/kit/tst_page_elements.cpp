@@ -8,6 +8,7 @@
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_chevron.h"
 #include "ui/kit/mivo_column.h"
+#include "ui/kit/mivo_divider.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_pastel_tile.h"
 #include "ui/kit/mivo_upsell.h"
@@ -64,6 +65,8 @@ private slots:
     void chevronPointsForward();
     void columnPlacesItsChild_data();
     void columnPlacesItsChild();
+    void dividerStartsAfterItsInset_data();
+    void dividerStartsAfterItsInset();
     void pastelTileText_data();
     void pastelTileText();
     void noticeColours_data();
@@ -145,6 +148,28 @@ void TestPageElements::columnPlacesItsChild() {
     column.resize(1400, 300);
     column.show();
     QCOMPARE(content->geometry(), child);
+}
+
+void TestPageElements::dividerStartsAfterItsInset_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("firstLine"); // the first and last x of the line
+    QTest::addColumn<int>("lastLine");
+    QTest::newRow("English") << Qt::LeftToRight << 48 << 199;
+    QTest::newRow("Persian") << Qt::RightToLeft << 0 << 151;
+}
+
+void TestPageElements::dividerStartsAfterItsInset() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, firstLine);
+    QFETCH(int, lastLine);
+    MivoDivider divider(48);
+    const QImage image = paintedIn(divider, direction, QSize(200, 1));
+    const QColor line = mivoArgb(0xFF34312D);
+    for (int x = 0; x < 200; ++x) {
+        const bool onLine = x >= firstLine && x <= lastLine;
+        QVERIFY2(image.pixelColor(x, 0) == (onLine ? line : QColor(MivoColors::ink)),
+                 qPrintable(QStringLiteral("x = %1").arg(x)));
+    }
 }
 
 void TestPageElements::pastelTileText_data() {

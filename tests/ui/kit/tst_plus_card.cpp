@@ -1,3 +1,4 @@
+#include "animation_clock.h"
 #include "kit_rendering.h"
 #include "ui/kit/mivo_plus_card.h"
 #include "ui/kit/plus_road.h"
@@ -7,6 +8,8 @@
 #include <QVBoxLayout>
 
 using namespace mivo;
+using namespace mivo::test;
+using namespace std::chrono_literals;
 
 using Stops = QList<std::optional<int>>;
 
@@ -141,20 +144,26 @@ void TestPlusCard::noRoadWithoutStops() {
 }
 
 void TestPlusCard::entrancePlaysOnce() {
+    AnimationClock clock;
     ShownCard shown(3);
+    QCOMPARE(shown.card->time(), 0.0);
+    // Linear over 1500 ms from the first showing.
+    clock.advance(750ms);
+    QCOMPARE(shown.card->time(), 0.5);
+    clock.advance(740ms);
     QVERIFY(shown.card->time() < 1);
-    QTRY_VERIFY(shown.card->time() > 0);
-    QVERIFY(shown.card->time() < 1);
-    QTRY_COMPARE_WITH_TIMEOUT(shown.card->time(), 1.0, 3 * MivoPlusCard::duration);
+    clock.advance(10ms);
+    QCOMPARE(shown.card->time(), 1.0);
     // At the end every stop, the last too, is open and its pulse is over.
     const QImage image = shown.card->grab().toImage();
     QCOMPARE(image.pixelColor(shown.stop(2, 3) + QPoint(0, 11)), QColor(MivoColors::gold));
     QVERIFY(isGround(image.pixelColor(shown.stop(2, 3) + QPoint(0, -17))));
 
+    // New texts and a second showing do not play it again.
     shown.card->setInputs(inputs(5));
     shown.window.hide();
     shown.window.show();
-    QTest::qWait(50);
+    clock.advance(50ms);
     QCOMPARE(shown.card->time(), 1.0);
 }
 

@@ -1,3 +1,4 @@
+#include "animation_clock.h"
 #include "ui/kit/mivo_pressable.h"
 #include "ui/motion.h"
 
@@ -9,6 +10,8 @@
 #include <QTest>
 
 using namespace mivo;
+using namespace mivo::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -203,6 +206,7 @@ void TestPressable::pressScale_data() {
 void TestPressable::pressScale() {
     QFETCH(bool, reduced);
     MivoMotion::setReduced(reduced);
+    AnimationClock clock;
     Fixture fixture;
     fixture.first.setPressScale(0.98);
     const auto edgeFilled = [&] {
@@ -213,10 +217,12 @@ void TestPressable::pressScale() {
     QTest::mousePress(&fixture.first, Qt::LeftButton);
     // 98 % of 200 px leaves 2 px on each side.
     QCOMPARE(edgeFilled(), !reduced);
-    QTRY_VERIFY_WITH_TIMEOUT(!edgeFilled(), 1000);
+    clock.advance(120ms);
+    QVERIFY(!edgeFilled());
     QTest::mouseRelease(&fixture.first, Qt::LeftButton);
     QCOMPARE(edgeFilled(), reduced);
-    QTRY_VERIFY_WITH_TIMEOUT(edgeFilled(), 1000);
+    clock.advance(120ms);
+    QVERIFY(edgeFilled());
 }
 
 void TestPressable::accessibilityNode() {
