@@ -1,6 +1,8 @@
 #include "app/mivo_layout.h"
 
 #include "app/bar_inset_scope.h"
+#include "ui/kit/mivo_page.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_media_padding.h"
 
 #include <QWidget>
@@ -32,6 +34,12 @@ QMargins mivoBodyPadding(QWidget* context, const QMargins& insets) {
 QMargins mivoPagePadding(QWidget* context) {
     const int gutter = mivoGutter(context);
     return mivoBodyPadding(context, QMargins(gutter, 4, gutter, 56));
+}
+
+MivoScrollView* mivoScrollPage(QWidget* child, int maxWidth) {
+    auto* view = new MivoScrollView(new MivoPage(child, maxWidth));
+    view->setPadding(mivoPagePadding);
+    return view;
 }
 
 QMargins mivoSafeInsets(const QWidget* context) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "ui/mivo_page_width.h"
+
 #include <QMargins>
 
 class QWidget;
 
 namespace mivo {
+
+class MivoScrollView;
 
 // Windows at least this wide show the side bar; narrower ones the tab bar.
 inline constexpr int mivoWideWidth = 960;
@@ -22,6 +26,9 @@ QMargins mivoBodyPadding(QWidget* context, const QMargins& insets);
 // The padding of a scrolling page: clear of a floating bar at the top, of the window's edges at
 // the sides and the bottom.
 QMargins mivoPagePadding(QWidget* context);
+// A scrolling page body: the child in a page column of the width (MivoPage), padded by
+// mivoPagePadding, which follows the frame's bar and the window's width.
+MivoScrollView* mivoScrollPage(QWidget* child, int maxWidth = MivoPageWidth::ordinary);
 // The part of the window that the window's own buttons cover.
 QMargins mivoSafeInsets(const QWidget* context);
 

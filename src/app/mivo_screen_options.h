@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mivo_dest.h"
+#include "ui/mivo_page_width.h"
 
 #include <QString>
 
@@ -30,7 +31,29 @@ struct MivoScreenOptions {
     // Narrow windows: the tab bar, the plus invitation and the avatar button.
     bool showTabs = false;
     // The width of the page column the top bar lines up with.
-    int maxWidth = 1180;
+    int maxWidth = MivoPageWidth::ordinary;
+
+    // An ordinary page (the defaults) that marks the destination.
+    static MivoScreenOptions page(std::optional<MivoDest> dest) {
+        MivoScreenOptions options;
+        options.dest = dest;
+        return options;
+    }
+    // A page below a top bar that does not float, in a column of the width (the section exam,
+    // the loaders' pages, the not-found page).
+    static MivoScreenOptions barAbove(std::optional<MivoDest> dest, int maxWidth) {
+        MivoScreenOptions options = page(dest);
+        options.floatingBar = false;
+        options.maxWidth = maxWidth;
+        return options;
+    }
+    // The book readers: no bell, the bar above the page, a back button, the reader's column.
+    static MivoScreenOptions reader() {
+        MivoScreenOptions options = barAbove(MivoDest::library, MivoPageWidth::reader);
+        options.showBell = false;
+        options.showBack = true;
+        return options;
+    }
 };
 
 } // namespace mivo

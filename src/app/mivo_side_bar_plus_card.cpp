@@ -22,7 +22,7 @@ constexpr qreal glyphSize = 18;
 constexpr qreal glyphGap = 8;
 constexpr int textGap = 4;
 constexpr int textLines = 3;
-constexpr QColor textColor = mivoArgb(0xCCFFFFFF);
+const QColor textColor = mivoFaded(MivoColors::white, 0.8);
 
 MivoTextStyle titleStyle() {
     return MivoText::bodyStrong().withSize(15).withColor(MivoColors::white);

@@ -14,8 +14,7 @@ namespace mivo {
 namespace {
 
 constexpr int rowWidth = 520;
-// 0xFF181715 at 86 %.
-constexpr QColor tint = mivoArgb(0xDB181715);
+const QColor tint = mivoFaded(MivoColors::field, 0.86);
 
 } // namespace
 

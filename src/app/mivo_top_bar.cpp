@@ -32,8 +32,7 @@ constexpr int backDiameter = 44;
 constexpr int backIcon = 22;
 constexpr int backGap = 4;
 constexpr int avatarGap = 8;
-// Ink at 72 %.
-constexpr QColor stripTint = mivoArgb(0xB80E0D0C);
+const QColor stripTint = mivoFaded(MivoColors::ink, 0.72);
 // The backdrop is shrunk by this factor and stretched back: a cheap blur of about 24 px.
 constexpr int blurScale = 12;
 

@@ -15,7 +15,6 @@ namespace mivo {
 namespace {
 
 constexpr int columnWidth = 420;
-constexpr int pageWidth = 720;
 
 } // namespace
 
@@ -27,11 +26,9 @@ NotFound::NotFound(QWidget* parent)
     _column->layout()->setAlignment(_column->button(), Qt::AlignLeading);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    MivoScreenOptions frame;
-    frame.floatingBar = false;
-    frame.dest = MivoDest::learn;
-    frame.maxWidth = pageWidth;
-    layout->addWidget(new MivoScreen(centredWithin(_column, columnWidth), frame, this));
+    layout->addWidget(
+        new MivoScreen(centredWithin(_column, columnWidth),
+                       MivoScreenOptions::barAbove(MivoDest::learn, MivoPageWidth::compact), this));
     _translate();
 }
 

@@ -18,14 +18,10 @@ namespace mivo {
 
 namespace {
 
-constexpr int pageWidth = 720;
-
 MivoScreenOptions frameOptions() {
-    MivoScreenOptions options;
-    options.dest = MivoDest::learn;
-    options.floatingBar = false;
+    MivoScreenOptions options =
+        MivoScreenOptions::barAbove(MivoDest::learn, MivoPageWidth::compact);
     options.showBack = true;
-    options.maxWidth = pageWidth;
     return options;
 }
 
@@ -94,7 +90,7 @@ void RouteLoaderFrame::_show() {
                        ? new MivoNotice(MivoIcon::infoCircle,
                                         strings.text(QStringLiteral("notFoundTitle")), false, link)
                        : new MivoNotice(MivoIcon::cloudOff, strings.error(_failure), true, link);
-    _frame->setBody(new MivoPage(notice, pageWidth));
+    _frame->setBody(new MivoPage(notice, MivoPageWidth::compact));
 }
 
 void RouteLoaderFrame::changeEvent(QEvent* event) {

@@ -43,10 +43,7 @@ MivoScreenOptions placeholderFrame(std::optional<MivoDest> dest, bool showBack, 
 }
 
 MivoScreenOptions readerFrame() {
-    MivoScreenOptions options = placeholderFrame(MivoDest::library, true, false, 1100);
-    options.showBell = false;
-    options.floatingBar = false;
-    return options;
+    return MivoScreenOptions::reader();
 }
 
 QString placeholderArgument(const QString& name, const std::optional<QString>& value) {

@@ -7,7 +7,7 @@ namespace {
 std::optional<MivoScreenOptions> frameOf(bool onboarding) {
     if (onboarding)
         return std::nullopt;
-    return placeholderFrame(MivoDest::account, true, false, 720);
+    return placeholderFrame(MivoDest::account, true, false, MivoPageWidth::compact);
 }
 
 } // namespace

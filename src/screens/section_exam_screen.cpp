@@ -5,8 +5,8 @@ namespace mivo {
 namespace {
 
 MivoScreenOptions examFrame() {
-    MivoScreenOptions options = placeholderFrame(MivoDest::courses, true, false, 860);
-    options.floatingBar = false;
+    MivoScreenOptions options = MivoScreenOptions::barAbove(MivoDest::courses, MivoPageWidth::exam);
+    options.showBack = true;
     return options;
 }
 

@@ -4,7 +4,8 @@ namespace mivo {
 
 TutorPracticeScreen::TutorPracticeScreen(QString courseId, QString nodeKey, QWidget* parent)
     : PlaceholderScreen(QStringLiteral("TutorPracticeScreen"),
-                        placeholderFrame(MivoDest::tutor, true, false, 720), parent) {
+                        placeholderFrame(MivoDest::tutor, true, false, MivoPageWidth::compact),
+                        parent) {
     _setArguments({placeholderArgument(QStringLiteral("courseId"), courseId),
                    placeholderArgument(QStringLiteral("nodeKey"), nodeKey)});
 }

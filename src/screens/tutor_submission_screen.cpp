@@ -4,7 +4,8 @@ namespace mivo {
 
 TutorSubmissionScreen::TutorSubmissionScreen(QString submissionId, QWidget* parent)
     : PlaceholderScreen(QStringLiteral("TutorSubmissionScreen"),
-                        placeholderFrame(MivoDest::tutor, true, false, 720), parent) {
+                        placeholderFrame(MivoDest::tutor, true, false, MivoPageWidth::compact),
+                        parent) {
     _setArguments({placeholderArgument(QStringLiteral("submissionId"), submissionId)});
 }
 

@@ -18,7 +18,7 @@ struct Known {
 // In the order of the table of looks, which also orders the pastels of book covers.
 const QList<Known>& looks() {
     static const QList<Known> looks{
-        {QStringLiteral("sv"), mivoArgb(0xFFF6DCC6), QStringLiteral("Svenska")},
+        {QStringLiteral("sv"), MivoColors::peach, QStringLiteral("Svenska")},
         {QStringLiteral("no"), mivoArgb(0xFFD5DCF9), QStringLiteral("Norsk")},
         {QStringLiteral("en"), mivoArgb(0xFFD3E8DB), QStringLiteral("English")},
         {QStringLiteral("de"), mivoArgb(0xFFE4DAF6), QStringLiteral("Deutsch")},

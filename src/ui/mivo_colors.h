@@ -17,6 +17,12 @@ inline QColor mivoMix(const QColor& from, const QColor& to, qreal share) {
                             from.blueF() + (to.blueF() - from.blueF()) * share);
 }
 
+// The colour at the opacity given (0 to 1): a palette colour as a translucent tint.
+inline QColor mivoFaded(QColor colour, qreal opacity) {
+    colour.setAlphaF(opacity);
+    return colour;
+}
+
 // The palette: colours that recur across elements with the same meaning. Widgets take their
 // colours from here and never write a value of their own for one of these meanings.
 namespace MivoColors {
@@ -54,7 +60,8 @@ inline constexpr QColor danger = mivoArgb(0xFFF0857C);
 inline constexpr QColor dangerFill = mivoArgb(0xFF3D1F1C);
 // Avatar circle, default language pastel.
 inline constexpr QColor peach = mivoArgb(0xFFF6DCC6);
-// Rails of the course path, dividers between rows, the ring of an unearned medal.
+// Rails of the course path, dividers between rows, the ring of an unearned medal, the hovered
+// clear button of the search field.
 inline constexpr QColor divider = mivoArgb(0xFF34312D);
 // Warm fill of the current lesson and of an open exam; the plus chip.
 inline constexpr QColor warm = mivoArgb(0xFF3A2D16);

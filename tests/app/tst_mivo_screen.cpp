@@ -13,6 +13,7 @@
 #include "ui/bell_button.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_upsell.h"
 #include "ui/update_badge.h"
 
@@ -21,6 +22,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_overlay.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace mivo;
@@ -72,6 +74,7 @@ private slots:
     void barHeights();
     void floatingBarPadsTheBody();
     void floatingStripShowsTheContentDimmed();
+    void scrollingPageFollowsTheBar();
     void plusInvitation_data();
     void plusInvitation();
     void tutoringListedOnlyWithAccess();
@@ -133,7 +136,8 @@ void TestMivoScreen::sideBarFromNineHundredSixty() {
         // The tab bar across the foot, its items from the start side.
         const QRect tabs = page.inWindow(page.screen->tabBar());
         QCOMPARE(tabs, QRect(0, 700 - 64, width, 64));
-        QVERIFY(near(shot.pixelColor(3, 700 - 3), over(mivoArgb(0xDB181715), MivoColors::ink)));
+        QVERIFY(near(shot.pixelColor(3, 700 - 3),
+                     over(mivoFaded(MivoColors::field, 0.86), MivoColors::ink)));
         const QList<MivoTabItem*> items = page.screen->tabBar()->items();
         QCOMPARE(items.size(), 4);
         QVERIFY(rtl ? items[0]->x() > items[1]->x() : items[0]->x() < items[1]->x());
@@ -208,8 +212,34 @@ void TestMivoScreen::floatingStripShowsTheContentDimmed() {
     page.show(QSize(1200, 700));
     const QImage shot = page.window.grab().toImage();
     const QPoint inStrip = page.inWindow(page.screen->topBar()).center();
-    QVERIFY(near(shot.pixelColor(inStrip), over(mivoArgb(0xB80E0D0C), Qt::white)));
+    QVERIFY(near(shot.pixelColor(inStrip), over(mivoFaded(MivoColors::ink, 0.72), Qt::white)));
     QVERIFY(near(shot.pixelColor(inStrip + QPoint(0, 100)), Qt::white));
+}
+
+void TestMivoScreen::scrollingPageFollowsTheBar() {
+    Framed page(MivoScreenOptions{});
+    page.setDirection(Qt::LeftToRight);
+    auto* content = new QWidget;
+    content->setFixedHeight(2000);
+    page.screen->setBody(mivoScrollPage(content, MivoPageWidth::compact));
+    page.show(QSize(1200, 700));
+    const QRect panel = page.inWindow(page.screen->body());
+    // Below the normal bar, in a column of the width centred in the panel.
+    QCOMPARE(page.inWindow(content).top() - panel.top(), 78 + 4);
+    QCOMPARE(page.inWindow(content).width(), MivoPageWidth::compact);
+    QVERIFY(std::abs(page.inWindow(content).center().x() - panel.center().x()) <= 1);
+
+    // A large title makes the bar taller, and the page follows it.
+    MivoScreenOptions titled;
+    titled.title = QStringLiteral("Orders");
+    page.screen->setOptions(titled);
+    QTRY_COMPARE(page.inWindow(content).top() - panel.top(), 100 + 4);
+
+    // Scrolled, the content passes under the bar, which shows it.
+    auto* view = qobject_cast<MivoScrollView*>(page.screen->body());
+    QVERIFY(view);
+    view->verticalScrollBar()->setValue(300);
+    QCOMPARE(page.inWindow(content).top() - panel.top(), 100 + 4 - 300);
 }
 
 void TestMivoScreen::plusInvitation_data() {

@@ -1,4 +1,5 @@
 #include "ui/language_look.h"
+#include "ui/mivo_colors.h"
 
 #include <QTest>
 
@@ -17,12 +18,15 @@ void TestLanguageLook::lookOfHints_data() {
     QTest::addColumn<QString>("name"); // empty: the default look
     QTest::addColumn<QRgb>("color");
 
-    QTest::newRow("code in capitals") << QStringList{"SV"} << "Svenska" << 0xFFF6DCC6u;
+    QTest::newRow("code in capitals") << QStringList{"SV"} << "Svenska" << MivoColors::peach.rgba();
     QTest::newRow("empty hint, then a title")
-        << QStringList{"", "Svenska för nybörjare"} << "Svenska" << 0xFFF6DCC6u;
-    QTest::newRow("code with region") << QStringList{"sv-SE"} << "Svenska" << 0xFFF6DCC6u;
-    QTest::newRow("underscore splits") << QStringList{"swedish_course"} << "Svenska" << 0xFFF6DCC6u;
-    QTest::newRow("run together does not") << QStringList{"swedishcourse"} << "" << 0xFFF6DCC6u;
+        << QStringList{"", "Svenska för nybörjare"} << "Svenska" << MivoColors::peach.rgba();
+    QTest::newRow("code with region")
+        << QStringList{"sv-SE"} << "Svenska" << MivoColors::peach.rgba();
+    QTest::newRow("underscore splits")
+        << QStringList{"swedish_course"} << "Svenska" << MivoColors::peach.rgba();
+    QTest::newRow("run together does not")
+        << QStringList{"swedishcourse"} << "" << MivoColors::peach.rgba();
     QTest::newRow("first match wins across hints")
         << QStringList{"english", "svenska"} << "English" << 0xFFD3E8DBu;
     QTest::newRow("middle dot and slash")
@@ -36,8 +40,9 @@ void TestLanguageLook::lookOfHints_data() {
     QTest::newRow("korean without non-joiner")
         << QStringList{QStringLiteral("\u06A9\u0631\u0647\u0627\u06CC")}
         << QStringLiteral("\uD55C\uAD6D\uC5B4") << 0xFFF5D6DEu;
-    QTest::newRow("nothing known") << QStringList{"esperanto", ""} << "" << 0xFFF6DCC6u;
-    QTest::newRow("no hints") << QStringList{} << "" << 0xFFF6DCC6u;
+    QTest::newRow("nothing known")
+        << QStringList{"esperanto", ""} << "" << MivoColors::peach.rgba();
+    QTest::newRow("no hints") << QStringList{} << "" << MivoColors::peach.rgba();
 }
 
 void TestLanguageLook::lookOfHints() {

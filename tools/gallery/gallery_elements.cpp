@@ -37,8 +37,8 @@ void GalleryPage::_addPageElements() {
     cards->addWidget(tappable, 1);
     auto* teal = new MivoCard(new DirectedText(
         _pick(u"کارت فیروزه‌ای"_s, u"Teal highlight"_s), MivoText::body()));
-    teal->setFill(mivoArgb(0xFF123233));
-    teal->setBorder(mivoArgb(0xFF4CC4C4));
+    teal->setFill(MivoColors::tealDeep);
+    teal->setBorder(MivoColors::teal);
     teal->setCornerRadius(14);
     teal->setPadding(QMargins(16, 16, 16, 16));
     cards->addWidget(teal, 1);

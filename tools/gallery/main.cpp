@@ -3,6 +3,7 @@
 //   mivo_gallery --screenshot FILE     renders it offscreen and saves a PNG
 
 #include "gallery_page.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
 #include "ui/motion.h"
 
@@ -10,7 +11,6 @@
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QTimer>
 
 #include <algorithm>
@@ -75,9 +75,11 @@ int main(int argc, char** argv) {
         return saved ? 0 : 1;
     }
 
-    QScrollArea window;
-    window.setWidget(gallery);
-    window.setWidgetResizable(true);
+    MivoScrollView window(gallery);
+    QPalette ink = window.palette();
+    ink.setColor(QPalette::Window, MivoColors::ink);
+    window.setPalette(ink);
+    window.setAutoFillBackground(true);
     window.setWindowTitle(QStringLiteral("Mivo kit gallery"));
     window.resize(1440, 900);
     window.show();

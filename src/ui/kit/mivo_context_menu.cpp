@@ -28,7 +28,7 @@ constexpr int boxPadding = 4;
 constexpr qreal itemRadius = 8;
 constexpr qreal itemPaddingX = 14;
 constexpr qreal itemPaddingY = 10;
-constexpr QColor itemActive = mivoArgb(0x14FFFFFF);
+constexpr QColor itemActive = MivoColors::hoveredOutline;
 
 // One item: its text on a faint white fill while hovered or pressed.
 class MenuButton : public MivoPressable {

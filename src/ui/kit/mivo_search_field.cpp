@@ -21,7 +21,7 @@ constexpr int clearDiameter = 36;
 constexpr int clearIcon = 18;
 constexpr int emptyClearSlot = 10;
 constexpr qreal caretLift = 2;
-constexpr QColor clearHover = mivoArgb(0xFF34312D);
+constexpr QColor clearHover = MivoColors::divider;
 
 // The clear button: a 36 px circle, tinted under the mouse, holding the close glyph.
 class ClearButton : public MivoPressable {

@@ -69,11 +69,11 @@ void TestBookCover::pastel_data() {
     QTest::newRow("the author takes no part in the hash") << "abc"
                                                           << "Someone" << 0xFFE4DAF6u;
     QTest::newRow("empty title: the first pastel") << ""
-                                                   << "" << 0xFFF6DCC6u;
+                                                   << "" << MivoColors::peach.rgba();
     QTest::newRow("hash over code points")
         << u"\U0001F4D6"_s << "" << QRgb(0xFFE4DAF6u); // 128214 % 65536 = 62678, % 5 = 3
     QTest::newRow("a language in the title") << "Svenska för nybörjare"
-                                             << "" << 0xFFF6DCC6u;
+                                             << "" << MivoColors::peach.rgba();
     QTest::newRow("a language in the author") << "Grammatik"
                                               << "Deutsch" << 0xFFE4DAF6u;
     QTest::newRow("the title's language first") << "Norsk"

@@ -253,9 +253,9 @@ void TestButtons::iconButtonOverlay() {
 void TestButtons::chipColours_data() {
     QTest::addColumn<MivoChipKind>("kind");
     QTest::addColumn<QRgb>("fill");
-    QTest::newRow("plus") << MivoChipKind::plus << 0xFF3A2D16u;
-    QTest::newRow("optional") << MivoChipKind::optional << 0xFF1A2554u;
-    QTest::newRow("free") << MivoChipKind::free << 0xFF123233u;
+    QTest::newRow("plus") << MivoChipKind::plus << MivoColors::warm.rgba();
+    QTest::newRow("optional") << MivoChipKind::optional << MivoColors::blueDeep.rgba();
+    QTest::newRow("free") << MivoChipKind::free << MivoColors::tealDeep.rgba();
 }
 
 void TestButtons::chipColours() {

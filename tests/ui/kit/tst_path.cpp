@@ -88,12 +88,12 @@ void TestPath::nodeByState_data() {
     QTest::addColumn<bool>("side");
     QTest::addColumn<QRgb>("fill");
     using enum MivoPathState;
-    QTest::newRow("done") << done << false << 0xFF1C39BBu;
-    QTest::newRow("done side") << done << true << 0xFF4CC4C4u;
-    QTest::newRow("current") << current << false << 0xFFEBA53Bu;
-    QTest::newRow("current side") << current << true << 0xFF123233u;
-    QTest::newRow("locked") << locked << false << 0xFF2C2A27u;
-    QTest::newRow("skipped side") << skipped << true << 0xFF2C2A27u;
+    QTest::newRow("done") << done << false << MivoColors::blue.rgba();
+    QTest::newRow("done side") << done << true << MivoColors::teal.rgba();
+    QTest::newRow("current") << current << false << MivoColors::gold.rgba();
+    QTest::newRow("current side") << current << true << MivoColors::tealDeep.rgba();
+    QTest::newRow("locked") << locked << false << MivoColors::raised.rgba();
+    QTest::newRow("skipped side") << skipped << true << MivoColors::raised.rgba();
 }
 
 void TestPath::nodeByState() {
@@ -249,12 +249,16 @@ void TestPath::gateParts_data() {
     QTest::addColumn<bool>("button");
     QTest::addColumn<QRgb>("fill");
     using enum MivoGateState;
-    QTest::newRow("available") << available << true << true << true << true << true << 0xFF3A2D16u;
+    QTest::newRow("available") << available << true << true << true << true << true
+                               << MivoColors::warm.rgba();
     QTest::newRow("available, no action")
-        << available << false << false << false << true << false << 0xFF3A2D16u;
-    QTest::newRow("passed") << passed << true << true << false << true << false << 0xFF1A2554u;
-    QTest::newRow("locked") << locked << true << true << false << false << false << 0xFF2C2A27u;
-    QTest::newRow("skipped") << skipped << true << true << false << false << false << 0xFF2C2A27u;
+        << available << false << false << false << true << false << MivoColors::warm.rgba();
+    QTest::newRow("passed") << passed << true << true << false << true << false
+                            << MivoColors::blueDeep.rgba();
+    QTest::newRow("locked") << locked << true << true << false << false << false
+                            << MivoColors::raised.rgba();
+    QTest::newRow("skipped") << skipped << true << true << false << false << false
+                             << MivoColors::raised.rgba();
 }
 
 void TestPath::gateParts() {

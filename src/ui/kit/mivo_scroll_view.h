@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QMargins>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <functional>
+
+namespace mivo {
+
+class MivoScrollThumb;
+
+// A page body that scrolls vertically. The child spans the view's width inside the padding (a
+// child that expands vertically fills at least the visible height) and scrolls under whatever
+// floats over the view, such as a frame's floating top bar. The wheel, Page Up, Page Down, Home,
+// End and the arrows scroll it, and a widget inside that takes the focus is brought into sight
+// clear of the padding. The scroll bar is the kit's: a thin thumb at the end side, over the
+// content, that can be dragged.
+class MivoScrollView : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // The padding for the view's place in the window (it may read scopes above the context).
+    using Padding = std::function<QMargins(QWidget* context)>;
+
+    // Takes the child over.
+    explicit MivoScrollView(QWidget* child, QWidget* parent = nullptr);
+
+    QWidget* child() const { return _child; }
+    // Asked again whenever the view is resized or rebuilt. Its left is the start side: the right
+    // in a right-to-left interface.
+    void setPadding(Padding padding);
+    void setPadding(const QMargins& padding);
+    QMargins padding() const { return _padding; }
+    // How far Page Down scrolls: the visible height less the top padding, which may lie under
+    // something floating.
+    int page() const;
+    // The least scroll that shows the rectangle (in the descendant's coordinates; the whole
+    // descendant when empty) inside the padding, or its top when it is taller than that.
+    void keepVisible(const QWidget* descendant, const QRect& rect = {});
+    // The nearest scroll view above the widget; none when there is none.
+    static MivoScrollView* of(const QWidget* widget);
+
+public slots:
+    // Asks for the padding again (the frame's bar changed height).
+    void rebuild();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void _fit();
+    void _placeThumb();
+    void _focusChanged(QWidget* now);
+
+    QPointer<QWidget> _child;
+    MivoScrollThumb* _thumb;
+    Padding _paddingOf;
+    QMargins _padding;
+};
+
+} // namespace mivo

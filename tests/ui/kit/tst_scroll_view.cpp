@@ -1,0 +1,193 @@
+#include "kit_rendering.h"
+#include "ui/kit/mivo_scroll_view.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace mivo;
+
+namespace {
+
+constexpr QMargins padding(10, 40, 30, 20);
+
+// A column of focusable blocks, each 50 high.
+QWidget* blocks(int count, QList<QWidget*>* made = nullptr) {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < count; ++i) {
+        auto* block = new QWidget;
+        block->setFixedHeight(50);
+        block->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(block);
+        if (made)
+            made->append(block);
+    }
+    return column;
+}
+
+// A view 300 x 400 in a window of its own, shown.
+struct Shown {
+    QList<QWidget*> items;
+    QWidget window;
+    MivoScrollView* view;
+
+    explicit Shown(int count, Qt::LayoutDirection direction = Qt::LeftToRight)
+        : view(new MivoScrollView(blocks(count, &items), &window)) {
+        window.setLayoutDirection(direction);
+        view->setPadding(padding);
+        view->setGeometry(0, 0, 300, 400);
+        window.resize(300, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    int value() const { return view->verticalScrollBar()->value(); }
+};
+
+} // namespace
+
+class TestScrollView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void childSitsInsideThePadding_data();
+    void childSitsInsideThePadding();
+    void expandingChildFillsTheView();
+    void keysScroll_data();
+    void keysScroll();
+    void wheelScrolls();
+    void focusedWidgetComesIntoSight();
+    void growingChildLengthensTheRange();
+    void thumbStandsAtTheEndAndDrags_data();
+    void thumbStandsAtTheEndAndDrags();
+};
+
+void TestScrollView::childSitsInsideThePadding_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("left");
+    QTest::newRow("left to right") << Qt::LeftToRight << 10;
+    QTest::newRow("right to left: the start padding is on the right") << Qt::RightToLeft << 30;
+}
+
+void TestScrollView::childSitsInsideThePadding() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, left);
+    Shown shown(20, direction);
+    QCOMPARE(shown.view->child()->geometry(), QRect(left, 40, 260, 20 * 50));
+    // The whole content: padding, blocks, padding.
+    QCOMPARE(shown.view->verticalScrollBar()->maximum(), 40 + 1000 + 20 - 400);
+}
+
+void TestScrollView::expandingChildFillsTheView() {
+    auto* child = new QWidget;
+    child->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    MivoScrollView view(child);
+    view.setPadding(padding);
+    view.resize(300, 400);
+    view.show();
+    QCOMPARE(child->height(), 400 - 40 - 20);
+    QCOMPARE(view.verticalScrollBar()->maximum(), 0);
+}
+
+void TestScrollView::keysScroll_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("value");
+    // A page is the view's height less what floats over its top.
+    QTest::newRow("page down") << 0 << int(Qt::Key_PageDown) << 400 - 40;
+    QTest::newRow("page up") << 500 << int(Qt::Key_PageUp) << 500 - 360;
+    QTest::newRow("end") << 0 << int(Qt::Key_End) << 60 + 2000 - 400;
+    QTest::newRow("home") << 500 << int(Qt::Key_Home) << 0;
+    QTest::newRow("down") << 0 << int(Qt::Key_Down) << 48;
+    QTest::newRow("up") << 500 << int(Qt::Key_Up) << 500 - 48;
+}
+
+void TestScrollView::keysScroll() {
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, value);
+    Shown shown(40);
+    shown.view->verticalScrollBar()->setValue(start);
+    // Keys reach the view from the focused widget inside, which takes none of them.
+    QWidget* focused = shown.items[std::min(39, start / 50 + 2)];
+    focused->setFocus();
+    shown.view->verticalScrollBar()->setValue(start);
+    QTest::keyClick(focused, Qt::Key(key));
+    QCOMPARE(shown.value(), value);
+}
+
+void TestScrollView::wheelScrolls() {
+    Shown shown(40);
+    QWidget* viewport = shown.view->viewport();
+    const QPointF at(150, 200);
+    QWheelEvent down(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &down);
+    QVERIFY(shown.value() > 0);
+}
+
+void TestScrollView::focusedWidgetComesIntoSight() {
+    Shown shown(40);
+    // Far below: its bottom comes up to the bottom padding.
+    shown.items[30]->setFocus();
+    QCOMPARE(shown.value(), 40 + 31 * 50 - (400 - 20));
+    // Above: its top comes down to the top padding, clear of a floating bar.
+    shown.items[20]->setFocus();
+    QCOMPARE(shown.value(), 40 + 20 * 50 - 40);
+    // Already in sight: nothing moves.
+    shown.items[22]->setFocus();
+    QCOMPARE(shown.value(), 40 + 20 * 50 - 40);
+}
+
+void TestScrollView::growingChildLengthensTheRange() {
+    Shown shown(4);
+    QCOMPARE(shown.view->verticalScrollBar()->maximum(), 0);
+    shown.items[0]->setFixedHeight(1000);
+    QTRY_COMPARE(shown.view->verticalScrollBar()->maximum(), 40 + 1150 + 20 - 400);
+}
+
+void TestScrollView::thumbStandsAtTheEndAndDrags_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+void TestScrollView::thumbStandsAtTheEndAndDrags() {
+    QFETCH(Qt::LayoutDirection, direction);
+    Shown shown(40, direction);
+    const bool ltr = direction == Qt::LeftToRight;
+    const int x = ltr ? 300 - 6 : 5;
+    const auto thumbAt = [&](int y) {
+        return shown.view->grab().toImage().pixelColor(x, y) == QColor(MivoColors::line);
+    };
+    // At the top of the lane, just below the top padding; nothing on the start side.
+    QVERIFY(thumbAt(50));
+    QVERIFY(!thumbAt(390));
+    QVERIFY(shown.view->grab().toImage().pixelColor(ltr ? 5 : 300 - 6, 50) !=
+            QColor(MivoColors::line));
+
+    // Dragging the thumb to the bottom of the lane scrolls to the end.
+    QWidget* lane = shown.view->childAt(x, 50);
+    QVERIFY(lane);
+    const QPoint grip = lane->mapFrom(shown.view, QPoint(x, 50));
+    QTest::mousePress(lane, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip.x(), lane->height() + 100),
+                     lane->mapToGlobal(QPointF(grip.x(), lane->height() + 100)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lane, &move);
+    QTest::mouseRelease(lane, Qt::LeftButton, {}, QPoint(grip.x(), lane->height() - 1));
+    QCOMPARE(shown.value(), shown.view->verticalScrollBar()->maximum());
+    QVERIFY(thumbAt(380));
+
+    // A press above the thumb pages up.
+    QTest::mouseClick(lane, Qt::LeftButton, {}, QPoint(grip.x(), 5));
+    QCOMPARE(shown.value(), shown.view->verticalScrollBar()->maximum() - 360);
+}
+
+QTEST_MAIN(TestScrollView)
+#include "tst_scroll_view.moc"
