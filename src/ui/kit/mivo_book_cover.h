@@ -24,7 +24,7 @@ public:
         QString author{};
         qreal radius = 8;
         // Size of the title on a made cover.
-        int titleSize = 18;
+        qreal titleSize = 18;
     };
 
     explicit MivoBookCover(Inputs inputs, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "ui/kit/hero_button.h"
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/home_support.h"
+#include "ui/kit/mivo_avatar.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_chevron.h"
 #include "ui/kit/mivo_column.h"
@@ -60,6 +61,7 @@ private slots:
 
     void cardTintAndRole_data();
     void cardTintAndRole();
+    void avatarInitialsKeepTheirFraction();
     void chevronPointsForward_data();
     void chevronPointsForward();
     void columnPlacesItsChild_data();
@@ -100,6 +102,11 @@ void TestPageElements::cardTintAndRole() {
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(card);
     QCOMPARE(node->role(), tappable ? QAccessible::Button : QAccessible::Grouping);
     QVERIFY(!node->state().disabled);
+}
+
+void TestPageElements::avatarInitialsKeepTheirFraction() {
+    QWidget context;
+    QCOMPARE(MivoAvatar::initialsStyle(&context, 44).size(), 18.48);
 }
 
 void TestPageElements::chevronPointsForward_data() {
