@@ -40,13 +40,19 @@ void MivoTextPainter::setEllipsis(bool ellipsis) {
     _ellipsis = ellipsis;
 }
 
+void MivoTextPainter::setWholeWords(bool wholeWords) {
+    _wholeWords = wholeWords;
+}
+
 std::unique_ptr<QTextLayout> MivoTextPainter::_newLayout(const QString& text, bool wrap) const {
     // Lines are laid out flush to the left and placed by paint(), so that a line's position does
     // not depend on the width it was broken at.
     auto layout = std::make_unique<QTextLayout>(text, _style.font());
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(_direction);
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(!wrap         ? QTextOption::NoWrap
+                       : _wholeWords ? QTextOption::WordWrap
+                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     return layout;
@@ -108,6 +114,22 @@ qreal MivoTextPainter::naturalWidth() const {
     line.setLineWidth(unbounded);
     layout->endLayout();
     return std::ceil(line.naturalTextWidth() * _style.fontScale());
+}
+
+qreal MivoTextPainter::widestWord() const {
+    // At no width every line holds one piece that cannot be broken.
+    std::unique_ptr<QTextLayout> layout = _newLayout(_text, true);
+    QTextOption option = layout->textOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    layout->setTextOption(option);
+    qreal widest = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(0);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout->endLayout();
+    return std::ceil(widest * _style.fontScale());
 }
 
 qreal MivoTextPainter::_baseline() const {
