@@ -2,6 +2,7 @@
 
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
+#include "app/window_menu_bar.h"
 #include "services/core_api.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
     run->window->resize(1200, 800);
     if (setupHost)
         setupHost(*run->window, run->channel);
+    mivoFitWindowMenuBar(*run->window);
     run->window->show();
 }
 
