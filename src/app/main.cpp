@@ -2,7 +2,9 @@
 
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
+#include "app/window_menu_bar.h"
 #include "services/core_api.h"
+#include "ui/platform_motion.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -16,6 +18,7 @@ namespace {
 // What lives for the whole run, in the order it is made; destroyed in reverse, the window
 // before the client it uses.
 struct Run {
+    std::unique_ptr<PlatformMotion> motion = PlatformMotion::make();
     QSettings preferences;
     MivoChannel channel;
     std::unique_ptr<CoreApi> api;
@@ -37,6 +40,7 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
     run->window->resize(1200, 800);
     if (setupHost)
         setupHost(*run->window, run->channel);
+    mivoFitWindowMenuBar(*run->window);
     run->window->show();
 }
 
@@ -48,6 +52,8 @@ int main(int argc, char** argv, const HostSetup& setupHost) {
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));
 
     Run run;
+    if (run.motion)
+        run.motion->follow();
     start(&run, setupHost);
     return QApplication::exec();
 }

@@ -25,6 +25,9 @@ constexpr int panelInset = 8;
 constexpr qreal panelRadius = 20;
 // Black at 40 %: the window's own material shows around the panel.
 constexpr QColor rowShade = mivoArgb(0x66000000);
+// The window has no translucent material of its own: this stands in for the desktop's side-bar
+// material, a warm dark grey that, under the shade, is clearly lighter than the panel.
+constexpr QColor materialStandIn = mivoArgb(0xFF34312D);
 constexpr int upsellWidth = 696;
 constexpr int upsellSides = 12;
 constexpr int upsellTop = 8;
@@ -206,9 +209,12 @@ bool MivoScreen::focusNextPrevChild(bool next) {
 
 void MivoScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), MivoColors::ink);
-    if (_wide && !_options.bare)
+    if (_wide && !_options.bare) {
+        painter.fillRect(rect(), materialStandIn);
         painter.fillRect(rect(), rowShade);
+    } else {
+        painter.fillRect(rect(), MivoColors::ink);
+    }
 }
 
 void MivoScreen::resizeEvent(QResizeEvent* event) {

@@ -60,7 +60,7 @@ void MivoSideBarEntry::paintContent(QPainter& painter, const MivoPressState& sta
     const int text = row.addShrinking(box.width());
     const QList<QRectF> places = row.place(box, Qt::AlignLeading, layoutDirection());
     MivoIconPainter::paint(painter, places[icon], _icon, iconSize,
-                           _selected ? MivoColors::gold : MivoColors::muted);
+                           _selected ? MivoColors::gold : MivoColors::muted, layoutDirection());
     const MivoTextStyle style =
         MivoText::body()
             .withSize(15)

@@ -58,7 +58,7 @@ void MivoTabItem::paintContent(QPainter& painter, const MivoPressState&) {
         painter.setBrush(MivoColors::selectedTab);
         painter.drawRoundedRect(pillBox, pill.height() / 2, pill.height() / 2);
     }
-    MivoIconPainter::paint(painter, pillBox, _icon, iconSize, color);
+    MivoIconPainter::paint(painter, pillBox, _icon, iconSize, color, layoutDirection());
     const QRectF textBox(0, pillBox.bottom() + gap, width(), textSize.height());
     text.paint(painter,
                mivoPlaced(textBox, textSize, Qt::AlignHCenter, layoutDirection()).topLeft());

@@ -3,8 +3,9 @@
 namespace mivo {
 
 // The glyphs of the icon font MivoIcons, by code point (Tabler Icons; the names are Tabler's).
-// Glyphs that depend on the direction (chevrons, arrows) are picked by the text direction, never
-// mirrored.
+// Glyphs that point one way along the line follow the text direction: those the font holds in
+// both directions (chevrons, arrows) are picked by it, the others are mirrored (mivoIconMirrors).
+// Symmetric and media glyphs (play) stay as they are.
 enum class MivoIcon : char32_t {
     alertCircle = 0xEA05,
     alignLeft = 0xEA09,
@@ -69,6 +70,22 @@ enum class MivoIcon : char32_t {
     fileTypePdf = 0xFB10,
     shoppingCartPlus = 0xFB65,
 };
+
+// Whether the glyph carries a direction the font holds no mirror of, so that it is mirrored in a
+// right-to-left interface: lists and checklists (marks at the start of the lines), the skip mark
+// of a lesson path (forward along the path), sending and leaving.
+constexpr bool mivoIconMirrors(MivoIcon icon) {
+    switch (icon) {
+    case MivoIcon::list:
+    case MivoIcon::listCheck:
+    case MivoIcon::playerSkipForward:
+    case MivoIcon::send:
+    case MivoIcon::logout:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Every glyph of the icon font, for the gallery and the check of the font asset.
 inline constexpr MivoIcon allMivoIcons[] = {

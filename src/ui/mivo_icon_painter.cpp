@@ -40,7 +40,7 @@ bool MivoIconPainter::has(MivoIcon icon) {
 }
 
 void MivoIconPainter::paint(QPainter& painter, const QRectF& box, MivoIcon icon, qreal size,
-                            const QColor& color) {
+                            const QColor& color, Qt::LayoutDirection direction) {
     const QRawFont& font = iconFont(size);
     const quint32 glyph = glyphIndex(font, icon);
     if (!font.isValid() || glyph == 0)
@@ -57,6 +57,12 @@ void MivoIconPainter::paint(QPainter& painter, const QRectF& box, MivoIcon icon,
     run.setPositions({QPointF(0, 0)});
     painter.save();
     painter.setPen(color);
+    if (direction == Qt::RightToLeft && mivoIconMirrors(icon)) {
+        const qreal centre = box.center().x();
+        painter.translate(centre, 0);
+        painter.scale(-1, 1);
+        painter.translate(-centre, 0);
+    }
     painter.drawGlyphRun(baseline, run);
     painter.restore();
 }

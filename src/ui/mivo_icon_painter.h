@@ -15,8 +15,11 @@ namespace mivo {
 namespace MivoIconPainter {
 // Whether the icon font holds the glyph.
 bool has(MivoIcon icon);
-// Paints the glyph at the size (its em square, in logical pixels) centred in the box.
-void paint(QPainter& painter, const QRectF& box, MivoIcon icon, qreal size, const QColor& color);
+// Paints the glyph at the size (its em square, in logical pixels) centred in the box; in a
+// right-to-left direction mirrored when it carries a direction (mivoIconMirrors). Elements that
+// paint a glyph their owner picks pass their direction.
+void paint(QPainter& painter, const QRectF& box, MivoIcon icon, qreal size, const QColor& color,
+           Qt::LayoutDirection direction = Qt::LeftToRight);
 } // namespace MivoIconPainter
 
 } // namespace mivo

@@ -48,7 +48,7 @@ QRectF MivoLabelRow::leadRect(const QRectF& box, Qt::Alignment alignment) const 
 void MivoLabelRow::paint(QPainter& painter, const QRectF& box, Qt::Alignment alignment) const {
     const QList<QRectF> rects = _place(box, alignment);
     if (_icon)
-        MivoIconPainter::paint(painter, rects[0], *_icon, _leadSize, _style.color());
+        MivoIconPainter::paint(painter, rects[0], *_icon, _leadSize, _style.color(), _direction);
     MivoTextPainter text(_label, _style, _direction);
     text.setMaxLines(1);
     text.setEllipsis(true);

@@ -46,14 +46,14 @@ const MivoTextStyle& MivoText::button() {
     return style;
 }
 
-MivoTextStyle mivoDisplay(const QWidget* context, int size, QColor color) {
+MivoTextStyle mivoDisplay(const QWidget* context, qreal size, QColor color) {
     const bool persian = context->locale().language() == QLocale::Persian;
     return MivoTextStyle({persian ? MivoFonts::persianDisplay : MivoFonts::notoSerif,
                           MivoFonts::notoSerif, MivoFonts::vazirmatn},
                          size, QFont::Medium, persian ? 1.5 : 1.2, color);
 }
 
-MivoTextStyle mivoTarget(int size, QColor color) {
+MivoTextStyle mivoTarget(qreal size, QColor color) {
     return MivoTextStyle({MivoFonts::notoSerif, MivoFonts::vazirmatn}, size, QFont::Medium, 1.25,
                          color);
 }

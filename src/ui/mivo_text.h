@@ -19,8 +19,8 @@ const MivoTextStyle& button();
 
 // Display text (titles, large numbers, names) in the interface language of the context: the
 // Persian display face at line height 1.5 for Persian, Noto Serif at 1.2 otherwise.
-MivoTextStyle mivoDisplay(const QWidget* context, int size, QColor color = MivoColors::text);
+MivoTextStyle mivoDisplay(const QWidget* context, qreal size, QColor color = MivoColors::text);
 // Words and sentences of the language being learned, whatever the interface language.
-MivoTextStyle mivoTarget(int size, QColor color = MivoColors::text);
+MivoTextStyle mivoTarget(qreal size, QColor color = MivoColors::text);
 
 } // namespace mivo

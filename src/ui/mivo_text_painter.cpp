@@ -40,28 +40,37 @@ void MivoTextPainter::setEllipsis(bool ellipsis) {
     _ellipsis = ellipsis;
 }
 
+void MivoTextPainter::setWholeWords(bool wholeWords) {
+    _wholeWords = wholeWords;
+}
+
 std::unique_ptr<QTextLayout> MivoTextPainter::_newLayout(const QString& text, bool wrap) const {
     // Lines are laid out flush to the left and placed by paint(), so that a line's position does
     // not depend on the width it was broken at.
     auto layout = std::make_unique<QTextLayout>(text, _style.font());
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(_direction);
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(!wrap         ? QTextOption::NoWrap
+                       : _wholeWords ? QTextOption::WordWrap
+                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     return layout;
 }
 
 QSizeF MivoTextPainter::layout(qreal maxWidth) {
+    // Lines are broken in the font's whole-pixel units and scaled to the style's size.
+    const qreal scale = _style.fontScale();
+    const qreal fontWidth = maxWidth / scale;
     const bool oneLine = _maxLines == 1;
     _whole = _newLayout(_text, !oneLine);
     _cut.reset();
     int cutAt = -1; // where the text goes on past the last allowed line
     _whole->beginLayout();
     for (QTextLine line = _whole->createLine(); line.isValid(); line = _whole->createLine()) {
-        line.setLineWidth(oneLine ? unbounded : maxWidth);
+        line.setLineWidth(oneLine ? unbounded : fontWidth);
         const bool overflows = line.textStart() + line.textLength() < _text.size() ||
-                               line.naturalTextWidth() > maxWidth;
+                               line.naturalTextWidth() > fontWidth;
         if (_maxLines > 0 && line.lineNumber() == _maxLines - 1 && overflows) {
             cutAt = line.textStart();
             break;
@@ -74,7 +83,7 @@ QSizeF MivoTextPainter::layout(qreal maxWidth) {
     if (cutAt >= 0) {
         const QString rest = _text.mid(cutAt);
         _cut = _newLayout(
-            _ellipsis ? QFontMetricsF(_style.font()).elidedText(rest, Qt::ElideRight, maxWidth)
+            _ellipsis ? QFontMetricsF(_style.font()).elidedText(rest, Qt::ElideRight, fontWidth)
                       : rest,
             false);
         _cut->beginLayout();
@@ -85,7 +94,7 @@ QSizeF MivoTextPainter::layout(qreal maxWidth) {
     qreal width = 0;
     const QList<QTextLine> lines = _paintedLines();
     for (const QTextLine& line : lines)
-        width = std::max(width, std::min(line.naturalTextWidth(), maxWidth));
+        width = std::max(width, std::min(line.naturalTextWidth() * scale, maxWidth));
     _size = QSizeF(std::ceil(width), std::max<qsizetype>(lines.size(), 1) * _style.lineBoxHeight());
     return _size;
 }
@@ -105,7 +114,23 @@ qreal MivoTextPainter::naturalWidth() const {
     QTextLine line = layout->createLine();
     line.setLineWidth(unbounded);
     layout->endLayout();
-    return std::ceil(line.naturalTextWidth());
+    return std::ceil(line.naturalTextWidth() * _style.fontScale());
+}
+
+qreal MivoTextPainter::widestWord() const {
+    // At no width every line holds one piece that cannot be broken.
+    std::unique_ptr<QTextLayout> layout = _newLayout(_text, true);
+    QTextOption option = layout->textOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    layout->setTextOption(option);
+    qreal widest = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(0);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout->endLayout();
+    return std::ceil(widest * _style.fontScale());
 }
 
 qreal MivoTextPainter::_baseline() const {
@@ -117,24 +142,30 @@ qreal MivoTextPainter::_baseline() const {
 
 QMarginsF MivoTextPainter::overflow() const {
     const QFontMetricsF metrics(_style.font());
+    const qreal scale = _style.fontScale();
     const qreal baseline = _baseline();
-    return {0, std::max<qreal>(0, metrics.ascent() - baseline), 0,
-            std::max<qreal>(0, metrics.descent() - (_style.lineBoxHeight() - baseline))};
+    return {0, std::max<qreal>(0, metrics.ascent() * scale - baseline), 0,
+            std::max<qreal>(0, metrics.descent() * scale - (_style.lineBoxHeight() - baseline))};
 }
 
 void MivoTextPainter::paint(QPainter& painter, QPointF topLeft) const {
     const qreal box = _style.lineBoxHeight();
     const qreal ascent = _baseline();
 
+    const qreal scale = _style.fontScale();
+
     painter.save();
     painter.setPen(_style.color());
     // Clip a cut line at the sides only: glyphs may reach above and below their line box.
     painter.setClipRect(QRectF(topLeft, _size).adjusted(0, -box, 0, box), Qt::IntersectClip);
+    painter.translate(topLeft);
+    painter.scale(scale, scale);
     const QList<QTextLine> lines = _paintedLines();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QTextLine& line = lines[i];
-        const qreal x = _direction == Qt::RightToLeft ? _size.width() - line.naturalTextWidth() : 0;
-        line.draw(&painter, topLeft + QPointF(x, i * box + ascent - line.ascent()));
+        const qreal x =
+            _direction == Qt::RightToLeft ? _size.width() / scale - line.naturalTextWidth() : 0;
+        line.draw(&painter, QPointF(x, (i * box + ascent) / scale - line.ascent()));
     }
     painter.restore();
 }

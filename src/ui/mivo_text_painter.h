@@ -33,6 +33,9 @@ public:
     void setMaxLines(int maxLines);
     // Whether a cut last line ends in an ellipsis (otherwise it is clipped).
     void setEllipsis(bool ellipsis);
+    // Breaks lines only between words: a word wider than the width runs past it (see
+    // widestWord) instead of being split.
+    void setWholeWords(bool wholeWords);
 
     // Breaks the text into lines no wider than the width; gives the size it then takes: the
     // widest line by the number of lines times the line height.
@@ -43,6 +46,8 @@ public:
     QMarginsF overflow() const;
     // The width of the text on one line, with no limit.
     qreal naturalWidth() const;
+    // The width of the widest piece of the text that has no line break opportunity inside.
+    qreal widestWord() const;
 
     // Paints the laid-out text with its top-left corner at the point; each line starts at the
     // start side of the text's direction within size().width().
@@ -77,6 +82,7 @@ private:
     Qt::LayoutDirection _direction;
     int _maxLines = 0;
     bool _ellipsis = false;
+    bool _wholeWords = false;
     // The kept lines, and the cut last line laid out on its own.
     std::unique_ptr<QTextLayout> _whole;
     int _keptLines = 0;

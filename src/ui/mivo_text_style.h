@@ -11,22 +11,24 @@ namespace mivo {
 // the with* functions; a style never changes.
 class MivoTextStyle {
 public:
-    MivoTextStyle(QStringList families, int size, QFont::Weight weight, qreal lineHeight,
+    MivoTextStyle(QStringList families, qreal size, QFont::Weight weight, qreal lineHeight,
                   QColor color);
 
     const QStringList& families() const { return _families; }
-    int size() const { return _size; }
+    qreal size() const { return _size; }
     QFont::Weight weight() const { return _weight; }
     qreal lineHeight() const { return _lineHeight; }
     const QColor& color() const { return _color; }
 
-    MivoTextStyle withSize(int size) const;
+    MivoTextStyle withSize(qreal size) const;
     MivoTextStyle withWeight(QFont::Weight weight) const;
     MivoTextStyle withLineHeight(qreal lineHeight) const;
     MivoTextStyle withColor(QColor color) const;
 
-    // The font of the style, with the asset fonts registered first.
+    // The font of the style, with the asset fonts registered first. Fonts come in whole pixels:
+    // the font has the nearest one, and text drawn in it is scaled by fontScale() to the size.
     QFont font() const;
+    qreal fontScale() const;
     // The height of one line: size times line height.
     qreal lineBoxHeight() const { return _size * _lineHeight; }
 
@@ -34,7 +36,7 @@ public:
 
 private:
     QStringList _families;
-    int _size;
+    qreal _size;
     QFont::Weight _weight;
     qreal _lineHeight;
     QColor _color;

@@ -5,7 +5,8 @@
 namespace mivo {
 
 // The reduced-motion setting that every animation of the interface reads: when it is on, press
-// scales and transitions jump to their end and the loading spinner stands still. Off by default.
+// scales and transitions jump to their end and the loading spinner stands still. Off by default;
+// the application follows the desktop's setting into it (PlatformMotion), tests set it.
 class MivoMotion : public QObject {
     Q_OBJECT
 

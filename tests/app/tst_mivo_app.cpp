@@ -1,15 +1,19 @@
 #include "app/store_controller.h"
 #include "app/update_controller.h"
+#include "app/window_menu_bar.h"
 #include "app_root.h"
 #include "screens/home_screen.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_context_menu.h"
 #include "ui/kit/mivo_keyboard_inset.h"
 #include "ui/kit/mivo_modal_route.h"
+#include "ui/mivo_colors.h"
 
 #include <QJsonArray>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QMainWindow>
+#include <QMenuBar>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -50,6 +54,7 @@ private slots:
     void holdersAreDisposedInOrder();
     void newBadgesAreCelebratedOnce();
     void celebrationSeeAllOpensBadges();
+    void menuBarInTheWindowTakesItsColours();
 };
 
 void TestMivoApp::pagesFollowThePhase() {
@@ -213,6 +218,28 @@ void TestMivoApp::celebrationSeeAllOpensBadges() {
     QTRY_COMPARE(app.uri(), QStringLiteral("/badges"));
     QTRY_VERIFY(openDialogs(app.window).isEmpty());
     QCOMPARE(app.pages(), (QStringList{"home", "badges"}));
+}
+
+void TestMivoApp::menuBarInTheWindowTakesItsColours() {
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Mivo"));
+    QAction* about = menu->addAction(QStringLiteral("About Mivo"));
+    if (window.menuBar()->isNativeMenuBar())
+        QSKIP("The platform shows a global menu bar.");
+    mivoFitWindowMenuBar(window);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // No light strip above the page: the bar has the window's colour beside its items.
+    const QImage shot = window.grab().toImage();
+    const QRect bar = window.menuBar()->geometry();
+    QCOMPARE(shot.pixelColor(bar.right() - 4, bar.center().y()), QColor(MivoColors::ink));
+    // The About item stays at hand, and its menu opens in the dark colours too.
+    QVERIFY(window.menuBar()->isVisible());
+    QCOMPARE(menu->actions(), QList<QAction*>{about});
+    QCOMPARE(menu->palette().color(QPalette::Window), QColor(MivoColors::surface));
 }
 
 QTEST_MAIN(TestMivoApp)

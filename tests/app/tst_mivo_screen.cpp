@@ -128,10 +128,13 @@ void TestMivoScreen::sideBarFromNineHundredSixty() {
         const QRect panel = page.inWindow(page.screen->topBar()->parentWidget());
         QCOMPARE(panel.top(), 8);
         QCOMPARE(rtl ? panel.left() : width - 1 - panel.right(), 8);
-        QVERIFY(near(shot.pixelColor(rtl ? width - 3 : 2, 690),
-                     over(mivoArgb(0x66000000), MivoColors::ink)));
-        QVERIFY(near(shot.pixelColor(rtl ? 3 : width - 3, 350),
-                     over(mivoArgb(0x66000000), MivoColors::ink)));
+        // Around the panel the row stands on a stand-in for the window's material: without
+        // translucency it must still be clearly lighter than the panel, so that the edge reads.
+        const QColor surround = shot.pixelColor(rtl ? width - 3 : 2, 690);
+        QCOMPARE(shot.pixelColor(rtl ? 3 : width - 3, 350), surround);
+        const QColor inside = shot.pixelColor(panel.center());
+        QCOMPARE(inside, QColor(MivoColors::ink));
+        QVERIFY2(qGray(surround.rgb()) - qGray(inside.rgb()) >= 12, qPrintable(surround.name()));
     } else {
         // The tab bar across the foot, its items from the start side.
         const QRect tabs = page.inWindow(page.screen->tabBar());

@@ -32,6 +32,8 @@ class TestTranslationAssets : public QObject {
 
 private slots:
     void filesMatch();
+    void keysTheScreensName_data();
+    void keysTheScreensName();
     void listsHoldWhatTheCodeIndexes_data();
     void listsHoldWhatTheCodeIndexes();
     void persianUsesPersianLettersAndPunctuation();
@@ -51,6 +53,19 @@ void TestTranslationAssets::filesMatch() {
         QVERIFY2(placeholdersOf(fa[key].toString()) == placeholdersOf(en[key].toString()),
                  qPrintable(key));
     }
+}
+
+void TestTranslationAssets::keysTheScreensName_data() {
+    QTest::addColumn<QString>("key");
+    // The one-time-code fields of sign-in and of account deletion are labelled with these.
+    QTest::newRow("oneTimeCode") << "oneTimeCode";
+    QTest::newRow("confirmDeletion") << "confirmDeletion";
+}
+
+void TestTranslationAssets::keysTheScreensName() {
+    QFETCH(QString, key);
+    for (const char* language : {"fa", "en"})
+        QVERIFY2(!asset(language)[key].toString().isEmpty(), language);
 }
 
 void TestTranslationAssets::listsHoldWhatTheCodeIndexes_data() {

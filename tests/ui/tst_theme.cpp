@@ -1,6 +1,7 @@
 #include "ui/mivo_fonts.h"
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_text.h"
+#include "ui/mivo_text_painter.h"
 
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -43,6 +44,7 @@ private slots:
     void palette_data();
     void palette();
     void bodyStrongIsBodyInBold();
+    void fractionalSizesKeepTheirFraction();
     void displayFollowsTheInterfaceLanguage_data();
     void displayFollowsTheInterfaceLanguage();
     void assetFontsDrawTheStyles_data();
@@ -91,6 +93,33 @@ void TestTheme::bodyStrongIsBodyInBold() {
     QCOMPARE(MivoText::bodyStrong(), MivoText::body().withWeight(QFont::Bold));
 }
 
+void TestTheme::fractionalSizesKeepTheirFraction() {
+    const QString text = u"Jag lär mig svenska varje dag, steg för steg."_s;
+    const auto inkWidth = [&](qreal size) {
+        MivoTextPainter painter(text, MivoText::body().withSize(size), Qt::LeftToRight);
+        QImage image(800, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        painter.layout(image.width());
+        {
+            QPainter onto(&image);
+            painter.paint(onto, QPointF(0, 0));
+        }
+        int right = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) > 128)
+                    right = x;
+        return std::pair(painter.naturalWidth(), right);
+    };
+    const auto [laidWhole, paintedWhole] = inkWidth(18);
+    const auto [laidFraction, paintedFraction] = inkWidth(18.48);
+    const qreal ratio = 18.48 / 18;
+    QVERIFY2(qAbs(laidFraction / laidWhole - ratio) < 0.005,
+             qPrintable(QString::number(laidFraction)));
+    QVERIFY2(qAbs(qreal(paintedFraction) / paintedWhole - ratio) < 0.005,
+             qPrintable(QString::number(paintedFraction)));
+}
+
 void TestTheme::displayFollowsTheInterfaceLanguage_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("family");
@@ -115,7 +144,7 @@ void TestTheme::displayFollowsTheInterfaceLanguage() {
     QCOMPARE(display.families(), QStringList({family, MivoFonts::notoSerif, MivoFonts::vazirmatn}));
     QCOMPARE(display.lineHeight(), lineHeight);
     QCOMPARE(display.weight(), QFont::Medium);
-    QCOMPARE(display.size(), 30);
+    QCOMPARE(display.size(), 30.0);
     QCOMPARE(display.color(), MivoColors::gold);
     // The fixed styles and the target style do not follow the language.
     QCOMPARE(MivoText::body(), body);

@@ -128,7 +128,8 @@ void GalleryPage::_addFields() {
 void GalleryPage::_addCodeAndDate() {
     QBoxLayout* section =
         _section(_pick(u"کد یک‌بارمصرف و تاریخ"_s, u"One-time code and date"_s));
-    const QString label = _pick(u"کد یک‌بارمصرف"_s, u"One-time code"_s);
+    const AppStrings strings = AppStrings::of(this);
+    const QString label = strings.text(u"oneTimeCode"_s);
     const QList<std::tuple<QString, bool, bool>> codes{
         {u"1234"_s, false, true}, {u"123456"_s, true, true}, {u"12"_s, false, false}};
     for (const auto& [text, error, enabled] : codes) {
@@ -141,7 +142,6 @@ void GalleryPage::_addCodeAndDate() {
         _addAtStart(section, code);
     }
 
-    const AppStrings strings = AppStrings::of(this);
     auto* picker = new MivoDatePicker(
         _pick(u"تاریخ تولد"_s, u"Date of birth"_s), _pick(u"تأیید"_s, u"Confirm"_s),
         QDate(1900, 1, 1), QDate(2026, 12, 14), QDate(1996, 9, 2), _persian,

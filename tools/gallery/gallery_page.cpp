@@ -36,7 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        MivoIconPainter::paint(painter, rect(), _icon, 24, MivoColors::text);
+        MivoIconPainter::paint(painter, rect(), _icon, 24, MivoColors::text, layoutDirection());
     }
 
 private:

@@ -8,8 +8,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace mivo {
 
 namespace {
@@ -30,6 +28,10 @@ void MivoAvatar::paintEvent(QPaintEvent*) {
     paint(painter, rect(), _initials, this);
 }
 
+MivoTextStyle MivoAvatar::initialsStyle(const QWidget* context, qreal diameter) {
+    return mivoDisplay(context, initialsShare * diameter, MivoColors::onPastel).withLineHeight(1.2);
+}
+
 void MivoAvatar::paint(QPainter& painter, const QRectF& circle,
                        const std::optional<QString>& initials, const QWidget* context) {
     painter.save();
@@ -42,10 +44,7 @@ void MivoAvatar::paint(QPainter& painter, const QRectF& circle,
         MivoIconPainter::paint(painter, circle, MivoIcon::user, diameter / 2.0,
                                MivoColors::onPastel);
     } else {
-        // Text sizes are whole pixels: 0.42 of the diameter, rounded.
-        const int size = int(std::lround(initialsShare * diameter));
-        MivoTextPainter text(*initials,
-                             mivoDisplay(context, size, MivoColors::onPastel).withLineHeight(1.2),
+        MivoTextPainter text(*initials, initialsStyle(context, diameter),
                              context->layoutDirection());
         text.setMaxLines(1);
         const QSizeF laid = text.layout(diameter);

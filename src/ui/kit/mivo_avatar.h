@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mivo_text_style.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -20,6 +22,8 @@ public:
     // Paints an avatar in the circle's box, for elements that draw one inside themselves.
     static void paint(QPainter& painter, const QRectF& circle,
                       const std::optional<QString>& initials, const QWidget* context);
+    // The initials' style: the display face at 0.42 of the diameter, fractions kept.
+    static MivoTextStyle initialsStyle(const QWidget* context, qreal diameter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

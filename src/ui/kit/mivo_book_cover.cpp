@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_book_cover.h"
 
+#include "l10n/direction_of.h"
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/mivo_decoration_accessible.h"
 #include "ui/language_look.h"
@@ -106,6 +107,8 @@ void MivoBookCover::_paintMade(QPainter& painter) const {
     painter.fillRect(mivoMirrored(QRectF(0, 0, spineWidth, bounds.height()), bounds, direction),
                      spine);
 
+    // Both texts stand at the start side of the title's direction, whatever the interface's.
+    const Qt::LayoutDirection textDirection = directionOf(_inputs.title);
     QRectF text = mivoMirrored(bounds.adjusted(spineWidth + padding, padding, -padding, -padding),
                                bounds, direction);
     if (!_inputs.author.isEmpty()) {
@@ -117,16 +120,30 @@ void MivoBookCover::_paintMade(QPainter& painter) const {
         author.setEllipsis(true);
         const qreal height = MivoText::caption().lineBoxHeight();
         author.paintIn(painter, text.adjusted(0, text.height() - height, 0, 0),
-                       Qt::AlignLeading | Qt::AlignTop, direction);
+                       Qt::AlignLeading | Qt::AlignTop, textDirection);
         text.adjust(0, 0, 0, -height);
     }
-    // As many lines as the free height holds, at most six.
-    const MivoTextStyle style = mivoDisplay(this, _inputs.titleSize, MivoColors::onPastel);
+    // As many lines as the free height holds, at most six, broken only between words.
+    const MivoTextStyle style = titleStyle(text.width());
     MivoTextPainter title = MivoTextPainter::directed(_inputs.title, style);
+    title.setWholeWords(true);
     title.setMaxLines(
         int(std::clamp(std::floor(text.height() / style.lineBoxHeight()), 1.0, maxTitleLines)));
     title.setEllipsis(true);
-    title.paintIn(painter, text, Qt::AlignLeading | Qt::AlignTop, direction);
+    title.paintIn(painter, text, Qt::AlignLeading | Qt::AlignTop, textDirection);
+}
+
+MivoTextStyle MivoBookCover::titleStyle(qreal width) const {
+    // A word longer than the width shrinks the title until it fits. Text sizes are not
+    // exactly proportional (fonts come in whole pixels): a few rounds settle it.
+    MivoTextStyle style = mivoDisplay(this, _inputs.titleSize, MivoColors::onPastel);
+    for (int round = 0; round < 4 && width > 0; ++round) {
+        const qreal widest = MivoTextPainter::directed(_inputs.title, style).widestWord();
+        if (widest <= width)
+            break;
+        style = style.withSize(style.size() * width / widest);
+    }
+    return style;
 }
 
 } // namespace mivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mivo_text_style.h"
+
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -24,7 +26,7 @@ public:
         QString author{};
         qreal radius = 8;
         // Size of the title on a made cover.
-        int titleSize = 18;
+        qreal titleSize = 18;
     };
 
     explicit MivoBookCover(Inputs inputs, QWidget* parent = nullptr);
@@ -38,6 +40,9 @@ public:
     bool isLoading() const { return _loading; }
     // The picture came: it shows in place of a made cover.
     bool showsPicture() const { return !_picture.isNull(); }
+    // The title's style on a made cover whose text is the width wide: the title size, smaller
+    // when the title's longest word would not fit.
+    MivoTextStyle titleStyle(qreal width) const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -3,6 +3,7 @@
 #include "ui/kit/mivo_pressable.h"
 
 #include <QMargins>
+#include <QPointer>
 
 #include <optional>
 
@@ -11,8 +12,9 @@ namespace mivo {
 class MivoAnimatedValue;
 
 // The surface card: the child inside its padding on a rounded fill, with an optional 2 px
-// border. Only a card with a tap action is interactive: it then shows white at 5 % over its fill
-// while hovered or pressed, the focus ring, and is a button for screen readers.
+// border, cut to the rounded shape (inside the border) where it reaches the corners. Only a card
+// with a tap action is interactive: it then shows white at 5 % over its fill while hovered or
+// pressed, the focus ring, and is a button for screen readers.
 class MivoCard : public MivoPressable {
     Q_OBJECT
 
@@ -32,10 +34,14 @@ protected:
     void paintContent(QPainter& painter, const MivoPressState& state) override;
     bool acceptsTaps() const override { return _tappable; }
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _restyle();
     void _applyPadding();
+    // Masks the child to the part of it inside the card's shape.
+    void _clipChild();
 
     bool _tappable = false;
     QMargins _padding{20, 20, 20, 20};
@@ -43,6 +49,7 @@ private:
     std::optional<QColor> _borderColor;
     MivoAnimatedValue* _fill;
     MivoAnimatedValue* _border;
+    QPointer<QWidget> _child;
 };
 
 } // namespace mivo

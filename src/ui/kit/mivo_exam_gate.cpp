@@ -216,7 +216,7 @@ void MivoExamGate::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(bounds, radius, radius);
 
     MivoIconPainter::paint(painter, mivoMirrored(layout.glyph, bounds, direction), look.glyph,
-                           glyphSize, look.glyphColor);
+                           glyphSize, look.glyphColor, direction);
     _title().paintIn(painter, mivoMirrored(layout.title, bounds, direction),
                      Qt::AlignLeading | Qt::AlignVCenter, direction);
     if (!_inputs.subtitle.isEmpty())

@@ -227,10 +227,10 @@ void MivoFieldBox::paintEvent(QPaintEvent*) {
     };
     if (_leading)
         MivoIconPainter::paint(painter, glyphBox(places.leading), *_leading, iconSize,
-                               _leadingColor);
+                               _leadingColor, layoutDirection());
     if (_trailing && !_trailingWidget)
         MivoIconPainter::paint(painter, glyphBox(places.trailing), *_trailing, iconSize,
-                               _trailingColor);
+                               _trailingColor, layoutDirection());
 }
 
 void MivoFieldBox::resizeEvent(QResizeEvent* event) {

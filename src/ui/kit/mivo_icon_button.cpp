@@ -68,7 +68,7 @@ void MivoIconButton::paintContent(QPainter& painter, const MivoPressState& state
     if (_customIcon)
         _customIcon(painter, box, color);
     else
-        MivoIconPainter::paint(painter, box, _icon, _iconSize, color);
+        MivoIconPainter::paint(painter, box, _icon, _iconSize, color, layoutDirection());
 }
 
 } // namespace mivo

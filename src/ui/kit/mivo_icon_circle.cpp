@@ -19,7 +19,8 @@ void MivoIconCircle::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(MivoColors::raised);
     painter.drawEllipse(rect());
-    MivoIconPainter::paint(painter, rect(), _icon, diameter / 2, MivoColors::muted);
+    MivoIconPainter::paint(painter, rect(), _icon, diameter / 2, MivoColors::muted,
+                           layoutDirection());
 }
 
 } // namespace mivo

@@ -35,7 +35,7 @@ void MivoLockup::setTitle(const QString& title) {
 }
 
 MivoTextStyle MivoLockup::_titleStyle() const {
-    return mivoDisplay(this, int(std::lround(titleShare * _height))).withLineHeight(1.1);
+    return mivoDisplay(this, titleShare * _height).withLineHeight(1.1);
 }
 
 QSizeF MivoLockup::_imageSize() const {

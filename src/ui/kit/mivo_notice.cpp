@@ -75,7 +75,7 @@ void MivoNotice::paintEvent(QPaintEvent*) {
     const QRectF glyph =
         mivoPlaced(QRectF(rect()).adjusted(padding, 0, -padding, 0), QSizeF(iconSize, iconSize),
                    Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
-    MivoIconPainter::paint(painter, glyph, _icon, iconSize, _color());
+    MivoIconPainter::paint(painter, glyph, _icon, iconSize, _color(), layoutDirection());
 }
 
 } // namespace mivo

@@ -237,7 +237,7 @@ void MivoPathRow::_paintNode(QPainter& painter) const {
             .paint(painter, node, Qt::AlignHCenter);
         return;
     }
-    MivoIconPainter::paint(painter, node, glyph, glyphSize, glyphColor);
+    MivoIconPainter::paint(painter, node, glyph, glyphSize, glyphColor, layoutDirection());
 }
 
 void MivoPathRow::_paintCta(QPainter& painter) const {

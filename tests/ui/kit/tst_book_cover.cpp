@@ -1,9 +1,11 @@
 #include "fake_service.h"
 #include "kit_rendering.h"
+#include "l10n/direction_of.h"
 #include "png_image.h"
 #include "settle.h"
 #include "ui/kit/mivo_book_cover.h"
 #include "ui/network_image_loader.h"
+#include "ui/mivo_text_style.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -25,6 +27,34 @@ QImage painted(MivoBookCover& cover, Qt::LayoutDirection direction = Qt::LeftToR
 // half.
 QColor groundOf(const QImage& image, Qt::LayoutDirection direction = Qt::LeftToRight) {
     return image.pixelColor(direction == Qt::LeftToRight ? 100 : 19, 120);
+}
+
+// A run of rows that hold text, with the horizontal extent of its ink.
+struct Band {
+    int left = 0;
+    int right = 0;
+};
+
+// The lines of text on a made cover, top to bottom: runs of rows with pixels much darker than
+// the cover's ground (the spine's shade is not), clear of the rounded corners.
+QList<Band> inkBands(const QImage& image, const QColor& ground) {
+    QList<Band> bands;
+    bool inBand = false;
+    for (int y = 6; y < image.height() - 6; ++y) {
+        std::optional<Band> row;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(ground.rgb()) - qGray(image.pixel(x, y)) < 60)
+                continue;
+            row = row ? Band{row->left, x} : Band{x, x};
+        }
+        if (row && !inBand)
+            bands.append(*row);
+        else if (row)
+            bands.last() = {std::min(bands.last().left, row->left),
+                            std::max(bands.last().right, row->right)};
+        inBand = row.has_value();
+    }
+    return bands;
 }
 
 // A cover whose picture the fake service holds back until it is released.
@@ -53,6 +83,10 @@ private slots:
     void madeCover_data();
     void madeCover();
     void authorLineOnlyWithAnAuthor();
+    void longWordsShrinkInsteadOfBreaking_data();
+    void longWordsShrinkInsteadOfBreaking();
+    void textsAlignByTheTitle_data();
+    void textsAlignByTheTitle();
     void picture();
     void lateLoadOfAnotherBookIsDropped();
     void fallsBackWhenThePictureFails_data();
@@ -119,6 +153,64 @@ void TestBookCover::authorLineOnlyWithAnAuthor() {
     ground.fill(MivoBookCover::pastelFor(u"abc"_s, {}));
     QCOMPARE(bottomLine({}), ground);
     QVERIFY(bottomLine(u"Anna Lind"_s) != ground);
+}
+
+void TestBookCover::longWordsShrinkInsteadOfBreaking_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("one long word") << u"Grammatik"_s << 1 << true;
+    QTest::newRow("a long word among short ones") << u"Die Grammatikübungen"_s << 2 << true;
+    QTest::newRow("a long Persian word") << u"دستورزبان‌آموزی"_s << 1 << true;
+    QTest::newRow("short words keep the size") << u"Ord för ord"_s << 2 << false;
+}
+
+void TestBookCover::longWordsShrinkInsteadOfBreaking() {
+    QFETCH(QString, title);
+    QFETCH(int, lines);
+    QFETCH(bool, shrinks);
+    constexpr int titleSize = 24;
+    MivoBookCover cover({.title = title, .titleSize = titleSize});
+    const QImage image = painted(cover);
+    // Lines break only between words: a word too wide for the cover makes the title smaller.
+    QCOMPARE(inkBands(image, MivoBookCover::pastelFor(title, {})).size(), lines);
+    const qreal textWidth = coverSize.width() - 7 - 2 * 10;
+    QCOMPARE(cover.titleStyle(textWidth).size() < titleSize, shrinks);
+}
+
+void TestBookCover::textsAlignByTheTitle_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author");
+    QTest::newRow("english title in the persian interface")
+        << Qt::RightToLeft << u"Swedish for every day"_s << u"سارا احمدی"_s;
+    QTest::newRow("persian title in the english interface")
+        << Qt::LeftToRight << u"داستان‌های کوتاه سوئدی"_s << u"Anna Lind"_s;
+    QTest::newRow("persian title in the persian interface")
+        << Qt::RightToLeft << u"داستان‌های کوتاه سوئدی"_s << u"Anna Lind"_s;
+}
+
+void TestBookCover::textsAlignByTheTitle() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, title);
+    QFETCH(QString, author);
+    MivoBookCover cover({.title = title, .author = author});
+    const QImage image = painted(cover, direction);
+    const QList<Band> bands = inkBands(image, MivoBookCover::pastelFor(title, author));
+    QVERIFY(bands.size() >= 3); // two lines of title at least, and the author
+    // Every line, the author's too, starts at the start side of the title's direction: the
+    // text box runs from 10 to 103 beside a right spine, from 17 to 110 beside a left one.
+    const bool spineLeft = direction == Qt::LeftToRight;
+    const int boxLeft = spineLeft ? 17 : 10;
+    const int boxRight = spineLeft ? 110 : 103;
+    for (const Band& band : bands) {
+        if (directionOf(title) == Qt::LeftToRight)
+            QVERIFY2(band.left >= boxLeft - 1 && band.left <= boxLeft + 4,
+                     qPrintable(QString::number(band.left)));
+        else
+            QVERIFY2(band.right <= boxRight && band.right >= boxRight - 5,
+                     qPrintable(QString::number(band.right)));
+    }
 }
 
 void TestBookCover::picture() {

@@ -5,6 +5,7 @@
 #include "ui/kit/hero_button.h"
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/home_support.h"
+#include "ui/kit/mivo_avatar.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_chevron.h"
 #include "ui/kit/mivo_column.h"
@@ -61,6 +62,9 @@ private slots:
 
     void cardTintAndRole_data();
     void cardTintAndRole();
+    void cardClipsItsChild_data();
+    void cardClipsItsChild();
+    void avatarInitialsKeepTheirFraction();
     void chevronPointsForward_data();
     void chevronPointsForward();
     void columnPlacesItsChild_data();
@@ -103,6 +107,41 @@ void TestPageElements::cardTintAndRole() {
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(card);
     QCOMPARE(node->role(), tappable ? QAccessible::Button : QAccessible::Grouping);
     QVERIFY(!node->state().disabled);
+}
+
+void TestPageElements::cardClipsItsChild_data() {
+    QTest::addColumn<bool>("border");
+    QTest::newRow("plain") << false;
+    QTest::newRow("bordered") << true;
+}
+
+void TestPageElements::cardClipsItsChild() {
+    QFETCH(bool, border);
+    const QColor red(Qt::red);
+    auto* child = new QWidget;
+    child->setAutoFillBackground(true);
+    child->setPalette(QPalette(red));
+    MivoCard card(child);
+    card.setPadding(QMargins());
+    card.setCornerRadius(20);
+    if (border)
+        card.setBorder(MivoColors::gold);
+    card.resize(160, 120);
+    card.show(); // lays the child out
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    const QImage image = paintedIn(card, Qt::LeftToRight, card.size());
+    // Outside the rounded corners lies what is under the card; inside, the child.
+    QCOMPARE(image.pixelColor(1, 1), QColor(MivoColors::ink));
+    QCOMPARE(image.pixelColor(158, 118), QColor(MivoColors::ink));
+    QCOMPARE(image.pixelColor(80, 60), red);
+    QCOMPARE(image.pixelColor(20, 20), red);
+    // A border stays whole over a child that reaches the edge.
+    QCOMPARE(image.pixelColor(80, 0), border ? QColor(MivoColors::gold) : red);
+}
+
+void TestPageElements::avatarInitialsKeepTheirFraction() {
+    QWidget context;
+    QCOMPARE(MivoAvatar::initialsStyle(&context, 44).size(), 18.48);
 }
 
 void TestPageElements::chevronPointsForward_data() {

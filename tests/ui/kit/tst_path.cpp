@@ -51,6 +51,19 @@ struct Shown {
     QWidget window;
 };
 
+// How far two crops of the same size differ, the second one read mirrored or not.
+qint64 difference(const QImage& a, const QImage& b, bool mirrored) {
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(mirrored ? b.width() - 1 - x : x, y);
+            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                   std::abs(p.blue() - q.blue());
+        }
+    return sum;
+}
+
 template <typename Child>
 bool shows(const QWidget& parent) {
     const QList<Child*> children = parent.findChildren<Child*>();
@@ -81,6 +94,8 @@ private slots:
     void gateButtonTakesTheExam();
     void scoreBar_data();
     void scoreBar();
+    void directedGlyphsMirror_data();
+    void directedGlyphsMirror();
 };
 
 void TestPath::nodeByState_data() {
@@ -345,6 +360,50 @@ void TestPath::scoreBar() {
         QCOMPARE(image.pixelColor(at(tickFrom), 4), QColor(MivoColors::text));
         QCOMPARE(image.pixelColor(at(tickFrom + 1), 21), QColor(MivoColors::text));
     }
+}
+
+void TestPath::directedGlyphsMirror_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QRect>("glyph"); // a box around the glyph, from the start edge
+    QTest::addColumn<bool>("mirrors");
+    const QRect node(nodeX - 11, nodeY - 11, 22, 22);
+    const QRect head(14, 14, 32, 36);
+    QTest::newRow("skip mark") << "skipped row" << node << true;
+    QTest::newRow("play") << "current row" << node << false;
+    QTest::newRow("checklist") << "available gate" << head << true;
+    QTest::newRow("gate skip mark") << "skipped gate" << head << true;
+}
+
+void TestPath::directedGlyphsMirror() {
+    QFETCH(QString, element);
+    QFETCH(QRect, glyph);
+    QFETCH(bool, mirrors);
+    const auto painted = [&](Qt::LayoutDirection direction) {
+        std::unique_ptr<QWidget> widget;
+        if (element.endsWith(u"row")) {
+            MivoPathRow::Inputs inputs = row(
+                element.startsWith(u"skipped") ? MivoPathState::skipped : MivoPathState::current);
+            inputs.isFirst = inputs.isLast = true;
+            widget = std::make_unique<MivoPathRow>(inputs);
+        } else {
+            widget = std::make_unique<MivoExamGate>(MivoExamGate::Inputs{
+                .state = element.startsWith(u"available") ? MivoGateState::available
+                                                          : MivoGateState::skipped,
+                .title = QStringLiteral("Section exam"),
+                .subtitle = QStringLiteral("Score 70% to pass."),
+                .passingScore = 70});
+        }
+        const QImage image = paintedIn(*widget, direction, QSize(rowWidth, 160));
+        const int x = direction == Qt::LeftToRight ? glyph.x() : rowWidth - glyph.right() - 1;
+        return image.copy(QRect(QPoint(x, glyph.y()), glyph.size()));
+    };
+    const QImage ltr = painted(Qt::LeftToRight);
+    const QImage rtl = painted(Qt::RightToLeft);
+    // A glyph that carries a direction is drawn mirrored in right-to-left; others as they are.
+    const qint64 asMirror = difference(ltr, rtl, true);
+    const qint64 asIs = difference(ltr, rtl, false);
+    QVERIFY2(mirrors ? asMirror < asIs / 4 : asIs < asMirror / 4,
+             qPrintable(QStringLiteral("mirrored %1, as is %2").arg(asMirror).arg(asIs)));
 }
 
 QTEST_MAIN(TestPath)
