@@ -1,11 +1,12 @@
 // Sequential authorised GETs through the client pipeline against the same GETs made with a bare
 // QNetworkAccessManager, both against a local fake service. Prints the pipeline's overhead ratio.
+// The client keeps its tokens in the platform keychain, as the application does: run it inside a
+// D-Bus session with an unlocked keyring (as the tests run).
 
 #include "await.h"
 #include "fake_service.h"
 #include "services/core_api.h"
 #include "services/delete_later.h"
-#include "services/memory_secure_store.h"
 #include "signed_in_client.h"
 
 #include <QCoreApplication>
@@ -61,9 +62,16 @@ int main(int argc, char** argv) {
             FakeReply::json(
                 QJsonObject{{"id", "u-1"}, {"name", "Sara"}, {"courses", QJsonArray{1, 2}}}));
 
-    auto* store = new MemorySecureStore;
-    store->setValue(CoreApi::accessTokenKey, QStringLiteral("bench-token"));
-    TestApi api(fake.baseUrl(), std::unique_ptr<SecureStore>(store));
+    // The production store. A sign-in stores the session; the measured client, like the
+    // application at its next start, finds it in the keychain.
+    {
+        TestApi signIn(fake.baseUrl());
+        const QJsonObject session{
+            {QStringLiteral("access_token"), QStringLiteral("bench-token")},
+            {QStringLiteral("refresh_token"), QStringLiteral("bench-refresh")}};
+        await(signIn._saveTokens(session));
+    }
+    TestApi api(fake.baseUrl());
     QNetworkAccessManager network;
     const QString url = fake.baseUrl() + QStringLiteral("/me");
 

@@ -76,7 +76,13 @@ ExercisePayload ExercisePayload::fromJson(const QJsonObject& object, const QStri
         const RecordReader item(pair);
         pairRows.append(MatchItem(item.looseText("key"), item.looseText("left")));
         pairRights.append(item.looseText("right"));
-        payload._pairs.insert(item.looseText("key"), item.looseText("right"));
+        const QString key = item.looseText("key");
+        const auto same = std::find_if(payload._pairs.begin(), payload._pairs.end(),
+                                       [&key](const auto& pair) { return pair.first == key; });
+        if (same == payload._pairs.end())
+            payload._pairs.append({key, item.looseText("right")});
+        else
+            same->second = item.looseText("right"); // the later text wins, the place stays
     }
     // Without a left column the pairs give both columns, whatever the type.
     if (payload._left.isEmpty() && !pairRows.isEmpty()) {
@@ -190,8 +196,8 @@ std::optional<QJsonValue> ExercisePayload::localSolution() const {
         if (_pairs.isEmpty())
             return std::nullopt;
         QJsonObject pairs;
-        for (auto pair = _pairs.begin(); pair != _pairs.end(); ++pair)
-            pairs.insert(pair.key(), pair.value());
+        for (const auto& [key, right] : _pairs)
+            pairs.insert(key, right);
         return pairs;
     }
     case ExerciseType::wordOrder:
@@ -265,10 +271,9 @@ std::optional<bool> ExercisePayload::_gradePairs(const QJsonValue& answer) const
     if (!answer.isObject() || chosen.size() != _pairs.size())
         return false;
     // Compared without the blank rule: an empty right text matches an empty choice.
-    for (auto pair = _pairs.begin(); pair != _pairs.end(); ++pair) {
-        const QString choice = RecordReader::textForm(chosen.value(pair.key()));
-        if (foldAnswer(choice, AnswerFolding::clean) !=
-            foldAnswer(pair.value(), AnswerFolding::clean))
+    for (const auto& [key, right] : _pairs) {
+        const QString choice = RecordReader::textForm(chosen.value(key));
+        if (foldAnswer(choice, AnswerFolding::clean) != foldAnswer(right, AnswerFolding::clean))
             return false;
     }
     return true;

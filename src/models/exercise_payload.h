@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -47,8 +47,9 @@ public:
     const QList<MatchItem>& left() const { return _left; }
     const QStringList& right() const { return _right; }
     std::optional<bool> isTrue() const { return _isTrue; }
-    // The right match: left key to right text.
-    const QMap<QString, QString>& pairs() const { return _pairs; }
+    // The right match: left key to right text, each key at its first position in the payload
+    // (the match colours follow this order), with the last right text given for it.
+    const QList<QPair<QString, QString>>& pairs() const { return _pairs; }
     const QString& sentence() const { return _sentence; }
 
     int blankCount() const;
@@ -88,7 +89,7 @@ private:
     QList<MatchItem> _left;
     QStringList _right;
     std::optional<bool> _isTrue;
-    QMap<QString, QString> _pairs;
+    QList<QPair<QString, QString>> _pairs;
     QString _sentence;
 };
 

@@ -4,10 +4,14 @@
 #include "services/core_api_exception.h"
 #include "services/invalid_argument_exception.h"
 #include "services/keychain_secure_store.h"
+#include "services/network_image_loader.h"
 #include "services/record_reader.h"
 #include "services/reply_decoding.h"
+#include "services/reply_size_limit.h"
+#include "services/reply_too_large_exception.h"
 #include "services/timeout_exception.h"
 #include "services/transport_exception.h"
+#include "services/uri_encoding.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
@@ -64,13 +68,24 @@ CoreApi::CoreApi(std::optional<QString> baseUrl, std::unique_ptr<SecureStore> st
     : QObject(parent)
     , _baseUrl(withoutTrailingSlashes(baseUrl.value_or(developmentBaseUrl)))
     , _network(new QNetworkAccessManager(this))
+    , _images(nullptr)
     , _secureStore(store ? std::move(store)
                          : std::make_unique<KeychainSecureStore>(keychainAccount)) {
     if (sodium_init() < 0)
         qFatal("The secure random source could not be initialised.");
+    NetworkImageLoader::Options images;
+    images.sizeLimit = _limits.image;
+    // Addresses handed out by a service reached over https are taken only as https.
+    images.httpsOnly = QUrl(_baseUrl).scheme() == u"https";
+    _images = new NetworkImageLoader(images, this);
 }
 
 CoreApi::~CoreApi() = default;
+
+void CoreApi::setLimits(Limits limits) {
+    _limits = limits;
+    _images->setSizeLimit(limits.image);
+}
 
 QString CoreApi::resolve(const QString& reference) const {
     return QUrl(_baseUrl).resolved(QUrl(reference)).toString();
@@ -101,6 +116,10 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
         throw InvalidArgumentException(QStringLiteral("method"),
                                        QStringLiteral("Unsupported method"));
     }
+    // An identifier "." or ".." would walk to another endpoint with the learner's token.
+    if (hasDotSegment(path))
+        throw InvalidArgumentException(QStringLiteral("path"),
+                                       QStringLiteral("A path segment is \".\" or \"..\""));
 
     QNetworkRequest request(QUrl(_baseUrl + path));
     for (const auto& [name, value] : std::as_const(headers))
@@ -109,7 +128,7 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
         request.setRawHeader(name, value);
 
     DeleteLaterPtr<QNetworkReply> reply =
-        co_await _exchange(request, method.toLatin1(), body, _timeouts.request);
+        co_await _exchange(request, method.toLatin1(), body, _timeouts.request, _limits.reply);
     _throwIfGone(self);
     const int status = _statusOf(*reply);
     QJsonValue decoded;
@@ -140,13 +159,14 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
 
 CoreApi::ReplyTask CoreApi::_exchange(QNetworkRequest request, QByteArray method,
                                       std::optional<QByteArray> body,
-                                      std::chrono::milliseconds timeout) {
+                                      std::chrono::milliseconds timeout, qint64 sizeLimit) {
     // Service requests carry a token or a one-time code: a redirect must not take them elsewhere.
     if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::SameOriginRedirectPolicy);
     DeleteLaterPtr<QNetworkReply> reply(body ? _network->sendCustomRequest(request, method, *body)
                                              : _network->sendCustomRequest(request, method));
+    ReplySizeLimit::watch(reply.get(), sizeLimit);
     return _finish(std::move(reply), timeout);
 }
 
@@ -158,6 +178,8 @@ CoreApi::ReplyTask CoreApi::_finish(DeleteLaterPtr<QNetworkReply> reply,
         reply.release(); // went with the client's network access manager
         _throwIfGone(self);
     }
+    if (ReplySizeLimit::exceeded(*reply))
+        throw ReplyTooLargeException(reply->findChild<ReplySizeLimit*>()->limit());
     if (!finished) {
         reply->abort();
         throw TimeoutException(QStringLiteral("The request timed out."));
@@ -207,29 +229,34 @@ QCoro::Task<bool> CoreApi::_doRefresh() {
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), *sent}})
                                 .toJson(QJsonDocument::Compact);
     DeleteLaterPtr<QNetworkReply> reply =
-        co_await _exchange(request, "POST", body, _timeouts.refresh);
+        co_await _exchange(request, "POST", body, _timeouts.refresh, _limits.reply);
     _throwIfGone(self);
     const int status = _statusOf(*reply);
+
+    if (status == 401) {
+        // Refused: whatever the body says (it is not read), the session ends, unless a sign-in
+        // stored other tokens while the renewal ran.
+        reply.reset();
+        const std::optional<QString> current = co_await _readToken(refreshTokenKey);
+        _throwIfGone(self);
+        if (current && *current != *sent)
+            co_return true;
+        co_await _clearTokens();
+        co_return false;
+    }
+
     const QJsonValue decoded = _decode(*reply);
     reply.reset();
-
-    if (status != 401 && !_isSuccess(status))
+    if (!_isSuccess(status))
         throw _apiError(status, decoded);
 
     // Another sign-in or a sign-out may have changed the stored tokens while the renewal ran.
     // Newer tokens win; a cleared session stays cleared.
     const std::optional<QString> current = co_await _readToken(refreshTokenKey);
     _throwIfGone(self);
-    const bool replaced = current && *current != *sent;
-    if (_isSuccess(status)) {
-        if (current && !replaced)
-            co_await _saveTokens(decoded.toObject());
-        co_return current.has_value();
-    }
-    if (replaced)
-        co_return true;
-    co_await _clearTokens();
-    co_return false;
+    if (current && *current == *sent)
+        co_await _saveTokens(decoded.toObject());
+    co_return current.has_value();
 }
 
 QCoro::Task<> CoreApi::_saveTokens(QJsonObject reply) {
@@ -243,11 +270,15 @@ QCoro::Task<> CoreApi::_saveTokens(QJsonObject reply) {
     co_await _store().write(accessTokenKey, *access);
     _throwIfGone(self);
     co_await _store().write(refreshTokenKey, *refresh);
+    _throwIfGone(self);
+    _tokens = {true, access, refresh};
 }
 
 QCoro::Task<> CoreApi::_clearTokens() {
     // Media of the learner who leaves are not served to the next one.
     _mediaCache.clear();
+    // No request sends the tokens from now on, even when the keychain fails below.
+    _tokens = {true, std::nullopt, std::nullopt};
     const QPointer<CoreApi> self(this);
     co_await _store().remove(accessTokenKey);
     _throwIfGone(self);
@@ -270,10 +301,26 @@ QCoro::Task<QString> CoreApi::_deviceID() {
 }
 
 QCoro::Task<std::optional<QString>> CoreApi::_readToken(QString key) {
-    std::optional<QString> token = co_await _store().read(key);
+    if (!_tokens.loaded) {
+        const QPointer<CoreApi> self(this);
+        QCoro::Task<> load = _tokenLoad.run([this] { return _loadTokens(); });
+        co_await std::move(load);
+        _throwIfGone(self);
+    }
+    std::optional<QString> token = key == accessTokenKey ? _tokens.access : _tokens.refresh;
     if (token && token->isEmpty())
         token.reset();
     co_return token;
+}
+
+QCoro::Task<> CoreApi::_loadTokens() {
+    const QPointer<CoreApi> self(this);
+    const std::optional<QString> access = co_await _store().read(accessTokenKey);
+    _throwIfGone(self);
+    const std::optional<QString> refresh = co_await _store().read(refreshTokenKey);
+    _throwIfGone(self);
+    if (!_tokens.loaded) // a save or clear while this read ran is newer
+        _tokens = {true, access, refresh};
 }
 
 } // namespace mivo

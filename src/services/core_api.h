@@ -30,6 +30,8 @@ class QNetworkRequest;
 
 namespace mivo {
 
+class NetworkImageLoader;
+
 class AccountProfile;
 class BadgeCollection;
 class BillingPrice;
@@ -126,6 +128,15 @@ public:
         std::chrono::milliseconds bookDownload{300'000};
     };
 
+    // The largest body of each kind of reply, in bytes: far above any real reply, so that only
+    // an endless or hostile body reaches it. Tests lower them.
+    struct Limits {
+        qint64 reply = 32LL << 20;   // JSON replies of the service, uploads' answers included
+        qint64 media = 256LL << 20;  // one lesson picture or sound
+        qint64 bookFile = 1LL << 30; // one book file
+        qint64 image = 32LL << 20;   // one picture of the image loader
+    };
+
     // Keychain items and the account name they are filed under.
     static constexpr char accessTokenKey[] = "mivo-access-token";
     static constexpr char refreshTokenKey[] = "mivo-refresh-token";
@@ -140,6 +151,11 @@ public:
 
     const QString& baseUrl() const { return _baseUrl; }
     void setTimeouts(Timeouts timeouts) { _timeouts = timeouts; }
+    void setLimits(Limits limits);
+
+    // The pictures the service points to (covers, avatars), fetched without credentials and
+    // kept for the run; handed to the elements that show them.
+    NetworkImageLoader& images() const { return *_images; }
 
     // The reference resolved against the base URL (RFC 3986).
     QString resolve(const QString& reference) const;
@@ -292,6 +308,11 @@ protected:
 
     SecureStore& _store() const { return *_secureStore; }
 
+    // An address handed out by the service, resolved against the base URL; only http and https
+    // are accepted, so a reply cannot point the client at local files, and only https from a
+    // service reached over https.
+    QUrl _serviceAddress(const QString& reference) const;
+
 private:
     using ReplyTask = QCoro::Task<DeleteLaterPtr<QNetworkReply>>;
 
@@ -303,29 +324,42 @@ private:
     static void _throwIfGone(const QPointer<CoreApi>& self);
 
     // Sends a request made by `send` with the value of its Authorization header ("Bearer " and
-    // the stored access token, empty when none is stored); answered 401, the tokens are renewed
-    // once and the request made and sent again. Gives the last reply.
+    // the stored access token; without one nothing is sent and the call fails as signed out);
+    // answered 401, the tokens are renewed once and the request made and sent again. Gives the
+    // last reply.
     ReplyTask _sendWithBearer(std::function<ReplyTask(QByteArray authorization)> send);
     ReplyTask _upload(QNetworkRequest request, QHttpMultiPart* form);
-    // An address handed out by the service, resolved against the base URL; only http and https
-    // are accepted, so a reply cannot point the client at local files.
-    QUrl _serviceAddress(const QString& reference) const;
-    // Sends the request and waits for its whole reply within `timeout`. Answers the finished
-    // reply when the service gave an HTTP answer; throws for time-outs and transport failures.
+    // Sends the request and waits for its whole reply, at most `sizeLimit` bytes, within
+    // `timeout`. Answers the finished reply when the service gave an HTTP answer; throws for
+    // time-outs, transport failures and bodies over the limit.
     ReplyTask _exchange(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-                        std::chrono::milliseconds timeout);
-    // Waits until the reply has ended within `timeout`; throws for time-outs and transport
-    // failures.
+                        std::chrono::milliseconds timeout, qint64 sizeLimit);
+    // Waits until the reply has ended within `timeout`; throws for time-outs, transport failures
+    // and bodies over the reply's size limit.
     ReplyTask _finish(DeleteLaterPtr<QNetworkReply> reply, std::chrono::milliseconds timeout);
-    // A stored token, or none when it is missing or empty.
+    // A stored token ("mivo-access-token" or "mivo-refresh-token"), or none when it is missing or
+    // empty. Read from the keychain once, then from memory.
     QCoro::Task<std::optional<QString>> _readToken(QString key);
+    QCoro::Task<> _loadTokens();
+
+    // The two tokens as stored, once read: every save, clear and renewal writes the keychain
+    // and this copy alike, so requests do not ask the keychain each time.
+    struct TokenCache {
+        bool loaded = false;
+        std::optional<QString> access;
+        std::optional<QString> refresh;
+    };
 
     QString _baseUrl;
     QNetworkAccessManager* _network;
+    NetworkImageLoader* _images;
     std::unique_ptr<SecureStore> _secureStore;
+    TokenCache _tokens;
+    SingleFlight<void> _tokenLoad;
     SingleFlight<bool> _refreshInFlight;
     QHash<QString, SharedLoad<QByteArray>> _mediaCache; // key: the media path
     Timeouts _timeouts;
+    Limits _limits;
 };
 
 } // namespace mivo

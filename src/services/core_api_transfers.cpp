@@ -3,7 +3,9 @@
 #include "services/core_api.h"
 
 #include "services/core_api_exception.h"
+#include "services/invalid_argument_exception.h"
 #include "services/reply_records.h"
+#include "services/reply_size_limit.h"
 #include "services/timeout_exception.h"
 #include "services/transport_exception.h"
 #include "services/uri_encoding.h"
@@ -141,11 +143,15 @@ QCoro::Task<QByteArray> CoreApi::lessonMedia(QString enrollmentId, QString media
 }
 
 QCoro::Task<QByteArray> CoreApi::_downloadLessonMedia(QString enrollmentId, QString mediaId) {
-    const QUrl address(_baseUrl + mediaPath(enrollmentId, mediaId));
+    const QString path = mediaPath(enrollmentId, mediaId);
+    if (hasDotSegment(path)) // "." or "..": another endpoint
+        throw InvalidArgumentException(QStringLiteral("path"),
+                                       QStringLiteral("A path segment is \".\" or \"..\""));
+    const QUrl address(_baseUrl + path);
     const std::function<ReplyTask(QByteArray)> send = [this, address](QByteArray authorization) {
         QNetworkRequest request(address);
         request.setRawHeader("Authorization", authorization);
-        return _exchange(request, "GET", std::nullopt, _timeouts.media);
+        return _exchange(request, "GET", std::nullopt, _timeouts.media, _limits.media);
     };
     DeleteLaterPtr<QNetworkReply> reply = co_await _sendWithBearer(send);
     co_return _bodyOf(*reply);
@@ -192,7 +198,7 @@ QCoro::Task<QByteArray> CoreApi::downloadBook(QString bookId, QString format) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     DeleteLaterPtr<QNetworkReply> reply =
-        co_await _exchange(request, "GET", std::nullopt, _timeouts.bookDownload);
+        co_await _exchange(request, "GET", std::nullopt, _timeouts.bookDownload, _limits.bookFile);
     co_return _bodyOf(*reply);
 }
 
@@ -206,10 +212,11 @@ QByteArray CoreApi::_bodyOf(QNetworkReply& reply) {
 CoreApi::ReplyTask CoreApi::_sendWithBearer(std::function<ReplyTask(QByteArray)> send) {
     const QPointer<CoreApi> self(this);
     for (bool mayRenew = true;; mayRenew = false) {
-        const std::optional<QString> token = co_await _store().read(accessTokenKey);
+        const std::optional<QString> token = co_await _readToken(accessTokenKey);
         _throwIfGone(self);
-        DeleteLaterPtr<QNetworkReply> reply =
-            co_await send("Bearer " + token.value_or(QString()).toUtf8());
+        if (!token)
+            throw CoreApiException(QStringLiteral("Sign in to continue."), 401, std::nullopt);
+        DeleteLaterPtr<QNetworkReply> reply = co_await send("Bearer " + token->toUtf8());
         _throwIfGone(self);
         if (_statusOf(*reply) != 401)
             co_return reply;
@@ -231,6 +238,7 @@ CoreApi::ReplyTask CoreApi::_upload(QNetworkRequest request, QHttpMultiPart* for
                          QNetworkRequest::SameOriginRedirectPolicy);
     DeleteLaterPtr<QNetworkReply> reply(_network->post(request, form));
     form->setParent(reply.get());
+    ReplySizeLimit::watch(reply.get(), _limits.reply);
 
     // The head must arrive in time, and then the body.
     HeadOrEnd head(reply.get(), _timeouts.upload);
@@ -252,6 +260,12 @@ QUrl CoreApi::_serviceAddress(const QString& reference) const {
         throw TransportException(QNetworkReply::ProtocolUnknownError,
                                  QStringLiteral("The service handed out an address that is not "
                                                 "http or https."));
+    // A service reached over https hands out addresses that are credentials in themselves (a
+    // one-time book link): they are never fetched in the clear.
+    if (QUrl(_baseUrl).scheme() == u"https" && address.scheme() != u"https")
+        throw TransportException(QNetworkReply::ProtocolUnknownError,
+                                 QStringLiteral("The service handed out an address that is not "
+                                                "https."));
     return address;
 }
 

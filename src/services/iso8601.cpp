@@ -1,5 +1,7 @@
 #include "services/iso8601.h"
 
+#include <QTimeZone>
+
 #include <string_view>
 
 namespace mivo {
@@ -147,6 +149,25 @@ std::optional<IsoParts> scanWithYear(QStringView text, int yearDigits) {
     return parts;
 }
 
+// A local date and time; one that falls into a gap where the clocks jump forward (a day whose
+// midnight is skipped, say) gives the first local time after the gap.
+QDateTime localTime(QDate date, QTime time) {
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    // Read with the offset in force a day before, the wall time names an instant just past the
+    // jump; the jump itself is the last transition up to that instant.
+    const int offsetBefore = QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
+    const QDateTime past = QDateTime(date, time, Qt::UTC).addSecs(-offsetBefore);
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (zone.hasTransitions()) {
+        const QTimeZone::OffsetData jump = zone.previousTransition(past.addSecs(1));
+        if (jump.atUtc.isValid() && jump.atUtc <= past)
+            return jump.atUtc.toLocalTime();
+    }
+    return past.toLocalTime();
+}
+
 } // namespace
 
 std::optional<QDateTime> readIsoInstant(QStringView text) {
@@ -159,7 +180,7 @@ std::optional<QDateTime> readIsoInstant(QStringView text) {
     if (parts->utc && parts->offsetSign)
         return std::nullopt;
     if (!parts->utc && !parts->offsetSign)
-        return QDateTime(parts->date, parts->time, Qt::LocalTime);
+        return localTime(parts->date, parts->time);
     if (parts->offsetHours > 23 || parts->offsetMinutes > 59)
         return std::nullopt;
     const int offsetSeconds =

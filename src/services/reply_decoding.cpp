@@ -12,13 +12,12 @@ namespace {
 enum class Charset { Utf8, Latin1, Ascii };
 
 struct MediaType {
-    QByteArray type;
     std::optional<QByteArray> charset;
 };
 
 MediaType parseMediaType(const QByteArray& contentType) {
     const QList<QByteArray> parts = contentType.split(';');
-    MediaType media{parts.first().trimmed().toLower(), std::nullopt};
+    MediaType media{std::nullopt};
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QByteArray parameter = parts[i].trimmed();
         const qsizetype equals = parameter.indexOf('=');
@@ -43,11 +42,13 @@ std::optional<Charset> knownCharset(const QByteArray& name) {
     return std::nullopt;
 }
 
+// JSON between systems is UTF-8: a reply read as JSON is UTF-8 unless it names its charset,
+// whatever type it declares (or none).
 Charset charsetOf(const QByteArray& contentType) {
     const MediaType media = parseMediaType(contentType);
     if (media.charset)
         return knownCharset(*media.charset).value_or(Charset::Latin1);
-    return media.type == "application/json" ? Charset::Utf8 : Charset::Latin1;
+    return Charset::Utf8;
 }
 
 } // namespace
@@ -55,7 +56,8 @@ Charset charsetOf(const QByteArray& contentType) {
 std::optional<QString> decodeReplyText(const QByteArray& body, const QByteArray& contentType) {
     switch (charsetOf(contentType)) {
     case Charset::Utf8: {
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        // Stateless: a sequence cut off at the end is an error, not a wait for more bytes.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder(body);
         if (decoder.hasError())
             return std::nullopt;

@@ -8,8 +8,9 @@
 
 namespace mivo {
 
-// The text of a reply body, read by the charset parameter of its Content-Type: JSON without a
-// charset is UTF-8; UTF-8, Latin-1 and ASCII are read as named; anything else is Latin-1.
+// The text of a reply body, read by the charset parameter of its Content-Type: UTF-8, Latin-1 and
+// ASCII are read as named, another named charset as Latin-1, and a reply that names none (any
+// type, or no header at all) as UTF-8.
 // None when the bytes are not valid in that charset.
 std::optional<QString> decodeReplyText(const QByteArray& body, const QByteArray& contentType);
 

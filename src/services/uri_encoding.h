@@ -5,8 +5,13 @@
 namespace mivo {
 
 // An identifier as one path segment: everything but letters, digits and -_.!~*'() is
-// percent-encoded ("a/b c" gives "a%2Fb%20c").
+// percent-encoded ("a/b c" gives "a%2Fb%20c"), and so are the dots of "." and "..", which would
+// otherwise step through the path.
 QString encodePathSegment(const QString& identifier);
+
+// Whether a path (a query after it is ignored) holds a segment that is "." or "..", written out or
+// percent-encoded. Such a path would be shortened on its way and reach another endpoint.
+bool hasDotSegment(const QString& path);
 
 // A query value in form encoding: as a path segment, but a space becomes "+" ("+" itself is
 // "%2B").

@@ -66,8 +66,7 @@ struct AppRoot : SignedInClient {
     // Signs in the way the sign-in page does: the client holds tokens, the account is loaded
     // again, and the feed refreshes.
     void signIn() {
-        store->setValue(CoreApi::accessTokenKey, QStringLiteral("a1"));
-        store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r1"));
+        api.storeTokens(QStringLiteral("a1"), QStringLiteral("r1"));
         QSignalSpy refreshed(&root->feed(), &FeedController::changed);
         await(root->session().reloadAccount());
         settle([&refreshed] { return !refreshed.isEmpty(); }, "the feed's refresh");

@@ -10,6 +10,8 @@ using namespace mivo::test;
 
 namespace {
 
+using Pairs = QList<QPair<QString, QString>>;
+
 // Any JSON value; the empty text stands for no value at all.
 QJsonValue value(const QByteArray& json) {
     if (json.isEmpty())
@@ -139,7 +141,7 @@ void TestExercisePayload::readsEveryField() {
     QCOMPARE(shown(read.left()), QStringList{"k1:sol"});
     QCOMPARE(read.right(), (QStringList{"خورشید", "true"}));
     QCOMPARE(read.isTrue(), false);
-    QCOMPARE(read.pairs(), (QMap<QString, QString>{{"k1", "خورشید"}}));
+    QCOMPARE(read.pairs(), (Pairs{{"k1", "خورشید"}}));
     QCOMPARE(read.sentence(), "Jag är");
     QCOMPARE(payload(R"({"input_dir":"ltr"})").inputDir(), Qt::LeftToRight);
 }
@@ -171,7 +173,7 @@ void TestExercisePayload::degradesMembersOfTheWrongKindQuietly() {
     const ExercisePayload inner =
         payload(R"({"left":[{"key":1,"text":[]}],"pairs":[{"key":{},"left":2,"right":null}]})");
     QCOMPARE(shown(inner.left()), QStringList{":"});
-    QCOMPARE(inner.pairs(), (QMap<QString, QString>{{"", ""}}));
+    QCOMPARE(inner.pairs(), (Pairs{{"", ""}}));
 }
 
 void TestExercisePayload::readsPointsAndFailsOnStrictMembers_data() {
@@ -260,9 +262,10 @@ void TestExercisePayload::derivesTilesAndColumns() {
 }
 
 void TestExercisePayload::laterPairsWin() {
-    const ExercisePayload read = payload(R"({"pairs":[{"key":"a","right":"1"},
-        {"key":"b","right":"2"},{"key":"a","right":"3"}]})");
-    QCOMPARE(read.pairs(), (QMap<QString, QString>{{"a", "3"}, {"b", "2"}}));
+    // Keys keep the order of the payload, not of the alphabet.
+    const ExercisePayload read = payload(R"({"pairs":[{"key":"b","right":"1"},
+        {"key":"a","right":"2"},{"key":"b","right":"3"},{"key":"c","right":"4"}]})");
+    QCOMPARE(read.pairs(), (Pairs{{"b", "3"}, {"a", "2"}, {"c", "4"}}));
 }
 
 void TestExercisePayload::countsBlanks_data() {

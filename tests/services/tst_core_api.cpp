@@ -3,6 +3,7 @@
 #include "message_capture.h"
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
+#include "services/failure.h"
 #include "services/invalid_argument_exception.h"
 #include "services/memory_secure_store.h"
 #include "services/record_type_error.h"
@@ -12,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
@@ -32,6 +34,16 @@ FakeReply tokens(const QString& access, const QString& refreshToken) {
 FakeReply unauthorized(const QString& message = QStringLiteral("expired")) {
     return FakeReply::json(QJsonObject{{"message", message}}, 401);
 }
+
+// Counts the keychain's reads.
+class CountingStore : public MemorySecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        ++reads;
+        return MemorySecureStore::read(key);
+    }
+    int reads = 0;
+};
 
 // The signed-in client of every test, with the calls they share.
 struct Client : SignedInClient {
@@ -67,13 +79,9 @@ private slots:
     void renewalResendsOnce_data();
     void renewalResendsOnce();
     void concurrentUnauthorizedRequestsShareOneRenewal();
-    void resendAnswered401FailsWithIt();
-    void refusedRenewalDeletesBothTokens();
-    void refusedRenewalAfterNewerSignInResends();
-    void failedRenewalKeepsTokens();
-    void renewalWithoutRefreshTokenSignsOut();
-    void incompleteRenewalWritesNothing_data();
-    void incompleteRenewalWritesNothing();
+    void renewalOutcomes_data();
+    void renewalOutcomes();
+    void laterUnauthorizedStartsANewRenewal();
     void lateRenewalKeepsNewerState_data();
     void lateRenewalKeepsNewerState();
 
@@ -85,6 +93,7 @@ private slots:
 
     void deviceIdIsKeptOrRenewed_data();
     void deviceIdIsKeptOrRenewed();
+    void tokensAreReadFromTheKeychainOnce();
     void secretsStayOutOfDiagnostics();
 };
 
@@ -283,6 +292,10 @@ void TestCoreApi::errorRepliesBecomeExceptions_data() {
     QTest::newRow("message and code")
         << 422 << QByteArray(R"({"message":"x","code":"invalid_code"})") << false << "x"
         << "invalid_code";
+    QTest::newRow("forbidden is the service's answer")
+        << 403 << QByteArray(R"({"message":"not yours","code":"forbidden"})") << false
+        << "not yours"
+        << "forbidden";
     QTest::newRow("list body") << 500 << QByteArray("[1,2]") << false << fallback << QString();
     QTest::newRow("nulls") << 404 << QByteArray(R"({"message":null,"code":null})") << false
                            << fallback << QString();
@@ -383,96 +396,124 @@ void TestCoreApi::concurrentUnauthorizedRequestsShareOneRenewal() {
     QCOMPARE(client.fake.requestsTo(me).size(), 6);
 }
 
-void TestCoreApi::resendAnswered401FailsWithIt() {
-    Client client;
-    client.fake.on("GET", me, unauthorized("again"));
-    client.fake.on("POST", refresh, tokens("a2", "r2"));
+void TestCoreApi::renewalOutcomes_data() {
+    QTest::addColumn<QString>("storedRefresh"); // empty: none stored
+    QTest::addColumn<int>("renewalStatus");     // 0: no renewal is sent
+    QTest::addColumn<QByteArray>("renewalType");
+    QTest::addColumn<QByteArray>("renewalBody");
+    QTest::addColumn<bool>("signInMeanwhile"); // a9 and r9 are stored while the renewal runs
+    QTest::addColumn<QString>("outcome");      // "ok", or the failure: "status: message"
+    QTest::addColumn<QString>("tokens");       // "access/refresh" afterwards, "-" for none
+    QTest::addColumn<int>("sends");            // requests to /me
 
-    const auto failure = failureOf<CoreApiException>(client.get());
-    QVERIFY(failure);
-    QCOMPARE(failure->statusCode(), 401);
-    QCOMPARE(failure->message(), QStringLiteral("again"));
-    QCOMPARE(client.fake.requestsTo(refresh).size(), 1);
-    QCOMPARE(client.fake.requestsTo(me).size(), 2);
+    const QByteArray json = "application/json";
+    const QByteArray renewed = R"({"access_token":"a2","refresh_token":"r2"})";
+    const QString unreadable = QStringLiteral("The API returned an unreadable response (%1).");
+    const QString incomplete = QStringLiteral("none: The API returned an incomplete session.");
+
+    QTest::newRow("renewed: one resend") << "r1" << 200 << json << renewed << false << "ok"
+                                         << "a2/r2" << 2;
+    QTest::newRow("renewed, resend refused again")
+        << "r1" << 200 << json << QByteArray(R"({"access_token":"a3","refresh_token":"r3"})")
+        << false << "401: again"
+        << "a3/r3" << 2;
+    QTest::newRow("refused: signed out")
+        << "r1" << 401 << json << QByteArray(R"({"code":"x"})") << false << "401: first"
+        << "-/-" << 1;
+    QTest::newRow("refused with a page that is not JSON: signed out")
+        << "r1" << 401 << QByteArray("text/html") << QByteArray("<h1>401</h1>") << false
+        << "401: first"
+        << "-/-" << 1;
+    QTest::newRow("refused after a newer sign-in: resent with it")
+        << "r1" << 401 << QByteArray("text/html") << QByteArray("<h1>401</h1>") << true << "ok"
+        << "a9/r9" << 2;
+    QTest::newRow("no refresh token: signed out without asking")
+        << "" << 0 << json << QByteArray() << false << "401: first"
+        << "-/-" << 1;
+    QTest::newRow("renewal fails: its failure, tokens kept")
+        << "r1" << 500 << json << QByteArray(R"({"message":"down","code":"maintenance"})") << false
+        << "500: down"
+        << "a1/r1" << 1;
+    QTest::newRow("renewal answers 403: its failure, tokens kept")
+        << "r1" << 403 << json << QByteArray(R"({"message":"banned"})") << false << "403: banned"
+        << "a1/r1" << 1;
+    QTest::newRow("renewal 2xx not JSON: unreadable, tokens kept")
+        << "r1" << 200 << QByteArray("text/html") << QByteArray("<p>ok</p>") << false
+        << "200: " + unreadable.arg(200) << "a1/r1" << 1;
+    QTest::newRow("renewal lacks the refresh token")
+        << "r1" << 200 << json << QByteArray(R"({"access_token":"a2"})") << false << incomplete
+        << "a1/r1" << 1;
+    QTest::newRow("renewal's access token null")
+        << "r1" << 200 << json << QByteArray(R"({"access_token":null,"refresh_token":"r2"})")
+        << false << incomplete << "a1/r1" << 1;
+    QTest::newRow("renewal not an object") << "r1" << 200 << json << QByteArray(R"(["a2","r2"])")
+                                           << false << incomplete << "a1/r1" << 1;
 }
 
-void TestCoreApi::refusedRenewalDeletesBothTokens() {
-    Client client;
-    client.fake.on("GET", me, unauthorized("first"));
-    client.fake.on("POST", refresh, unauthorized("refused"));
+void TestCoreApi::renewalOutcomes() {
+    QFETCH(QString, storedRefresh);
+    QFETCH(int, renewalStatus);
+    QFETCH(QByteArray, renewalType);
+    QFETCH(QByteArray, renewalBody);
+    QFETCH(bool, signInMeanwhile);
+    QFETCH(QString, outcome);
+    QFETCH(QString, tokens);
+    QFETCH(int, sends);
 
-    const auto failure = failureOf<CoreApiException>(client.get());
-    QVERIFY(failure);
-    QCOMPARE(failure->statusCode(), 401);
-    QCOMPARE(failure->message(), QStringLiteral("first"));
-    QVERIFY(!client.access());
-    QVERIFY(!client.refreshToken());
-    QCOMPARE(client.fake.requestsTo(me).size(), 1);
-}
-
-void TestCoreApi::refusedRenewalAfterNewerSignInResends() {
     Client client;
-    client.fake.on("GET", me, acceptOnly("a9", FakeReply::json(QJsonObject{{"ok", true}})));
-    client.fake.on("POST", refresh, [&client](const FakeRequest&) {
-        // A sign-in completes while the renewal is under way.
-        client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("a9"));
-        client.store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r9"));
-        return unauthorized();
+    if (storedRefresh.isEmpty())
+        client.store->setValue(CoreApi::refreshTokenKey, QString());
+    // The renewed tokens (a2, a9) are accepted; the first answer is "first", later ones "again".
+    client.fake.on("GET", me, [&client](const FakeRequest& request) {
+        const QByteArray token = request.header("Authorization");
+        if (token == "Bearer a2" || token == "Bearer a9")
+            return FakeReply::json(QJsonObject{{"ok", true}});
+        return unauthorized(client.fake.requestsTo(me).size() == 1 ? "first" : "again");
+    });
+    client.fake.on("POST", refresh, [&](const FakeRequest&) {
+        if (signInMeanwhile)
+            client.api.storeTokens(QStringLiteral("a9"), QStringLiteral("r9"));
+        return FakeReply::text(renewalStatus, renewalType, renewalBody);
     });
 
+    QString result = QStringLiteral("ok");
+    try {
+        QCOMPARE(await(client.get()), QJsonValue(QJsonObject{{"ok", true}}));
+    } catch (const CoreApiException& failure) {
+        result = (failure.statusCode() ? QString::number(*failure.statusCode())
+                                       : QStringLiteral("none")) +
+                 QStringLiteral(": ") + failure.message();
+    }
+    QCOMPARE(result, outcome);
+    const auto shown = [](const std::optional<QString>& token) {
+        return token.value_or(QStringLiteral("-"));
+    };
+    QCOMPARE(shown(client.access()) + u'/' + shown(client.refreshToken()), tokens);
+    QCOMPARE(client.fake.requestsTo(me).size(), sends);
+    const QList<FakeRequest> renewals = client.fake.requestsTo(refresh);
+    QCOMPARE(renewals.size(), renewalStatus ? 1 : 0);
+    if (renewalStatus)
+        QCOMPARE(renewals.first().json(), QJsonValue(QJsonObject{{"refresh_token", "r1"}}));
+}
+
+void TestCoreApi::laterUnauthorizedStartsANewRenewal() {
+    Client client;
+    QByteArray valid = "a2";
+    client.fake.on("GET", me, [&valid](const FakeRequest& request) {
+        return request.header("Authorization") == "Bearer " + valid
+                   ? FakeReply::json(QJsonObject{{"ok", true}})
+                   : unauthorized();
+    });
+    client.fake.on("POST", refresh, tokens("a2", "r2"));
+    client.fake.on("POST", refresh, tokens("a3", "r3"));
+
     QCOMPARE(await(client.get()), QJsonValue(QJsonObject{{"ok", true}}));
-    QCOMPARE(client.access(), QStringLiteral("a9"));
-    QCOMPARE(client.refreshToken(), QStringLiteral("r9"));
-}
-
-void TestCoreApi::failedRenewalKeepsTokens() {
-    Client client;
-    client.fake.on("GET", me, unauthorized());
-    client.fake.on("POST", refresh,
-                   FakeReply::json(QJsonObject{{"message", "down"}, {"code", "maintenance"}}, 500));
-
-    const auto failure = failureOf<CoreApiException>(client.get());
-    QVERIFY(failure);
-    QCOMPARE(failure->statusCode(), 500);
-    QCOMPARE(failure->message(), QStringLiteral("down"));
-    QCOMPARE(client.access(), QStringLiteral("a1"));
-    QCOMPARE(client.refreshToken(), QStringLiteral("r1"));
-}
-
-void TestCoreApi::renewalWithoutRefreshTokenSignsOut() {
-    Client client;
-    client.store->setValue(CoreApi::refreshTokenKey, QString());
-    client.fake.on("GET", me, unauthorized("first"));
-
-    const auto failure = failureOf<CoreApiException>(client.get());
-    QVERIFY(failure);
-    QCOMPARE(failure->statusCode(), 401);
-    QCOMPARE(failure->message(), QStringLiteral("first"));
-    QVERIFY(client.fake.requestsTo(refresh).isEmpty());
-    QVERIFY(!client.access());
-    QVERIFY(!client.refreshToken());
-}
-
-void TestCoreApi::incompleteRenewalWritesNothing_data() {
-    QTest::addColumn<QByteArray>("body");
-    QTest::newRow("refresh token missing") << QByteArray(R"({"access_token":"a2"})");
-    QTest::newRow("access token null")
-        << QByteArray(R"({"access_token":null,"refresh_token":"r2"})");
-    QTest::newRow("not an object") << QByteArray(R"(["a2","r2"])");
-}
-
-void TestCoreApi::incompleteRenewalWritesNothing() {
-    QFETCH(QByteArray, body);
-    Client client;
-    client.fake.on("GET", me, unauthorized());
-    client.fake.on("POST", refresh, FakeReply::text(200, "application/json", body));
-
-    const auto failure = failureOf<CoreApiException>(client.get());
-    QVERIFY(failure);
-    QCOMPARE(failure->message(), QStringLiteral("The API returned an incomplete session."));
-    QVERIFY(!failure->statusCode());
-    QCOMPARE(client.access(), QStringLiteral("a1"));
-    QCOMPARE(client.refreshToken(), QStringLiteral("r1"));
+    valid = "a3"; // the renewed token expires in turn
+    QCOMPARE(await(client.get()), QJsonValue(QJsonObject{{"ok", true}}));
+    const QList<FakeRequest> renewals = client.fake.requestsTo(refresh);
+    QCOMPARE(renewals.size(), 2);
+    QCOMPARE(renewals.last().json(), QJsonValue(QJsonObject{{"refresh_token", "r2"}}));
+    QCOMPARE(client.access(), QStringLiteral("a3"));
 }
 
 void TestCoreApi::lateRenewalKeepsNewerState_data() {
@@ -486,11 +527,9 @@ void TestCoreApi::lateRenewalKeepsNewerState() {
     Client client;
     client.fake.on("GET", me, acceptOnly("a9", FakeReply::json(QJsonObject{{"ok", true}})));
     client.fake.on("POST", refresh, [&](const FakeRequest&) {
-        client.store->clear();
-        if (signedInAgain) {
-            client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("a9"));
-            client.store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r9"));
-        }
+        client.api._clearTokens(); // the memory store deletes at once
+        if (signedInAgain)
+            client.api.storeTokens(QStringLiteral("a9"), QStringLiteral("r9"));
         return tokens("a2", "r2");
     });
 
@@ -616,22 +655,76 @@ void TestCoreApi::deviceIdIsKeptOrRenewed() {
     QCOMPARE(await(client.api._deviceID()), id);
 }
 
-void TestCoreApi::secretsStayOutOfDiagnostics() {
-    MessageCapture capture;
-    Client client;
-    client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("secret-access"));
-    client.store->setValue(CoreApi::refreshTokenKey, QStringLiteral("secret-refresh"));
-    client.fake.on("GET", me,
-                   acceptOnly("secret-renewed", FakeReply::json(QJsonObject{{"ok", true}})));
-    client.fake.on("POST", refresh, tokens("secret-renewed", "secret-refresh-2"));
-    client.fake.on("POST", "/api/v1/auth/verify", unauthorized("secret-reply"));
-    SendOptions options;
-    options.body = QJsonObject{{"code", "secret-code"}};
-    options.authorized = false;
-    await(client.get());
-    failureOf<CoreApiException>(
-        client.api._send(QStringLiteral("POST"), QStringLiteral("/auth/verify"), options));
+void TestCoreApi::tokensAreReadFromTheKeychainOnce() {
+    // The keychain answers over IPC: it is asked once, then the client keeps the tokens in step
+    // with every renewal and sign-out.
+    FakeService fake;
+    auto* store = new CountingStore;
+    store->setValue(CoreApi::accessTokenKey, QStringLiteral("a1"));
+    store->setValue(CoreApi::refreshTokenKey, QStringLiteral("r1"));
+    TestApi api(fake.baseUrl(), std::unique_ptr<SecureStore>(store));
+    fake.on("GET", me, acceptOnly("a2", FakeReply::json(QJsonObject{{"ok", true}})));
+    fake.on("POST", refresh, tokens("a2", "r2"));
+    const auto get = [&api] { return api._send(QStringLiteral("GET"), QStringLiteral("/me")); };
 
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(await(get()), QJsonValue(QJsonObject{{"ok", true}}));
+    QCOMPARE(store->reads, 2);
+    QCOMPARE(fake.requestsTo(refresh).size(), 1);
+    QCOMPARE(fake.requestsTo(me).last().header("Authorization"), QByteArray("Bearer a2"));
+    QCOMPARE(store->value(CoreApi::accessTokenKey), QStringLiteral("a2"));
+
+    await(api._clearTokens());
+    const auto failure = failureOf<CoreApiException>(get());
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), QStringLiteral("Sign in to continue."));
+    api.storeTokens(QStringLiteral("a2"), QStringLiteral("r2"));
+    QCOMPARE(await(get()), QJsonValue(QJsonObject{{"ok", true}}));
+    QCOMPARE(store->reads, 2);
+}
+
+void TestCoreApi::secretsStayOutOfDiagnostics() {
+    // Qt's own network diagnostics on, and every failure reported the way the application reports
+    // one (its message in a diagnostic line), so that there is something to read.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.network.*=true"));
+    MessageCapture capture;
+    const auto report = [](auto task) {
+        try {
+            Started(std::move(task)).result();
+        } catch (const Failure& failure) {
+            qDebug().noquote() << "The request failed:" << failure.what();
+        }
+    };
+    {
+        Client client;
+        client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("secret-access"));
+        client.store->setValue(CoreApi::refreshTokenKey, QStringLiteral("secret-refresh"));
+        client.fake.on("GET", me,
+                       acceptOnly("secret-renewed", FakeReply::json(QJsonObject{{"ok", true}})));
+        client.fake.on("POST", refresh, tokens("secret-renewed", "secret-refresh-2"));
+        client.fake.on("POST", "/api/v1/auth/verify", unauthorized());
+        await(client.get());
+        SendOptions options;
+        options.body = QJsonObject{{"code", "secret-code"}};
+        options.authorized = false;
+        report(client.api._send(QStringLiteral("POST"), QStringLiteral("/auth/verify"), options));
+
+        // Requests that fail on their way: a signed address, a token and a code in the query.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        client.fake.on("POST", "/api/v1/me/library/b1/download-link",
+                       FakeReply::json(QJsonObject{{"url", nowhere + "/b1.pdf?sig=secret-sig"}}));
+        report(client.api.downloadBook(QStringLiteral("b1"), QStringLiteral("pdf")));
+        TestApi unreachable(nowhere + QStringLiteral("/api/v1"),
+                            std::make_unique<MemorySecureStore>());
+        report(unreachable._send(QStringLiteral("GET"), QStringLiteral("/me?code=secret-query"),
+                                 SendOptions::anonymous()));
+    }
+    QLoggingCategory::setFilterRules(QString());
+
+    QVERIFY(capture.messages().size() >= 3);
     for (const QString& message : capture.messages())
         QVERIFY2(!message.contains(QStringLiteral("secret")), qPrintable(message));
 }

@@ -2,12 +2,17 @@
 #include "fake_service.h"
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
+#include "services/invalid_argument_exception.h"
 #include "services/memory_secure_store.h"
+#include "services/network_image_loader.h"
 #include "services/record_type_error.h"
+#include "services/records/learner_roadmap.h"
+#include "services/reply_too_large_exception.h"
 #include "services/timeout_exception.h"
 #include "services/transport_exception.h"
 #include "signed_in_client.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTest>
 
@@ -41,6 +46,12 @@ FakeReply bytes(const QByteArray& body, int status = 200) {
     return FakeReply::text(status, "application/octet-stream", body);
 }
 
+// The call's end, its value dropped.
+template <typename T>
+QCoro::Task<> ended(QCoro::Task<T> call) {
+    co_await std::move(call);
+}
+
 } // namespace
 
 class TestCoreApiTransfers : public QObject {
@@ -70,6 +81,14 @@ private slots:
     void bookFileIsFetchedWithoutCredentials_data();
     void bookFileIsFetchedWithoutCredentials();
     void bookFileErrorsAreServiceErrors();
+
+    void bodiesOverTheirLimitFail_data();
+    void bodiesOverTheirLimitFail();
+    void withoutAccessTokenNothingIsSent();
+    void dotIdentifiersAreRefused_data();
+    void dotIdentifiersAreRefused();
+    void httpsServiceHandsOutOnlyHttps_data();
+    void httpsServiceHandsOutOnlyHttps();
 };
 
 void TestCoreApiTransfers::mediaIsDownloadedOncePerRun() {
@@ -111,7 +130,7 @@ void TestCoreApiTransfers::mediaIsForgottenAtSignOut() {
     client.fake.on("GET", mediaPath, bytes("PNG"));
     await(client.media());
     await(client.api._clearTokens());
-    client.store->setValue(CoreApi::accessTokenKey, QStringLiteral("b1"));
+    client.api.storeTokens(QStringLiteral("b1"), QStringLiteral("r9"));
     await(client.media());
     QCOMPARE(client.fake.requestsTo(mediaPath).size(), 2);
 }
@@ -347,6 +366,145 @@ void TestCoreApiTransfers::bookFileErrorsAreServiceErrors() {
     QVERIFY(failure);
     QCOMPARE(failure->statusCode(), 410);
     QCOMPARE(failure->code(), QStringLiteral("link_expired"));
+}
+
+void TestCoreApiTransfers::bodiesOverTheirLimitFail_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("announced"); // the length comes with the head; else the body runs on
+    for (const char* kind : {"reply", "renewal", "media", "upload", "book file"}) {
+        QTest::addRow("%s, announced length", kind) << kind << true;
+        QTest::addRow("%s, endless body", kind) << kind << false;
+    }
+}
+
+void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
+    QFETCH(QString, kind);
+    QFETCH(bool, announced);
+    Client client;
+    // A time-out long enough to tell an early end from one that waited for the body.
+    client.api.setTimeouts(allTimeouts(3s));
+    CoreApi::Limits limits = allLimits(2048);
+    FakeReply large = FakeReply::text(200, "application/json", QByteArray(4096, ' ') + "{}");
+    if (announced)
+        large.stall = 5s; // only the head's length can end the exchange before the body
+    else
+        large.endless = true;
+
+    std::function<QCoro::Task<>()> call;
+    if (kind == u"reply" || kind == u"renewal") {
+        limits.reply = 1024;
+        if (kind == u"renewal")
+            client.fake.on("GET", "/api/v1/me", FakeReply::json(QJsonObject{}, 401));
+        client.fake.set(kind == u"reply" ? "GET" : "POST",
+                        kind == u"reply" ? "/api/v1/me" : refresh, large);
+        call = [&] {
+            return ended(client.api._send(QStringLiteral("GET"), QStringLiteral("/me")));
+        };
+    } else if (kind == u"media") {
+        limits.media = 1024;
+        client.fake.on("GET", mediaPath, large);
+        call = [&] { return ended(client.media()); };
+    } else if (kind == u"upload") {
+        limits.reply = 1024;
+        client.fake.on("POST", uploads, large);
+        call = [&] { return ended(client.upload()); };
+    } else {
+        limits.bookFile = 1024;
+        client.fake.on("POST", "/api/v1/me/library/b1/download-link",
+                       FakeReply::json(QJsonObject{{"url", "/files/b1.pdf"}}));
+        client.fake.on("GET", "/files/b1.pdf", large);
+        call = [&] { return ended(client.api.downloadBook("b1", "pdf")); };
+    }
+    client.api.setLimits(limits);
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto failure = failureOf<ReplyTooLargeException>(call());
+    QVERIFY(failure);
+    QCOMPARE(failure->limit(), qint64(1024));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(client.access(), QStringLiteral("a1"));
+}
+
+void TestCoreApiTransfers::withoutAccessTokenNothingIsSent() {
+    Client client;
+    client.store->clear();
+    client.fake.on("GET", mediaPath, bytes("PNG"));
+    client.fake.on("POST", uploads, FakeReply::json(QJsonObject{{"id", "up-1"}}));
+    const auto signedOut = [](QCoro::Task<> call) {
+        const auto failure = failureOf<CoreApiException>(std::move(call));
+        return failure && failure->statusCode() == 401 &&
+               failure->message() == u"Sign in to continue.";
+    };
+    QVERIFY(signedOut(ended(client.media())));
+    QVERIFY(signedOut(ended(client.upload())));
+    QVERIFY(client.fake.requests().isEmpty());
+    QVERIFY(client.fake.requestsTo(refresh).isEmpty());
+}
+
+void TestCoreApiTransfers::dotIdentifiersAreRefused_data() {
+    QTest::addColumn<QString>("mediaId");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("two dots") << ".." << true;
+    QTest::newRow("one dot") << "." << true;
+    QTest::newRow("dots inside a name") << "a..b" << false;
+}
+
+void TestCoreApiTransfers::dotIdentifiersAreRefused() {
+    // "/enrollments/e1/media/.." would reach "/enrollments/e1" with the learner's token.
+    QFETCH(QString, mediaId);
+    QFETCH(bool, refused);
+    Client client;
+    client.fake.setFallback([](const FakeRequest&) {
+        return FakeReply::json(QJsonObject{{"url", "/v.mp4"}});
+    });
+    const auto media = failureOf<InvalidArgumentException>(
+        ended(client.api.lessonMedia(QStringLiteral("e1"), mediaId)));
+    const auto link = failureOf<InvalidArgumentException>(
+        ended(client.api.lessonVideoLink(QStringLiteral("e1"), mediaId)));
+    const auto roadmap = failureOf<InvalidArgumentException>(ended(client.api.roadmap(mediaId)));
+    QCOMPARE(media.has_value(), refused);
+    QCOMPARE(link.has_value(), refused);
+    QCOMPARE(roadmap.has_value(), refused);
+    QCOMPARE(client.fake.requests().size(), refused ? 0 : 3);
+    if (!refused)
+        QCOMPARE(client.fake.requests().first().target,
+                 QByteArray("/api/v1/enrollments/e1/media/a..b"));
+}
+
+void TestCoreApiTransfers::httpsServiceHandsOutOnlyHttps_data() {
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("https service, https address") << "https://h.example/api/v1"
+                                                  << "https://cdn.example/b.pdf" << true;
+    QTest::newRow("https service, relative address") << "https://h.example/api/v1"
+                                                     << "/files/b.pdf" << true;
+    QTest::newRow("https service, http address") << "https://h.example/api/v1"
+                                                 << "http://cdn.example/b.pdf" << false;
+    QTest::newRow("https service, http on its own host") << "https://h.example/api/v1"
+                                                         << "http://h.example/files/b.pdf" << false;
+    QTest::newRow("http service, http address") << "http://127.0.0.1:8080/api/v1"
+                                                << "http://127.0.0.1:8080/files/b.pdf" << true;
+    QTest::newRow("http service, file address") << "http://127.0.0.1:8080/api/v1"
+                                                << "file:///etc/passwd" << false;
+}
+
+void TestCoreApiTransfers::httpsServiceHandsOutOnlyHttps() {
+    QFETCH(QString, base);
+    QFETCH(QString, reference);
+    QFETCH(bool, accepted);
+    const TestApi api(base, std::make_unique<MemorySecureStore>());
+    bool taken = true;
+    try {
+        api._serviceAddress(reference);
+    } catch (const TransportException&) {
+        taken = false;
+    }
+    QCOMPARE(taken, accepted);
+    // The pictures it points to follow the same rule.
+    if (reference.startsWith(u"http"))
+        QCOMPARE(api.images().accepts(QUrl(reference)), accepted);
 }
 
 QTEST_GUILESS_MAIN(TestCoreApiTransfers)

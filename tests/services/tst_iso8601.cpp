@@ -1,3 +1,4 @@
+#include "record_fixtures.h"
 #include "services/iso8601.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ private slots:
     void formsAreRead();
     void writingGivesUtcWithMilliseconds_data();
     void writingGivesUtcWithMilliseconds();
+    void skippedLocalTimesGiveTheEndOfTheGap_data();
+    void skippedLocalTimesGiveTheEndOfTheGap();
 };
 
 void TestIso8601::formsAreRead_data() {
@@ -81,6 +84,39 @@ void TestIso8601::writingGivesUtcWithMilliseconds() {
     QFETCH(QString, expected);
     QCOMPARE(writeIsoInstant(instant), expected);
     QCOMPARE(readIsoInstant(writeIsoInstant(instant)), instant.toUTC());
+}
+
+void TestIso8601::skippedLocalTimesGiveTheEndOfTheGap_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // local wall time
+
+    // Tehran's clocks went from 2021-03-22 00:00 straight to 01:00, Havana's on 2024-03-10.
+    QTest::newRow("skipped midnight") << QByteArray("Asia/Tehran") << "2021-03-22"
+                                      << "2021-03-22 01:00";
+    QTest::newRow("basic date") << QByteArray("Asia/Tehran") << "20210322"
+                                << "2021-03-22 01:00";
+    QTest::newRow("time inside the gap") << QByteArray("Asia/Tehran") << "2021-03-22T00:30:15"
+                                         << "2021-03-22 01:00";
+    QTest::newRow("end of the gap stays") << QByteArray("Asia/Tehran") << "2021-03-22T01:00"
+                                          << "2021-03-22 01:00";
+    QTest::newRow("before the gap stays") << QByteArray("Asia/Tehran") << "2021-03-21T23:59"
+                                          << "2021-03-21 23:59";
+    QTest::newRow("another zone") << QByteArray("America/Havana") << "2024-03-10T00:00:00"
+                                  << "2024-03-10 01:00";
+}
+
+void TestIso8601::skippedLocalTimesGiveTheEndOfTheGap() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const mivo::test::LocalZone local(zone.constData());
+    const std::optional<QDateTime> read = readIsoInstant(text);
+    QVERIFY(read);
+    QVERIFY(read->isValid());
+    QCOMPARE(read->timeSpec(), Qt::LocalTime);
+    QCOMPARE(read->toString(QStringLiteral("yyyy-MM-dd HH:mm")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestIso8601)

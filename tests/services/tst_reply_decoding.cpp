@@ -33,9 +33,11 @@ void TestReplyDecoding::charsetDecidesTheText_data() {
         << QByteArray("application/json; charset=\"utf-8\"") << utf8 << QStringLiteral("شما ä");
     QTest::newRow("named Latin-1") << QByteArray("application/json; charset=iso-8859-1")
                                    << QByteArray("\xE4") << QStringLiteral("ä");
-    QTest::newRow("text without charset is Latin-1")
-        << QByteArray("text/plain") << utf8 << asLatin1;
-    QTest::newRow("no header is Latin-1") << QByteArray() << utf8 << asLatin1;
+    QTest::newRow("text without charset is UTF-8")
+        << QByteArray("text/plain") << utf8 << QStringLiteral("شما ä");
+    QTest::newRow("no header is UTF-8") << QByteArray() << utf8 << QStringLiteral("شما ä");
+    QTest::newRow("no charset, not UTF-8")
+        << QByteArray("text/plain") << QByteArray("\xE4") << QString();
     QTest::newRow("unknown charset is Latin-1")
         << QByteArray("application/json; charset=koi8-r") << utf8 << asLatin1;
     QTest::newRow("ASCII") << QByteArray("application/json; charset=us-ascii")

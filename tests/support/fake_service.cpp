@@ -254,7 +254,8 @@ void FakeService::_send(const QPointer<QTcpSocket>& socket, const FakeReply& rep
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Reply\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.endless)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     socket->write(head + "\r\n");
@@ -267,7 +268,13 @@ void FakeService::_send(const QPointer<QTcpSocket>& socket, const FakeReply& rep
         return;
     }
     socket->write(reply.body);
-    _finish(socket);
+    if (!reply.endless) {
+        _finish(socket);
+        return;
+    }
+    auto* more = new QTimer(socket);
+    connect(more, &QTimer::timeout, socket, [socket, body = reply.body] { socket->write(body); });
+    more->start(20);
 }
 
 void FakeService::_finish(const QPointer<QTcpSocket>& socket) {

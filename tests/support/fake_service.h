@@ -29,6 +29,8 @@ struct FakeReply {
     std::chrono::milliseconds delay{0}; // before the head is sent
     std::chrono::milliseconds stall{0}; // after the head, before the body
     bool held = false;                  // parked until FakeService::releaseHeld()
+    bool endless = false; // no Content-Length; the body is sent again every 20 ms until the
+                          // client goes
 
     static FakeReply json(const QJsonValue& value, int status = 200);
     static FakeReply text(int status, QByteArray contentType, QByteArray body);

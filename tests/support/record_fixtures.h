@@ -63,6 +63,26 @@ inline void useTestTimeZone() {
     tzset();
 }
 
+// The local zone set to an IANA zone while it lives (zones whose clocks jump at midnight:
+// "Asia/Tehran" in 2021, "America/Havana"), then the zone that was set before.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone)
+        : _previous(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        qputenv("TZ", _previous);
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    QByteArray _previous;
+};
+
 } // namespace mivo::test
 
 Q_DECLARE_METATYPE(mivo::test::Render)

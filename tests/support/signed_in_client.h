@@ -17,9 +17,23 @@ class TestApi : public CoreApi {
 public:
     using CoreApi::_clearTokens;
     using CoreApi::_deviceID;
+    using CoreApi::_saveTokens;
     using CoreApi::_send;
+    using CoreApi::_serviceAddress;
     using CoreApi::CoreApi;
+
+    // Stores a new session the way a sign-in does; the memory store writes at once, so this
+    // may run inside a fake service's handler.
+    void storeTokens(const QString& access, const QString& refresh) {
+        _saveTokens(QJsonObject{{QStringLiteral("access_token"), access},
+                                {QStringLiteral("refresh_token"), refresh}});
+    }
 };
+
+// Every size limit of a reply set to `bytes`.
+inline CoreApi::Limits allLimits(qint64 bytes) {
+    return {bytes, bytes, bytes, bytes};
+}
 
 // Every limit of an exchange set to `limit`.
 inline CoreApi::Timeouts allTimeouts(std::chrono::milliseconds limit) {

@@ -1,6 +1,7 @@
 #include "ui/kit/mivo_book_cover.h"
 
 #include "l10n/direction_of.h"
+#include "services/network_image_loader.h"
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/mivo_decoration_accessible.h"
 #include "ui/language_look.h"
@@ -9,7 +10,6 @@
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
-#include "ui/network_image_loader.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -52,20 +52,20 @@ void MivoBookCover::setInputs(Inputs inputs) {
     _pastel = pastelFor(_inputs.title, _inputs.author);
     if (newAddress) {
         _picture = QImage();
-        _loading = !_inputs.coverUrl.isEmpty();
-        if (_loading)
-            _load(QUrl(_inputs.coverUrl)); // ends by itself; applies only while still wanted
+        _loading = !_inputs.coverUrl.isEmpty() && _inputs.images;
+        if (_loading) // ends by itself; applies only while still wanted
+            _load(_inputs.images, QUrl(_inputs.coverUrl));
     }
     update();
 }
 
-QCoro::Task<> MivoBookCover::_load(QUrl address) {
+QCoro::Task<> MivoBookCover::_load(QPointer<NetworkImageLoader> images, QUrl address) {
     const QPointer<MivoBookCover> self(this);
-    QImage picture = co_await NetworkImageLoader::shared().load(address);
+    const QByteArray bytes = co_await images->load(address);
     if (!self || QUrl(self->_inputs.coverUrl) != address)
         co_return; // gone, or showing another book by now
     self->_loading = false;
-    self->_picture = std::move(picture);
+    self->_picture = QImage::fromData(bytes);
     self->update();
 }
 

@@ -5,10 +5,13 @@
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
 namespace mivo {
+
+class NetworkImageLoader;
 
 // A book's cover, 3 wide to 4 high: the cover picture when the book has one (a plain surface
 // while it loads), otherwise, and when the picture cannot be loaded, a cover made in the colour
@@ -21,6 +24,8 @@ public:
     struct Inputs {
         // The picture's full address; empty: none.
         QString coverUrl{};
+        // Fetches the picture; without one the made cover shows.
+        QPointer<NetworkImageLoader> images{};
         QString title{};
         // May be empty.
         QString author{};
@@ -52,7 +57,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QCoro::Task<> _load(QUrl address);
+    QCoro::Task<> _load(QPointer<NetworkImageLoader> images, QUrl address);
     void _paintMade(QPainter& painter) const;
 
     Inputs _inputs;

@@ -76,6 +76,7 @@ private slots:
     void buckets_data();
     void buckets();
     void unreadableDayStartsIn2000();
+    void dayWhoseMidnightIsSkippedStartsAfterTheJump();
 };
 
 void TestStudyRecords::reads_data() {
@@ -225,6 +226,15 @@ void TestStudyRecords::unreadableDayStartsIn2000() {
     QCOMPARE(describe(stats.days().first().day()), "local 2000-01-01 00:00:00.000");
     QCOMPARE(bars(stats.buckets(StudyRange::month)), "01-01:5,01-01:0");
     QCOMPARE(describe(statsOf({1}).days().first().day()), "local 2025-01-01 00:00:00.000");
+}
+
+void TestStudyRecords::dayWhoseMidnightIsSkippedStartsAfterTheJump() {
+    const LocalZone tehran("Asia/Tehran"); // 2021-03-22 began at 01:00
+    const StudyStats stats =
+        StudyStats::fromJson(jsonObject(R"({"days":[{"date":"2021-03-22","seconds":5}]})"));
+    QCOMPARE(describe(stats.days().first().day()), "local 2021-03-22 01:00:00.000");
+    QCOMPARE(describe(stats.buckets(StudyRange::week).first().start()),
+             "local 2021-03-22 01:00:00.000");
 }
 
 QTEST_GUILESS_MAIN(TestStudyRecords)

@@ -88,6 +88,7 @@ private slots:
     void reads();
     void submissionForMatchesEnrolmentAndNode_data();
     void submissionForMatchesEnrolmentAndNode();
+    void skippedLocalStartMovesToTheEndOfTheGap();
 };
 
 void TestTutoringRecords::reads_data() {
@@ -185,6 +186,12 @@ void TestTutoringRecords::submissionForMatchesEnrolmentAndNode() {
         {"id":"p4","enrollment_id":"e1","node_key":"n2"}]})"));
     const std::optional<TutorSubmission> submission = overview.submissionFor(enrollmentId, nodeKey);
     QCOMPARE(submission ? submission->id() : QString(), found);
+}
+
+void TestTutoringRecords::skippedLocalStartMovesToTheEndOfTheGap() {
+    const LocalZone tehran("Asia/Tehran"); // 2021-03-22 began at 01:00
+    QCOMPARE(slot(jsonObject(R"({"id":"t1","starts_at":"2021-03-22T00:30:00"})")),
+             "t1,local 2021-03-22 01:00:00.000");
 }
 
 QTEST_GUILESS_MAIN(TestTutoringRecords)

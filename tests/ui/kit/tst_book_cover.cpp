@@ -3,11 +3,13 @@
 #include "l10n/direction_of.h"
 #include "png_image.h"
 #include "settle.h"
+#include "services/network_image_loader.h"
 #include "ui/kit/mivo_book_cover.h"
-#include "ui/network_image_loader.h"
 #include "ui/mivo_text_style.h"
 
 #include <QAccessible>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mivo;
@@ -64,11 +66,13 @@ struct HeldPicture {
         reply.held = true;
         service.on("GET", "/covers/1.png", reply);
         cover.setInputs({.coverUrl = QString::fromLatin1(service.origin() + "/covers/1.png"),
+                         .images = &images,
                          .title = u"abc"_s});
         QTRY_COMPARE(service.heldCount(), 1);
     }
 
     FakeService service;
+    NetworkImageLoader images;
     MivoBookCover cover{{.title = u"abc"_s}};
 };
 
@@ -91,6 +95,7 @@ private slots:
     void lateLoadOfAnotherBookIsDropped();
     void fallsBackWhenThePictureFails_data();
     void fallsBackWhenThePictureFails();
+    void withoutALoaderTheMadeCoverShows();
     void hiddenFromAssistiveTechnology();
 };
 
@@ -237,24 +242,46 @@ void TestBookCover::lateLoadOfAnotherBookIsDropped() {
 }
 
 void TestBookCover::fallsBackWhenThePictureFails_data() {
+    // The refused addresses hold a real picture, so only the refusal gives the made cover.
     QTest::addColumn<QByteArray>("path"); // on the fake service, or a whole address
     QTest::newRow("not found") << QByteArray("/covers/missing.png");
     QTest::newRow("not a picture") << QByteArray("/covers/text.png");
-    QTest::newRow("a file address is never read") << QByteArray("file:///etc/hosts");
-    QTest::newRow("a relative address") << QByteArray("covers/1.png");
+    QTest::newRow("a file address is never read") << QByteArray("file://{dir}/cover.png");
+    QTest::newRow("a data address is never read")
+        << "data:image/png;base64," + pngOf(QSize(30, 40), pictureColor).toBase64();
 }
 
 void TestBookCover::fallsBackWhenThePictureFails() {
     QFETCH(QByteArray, path);
     FakeService service;
     service.on("GET", "/covers/text.png", FakeReply::text(200, "image/png", "no picture"));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"cover.png"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pngOf(QSize(30, 40), pictureColor));
+    file.close();
     const QByteArray address = path.startsWith('/') ? service.origin() + path : path;
-    MivoBookCover cover({.coverUrl = QString::fromLatin1(address), .title = u"abc"_s});
+    NetworkImageLoader images;
+    MivoBookCover cover({.coverUrl = QString::fromLatin1(address).replace(u"{dir}"_s, dir.path()),
+                         .images = &images,
+                         .title = u"abc"_s});
     QTRY_VERIFY(!cover.isLoading());
     QVERIFY(!cover.showsPicture());
     QCOMPARE(groundOf(painted(cover)), MivoBookCover::pastelFor(u"abc"_s, {}));
     if (!path.startsWith('/'))
         QVERIFY(service.requests().isEmpty());
+}
+
+void TestBookCover::withoutALoaderTheMadeCoverShows() {
+    FakeService service;
+    service.on("GET", "/covers/1.png",
+               FakeReply::text(200, "image/png", pngOf(QSize(30, 40), pictureColor)));
+    MivoBookCover cover(
+        {.coverUrl = QString::fromLatin1(service.origin() + "/covers/1.png"), .title = u"abc"_s});
+    QVERIFY(!cover.isLoading());
+    QTest::qWait(100);
+    QVERIFY(!cover.showsPicture());
+    QVERIFY(service.requests().isEmpty());
 }
 
 void TestBookCover::hiddenFromAssistiveTechnology() {
