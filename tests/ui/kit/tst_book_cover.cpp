@@ -236,7 +236,7 @@ void TestBookCover::lateLoadOfAnotherBookIsDropped() {
     held.cover.setInputs({.title = u"abc"_s});
     QVERIFY(!held.cover.isLoading());
     held.service.releaseHeld();
-    QTRY_VERIFY(noOutstandingReply(NetworkImageLoader::shared()));
+    QTRY_VERIFY(noOutstandingReply(held.images));
     QVERIFY(!held.cover.showsPicture());
     QCOMPARE(groundOf(painted(held.cover)), MivoBookCover::pastelFor(u"abc"_s, {}));
 }
