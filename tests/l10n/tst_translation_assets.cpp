@@ -31,11 +31,19 @@ class TestTranslationAssets : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void filesMatch();
     void listsHoldWhatTheCodeIndexes_data();
     void listsHoldWhatTheCodeIndexes();
     void persianUsesPersianLettersAndPunctuation();
 };
+
+void TestTranslationAssets::initTestCase() {
+    // Named, so that the test depends on the interface layer's assets in every build, whether or
+    // not the linker would otherwise keep them.
+    Q_INIT_RESOURCE(mivo_assets);
+    QVERIFY(QFile::exists(QStringLiteral(":/assets/translations/fa.json")));
+}
 
 void TestTranslationAssets::filesMatch() {
     const QJsonObject fa = asset("fa");
