@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config git ccache clang libclang-rt-14-dev clang-format
+    g++ cmake ninja-build pkg-config git ccache lld clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev
     qt6-webengine-dev qt6-httpserver-dev qt6-tools-dev qt6-l10n-tools
     qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev

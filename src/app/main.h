@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 class QMainWindow;
@@ -13,7 +15,7 @@ class MivoChannel;
 using HostSetup = std::function<void(QMainWindow& window, MivoChannel& channel)>;
 
 // Entry point of the application module: the host program hands over its arguments unchanged
-// and returns what this returns.
-int main(int argc, char** argv, const HostSetup& setupHost = {});
+// and returns what this returns. The one symbol the module exports.
+Q_DECL_EXPORT int main(int argc, char** argv, const HostSetup& setupHost = {});
 
 } // namespace mivo

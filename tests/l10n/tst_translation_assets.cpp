@@ -31,6 +31,7 @@ class TestTranslationAssets : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void filesMatch();
     void keysTheScreensName_data();
     void keysTheScreensName();
@@ -38,6 +39,13 @@ private slots:
     void listsHoldWhatTheCodeIndexes();
     void persianUsesPersianLettersAndPunctuation();
 };
+
+void TestTranslationAssets::initTestCase() {
+    // Named, so that the test depends on the interface layer's assets in every build, whether or
+    // not the linker would otherwise keep them.
+    Q_INIT_RESOURCE(mivo_assets);
+    QVERIFY(QFile::exists(QStringLiteral(":/assets/translations/fa.json")));
+}
 
 void TestTranslationAssets::filesMatch() {
     const QJsonObject fa = asset("fa");

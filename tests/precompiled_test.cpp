@@ -1,0 +1,1 @@
+// The source that builds the tests' precompiled headers (precompiled_test.h); nothing else.
