@@ -26,9 +26,13 @@ int mivoBarHeight(bool wide, bool largeTitle, bool subtitle) {
 }
 
 QMargins mivoBodyPadding(QWidget* context, const QMargins& insets) {
-    const int bar = BarInsetScope::find(context) ? BarInsetScope::of(context).height()
-                                                 : mivoBarHeight(mivoIsWide(context), false, false);
-    return insets + QMargins(0, bar, 0, 0);
+    if (!BarInsetScope::find(context))
+        return insets + QMargins(0, mivoBarHeight(mivoIsWide(context), false, false), 0, 0);
+    // A scroller lays its page out again when the bar changes; any other widget repaints.
+    const MivoBarInset& bar = qobject_cast<MivoScrollView*>(context)
+                                  ? BarInsetScope::of(qobject_cast<MivoScrollView*>(context))
+                                  : BarInsetScope::of(context);
+    return insets + QMargins(0, bar.height(), 0, 0);
 }
 
 QMargins mivoPagePadding(QWidget* context) {

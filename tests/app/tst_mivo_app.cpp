@@ -10,10 +10,10 @@
 #include "ui/mivo_colors.h"
 
 #include <QJsonArray>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace mivo;
 using namespace mivo::test;

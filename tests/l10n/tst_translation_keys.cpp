@@ -139,7 +139,9 @@ QStringList keyArguments(const QString& code) {
     QStringList arguments;
     for (const QRegularExpressionMatch& match : call.globalMatch(code)) {
         const QString argument = firstArgument(code, match.capturedEnd());
-        if (!argument.isEmpty()) // an editor's own text()
+        // An editor's own text() has no argument, and an accessibility node's text() takes a
+        // QAccessible::Text: neither asks a translation table.
+        if (!argument.isEmpty() && !argument.startsWith(QLatin1String("QAccessible::")))
             arguments.append(argument);
     }
     return arguments;

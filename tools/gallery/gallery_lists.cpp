@@ -63,8 +63,10 @@ public:
     }
 };
 
-MivoScrollView* sampleList(const AppStrings& strings, bool persian, int cellWidth) {
+MivoScrollView* sampleList(const AppStrings& strings, bool persian, int cellWidth,
+                           const QString& name) {
     auto* list = new MivoListView;
+    list->setAccessibleName(name);
     list->setModel(new SampleOrders(strings, persian, list));
     list->setDelegate(std::make_unique<SampleDelegate>());
     list->setRowHeight(56);
@@ -82,8 +84,12 @@ void GalleryPage::_addLongLists() {
     QBoxLayout* section = _section(_pick(u"فهرست‌های بلند"_s, u"Long lists"_s));
     QBoxLayout* row = _row(section);
     const AppStrings strings = AppStrings::load(locale());
-    row->addWidget(sampleList(strings, _persian, 0), 1);
-    row->addWidget(sampleList(strings, _persian, 150), 2);
+    row->addWidget(sampleList(strings, _persian, 0,
+                              _pick(u"سفارش‌ها، فهرست"_s, u"Orders, list"_s)),
+                   1);
+    row->addWidget(sampleList(strings, _persian, 150,
+                              _pick(u"سفارش‌ها، جدول"_s, u"Orders, grid"_s)),
+                   2);
 }
 
 } // namespace mivo

@@ -85,6 +85,7 @@ inline bool isInteractiveRole(QAccessible::Role role) {
     case QAccessible::ComboBox:
     case QAccessible::SpinBox:
     case QAccessible::EditableText:
+    case QAccessible::List:
         return true;
     default:
         return false;

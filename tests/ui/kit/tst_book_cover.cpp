@@ -2,8 +2,8 @@
 #include "kit_rendering.h"
 #include "l10n/direction_of.h"
 #include "png_image.h"
-#include "settle.h"
 #include "services/network_image_loader.h"
+#include "settle.h"
 #include "ui/kit/mivo_book_cover.h"
 #include "ui/mivo_text_style.h"
 
