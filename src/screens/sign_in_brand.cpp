@@ -641,6 +641,7 @@ BrandField::BrandField(MivoLockup* lockup, QWidget* parent)
     column->addWidget(_card, 1);
 
     auto* block = new QWidget(this);
+    _block = block;
     block->setMaximumWidth(560);
     auto* blockColumn = new QVBoxLayout(block);
     blockColumn->setContentsMargins(0, 0, 0, 0);
@@ -666,6 +667,13 @@ BrandField::BrandField(MivoLockup* lockup, QWidget* parent)
 
 void BrandField::setCounts(const LessonCounts& counts) {
     _chips->setCounts(counts);
+}
+
+void BrandField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The text and the chips keep their height; the card takes what is left.
+    const int blockWidth = std::min(560, width() - 96);
+    _block->setFixedHeight(_block->layout()->totalHeightForWidth(std::max(blockWidth, 100)));
 }
 
 void BrandField::paintEvent(QPaintEvent*) {

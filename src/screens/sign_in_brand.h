@@ -209,12 +209,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     PhraseHost* _host;
     PhraseCard* _card;
     LanguageChips* _chips;
     HeroButton* _hero;
+    QWidget* _block = nullptr;
 };
 
 // The phrase block above the narrow page's form, faded out in short slots.

@@ -195,6 +195,7 @@ void SignInScreen::resizeEvent(QResizeEvent*) {
     }
     if (_page)
         _page->setGeometry(rect());
+    _fitHeights();
 }
 
 void SignInScreen::paintEvent(QPaintEvent*) {
@@ -208,6 +209,7 @@ void SignInScreen::_layOut() {
     if (_page)
         dropLater(_page);
     _formWidget = nullptr;
+    _column = nullptr;
     _brand = nullptr;
     _hero = nullptr;
     const AppStrings strings = AppStrings::of(this);
@@ -271,17 +273,31 @@ void SignInScreen::_layOut() {
         _formSlot->setParent(content);
         column->addWidget(_formSlot);
         auto* holder = centred(content, 480, nullptr);
+        _column = holder;
         auto* scroll = scrollOf(holder, _page);
         auto* fill = new QVBoxLayout(_page);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(scroll);
-        // At least 480 high, the available height when larger.
-        holder->setMinimumHeight(std::max(480, height()));
         _replaceForm(false);
         QWidget::setTabOrder(_switch, _phoneField ? _phoneField->editor()
                                                   : static_cast<QWidget*>(_codeField));
     }
     _page->show();
+    _fitHeights();
+}
+
+void SignInScreen::_fitHeights() {
+    if (!_formSlot)
+        return;
+    // The form is never squeezed: the page scrolls instead.
+    const int formWidth =
+        _wide ? std::min(400, width() * 5 / 11 - 64) : std::min(480, width()) - 40;
+    const int formHeight = _formSlot->heightForWidth(std::max(formWidth, 200));
+    _formSlot->setMinimumHeight(formHeight);
+    if (!_wide && _column) {
+        // At least 480 high, the available height when larger.
+        _column->setMinimumHeight(std::max(480, height()));
+    }
 }
 
 void SignInScreen::_replaceForm(bool fade) {
@@ -417,6 +433,7 @@ void SignInScreen::_apply() {
     if (_error)
         _notice->setText(*_error);
     _primary->setLoading(_busy);
+    _fitHeights();
 }
 
 // --- Actions ---

@@ -86,6 +86,7 @@ private:
     QWidget* _form(bool wide);
     // Brings the form's elements in line with the state.
     void _apply();
+    void _fitHeights();
 
     QString _phone;
     QString _code;
@@ -102,6 +103,7 @@ private:
     QString _language;
     QWidget* _page = nullptr;
     QWidget* _formSlot = nullptr;
+    QWidget* _column = nullptr;
     QWidget* _formWidget = nullptr;
     MivoLink* _switch = nullptr;
     MivoTextField* _phoneField = nullptr;
