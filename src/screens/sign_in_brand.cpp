@@ -215,6 +215,7 @@ PhraseHost::PhraseHost(QWidget* owner)
     , _owner(owner)
     , _rotation(new QTimer(this)) {
     _rotation->setInterval(rotationMs);
+    _rotation->setTimerType(Qt::PreciseTimer);
     connect(_rotation, &QTimer::timeout, this, &PhraseHost::_tick);
     connect(&MivoMotion::instance(), &MivoMotion::reducedChanged, this, &PhraseHost::_restart);
     _restart();

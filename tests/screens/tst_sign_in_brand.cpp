@@ -1,7 +1,11 @@
 #include "l10n/app_strings.h"
 #include "screen_fixture.h"
 #include "screens/sign_in_brand.h"
+#include "ui/mivo_fonts.h"
 #include "ui/motion.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
 
 #include <QTimer>
 
@@ -17,6 +21,7 @@ class TestSignInBrand : public QObject {
 private slots:
     void orderRunsThroughTheLanguagesPhraseByPhrase();
     void greetingsAreWrittenAsTheirGlossedWords();
+    void everyHangulSyllableShownHasAGlyph();
     void select_data();
     void select();
     void selectRestartsTheRotation();
@@ -50,6 +55,23 @@ void TestSignInBrand::greetingsAreWrittenAsTheirGlossedWords() {
         QCOMPARE(greeting.text, words.join(u' ') + u'.');
         for (const GlossedWord& word : greeting.words)
             QVERIFY(!word.persian.isEmpty());
+    }
+}
+
+// The Korean face is cut down to the syllables shown: none of them may fall back to a box.
+void TestSignInBrand::everyHangulSyllableShownHasAGlyph() {
+    MivoFonts::ensureLoaded();
+    const QFontMetrics korean(QFont(MivoFonts::notoSerifKorean));
+    QVERIFY(QFontDatabase::families().contains(MivoFonts::notoSerifKorean));
+    QString shown = *lookOf(4).name();
+    for (int index = 0; index < phrasesPerLanguage; ++index) {
+        shown += phrase(4, index).text;
+        for (const GlossedWord& word : phrase(4, index).words)
+            shown += word.word;
+    }
+    for (const QChar c : shown) {
+        if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3)
+            QVERIFY2(korean.inFont(c), qPrintable(QString(c)));
     }
 }
 
