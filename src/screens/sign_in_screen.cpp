@@ -1,8 +1,570 @@
 #include "screens/sign_in_screen.h"
 
+#include "app/app_session.h"
+#include "app/mivo_links.h"
+#include "app/mivo_nav.h"
+#include "app/session_scope.h"
+#include "l10n/app_strings.h"
+#include "services/core_api.h"
+#include "services/core_api_exception.h"
+#include "services/records/course_summary.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/drop_later.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_latin_digits_formatter.h"
+#include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_lockup.h"
+#include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_text_field.h"
+#include "ui/kit/mivo_toast.h"
+#include "ui/mivo_colors.h"
+#include "ui/mivo_text.h"
+#include "ui/motion.h"
+#include "ui/widget_task.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
 namespace mivo {
 
+namespace {
+
+constexpr int stepFadeMs = 220;
+constexpr int countdownSeconds = 60;
+
+// Clear of the window's buttons: the top inset plus 8, at least 32. A desktop window has no
+// top inset of its own.
+int _topPad() {
+    const int topInset = 0;
+    return std::max(topInset + 8, 32);
+}
+
+QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+// Holds the forms of the two steps on top of each other while one fades into the other.
+class FormStack : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        int height = 0;
+        for (QWidget* form : _forms())
+            height = std::max(height, form->hasHeightForWidth() ? form->heightForWidth(width)
+                                                                : form->sizeHint().height());
+        return height;
+    }
+    QSize sizeHint() const override {
+        QSize size(0, 0);
+        for (QWidget* form : _forms())
+            size = size.expandedTo(form->sizeHint());
+        return size;
+    }
+    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(width())); }
+
+    void add(QWidget* form, bool fade) {
+        for (QWidget* old : _forms()) {
+            old->setEnabled(false);
+            old->setProperty("mivoLeaving", true);
+            if (!fade) {
+                dropLater(old);
+                continue;
+            }
+            auto* effect = new QGraphicsOpacityEffect(old);
+            old->setGraphicsEffect(effect);
+            auto* out = new QPropertyAnimation(effect, "opacity", old);
+            out->setDuration(stepFadeMs);
+            out->setStartValue(1.0);
+            out->setEndValue(0.0);
+            connect(out, &QPropertyAnimation::finished, old, &QWidget::deleteLater);
+            out->start();
+        }
+        form->setParent(this);
+        form->setGeometry(rect());
+        if (fade) {
+            auto* effect = new QGraphicsOpacityEffect(form);
+            effect->setOpacity(0);
+            form->setGraphicsEffect(effect);
+            auto* in = new QPropertyAnimation(effect, "opacity", form);
+            in->setDuration(stepFadeMs);
+            in->setStartValue(0.0);
+            in->setEndValue(1.0);
+            // The effect goes at the end: a form at rest paints directly.
+            connect(in, &QPropertyAnimation::finished, form,
+                    [form] { form->setGraphicsEffect(nullptr); });
+            in->start();
+        }
+        form->show();
+        updateGeometry();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (QWidget* form : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            form->setGeometry(rect());
+    }
+
+private:
+    QList<QWidget*> _forms() const {
+        QList<QWidget*> forms;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->property("mivoLeaving").toBool() || child->isVisible())
+                forms.append(child);
+        return forms;
+    }
+};
+
+// Lays the children of a column at most `maxWidth` wide, centred across the widget.
+QWidget* centred(QWidget* child, int maxWidth, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    child->setParent(holder);
+    child->setMaximumWidth(maxWidth);
+    child->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(child, 100);
+    row->addStretch(1);
+    return holder;
+}
+
+// Verifies the code, then lets the session load the account; the reload reports its own
+// failures through the session's phase.
+QCoro::Task<> verifyAndLoad(QPointer<AppSession> session, QString phone, QString code) {
+    co_await session->api().verifyOtp(phone, code);
+    if (session)
+        co_await session->reloadAccount();
+}
+
+} // namespace
+
 SignInScreen::SignInScreen(QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("SignInScreen"), std::nullopt, parent) {}
+    : QWidget(parent)
+    , _countdown(new QTimer(this)) {
+    _countdown->setInterval(1000);
+    connect(_countdown, &QTimer::timeout, this, &SignInScreen::_tick);
+    rebuild();
+    _loadCounts();
+}
+
+SignInScreen::~SignInScreen() {
+    _countdown->stop();
+}
+
+void SignInScreen::setCountdownInterval(int milliseconds) {
+    _countdown->setInterval(milliseconds);
+}
+
+void SignInScreen::rebuild() {
+    SessionScope::of(this); // rebuilds on every change of the session
+    const QString language = AppStrings::of(this).languageCode();
+    if (language != _language && _laidOut) {
+        _language = language;
+        _laidOut = false;
+        _layOut();
+    }
+    _language = language;
+}
+
+void SignInScreen::resizeEvent(QResizeEvent*) {
+    const bool wide = width() >= wideFrom;
+    if (!_laidOut || wide != _wide) {
+        _wide = wide;
+        _layOut();
+    }
+    if (_page)
+        _page->setGeometry(rect());
+    _fitHeights();
+}
+
+void SignInScreen::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), MivoColors::ink);
+}
+
+// --- Layout ---
+
+void SignInScreen::_layOut() {
+    _laidOut = true;
+    if (_page)
+        dropLater(_page);
+    _formWidget = nullptr;
+    _column = nullptr;
+    _brand = nullptr;
+    _hero = nullptr;
+    const AppStrings strings = AppStrings::of(this);
+
+    _page = new QWidget(this);
+    _page->setGeometry(rect());
+    const bool persian = strings.languageCode() == QLatin1String("fa");
+    _switch = new MivoLink(persian ? QStringLiteral("English") : QStringLiteral("فارسی"),
+                           MivoIcon::language);
+    connect(_switch, &MivoLink::tapped, this, [this] {
+        AppSession& session = SessionScope::read(this);
+        const bool toEnglish = AppStrings::of(this).languageCode() == QLatin1String("fa");
+        // The task ends at once; nothing runs after it.
+        [[maybe_unused]] QCoro::Task<> changed = session.changeLocale(
+            toEnglish ? QLocale(QLocale::English) : QLocale(QLocale::Persian, QLocale::Iran));
+    });
+
+    _formSlot = new FormStack;
+    if (_wide) {
+        auto* row = new QHBoxLayout(_page);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* start = new QWidget(_page);
+        auto* column = new QVBoxLayout(start);
+        column->setContentsMargins(32, _topPad(), 32, 24);
+        column->setSpacing(16);
+        _switch->setParent(start);
+        column->addWidget(_switch, 0, Qt::AlignTrailing);
+
+        auto* content = new QWidget;
+        auto* contentColumn = new QVBoxLayout(content);
+        contentColumn->setContentsMargins(0, 0, 0, 0);
+        contentColumn->addStretch(1);
+        contentColumn->addWidget(centred(_formSlot, 400, content));
+        contentColumn->addStretch(1);
+        column->addWidget(scrollOf(content, start), 1);
+        row->addWidget(start, 5);
+        _replaceForm(false); // the form before the brand field: it comes first in focus order
+
+        _brand = new signin::BrandField(new MivoLockup(strings.text(QStringLiteral("appName")), 40),
+                                        _page);
+        _brand->setCounts(_lessonCounts);
+        row->addWidget(_brand, 6);
+    } else {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(20, _topPad() - 8, 20, 24);
+        column->setSpacing(16);
+        auto* top = new QHBoxLayout;
+        top->addWidget(new MivoLockup(strings.text(QStringLiteral("appName")), 40, content), 0,
+                       Qt::AlignLeading | Qt::AlignVCenter);
+        top->addStretch(1);
+        _switch->setParent(content);
+        top->addWidget(_switch, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+        column->addLayout(top);
+        _hero = new signin::PhoneHero(content);
+        _hero->setCounts(_lessonCounts);
+        _hero->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        _hero->setMinimumHeight(0);
+        column->addWidget(_hero, 1);
+        _formSlot->setParent(content);
+        column->addWidget(_formSlot);
+        auto* holder = centred(content, 480, nullptr);
+        _column = holder;
+        auto* scroll = scrollOf(holder, _page);
+        auto* fill = new QVBoxLayout(_page);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(scroll);
+        _replaceForm(false);
+        QWidget::setTabOrder(_switch, _phoneField ? _phoneField->editor()
+                                                  : static_cast<QWidget*>(_codeField));
+    }
+    _page->show();
+    _fitHeights();
+}
+
+void SignInScreen::_fitHeights() {
+    if (!_formSlot)
+        return;
+    // The form is never squeezed: the page scrolls instead.
+    const int formWidth =
+        _wide ? std::min(400, width() * 5 / 11 - 64) : std::min(480, width()) - 40;
+    const int formHeight = _formSlot->heightForWidth(std::max(formWidth, 200));
+    _formSlot->setMinimumHeight(formHeight);
+    if (!_wide && _column) {
+        // At least 480 high, the available height when larger.
+        _column->setMinimumHeight(std::max(480, height()));
+    }
+}
+
+void SignInScreen::_replaceForm(bool fade) {
+    _formWidget = _form(_wide);
+    static_cast<FormStack*>(_formSlot)->add(_formWidget, fade && !MivoMotion::reduced());
+    _apply();
+}
+
+QWidget* SignInScreen::_form(bool wide) {
+    const AppStrings strings = AppStrings::of(this);
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _phoneField = nullptr;
+    _codeField = nullptr;
+    _resend = nullptr;
+    _differentPhone = nullptr;
+    _countdownText = nullptr;
+    _sample = nullptr;
+
+    auto* title = new DirectedText(strings.text(_codeSent ? QStringLiteral("signInCodeTitle")
+                                                          : QStringLiteral("signInWithPhone")),
+                                   mivoDisplay(this, wide ? 40 : 28).withLineHeight(1.35), form);
+    title->setHeading(true);
+    column->addWidget(title);
+    column->addSpacing(8);
+    _subtitle = new DirectedText(
+        QString(), MivoText::body().withSize(wide ? 16 : 15).withColor(MivoColors::muted), form);
+    column->addWidget(_subtitle);
+    column->addSpacing(wide ? 32 : 24);
+
+    if (!_codeSent) {
+        _subtitle->setText(strings.text(wide ? QStringLiteral("signInSubtitle")
+                                             : QStringLiteral("signInSubtitleShort")));
+        _phoneField = new MivoTextField(1, 1, form);
+        _phoneField->setLabel(strings.text(QStringLiteral("phoneNumber")));
+        _phoneField->setHint(strings.text(QStringLiteral("phoneExample")));
+        _phoneField->setNote(strings.text(QStringLiteral("codeBySms")));
+        _phoneField->setLeadingIcon(MivoIcon::deviceMobile);
+        _phoneField->setTextDirection(Qt::LeftToRight);
+        _phoneField->setTextAlignment(Qt::AlignLeft);
+        _phoneField->setFormatters({MivoLatinDigitsFormatter()});
+        _phoneField->setAutofocus(wide);
+        _phoneField->setText(_phone);
+        _phoneField->editor()->setInputMethodHints(
+            Qt::ImhDialableCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+        connect(_phoneField, &MivoTextField::textEdited, this,
+                [this](const QString& text) { _phone = text; });
+        connect(_phoneField, &MivoTextField::submitted, this, [this] {
+            if (!_busy)
+                _requestCode();
+        });
+        column->addWidget(_phoneField);
+    } else {
+        _codeField = new MivoOtpField(strings.text(QStringLiteral("oneTimeCode")), 6, form);
+        _codeField->setPersianDigits(strings.languageCode() == QLatin1String("fa"));
+        _codeField->setAutofocus(true);
+        _codeField->setText(_code);
+        connect(_codeField->editor(), &QLineEdit::textChanged, this,
+                [this] { _code = _codeField ? _codeField->text() : _code; });
+        connect(_codeField, &MivoOtpField::completed, this, [this] {
+            _code = _codeField->text();
+            _verify();
+        });
+        column->addWidget(_codeField, 0, Qt::AlignLeading);
+        column->addSpacing(12);
+        auto* row = new QHBoxLayout;
+        _countdownText =
+            new DirectedText(QString(), MivoText::small().withColor(MivoColors::muted), form);
+        _resend = new MivoLink(strings.text(QStringLiteral("resendCode")), std::nullopt, form);
+        _differentPhone =
+            new MivoLink(strings.text(QStringLiteral("differentPhone")), std::nullopt, form);
+        connect(_resend, &MivoLink::tapped, this, &SignInScreen::_requestCode);
+        connect(_differentPhone, &MivoLink::tapped, this, &SignInScreen::_useDifferentPhone);
+        row->addWidget(_countdownText, 0, Qt::AlignLeading | Qt::AlignVCenter);
+        row->addWidget(_resend, 0, Qt::AlignLeading | Qt::AlignVCenter);
+        row->addStretch(1);
+        row->addWidget(_differentPhone, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+        column->addLayout(row);
+    }
+
+    column->addSpacing(16);
+    _notice = new MivoNotice(MivoIcon::alertCircle, QString(), true, nullptr, form);
+    column->addWidget(_notice);
+    column->addSpacing(16);
+
+    _primary = new MivoButton(
+        strings.text(_codeSent ? QStringLiteral("verifyAndContinue") : QStringLiteral("sendCode")),
+        MivoButtonKind::primary, form);
+    _primary->setExpand(true);
+    connect(_primary, &MivoButton::tapped, this,
+            _codeSent ? &SignInScreen::_verify : &SignInScreen::_requestCode);
+    column->addWidget(_primary);
+
+    if (!wide && !_codeSent) {
+        column->addSpacing(12);
+        _sample = new MivoButton(strings.text(QStringLiteral("sampleLesson")),
+                                 MivoButtonKind::ghost, form);
+        _sample->setIcon(MivoIcon::playerPlay);
+        _sample->setExpand(true);
+        connect(_sample, &MivoButton::tapped, this,
+                [this] { MivoNav::read(this).go(MivoLinks::sample()); });
+        column->addWidget(_sample);
+    }
+    column->addStretch(1);
+    return form;
+}
+
+void SignInScreen::_apply() {
+    const AppStrings strings = AppStrings::of(this);
+    if (_phoneField)
+        _phoneField->setEnabled(!_busy);
+    if (_codeField) {
+        _codeField->setEnabled(!_busy);
+        _codeField->setError(_codeInvalid);
+        _subtitle->setText(
+            strings.text(QStringLiteral("codeSentTo"),
+                         {{QStringLiteral("phone"), _maskedPhone(strings, _phone)}}));
+    }
+    if (_countdownText) {
+        _countdownText->setVisible(_secondsLeft >= 1);
+        _countdownText->setText(
+            strings.text(QStringLiteral("resendCodeIn"),
+                         {{QStringLiteral("time"), _clock(strings, _secondsLeft)}}));
+        _resend->setVisible(_secondsLeft < 1);
+        _resend->setEnabled(!_busy);
+        _differentPhone->setEnabled(!_busy);
+    }
+    if (_sample)
+        _sample->setEnabled(!_busy);
+    _notice->setVisible(_error.has_value());
+    if (_error)
+        _notice->setText(*_error);
+    _primary->setLoading(_busy);
+    _fitHeights();
+}
+
+// --- Actions ---
+
+void SignInScreen::_loadCounts() {
+    runFor(
+        this, SessionScope::read(this).api().courses(),
+        [](SignInScreen& screen, QList<CourseSummary> courses) {
+            QHash<QString, int> counts;
+            for (const CourseSummary& course : courses) {
+                const LanguageLook look =
+                    LanguageLook::of({course.code(), course.skillName(), course.title()});
+                if (!look.name())
+                    continue;
+                counts[*look.name()] += course.lessonCount();
+            }
+            screen._lessonCounts = counts;
+            if (screen._brand)
+                screen._brand->setCounts(counts);
+            if (screen._hero)
+                screen._hero->setCounts(counts);
+        },
+        [](SignInScreen&, std::exception_ptr) {
+            // Without the catalogue the brand panel simply shows no counts.
+        });
+}
+
+void SignInScreen::_requestCode() {
+    const QString phone = _phone.trimmed();
+    if (phone.isEmpty())
+        return;
+    _busy = true;
+    _error.reset();
+    _apply();
+    runFor(
+        this, SessionScope::read(this).api().startOtp(phone),
+        [](SignInScreen& screen) { screen._requested(true, nullptr); },
+        [](SignInScreen& screen, std::exception_ptr failure) {
+            screen._requested(false, failure);
+        });
+}
+
+void SignInScreen::_requested(bool succeeded, std::exception_ptr failure) {
+    _busy = false;
+    if (!succeeded) {
+        _error = AppStrings::of(this).error(failure);
+        _apply();
+        return;
+    }
+    const bool stepChanges = !_codeSent;
+    _codeSent = true;
+    _codeInvalid = false;
+    _code.clear();
+    _startCountdown();
+    if (stepChanges)
+        _replaceForm(true);
+    else {
+        _codeField->setText(QString());
+        _apply();
+    }
+    showMivoToast(this, AppStrings::of(this).text(QStringLiteral("otpSentNotice")));
+}
+
+void SignInScreen::_startCountdown() {
+    _countdown->stop();
+    _secondsLeft = countdownSeconds;
+    _countdown->start();
+}
+
+void SignInScreen::_tick() {
+    if (_secondsLeft <= 1) {
+        _countdown->stop();
+        _secondsLeft = 0;
+    } else {
+        --_secondsLeft;
+    }
+    _apply();
+}
+
+void SignInScreen::_verify() {
+    if (_code.size() != 6 || _busy)
+        return;
+    AppSession& session = SessionScope::read(this);
+    _busy = true;
+    _error.reset();
+    _codeInvalid = false;
+    _apply();
+    runFor(
+        this, verifyAndLoad(QPointer<AppSession>(&session), _phone.trimmed(), _code.trimmed()),
+        [](SignInScreen& screen) { screen._verified(nullptr); },
+        [](SignInScreen& screen, std::exception_ptr failure) { screen._verified(failure); });
+}
+
+void SignInScreen::_verified(std::exception_ptr failure) {
+    _busy = false;
+    if (failure) {
+        _error = AppStrings::of(this).error(failure);
+        _codeInvalid = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const CoreApiException& refused) {
+            _codeInvalid = refused.code() == QStringLiteral("invalid_code");
+        } catch (...) {
+        }
+    }
+    _apply();
+}
+
+void SignInScreen::_useDifferentPhone() {
+    _codeSent = false;
+    _error.reset();
+    _codeInvalid = false;
+    _countdown->stop();
+    _secondsLeft = 0;
+    _code.clear();
+    _replaceForm(true);
+}
+
+// --- Texts ---
+
+QString SignInScreen::_clock(const AppStrings& strings, int secondsLeft) {
+    const QString text = QString::number(secondsLeft / 60) + u':' +
+                         QStringLiteral("%1").arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
+    return strings.number(text);
+}
+
+QString SignInScreen::_maskedPhone(const AppStrings& strings, const QString& phone) {
+    QString shown = phone.trimmed();
+    if (shown.size() > 6)
+        shown = shown.left(4) + QStringLiteral(" \u2022\u2022\u2022 ") + shown.right(4);
+    return QStringLiteral("\u2066") + strings.number(shown) + QStringLiteral("\u2069");
+}
 
 } // namespace mivo

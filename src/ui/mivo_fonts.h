@@ -12,6 +12,8 @@ inline const QString vazirmatn = QStringLiteral("Vazirmatn");
 inline const QString nunito = QStringLiteral("Nunito");
 // Display text in English and all text in the language being learned.
 inline const QString notoSerif = QStringLiteral("Noto Serif");
+// The Hangul of the language being learned, in the same serif style (only the syllables shown).
+inline const QString notoSerifKorean = QStringLiteral("Noto Serif KR");
 // The display face of the Persian interface (the "Morabba" role): Noto Kufi Arabic, a free
 // geometric Kufi face in the same spirit, since the Morabba files are not available.
 inline const QString persianDisplay = QStringLiteral("Noto Kufi Arabic");

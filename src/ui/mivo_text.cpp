@@ -54,8 +54,8 @@ MivoTextStyle mivoDisplay(const QWidget* context, qreal size, QColor color) {
 }
 
 MivoTextStyle mivoTarget(qreal size, QColor color) {
-    return MivoTextStyle({MivoFonts::notoSerif, MivoFonts::vazirmatn}, size, QFont::Medium, 1.25,
-                         color);
+    return MivoTextStyle({MivoFonts::notoSerif, MivoFonts::notoSerifKorean, MivoFonts::vazirmatn},
+                         size, QFont::Medium, 1.25, color);
 }
 
 } // namespace mivo

@@ -96,6 +96,8 @@ void TestMivoApp::showAboutOnlyWhenReady() {
     QFETCH(bool, signedIn);
     QFETCH(QString, uri);
     AppRoot app(signedIn);
+    if (!signedIn) // the sign-in page's catalogue load ends before the client goes
+        QTRY_VERIFY(!app.fake.requestsTo("/api/v1/courses").isEmpty());
     app.channel.invoke(QStringLiteral("showAbout"));
     QCOMPARE(app.uri(), uri);
     app.channel.invoke(QStringLiteral("somethingElse"));

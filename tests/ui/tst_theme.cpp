@@ -149,7 +149,8 @@ void TestTheme::displayFollowsTheInterfaceLanguage() {
     // The fixed styles and the target style do not follow the language.
     QCOMPARE(MivoText::body(), body);
     QCOMPARE(mivoTarget(22), target);
-    QCOMPARE(target.families(), QStringList({MivoFonts::notoSerif, MivoFonts::vazirmatn}));
+    QCOMPARE(target.families(),
+             QStringList({MivoFonts::notoSerif, MivoFonts::notoSerifKorean, MivoFonts::vazirmatn}));
 }
 
 void TestTheme::assetFontsDrawTheStyles_data() {

@@ -24,6 +24,7 @@ NUNITO = "@fontsource/nunito@5.3.0"
 NOTO_SERIF = "@fontsource/noto-serif@5.3.0"
 NOTO_KUFI = "@fontsource/noto-kufi-arabic@5.3.0"
 TABLER = "@tabler/icons-webfont@3.49.0"
+NOTO_SERIF_KR = "@fontsource/noto-serif-kr@5.3.0"
 
 WEIGHT_NAMES = {400: "Regular", 500: "Medium", 600: "SemiBold", 700: "Bold", 800: "ExtraBold"}
 
@@ -58,6 +59,10 @@ OUTLINE_ICONS = {
     0xFB65: "shopping-cart-plus",
 }
 FILLED_ICONS = {0xFA88: "bookmark"}
+
+# The Korean the sign-in page shows (its phrases and the language's native name): the Hangul face
+# of the target-language style keeps only these syllables, which keeps it a few kilobytes.
+KOREAN_SHOWN = "매일 조금씩. 안녕하세요, 저는 사라입니다. 정말 감사합니다. 커피 한 잔 주세요. 한국어"
 ICON_FAMILY = "MivoIcons"
 
 
@@ -128,6 +133,16 @@ def make_icon_font(tabler, licences):
     shutil.copy(tabler / "LICENSE", licences / "TablerIcons-LICENSE.txt")
 
 
+def make_korean_font(folder, licences):
+    """Noto Serif KR, medium, subset to the Hangul the interface shows."""
+    font = subset_font(folder / "files" / "noto-serif-kr-korean-500-normal.woff2",
+                       {ord(c) for c in KOREAN_SHOWN if "\uac00" <= c <= "\ud7a3"})
+    set_names(font, "Noto Serif KR", "Medium")
+    font.flavor = "woff2"
+    font.save(FONTS / "NotoSerifKR-Medium.woff2")
+    shutil.copy(folder / "LICENSE", licences / "NotoSerifKR-OFL.txt")
+
+
 def main():
     if FONTS.exists():
         shutil.rmtree(FONTS)
@@ -153,6 +168,7 @@ def main():
             shutil.copy(folder / "LICENSE", licences / f"{file_family}-OFL.txt")
 
         make_icon_font(npm_pack(TABLER, scratch), licences)
+        make_korean_font(npm_pack(NOTO_SERIF_KR, scratch), licences)
 
     for path in sorted(FONTS.rglob("*.*")):
         print(f"{path.stat().st_size:>8}  {path.relative_to(ROOT)}")

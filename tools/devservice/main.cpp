@@ -36,7 +36,9 @@ int main(int argc, char* argv[]) {
     // The one-time codes go to this console, as a real service would send them by text message.
     const auto printCode = [&out](const QString& purpose, const QString& phone,
                                   const QString& code) {
-        out << "One-time " << purpose << " code for " << phone << ": " << code << Qt::endl;
+        // Set apart from the application's own output, which shares the terminal.
+        out << "\n>>> One-time " << purpose << " code for " << phone << ": " << code << " <<<\n"
+            << Qt::endl;
     };
     try {
         mivo::dev::DevService service(QStringLiteral(MIVO_DEVSERVICE_DIR), quint16(port),

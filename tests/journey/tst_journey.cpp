@@ -1,0 +1,144 @@
+// A learner's way through the application: the real root in a window against the development
+// service, typed into and pressed through the widgets' own events.
+
+#include "app/app_session.h"
+#include "app/mivo_app.h"
+#include "app/mivo_channel.h"
+#include "app/mivo_navigator.h"
+#include "await.h"
+#include "dev_service.h"
+#include "kit_input.h"
+#include "screens/sign_in_screen.h"
+#include "services/core_api.h"
+#include "services/memory_secure_store.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_text_field.h"
+#include "ui/motion.h"
+
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace mivo;
+using namespace mivo::test;
+
+namespace {
+
+// The application as a person meets it: a window with the root, over the development service on
+// a free port whose text messages (the one-time codes) arrive here.
+struct Journey {
+    QString lastCode; // the last text message, as the service's console shows it
+    dev::DevService service{
+        QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
+        [this](const QString&, const QString&, const QString& code) { lastCode = code; }};
+    QTemporaryDir folder;
+    QSettings preferences{folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat};
+    CoreApi api{service.baseUrl(), std::make_unique<MemorySecureStore>()};
+    MivoChannel channel;
+    QWidget window;
+    MivoApp* root = new MivoApp(api, preferences, channel, &window);
+
+    Journey() {
+        MivoMotion::setReduced(true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+        window.resize(1280, 800);
+        window.show();
+    }
+    ~Journey() { MivoMotion::setReduced(false); }
+
+    QString page() const { return root->navigator().pageNames().value(0); }
+    SignInScreen* signIn() const { return window.findChild<SignInScreen*>(); }
+
+    // --- one helper per kind of step ---
+
+    bool waitForPage(const QString& key) {
+        return QTest::qWaitFor([this, key] { return page() == key; }, 10000);
+    }
+    // Replaces what the field holds, as select-all and typing do.
+    void type(QWidget* editor, const QString& text) {
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        typeText(editor, text);
+    }
+    void press(MivoPressable* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    bool waitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, 10000);
+    }
+
+    // --- steps built from them ---
+
+    // Asks for a code for the phone and types the one the service sent (or `code`).
+    bool signInWith(const QString& phone, const std::optional<QString>& code = std::nullopt) {
+        if (!waitForPage(QStringLiteral("sign-in")))
+            return false;
+        type(signIn()->phoneField()->editor(), phone);
+        press(signIn()->primaryButton());
+        if (!waitFor([this] { return signIn()->codeSent() && !signIn()->isBusy(); }))
+            return false;
+        type(signIn()->codeField()->editor(), code.value_or(lastCode));
+        return true;
+    }
+
+    // A learner who signed in before and completed the profile, made through the service.
+    void completeLearner(const QString& phone) {
+        CoreApi client(service.baseUrl(), std::make_unique<MemorySecureStore>());
+        await(client.startOtp(phone));
+        await(client.verifyOtp(phone, lastCode));
+        ProfileUpdate profile;
+        profile.firstName = QStringLiteral("سارا");
+        profile.lastName = QStringLiteral("رادمنش");
+        await(client.updateProfile(profile));
+    }
+
+    void signOut() { await(root->session().signOut()); }
+};
+
+} // namespace
+
+class TestJourney : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signIn();
+};
+
+void TestJourney::signIn() {
+    Journey journey;
+    QVERIFY(journey.service.port() != 0);
+    QVERIFY(journey.waitForPage(QStringLiteral("sign-in")));
+
+    // Switching the language flips the layout direction.
+    QCOMPARE(journey.root->layoutDirection(), Qt::RightToLeft);
+    journey.press(journey.signIn()->languageSwitch());
+    QVERIFY(journey.waitFor([&] { return journey.root->layoutDirection() == Qt::LeftToRight; }));
+    QCOMPARE(journey.signIn()->languageSwitch()->label(), QStringLiteral("فارسی"));
+    journey.press(journey.signIn()->languageSwitch());
+    QVERIFY(journey.waitFor([&] { return journey.root->layoutDirection() == Qt::RightToLeft; }));
+
+    // A wrong code marks the boxes and keeps the page.
+    QVERIFY(journey.signInWith(QStringLiteral("09120000001"), QStringLiteral("000000")));
+    QVERIFY(journey.waitFor([&] { return journey.signIn()->codeInvalid(); }));
+    QCOMPARE(journey.page(), QStringLiteral("sign-in"));
+
+    // The right one signs the new learner in, who is asked for a profile.
+    journey.press(journey.signIn()->differentPhoneLink());
+    QVERIFY(journey.signInWith(QStringLiteral("09120000001")));
+    QVERIFY(journey.waitForPage(QStringLiteral("setup-profile")));
+
+    // A learner with a complete profile lands on the home page.
+    journey.signOut();
+    journey.completeLearner(QStringLiteral("09120000002"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000002")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+}
+
+QTEST_MAIN(TestJourney)
+#include "tst_journey.moc"

@@ -1,0 +1,380 @@
+#include "app_root.h"
+#include "kit_input.h"
+#include "l10n/app_strings.h"
+#include "screen_fixture.h"
+#include "screens/sign_in_screen.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/hero_button.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_text_field.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextLayout>
+
+using namespace mivo;
+using namespace mivo::test;
+
+Q_DECLARE_METATYPE(mivo::test::FakeReply)
+
+namespace {
+
+const AppStrings& persian() {
+    static const AppStrings strings = AppStrings::load(QLocale(QLocale::Persian, QLocale::Iran));
+    return strings;
+}
+
+const AppStrings& english() {
+    static const AppStrings strings = AppStrings::load(QLocale(QLocale::English));
+    return strings;
+}
+
+// The sign-in page of a signed-out root over the fake service.
+struct SignInPage {
+    AppRoot root;
+    SignInScreen* screen = nullptr;
+
+    explicit SignInPage(QSize size = QSize(1280, 800), bool persianInterface = true)
+        : root(false, size) {
+        if (!persianInterface)
+            await(root.root->session().changeLocale(QLocale(QLocale::English)));
+        [[maybe_unused]] const bool shown = QTest::qWaitFor(
+            [this] { return (screen = root.window.findChild<SignInScreen*>()) != nullptr; });
+    }
+
+    void typePhone(const QString& phone) {
+        screen->phoneField()->editor()->setFocus();
+        typeText(screen->phoneField()->editor(), phone);
+    }
+    void typeCode(const QString& code) {
+        screen->codeField()->editor()->setFocus();
+        typeText(screen->codeField()->editor(), code);
+    }
+    void press(MivoPressable* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    // Sends a code for the phone and waits for the code step.
+    bool reachCodeStep(const QString& phone = QStringLiteral("09121234567")) {
+        root.fake.set("POST", "/api/v1/auth/start", FakeReply::json(QJsonObject{}));
+        typePhone(phone);
+        press(screen->primaryButton());
+        return QTest::qWaitFor([this] { return screen->codeSent() && !screen->isBusy(); });
+    }
+};
+
+} // namespace
+
+class TestSignInScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void maskedPhone_data();
+    void maskedPhone();
+    void clock_data();
+    void clock();
+    void maskedPhoneReadsLeftToRightInPersianText();
+    void layoutByWidth_data();
+    void layoutByWidth();
+    void failingCatalogueLeavesNoCounts();
+    void countsPerLanguageFromTheCatalogue();
+    void blankPhoneSendsNothing();
+    void sentCodeStartsTheCountdown();
+    void verifyFailures_data();
+    void verifyFailures();
+    void incompleteCodeDoesNotVerify();
+    void differentPhoneKeepsTheNumber();
+    void failedRequestShowsTheError();
+};
+
+void TestSignInScreen::maskedPhone_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("eight, trimmed, Persian")
+        << true << "  12345678  " << QStringLiteral("۱۲۳۴ \u2022\u2022\u2022 ۵۶۷۸");
+    QTest::newRow("eight, English")
+        << false << "12345678" << QStringLiteral("1234 \u2022\u2022\u2022 5678");
+    QTest::newRow("seven overlaps")
+        << false << "1234567" << QStringLiteral("1234 \u2022\u2022\u2022 4567");
+    QTest::newRow("six whole") << false << "123456" << QStringLiteral("123456");
+    QTest::newRow("six whole, Persian") << true << " 123456" << QStringLiteral("۱۲۳۴۵۶");
+}
+
+void TestSignInScreen::maskedPhone() {
+    QFETCH(bool, persianInterface);
+    QFETCH(QString, phone);
+    QFETCH(QString, shown);
+    QCOMPARE(SignInScreen::_maskedPhone(persianInterface ? persian() : english(), phone),
+             QStringLiteral("\u2066") + shown + QStringLiteral("\u2069"));
+}
+
+void TestSignInScreen::clock_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("minute") << false << 60 << "1:00";
+    QTest::newRow("59") << false << 59 << "0:59";
+    QTest::newRow("5") << false << 5 << "0:05";
+    QTest::newRow("0") << false << 0 << "0:00";
+    QTest::newRow("Persian digits") << true << 60 << QStringLiteral("۱:۰۰");
+}
+
+void TestSignInScreen::clock() {
+    QFETCH(bool, persianInterface);
+    QFETCH(int, seconds);
+    QFETCH(QString, shown);
+    QCOMPARE(SignInScreen::_clock(persianInterface ? persian() : english(), seconds), shown);
+}
+
+// Inside right-to-left Persian text the isolated number keeps its own order: its first digit
+// stands left of its last one.
+void TestSignInScreen::maskedPhoneReadsLeftToRightInPersianText() {
+    const QString masked = SignInScreen::_maskedPhone(persian(), QStringLiteral("09121234567"));
+    const QString sentence = persian().text(QStringLiteral("codeSentTo"), {{"phone", masked}});
+    QVERIFY(sentence.contains(masked));
+    QTextLayout layout(sentence, QFont());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(2000);
+    layout.endLayout();
+    const int start = int(sentence.indexOf(masked)) + 1; // past U+2066
+    const qreal first = line.cursorToX(start + 1);       // inside "۰۹۱۲"
+    const qreal bullets = line.cursorToX(start + 6);     // between the bullets
+    const qreal last = line.cursorToX(start + 10);       // inside "۴۵۶۷"
+    QVERIFY2(first < bullets && bullets < last,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(first).arg(bullets).arg(last)));
+    // And the number sits inside the Persian words, which run from the right.
+    const qreal sentenceStart = line.cursorToX(0);
+    QVERIFY(sentenceStart > last);
+}
+
+void TestSignInScreen::layoutByWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("899 rtl") << 899 << int(Qt::RightToLeft) << false;
+    QTest::newRow("900 rtl") << 900 << int(Qt::RightToLeft) << true;
+    QTest::newRow("899 ltr") << 899 << int(Qt::LeftToRight) << false;
+    QTest::newRow("900 ltr") << 900 << int(Qt::LeftToRight) << true;
+}
+
+void TestSignInScreen::layoutByWidth() {
+    QFETCH(int, width);
+    QFETCH(int, direction);
+    QFETCH(bool, wide);
+    ScreenFixture fixture({.phase = SessionPhase::signedOut, .account = std::nullopt});
+    fixture.setDirection(Qt::LayoutDirection(direction));
+    auto* screen = fixture.make<SignInScreen>();
+    fixture.show(QSize(width, 760));
+    QCOMPARE(screen->isWide(), wide);
+    QCOMPARE(screen->brandField() != nullptr, wide);
+    QCOMPARE(screen->phoneHero() != nullptr, !wide);
+
+    const auto xOf = [&](QWidget* widget) { return widget->mapTo(&fixture.window, QPoint()).x(); };
+    const bool rtl = direction == Qt::RightToLeft;
+    QWidget* form = screen->form();
+    if (wide) {
+        // 5 to 6: the form's column on the start side, the brand field on the end side.
+        signin::BrandField* brand = screen->brandField();
+        QVERIFY(qAbs(brand->width() - width * 6 / 11) <= 2);
+        QCOMPARE(xOf(brand) < xOf(form), rtl);
+        QVERIFY(form->width() <= 400);
+        QVERIFY(brand->hero()->isVisible());
+    } else {
+        QVERIFY(form->width() <= 480);
+        QVERIFY(screen->phoneHero()->isVisible());
+        // The hero stands above the form.
+        QVERIFY(screen->phoneHero()->mapTo(&fixture.window, QPoint()).y() <
+                form->mapTo(&fixture.window, QPoint()).y());
+    }
+    // The language switch is at the end side, above the form.
+    QWidget* toggle = screen->languageSwitch();
+    QVERIFY(toggle->isVisible());
+    QCOMPARE(xOf(toggle) + toggle->width() / 2 < xOf(form) + form->width() / 2, rtl);
+    // Focus order: the language switch, then the phone field.
+    QWidget* next = toggle->nextInFocusChain();
+    while (next && next->focusPolicy() == Qt::NoFocus)
+        next = next->nextInFocusChain();
+    QCOMPARE(next, screen->phoneField()->editor());
+    QTest::qWait(300); // the catalogue's request fails before the fixture goes
+}
+
+void TestSignInScreen::failingCatalogueLeavesNoCounts() {
+    // The fixture's client reaches no service: the catalogue fails by transport.
+    ScreenFixture fixture({.phase = SessionPhase::signedOut, .account = std::nullopt});
+    auto* screen = fixture.make<SignInScreen>();
+    fixture.show(QSize(1200, 800));
+    QTest::qWait(300);
+    QVERIFY(!screen->lessonCounts());
+    QVERIFY(!screen->error());
+    for (signin::LanguageChip* chip : screen->brandField()->chips()->chips()) {
+        QVERIFY(!chip->inputs().subLabel);
+        QCOMPARE(chip->targetOpacity(), chip->inputs().selected ? 1.0 : 0.6);
+    }
+    QVERIFY(screen->primaryButton()->isEnabled());
+}
+
+void TestSignInScreen::countsPerLanguageFromTheCatalogue() {
+    AppRoot root(false);
+    const auto course = [](const char* code, const char* title, int lessons) {
+        return QJsonObject{{"id", code + QString::number(lessons)},
+                           {"code", code},
+                           {"title", title},
+                           {"lesson_count", lessons}};
+    };
+    root.fake.on(
+        "GET", "/api/v1/courses",
+        FakeReply::json(QJsonArray{course("sv", "Svenska A1", 12), course("sv", "Svenska A2", 8),
+                                   course("xx", "Klingon", 40), course("de", "Deutsch", 0)}));
+    // A new page loads the counts when it is made.
+    await(root.root->session().changeLocale(QLocale(QLocale::English)));
+    auto* screen = new SignInScreen(root.root);
+    screen->resize(1200, 800);
+    screen->show();
+    QVERIFY(QTest::qWaitFor([screen] { return screen->lessonCounts().has_value(); }));
+    const QHash<QString, int> expected{{"Svenska", 20}, {"Deutsch", 0}};
+    QCOMPARE(*screen->lessonCounts(), expected);
+    const QList<signin::LanguageChip*> chips = screen->brandField()->chips()->chips();
+    QCOMPARE(chips[0]->inputs().subLabel, std::optional<QString>("20 lessons"));
+    QCOMPARE(chips[2]->inputs().subLabel, std::optional<QString>("Soon"));
+    QVERIFY(chips[2]->inputs().soon);
+    QCOMPARE(chips[2]->targetOpacity(), 0.4);
+    QCOMPARE(chips[3]->inputs().subLabel, std::optional<QString>("Soon"));
+    delete screen;
+}
+
+void TestSignInScreen::blankPhoneSendsNothing() {
+    SignInPage page;
+    page.typePhone(QStringLiteral("   "));
+    page.press(page.screen->primaryButton());
+    QTest::qWait(100);
+    QVERIFY(page.root.fake.requestsTo("/api/v1/auth/start").isEmpty());
+    QVERIFY(!page.screen->isBusy());
+    QVERIFY(!page.screen->error());
+    QVERIFY(!page.screen->notice()->isVisible());
+}
+
+void TestSignInScreen::sentCodeStartsTheCountdown() {
+    SignInPage page(QSize(1280, 800), false);
+    page.screen->setCountdownInterval(20);
+    QVERIFY(page.reachCodeStep(QStringLiteral(" 12345678 ")));
+    const QList<FakeRequest> sent = page.root.fake.requestsTo("/api/v1/auth/start");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(sent[0].body)["phone"].toString(), "12345678");
+    QVERIFY(page.screen->subtitle()->text().contains(
+        QStringLiteral("\u20661234 \u2022\u2022\u2022 5678\u2069")));
+    // Counting down from a minute, the resend link in its place at 0.
+    QVERIFY(page.screen->secondsLeft() > 40);
+    QVERIFY(page.screen->countdownText()->isVisible());
+    QVERIFY(!page.screen->resendLink()->isVisible());
+    QVERIFY(QTest::qWaitFor([&page] { return page.screen->secondsLeft() == 0; }, 5000));
+    QVERIFY(!page.screen->countdownText()->isVisible());
+    QVERIFY(page.screen->resendLink()->isVisible());
+
+    // A failed resend keeps the step, the code and the link.
+    page.typeCode(QStringLiteral("123"));
+    page.root.fake.set("POST", "/api/v1/auth/start",
+                       FakeReply::json(QJsonObject{{"code", "too_many_attempts"}}, 429));
+    page.press(page.screen->resendLink());
+    QVERIFY(QTest::qWaitFor([&page] { return page.screen->error().has_value(); }));
+    QVERIFY(page.screen->codeSent());
+    QCOMPARE(page.screen->codeField()->text(), "123");
+    QVERIFY(page.screen->resendLink()->isVisible());
+    QVERIFY(page.screen->notice()->isVisible());
+
+    // A successful resend restarts the minute and empties the boxes.
+    page.screen->setCountdownInterval(1000);
+    page.root.fake.set("POST", "/api/v1/auth/start", FakeReply::json(QJsonObject{}));
+    page.press(page.screen->resendLink());
+    QVERIFY(QTest::qWaitFor([&page] { return !page.screen->error() && !page.screen->isBusy(); }));
+    QCOMPARE(page.screen->secondsLeft(), 60);
+    QCOMPARE(page.screen->countdownText()->text(), "Resend code in 1:00");
+    QCOMPARE(page.screen->codeField()->text(), "");
+}
+
+void TestSignInScreen::verifyFailures_data() {
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("messageKey");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("invalid code") << FakeReply::json(QJsonObject{{"code", "invalid_code"}}, 400)
+                                  << "errorInvalidCode" << true;
+    QTest::newRow("other refusal")
+        << FakeReply::json(QJsonObject{{"code", "too_many_attempts"}}, 429) << "" << false;
+    FakeReply late = FakeReply::json(QJsonObject{});
+    late.delay = std::chrono::milliseconds(3000);
+    QTest::newRow("time-out") << late << "errorTimeout" << false;
+}
+
+void TestSignInScreen::verifyFailures() {
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, messageKey);
+    QFETCH(bool, marked);
+    SignInPage page;
+    QVERIFY(page.reachCodeStep());
+    page.root.fake.set("POST", "/api/v1/auth/verify", reply);
+    page.typeCode(QStringLiteral("123456")); // the sixth digit verifies
+    QVERIFY(page.screen->isBusy());
+    QVERIFY(QTest::qWaitFor([&page] { return !page.screen->isBusy(); }, 8000));
+    QCOMPARE(page.root.fake.requestsTo("/api/v1/auth/verify").size(), 1);
+    QCOMPARE(page.screen->codeInvalid(), marked);
+    QVERIFY(page.screen->error());
+    if (!messageKey.isEmpty())
+        QCOMPARE(*page.screen->error(), persian().text(messageKey));
+    QCOMPARE(page.screen->codeField()->text(), "123456");
+    QVERIFY(page.screen->notice()->isVisible());
+}
+
+void TestSignInScreen::incompleteCodeDoesNotVerify() {
+    SignInPage page;
+    QVERIFY(page.reachCodeStep());
+    page.typeCode(QStringLiteral("12345"));
+    page.press(page.screen->primaryButton());
+    QTest::qWait(100);
+    QVERIFY(page.root.fake.requestsTo("/api/v1/auth/verify").isEmpty());
+    QVERIFY(!page.screen->isBusy());
+}
+
+void TestSignInScreen::differentPhoneKeepsTheNumber() {
+    SignInPage page;
+    QVERIFY(page.reachCodeStep(QStringLiteral("09121234567")));
+    page.root.fake.set("POST", "/api/v1/auth/verify",
+                       FakeReply::json(QJsonObject{{"code", "invalid_code"}}, 400));
+    page.typeCode(QStringLiteral("111111"));
+    QVERIFY(QTest::qWaitFor([&page] { return page.screen->codeInvalid(); }));
+    page.press(page.screen->differentPhoneLink());
+    QVERIFY(!page.screen->codeSent());
+    QVERIFY(!page.screen->error());
+    QVERIFY(!page.screen->codeInvalid());
+    QCOMPARE(page.screen->secondsLeft(), 0);
+    QCOMPARE(page.screen->phoneField()->text(), "09121234567");
+    QVERIFY(!page.screen->notice()->isVisible());
+    // Back on the code step, the boxes are empty.
+    QVERIFY(page.reachCodeStep(QString()));
+    QCOMPARE(page.screen->codeField()->text(), "");
+}
+
+void TestSignInScreen::failedRequestShowsTheError() {
+    SignInPage page(QSize(600, 800));
+    page.root.fake.set("POST", "/api/v1/auth/start",
+                       FakeReply::json(QJsonObject{{"code", "invalid_phone"}}, 422));
+    page.typePhone(QStringLiteral("12"));
+    page.press(page.screen->primaryButton());
+    QVERIFY(page.screen->isBusy());
+    QVERIFY(!page.screen->phoneField()->isEnabled());
+    QVERIFY(QTest::qWaitFor([&page] { return !page.screen->isBusy(); }));
+    QVERIFY(!page.screen->codeSent());
+    QCOMPARE(*page.screen->error(), persian().text(QStringLiteral("errorInvalidPhone")));
+    QVERIFY(page.screen->notice()->isVisible());
+    QVERIFY(page.screen->phoneField()->isEnabled());
+}
+
+QTEST_MAIN(TestSignInScreen)
+#include "tst_sign_in_screen.moc"
