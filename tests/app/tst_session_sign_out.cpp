@@ -1,5 +1,6 @@
 #include "app/app_session.h"
 #include "await.h"
+#include "service_paths.h"
 #include "services/core_api_exception.h"
 #include "services/records/badge_collection.h"
 #include "signed_in_client.h"
@@ -13,20 +14,9 @@
 
 using namespace mivo;
 using namespace mivo::test;
+using namespace mivo::test::paths;
 
 namespace {
-
-const QByteArray me = "/api/v1/me";
-const QByteArray courses = "/api/v1/courses";
-const QByteArray enrollments = "/api/v1/me/enrollments";
-const QByteArray subscription = "/api/v1/me/subscription";
-const QByteArray library = "/api/v1/me/library";
-const QByteArray refresh = "/api/v1/auth/refresh";
-const QByteArray logout = "/api/v1/auth/logout";
-
-FakeReply failure(int status) {
-    return FakeReply::json(QJsonObject{{"message", "no"}}, status);
-}
 
 FakeReply courseList(const QString& id) {
     return FakeReply::json(QJsonArray{QJsonObject{{"id", id}}});

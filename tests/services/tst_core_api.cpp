@@ -1,6 +1,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "message_capture.h"
+#include "service_paths.h"
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
 #include "services/failure.h"
@@ -20,12 +21,10 @@
 
 using namespace mivo;
 using namespace mivo::test;
+using namespace mivo::test::paths;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QByteArray me = "/api/v1/me";
-const QByteArray refresh = "/api/v1/auth/refresh";
 
 FakeReply tokens(const QString& access, const QString& refreshToken) {
     return FakeReply::json(QJsonObject{{"access_token", access}, {"refresh_token", refreshToken}});

@@ -1,4 +1,5 @@
 #include "await.h"
+#include "service_paths.h"
 #include "services/core_api_exception.h"
 #include "signed_in_client.h"
 
@@ -11,11 +12,10 @@
 
 using namespace mivo;
 using namespace mivo::test;
+using namespace mivo::test::paths;
 
 namespace {
 
-const QByteArray me = "/api/v1/me";
-const QByteArray refresh = "/api/v1/auth/refresh";
 const QByteArray media = "/api/v1/enrollments/e1/media/m1";
 
 FakeReply refused() {
