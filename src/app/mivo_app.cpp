@@ -152,7 +152,7 @@ QCoro::Task<> MivoApp::_celebrate(QList<BadgeItem> unseen) {
 QCoro::Task<> MivoApp::_showWhatsNew() {
     const QPointer<MivoApp> self(this);
     const std::optional<ReleaseEntry> entry =
-        co_await _update->takeWhatsNew(AppStrings::of(this).languageCode());
+        co_await _update->takeWhatsNew(AssetSource(), AppStrings::of(this).languageCode());
     if (self && entry)
         co_await showWhatsNewDialog(self->_navigator, *entry);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/update_phase.h"
+#include "services/updates/asset_source.h"
+#include "services/updates/platform_updater.h"
 #include "services/updates/release_entry.h"
 #include "services/updates/update_offer.h"
 
@@ -8,42 +10,66 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace mivo {
 
-// The self-updater's state holder. This system has no platform updater yet: the controller never
-// checks, offers or installs anything and has no release notes to show.
+// The self-updater's state holder: checks for a newer version soon after start and then every
+// few hours, downloads a self-installable offer in the background, installs it on request (or
+// opens the download in the browser), and decides once per start whether the notes of a newly
+// installed version are shown. Without a platform updater it never checks, installs or shows
+// anything.
 class UpdateController : public QObject {
     Q_OBJECT
 
 public:
+    // The updater of the system this runs on.
     explicit UpdateController(QObject* parent = nullptr);
+    // A given updater, or none.
+    UpdateController(std::unique_ptr<PlatformUpdater> updater, QObject* parent);
+    ~UpdateController() override;
 
     UpdatePhase phase() const { return _phase; }
     // The newest offer found; the top bar shows its version.
     const std::optional<UpdateOffer>& offer() const { return _offer; }
-    // Without one nothing is checked, installed or shown after an update.
-    bool hasPlatformUpdater() const { return false; }
+    // Download progress of the running download, 0 to 1.
+    double progress() const { return _progress; }
+    bool hasPlatformUpdater() const { return _updater != nullptr; }
+    // Whether the offer can be installed in place (otherwise installing opens the browser).
+    bool installsItself() const;
 
     // Schedules the checks; `language` gives the interface language code at each check.
     void start(std::function<QString()> language);
+    // Looks for a newer version. Failures of the updater are passed on only when `manual`.
+    QCoro::Task<> check(QString language, bool manual = false);
     // Installs the offer; gives the translation key of a failure to show, or none.
     QCoro::Task<std::optional<QString>> install();
     // The release notes to show once after an update, in the language.
-    QCoro::Task<std::optional<ReleaseEntry>> takeWhatsNew(QString language);
+    QCoro::Task<std::optional<ReleaseEntry>> takeWhatsNew(AssetSource assets, QString language);
+    // No phase change or notification happens afterwards.
+    void dispose();
 
 signals:
     void changed();
 
 protected:
-    // Stores the phase and notifies.
+    // Stores the phase and notifies, unless disposed.
     void _set(UpdatePhase phase);
 
     std::optional<UpdateOffer> _offer;
+    double _progress = 0;
 
 private:
+    std::unique_ptr<PlatformUpdater> _updater;
+    QTimer* _periodic = nullptr;
+    bool _disposed = false;
     UpdatePhase _phase = UpdatePhase::idle;
+    std::optional<QString> _installedVersion;
+    std::optional<QString> _archivePath;
+    bool _manualFallback = false;
 };
 
 } // namespace mivo
