@@ -1,11 +1,13 @@
 #include "app/update_controller.h"
 
+#include "app/create_platform_updater.h"
+
 namespace mivo {
 
 // Placeholder until the self-updater is built: no platform updater, nothing is checked.
 
 UpdateController::UpdateController(QObject* parent)
-    : UpdateController(nullptr, parent) {}
+    : UpdateController(createPlatformUpdater(), parent) {}
 
 UpdateController::UpdateController(std::unique_ptr<PlatformUpdater> updater, QObject* parent)
     : QObject(parent)

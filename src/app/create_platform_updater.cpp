@@ -1,0 +1,9 @@
+#include "app/create_platform_updater.h"
+
+namespace mivo {
+
+std::unique_ptr<PlatformUpdater> createPlatformUpdater() {
+    return nullptr;
+}
+
+} // namespace mivo
