@@ -1,7 +1,12 @@
+#include "app/mivo_screen.h"
+#include "app/mivo_top_bar.h"
 #include "app/update_controller.h"
 #include "await.h"
+#include "frame_host.h"
 #include "scripted_updater.h"
 #include "settle.h"
+#include "ui/kit/mivo_toast.h"
+#include "ui/update_badge.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -113,6 +119,7 @@ private slots:
     void whatsNewOnceAfterAnUpdate_data();
     void whatsNewOnceAfterAnUpdate();
     void whatsNewFailuresGiveNothing();
+    void topBarBadgeInstallsAndShowsTheFailure();
 };
 
 void TestUpdateController::backgroundCheckDownloadsTheOffer() {
@@ -573,5 +580,54 @@ void TestUpdateController::whatsNewFailuresGiveNothing() {
              QStringLiteral("2.0.0"));
 }
 
-QTEST_GUILESS_MAIN(TestUpdateController)
+void TestUpdateController::topBarBadgeInstallsAndShowsTheFailure() {
+    // Made before the frame, so that it outlives the screens that read it.
+    const auto script = std::make_shared<UpdateScript>();
+    script->offer = scriptedOffer(QStringLiteral("2.1.0"));
+    script->downloadsInBackground = false;
+    script->installFailure = UpdateScript::failure(QStringLiteral("permission"));
+    UpdateController controller(ScriptedUpdater::make(script), nullptr);
+
+    FrameHost host;
+    host.setDirection(Qt::LeftToRight);
+    auto* inner = new QWidget(&host.window);
+    UpdateScope::provide(inner, &controller);
+    (new QVBoxLayout(&host.window))->addWidget(inner);
+    (new QVBoxLayout(inner))->addWidget(new MivoScreen(new QWidget, MivoScreenOptions{}, inner));
+    host.show(QSize(1200, 700));
+    UpdateBadge* badge = inner->findChild<MivoTopBar*>()->updateBadge();
+    QVERIFY(!badge->isVisible());
+
+    await(controller.check(QStringLiteral("en")));
+    QVERIFY(badge->isVisible());
+    QCOMPARE(badge->label(), QStringLiteral("Version 2.1.0 is ready to install"));
+    QVERIFY(badge->activate());
+    QVERIFY(!badge->pressState().enabled); // busy while it downloads
+    settle([&] { return host.window.findChild<MivoToast*>() != nullptr; }, "the toast");
+    QCOMPARE(host.window.findChild<MivoToast*>()->message(),
+             QStringLiteral("Mivo can't update itself in the folder it's in. Try again to "
+                            "download the new version in your browser."));
+    QVERIFY(badge->pressState().enabled);
+
+    // The second tap goes to the browser, which fails too.
+    script->openFailure = UpdateScript::failure(QStringLiteral("install"));
+    QVERIFY(badge->activate());
+    const auto toastSays = [&host](const QString& message) {
+        for (const MivoToast* toast : host.window.findChildren<MivoToast*>()) {
+            if (toast->message() == message)
+                return true;
+        }
+        return false;
+    };
+    settle(
+        [&] {
+            return toastSays(QStringLiteral("The update couldn't be installed. Please try "
+                                            "again later."));
+        },
+        "the second toast");
+    QCOMPARE(script->count(QStringLiteral("open")), 1);
+    QCOMPARE(script->count(QStringLiteral("install")), 1);
+}
+
+QTEST_MAIN(TestUpdateController)
 #include "tst_update_controller.moc"
