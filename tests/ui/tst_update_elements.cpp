@@ -167,6 +167,25 @@ void TestUpdateElements::whatsNewListsTheNotes() {
     QCOMPARE(w.texts().mid(w.texts().indexOf(notes.first())), notes);
     QCOMPARE(w.done()->label(), done);
 
+    // Each line has its dot at the start side, level with its first row.
+    QApplication::processEvents();
+    for (const DirectedText* text : w.route()->findChildren<DirectedText*>()) {
+        if (!notes.contains(text->text()))
+            continue;
+        QList<QWidget*> dots;
+        for (QWidget* sibling :
+             text->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!qobject_cast<DirectedText*>(sibling) &&
+                sibling->geometry().intersects(QRect(0, text->y(), 10000, 1)))
+                dots << sibling;
+        }
+        QCOMPARE(dots.size(), 1);
+        if (language == QLocale::English)
+            QVERIFY(dots.first()->geometry().right() < text->x());
+        else
+            QVERIFY(dots.first()->x() > text->geometry().right());
+    }
+
     QVERIFY(!shown.isDone());
     QVERIFY(w.done()->activate());
     shown.result();
