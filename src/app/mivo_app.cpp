@@ -51,6 +51,7 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
             self->_answer(method);
     });
     connect(_feed.get(), &FeedController::changed, this, &MivoApp::_celebrateBadges);
+    _update->setPreferences(preferences);
     _update->start([this] { return AppStrings::of(this).languageCode(); });
     if (_update->hasPlatformUpdater())
         QTimer::singleShot(whatsNewDelay, this, [this] { _showWhatsNew(); });

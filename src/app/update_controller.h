@@ -9,10 +9,12 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QSettings;
 class QTimer;
 
 namespace mivo {
@@ -26,6 +28,12 @@ class UpdateController : public QObject {
     Q_OBJECT
 
 public:
+    // When `start` checks: once soon after start, then periodically. Tests shorten them.
+    struct Schedule {
+        std::chrono::milliseconds first = std::chrono::seconds(8);
+        std::chrono::milliseconds every = std::chrono::hours(6);
+    };
+
     // The updater of the system this runs on.
     explicit UpdateController(QObject* parent = nullptr);
     // A given updater, or none.
@@ -41,7 +49,14 @@ public:
     // Whether the offer can be installed in place (otherwise installing opens the browser).
     bool installsItself() const;
 
-    // Schedules the checks; `language` gives the interface language code at each check.
+    // The checks' times; takes effect at the next `start`.
+    void setSchedule(Schedule schedule) { _schedule = schedule; }
+    // Where the version seen at the previous start is kept; by default the application's
+    // preferences. It must outlive the controller.
+    void setPreferences(QSettings& preferences) { _preferences = &preferences; }
+
+    // Schedules the checks; `language` gives the interface language code at each check. The
+    // scheduled checks report their failures themselves.
     void start(std::function<QString()> language);
     // Looks for a newer version. Failures of the updater are passed on only when `manual`.
     QCoro::Task<> check(QString language, bool manual = false);
@@ -63,13 +78,25 @@ protected:
     double _progress = 0;
 
 private:
-    std::unique_ptr<PlatformUpdater> _updater;
+    QCoro::Task<> _checkInBackground();
+    QCoro::Task<QString> _knownInstalledVersion();
+    QCoro::Task<> _fetch(UpdateOffer offer);
+    // Whether the remembered archive is still where the download left it.
+    bool _archiveOnDisk() const;
+    // From now on installing opens the browser; gives `key` back.
+    QString _manualFallback(QString key);
+
+    // Shared with the calls in flight, so that it outlives a controller that goes meanwhile.
+    std::shared_ptr<PlatformUpdater> _updater;
+    Schedule _schedule;
+    std::function<QString()> _language;
+    QSettings* _preferences = nullptr;
     QTimer* _periodic = nullptr;
     bool _disposed = false;
     UpdatePhase _phase = UpdatePhase::idle;
     std::optional<QString> _installedVersion;
     std::optional<QString> _archivePath;
-    bool _manualFallback = false;
+    bool _manualFallbackOn = false;
 };
 
 } // namespace mivo
