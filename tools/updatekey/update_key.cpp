@@ -96,7 +96,8 @@ UpdateKey::UpdateKey(UpdateKey&& other) noexcept
     : _secret(std::move(other._secret)) {}
 
 UpdateKey::~UpdateKey() {
-    sodium_memzero(_secret.data(), size_t(_secret.size()));
+    if (!_secret.isEmpty()) // not moved from
+        sodium_memzero(_secret.data(), size_t(_secret.size()));
 }
 
 QString UpdateKey::publicKey() const {
