@@ -2,7 +2,8 @@
 
 namespace mivo::dev {
 
-DevService::DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink)
+DevService::DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink,
+                       const QString& updateKeyFolder)
     : _seed(directory)
     , _accounts(_seed, std::move(codeSink))
     , _router([this](const QString& token) { return _accounts.learnerFor(token); })
@@ -12,6 +13,7 @@ DevService::DevService(const QString& directory, quint16 port, DevAccounts::Code
     , _reading(_seed)
     , _progress(_seed)
     , _transfer(_seed)
+    , _update(directory, updateKeyFolder)
     , _http(port) {
     _account.addTo(_router);
     _store.addTo(_router);
@@ -21,6 +23,7 @@ DevService::DevService(const QString& directory, quint16 port, DevAccounts::Code
     _progress.addTo(_router);
     _tutoring.addTo(_router);
     _transfer.addTo(_router);
+    _update.addTo(_router);
     _http.setRequestLog(false);
     _http.setFallback([this](const test::FakeRequest& request) { return _router.answer(request); });
 }

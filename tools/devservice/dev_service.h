@@ -12,6 +12,7 @@
 #include "store_operations.h"
 #include "transfer_operations.h"
 #include "tutoring_operations.h"
+#include "update_operations.h"
 
 namespace mivo::dev {
 
@@ -19,9 +20,11 @@ namespace mivo::dev {
 // from the seed and the changes of this run, over the HTTP server of the fake service.
 class DevService {
 public:
-    // Throws std::runtime_error when the seed in `directory` cannot be read. Listens at once;
-    // port() is 0 when the port could not be had.
-    DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink);
+    // Throws std::runtime_error when the seed in `directory` cannot be read, or the update key
+    // in `updateKeyFolder` (none: no update is offered). Listens at once; port() is 0 when the
+    // port could not be had.
+    DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink,
+               const QString& updateKeyFolder = {});
 
     quint16 port() const { return _http.port(); }
     QString baseUrl() const { return _http.baseUrl(); }
@@ -38,6 +41,7 @@ private:
     ProgressOperations _progress;
     TutoringOperations _tutoring;
     TransferOperations _transfer;
+    UpdateOperations _update;
     test::FakeService _http;
 };
 

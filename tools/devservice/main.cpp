@@ -22,6 +22,12 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("The port to listen on (default 8080)."),
                                         QStringLiteral("port"), QStringLiteral("8080"));
     parser.addOption(portOption);
+    const QCommandLineOption updateKeyOption(
+        QStringLiteral("update-key"),
+        QStringLiteral("The folder of the key that signs the offered update (made by "
+                       "mivo_updatekey); without it no update is offered."),
+        QStringLiteral("folder"));
+    parser.addOption(updateKeyOption);
     parser.process(application);
 
     QTextStream out(stdout);
@@ -41,8 +47,8 @@ int main(int argc, char* argv[]) {
             << Qt::endl;
     };
     try {
-        mivo::dev::DevService service(QStringLiteral(MIVO_DEVSERVICE_DIR), quint16(port),
-                                      printCode);
+        mivo::dev::DevService service(QStringLiteral(MIVO_DEVSERVICE_DIR), quint16(port), printCode,
+                                      parser.value(updateKeyOption));
         if (service.port() == 0) {
             err << "Cannot listen on 127.0.0.1:" << port << " (is the port in use?)\n";
             return 1;

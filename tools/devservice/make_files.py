@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Makes the files the development service serves: the book files of the store (two PDFs with
-an outline, two EPUB 3 books in Persian) and the lesson media (pictures, spoken Swedish, a short
-video). The results are committed; run this again only to change them.
+an outline, two EPUB 3 books in Persian), the lesson media (pictures, spoken Swedish, a short
+video) and the archive of the offered update. The results are committed; run this again only to
+change them.
 
 Needs Python 3 and, for the media, espeak-ng (spoken Swedish) and gst-launch-1.0 with the good
 plugins (the video): apt-get install espeak-ng gstreamer1.0-tools gstreamer1.0-plugins-good
 """
 
+import gzip
 import html
+import io
 import struct
 import subprocess
+import tarfile
 import zipfile
 import zlib
 from pathlib import Path
@@ -17,6 +21,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 BOOKS = HERE / "files" / "books"
 MEDIA = HERE / "files" / "media"
+UPDATES = HERE / "files" / "updates"
 
 # --- PDF ---------------------------------------------------------------------------------------
 
@@ -375,8 +380,25 @@ def media():
     video("vid-stockholm.webm", "Välkommen till Stockholm!")
 
 
+# --- Update archive ----------------------------------------------------------------------------
+
+def update_archive(version="0.2.0"):
+    """A small tar.gz standing in for the archive of a newer version; the same bytes every time,
+    so that its hash changes only with its contents."""
+    text = (f"Mivo {version}: the development service's stand-in for an update archive.\n"
+            .encode())
+    tar = io.BytesIO()
+    with tarfile.open(fileobj=tar, mode="w", format=tarfile.USTAR_FORMAT) as archive:
+        info = tarfile.TarInfo(f"mivo-{version}/README.txt")
+        info.size, info.mode, info.mtime = len(text), 0o644, 0
+        archive.addfile(info, io.BytesIO(text))
+    (UPDATES / f"mivo-{version}.tar.gz").write_bytes(gzip.compress(tar.getvalue(), mtime=0))
+
+
 if __name__ == "__main__":
     BOOKS.mkdir(parents=True, exist_ok=True)
     MEDIA.mkdir(parents=True, exist_ok=True)
+    UPDATES.mkdir(parents=True, exist_ok=True)
     books()
     media()
+    update_archive()
