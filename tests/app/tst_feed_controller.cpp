@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -185,12 +186,24 @@ void TestFeedController::loadsEveryPartForAReadyLearner() {
     QVERIFY(state.reading().isEmpty());
     QCOMPARE(state.latestExam()->id(), QStringLiteral("n1"));
     QCOMPARE(feed.counts(everyPart), QList<qsizetype>(everyPart.size(), 1));
+    const QTimer* timer = feed.feed->findChild<QTimer*>();
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->intervalAsDuration(), FeedController::refreshInterval);
 
     // The same learner with the same plans: nothing is asked again.
     feed.session->invalidate();
     QCoreApplication::processEvents();
     QTest::qWait(50);
     QCOMPARE(feed.counts(everyPart), QList<qsizetype>(everyPart.size(), 1));
+
+    // Signed out: the feed forgets, and no timer runs.
+    feed.session->_forget();
+    QVERIFY(!timer->isActive());
+    QVERIFY(!feed.feed->loaded());
+    QCOMPARE(feed.feed->notifications().unreadCount(), 0);
+    QVERIFY(!feed.feed->tutoring());
+    QCOMPARE(feed.feed->nextLessonTitle(), std::nullopt);
+    QCOMPARE(feed.feed->study().goalMinutes(), 10);
 }
 
 void TestFeedController::refreshIsSharedByEveryCaller() {
