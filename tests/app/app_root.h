@@ -41,7 +41,6 @@ struct AppRoot : SignedInClient {
         layout->addWidget(root);
         window.resize(size);
         window.show();
-        QSignalSpy refreshed(&root->feed(), &FeedController::changed);
         settle(
             [this, signedIn] {
                 return root->session().phase() ==
@@ -49,7 +48,7 @@ struct AppRoot : SignedInClient {
             },
             "the session to restore");
         if (signedIn)
-            settle([&refreshed] { return !refreshed.isEmpty(); }, "the feed's first refresh");
+            settle([this] { return root->feed().loaded(); }, "the feed's first refresh");
     }
 
     ~AppRoot() {
@@ -67,9 +66,8 @@ struct AppRoot : SignedInClient {
     // again, and the feed refreshes.
     void signIn() {
         api.storeTokens(QStringLiteral("a1"), QStringLiteral("r1"));
-        QSignalSpy refreshed(&root->feed(), &FeedController::changed);
         await(root->session().reloadAccount());
-        settle([&refreshed] { return !refreshed.isEmpty(); }, "the feed's refresh");
+        settle([this] { return root->feed().loaded(); }, "the feed's refresh");
     }
 };
 

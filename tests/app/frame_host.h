@@ -55,8 +55,7 @@ struct FrameHost : SignedInClient {
         store = std::make_unique<StoreController>(*session);
         router = std::make_unique<MivoRouterDelegate>(
             *session, [](QWidget*, const QUrl&) { return QList<MivoRoutePage>{}; });
-        QSignalSpy refreshed(feed.get(), &FeedController::changed);
-        settle([&refreshed] { return !refreshed.isEmpty(); }, "the feed's first refresh");
+        settle([this] { return feed->loaded(); }, "the feed's first refresh");
 
         UpdateScope::provide(&window, &updates);
         FeedScope::provide(&window, feed.get());

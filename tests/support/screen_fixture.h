@@ -76,7 +76,8 @@ public:
     // the service for nothing.
     void seed(const CannedState& state) {
         if (state.phase == SessionPhase::ready && state.account)
-            _accountId = state.account->id();
+            _learnerId = state.account->id();
+        _tutoringAccess = state.tutoring && state.tutoring->access();
         _notifications = state.notifications;
         _badges = state.badges;
         emit changed();
