@@ -4,16 +4,24 @@
 #include "app/app_session.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
+#include "app/mivo_links.h"
 #include "app/mivo_navigator.h"
 #include "await.h"
 #include "dev_service.h"
 #include "kit_input.h"
+#include "screens/account_screen.h"
+#include "screens/account_setting_row.h"
+#include "screens/deletion_code_dialog.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_choice_sheet.h"
 #include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_sheet_option.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/motion.h"
 
@@ -108,6 +116,7 @@ class TestJourney : public QObject {
 
 private slots:
     void signIn();
+    void accountLanguageAboutAndDeletion();
 };
 
 void TestJourney::signIn() {
@@ -138,6 +147,70 @@ void TestJourney::signIn() {
     journey.completeLearner(QStringLiteral("09120000002"));
     QVERIFY(journey.signInWith(QStringLiteral("09120000002")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
+}
+
+// The learner's account page: the interface language, the about page, and deleting an account
+// with the code the service sends.
+void TestJourney::accountLanguageAboutAndDeletion() {
+    Journey journey;
+    const auto account = [&] { return journey.window.findChild<AccountScreen*>(); };
+    const auto openDialog = [&]() -> QWidget* {
+        for (MivoModalRoute* route : journey.window.findChildren<MivoModalRoute*>()) {
+            if (!route->isClosing())
+                return route;
+        }
+        return nullptr;
+    };
+    const auto button = [&](const QString& label) -> MivoButton* {
+        for (MivoButton* found : openDialog()->findChildren<MivoButton*>()) {
+            if (found->label() == label)
+                return found;
+        }
+        return nullptr;
+    };
+
+    journey.completeLearner(QStringLiteral("09120000003"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000003")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    journey.root->routerDelegate().go(MivoLinks::account());
+    QVERIFY(journey.waitForPage(QStringLiteral("account")));
+    QCOMPARE(account()->nameText()->text(), QStringLiteral("سارا رادمنش"));
+
+    // English from the language row's sheet.
+    journey.press(account()->languageRow());
+    QVERIFY(journey.waitFor([&] { return journey.window.findChild<MivoChoiceSheet*>(); }));
+    journey.press(journey.window.findChild<MivoChoiceSheet*>()->rows().at(1));
+    QVERIFY(journey.waitFor([&] { return journey.root->layoutDirection() == Qt::LeftToRight; }));
+    QCOMPARE(account()->languageRow()->accessibleValue(), QStringLiteral("English"));
+    QCOMPARE(account()->deleteRow()->label(), QStringLiteral("Delete account"));
+
+    // The about page and back.
+    journey.press(account()->aboutRow());
+    QVERIFY(journey.waitForPage(QStringLiteral("about")));
+    journey.root->routerDelegate().back();
+    QVERIFY(journey.waitForPage(QStringLiteral("account")));
+
+    // A second, fresh learner deletes the account with the code the service sent.
+    journey.signOut();
+    journey.completeLearner(QStringLiteral("09120000004"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    journey.root->routerDelegate().go(MivoLinks::account());
+    QVERIFY(journey.waitForPage(QStringLiteral("account")));
+    journey.press(account()->deleteRow());
+    QVERIFY(journey.waitFor([&] { return openDialog() != nullptr; }));
+    journey.lastCode.clear();
+    journey.press(button(QStringLiteral("Send code")));
+    QVERIFY(journey.waitFor([&] { return journey.window.findChild<DeletionCodeDialog*>(); }));
+    QVERIFY(!journey.lastCode.isEmpty());
+    auto* dialog = journey.window.findChild<DeletionCodeDialog*>();
+    journey.type(dialog->codeField()->editor(), journey.lastCode);
+    QVERIFY(journey.waitForPage(QStringLiteral("sign-in")));
+    QCOMPARE(journey.root->session().phase(), SessionPhase::signedOut);
+
+    // The deleted learner is gone: signing in again makes a new one, who is asked for a profile.
+    QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
+    QVERIFY(journey.waitForPage(QStringLiteral("setup-profile")));
 }
 
 QTEST_MAIN(TestJourney)
