@@ -11,6 +11,7 @@
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/home_support.h"
 #include "ui/kit/mivo_column.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/widget_task.h"
 
 #include <QEvent>

@@ -22,6 +22,7 @@
 #include "ui/kit/mivo_column.h"
 #include "ui/kit/mivo_dialog_body.h"
 #include "ui/kit/mivo_dialogs.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"

@@ -17,7 +17,7 @@ namespace mivo {
 
 namespace {
 
-constexpr int minimumHeight = 56;
+constexpr int leastHeight = 56;
 constexpr qreal padding = 16;
 constexpr qreal verticalPadding = 10;
 constexpr qreal radius = 14;
@@ -79,7 +79,7 @@ QSize AccountSettingRow::sizeHint() const {
     qreal text = titleStyle(false).lineBoxHeight();
     if (_inputs.subtitle)
         text += subtitleGap + subtitleStyle().lineBoxHeight();
-    return QSize(320, std::max(minimumHeight, int(std::ceil(text + 2 * verticalPadding))));
+    return QSize(320, std::max(leastHeight, int(std::ceil(text + 2 * verticalPadding))));
 }
 
 void AccountSettingRow::_restyle() {
