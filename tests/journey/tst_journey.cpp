@@ -6,6 +6,7 @@
 #include "app/mivo_channel.h"
 #include "app/mivo_links.h"
 #include "app/mivo_navigator.h"
+#include "app/mivo_router_delegate.h"
 #include "await.h"
 #include "dev_service.h"
 #include "kit_input.h"
@@ -117,6 +118,9 @@ class TestJourney : public QObject {
 private slots:
     void signIn();
     void accountLanguageAboutAndDeletion();
+
+private:
+    static void accountSteps(Journey& journey);
 };
 
 void TestJourney::signIn() {
@@ -152,19 +156,27 @@ void TestJourney::signIn() {
 // The learner's account page: the interface language, the about page, and deleting an account
 // with the code the service sends.
 void TestJourney::accountLanguageAboutAndDeletion() {
-    Journey journey;
+    {
+        Journey journey;
+        accountSteps(journey);
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+void TestJourney::accountSteps(Journey& journey) {
     const auto account = [&] { return journey.window.findChild<AccountScreen*>(); };
-    const auto openDialog = [&]() -> QWidget* {
-        for (MivoModalRoute* route : journey.window.findChildren<MivoModalRoute*>()) {
-            if (!route->isClosing())
-                return route;
-        }
-        return nullptr;
+    // The page on top of the stack, where the home page stands below.
+    const auto topIs = [&](const QString& key) {
+        return journey.waitFor([&] { return journey.root->navigator().pageNames().endsWith(key); });
     };
+    // A button of an open dialog (a badge celebration may be open too).
     const auto button = [&](const QString& label) -> MivoButton* {
-        for (MivoButton* found : openDialog()->findChildren<MivoButton*>()) {
-            if (found->label() == label)
-                return found;
+        for (MivoModalRoute* route : journey.window.findChildren<MivoModalRoute*>()) {
+            for (MivoButton* found : route->findChildren<MivoButton*>()) {
+                if (!route->isClosing() && found->label() == label)
+                    return found;
+            }
         }
         return nullptr;
     };
@@ -173,7 +185,7 @@ void TestJourney::accountLanguageAboutAndDeletion() {
     QVERIFY(journey.signInWith(QStringLiteral("09120000003")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
     journey.root->routerDelegate().go(MivoLinks::account());
-    QVERIFY(journey.waitForPage(QStringLiteral("account")));
+    QVERIFY(topIs(QStringLiteral("account")));
     QCOMPARE(account()->nameText()->text(), QStringLiteral("سارا رادمنش"));
 
     // English from the language row's sheet.
@@ -186,9 +198,9 @@ void TestJourney::accountLanguageAboutAndDeletion() {
 
     // The about page and back.
     journey.press(account()->aboutRow());
-    QVERIFY(journey.waitForPage(QStringLiteral("about")));
+    QVERIFY(topIs(QStringLiteral("about")));
     journey.root->routerDelegate().back();
-    QVERIFY(journey.waitForPage(QStringLiteral("account")));
+    QVERIFY(topIs(QStringLiteral("account")));
 
     // A second, fresh learner deletes the account with the code the service sent.
     journey.signOut();
@@ -196,9 +208,9 @@ void TestJourney::accountLanguageAboutAndDeletion() {
     QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
     journey.root->routerDelegate().go(MivoLinks::account());
-    QVERIFY(journey.waitForPage(QStringLiteral("account")));
+    QVERIFY(topIs(QStringLiteral("account")));
     journey.press(account()->deleteRow());
-    QVERIFY(journey.waitFor([&] { return openDialog() != nullptr; }));
+    QVERIFY(journey.waitFor([&] { return button(QStringLiteral("Send code")) != nullptr; }));
     journey.lastCode.clear();
     journey.press(button(QStringLiteral("Send code")));
     QVERIFY(journey.waitFor([&] { return journey.window.findChild<DeletionCodeDialog*>(); }));
