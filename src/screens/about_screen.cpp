@@ -37,7 +37,7 @@ AboutScreen::AboutScreen(AssetSource assets, QWidget* parent)
     _column = new QWidget;
     _items = new QVBoxLayout(_column);
     _items->setContentsMargins(0, 0, 0, 0);
-    _items->setSpacing(cardGap);
+    _items->setSpacing(0); // the section title keeps its own space below
     _frame = new MivoScreen(mivoScrollPage(new MivoColumn(_column, columnWidth)),
                             MivoScreenOptions(), this);
     auto* layout = new QVBoxLayout(this);
@@ -105,7 +105,7 @@ void AboutScreen::_applyFrame() {
 void AboutScreen::_render() {
     const AppStrings strings = AppStrings::of(this);
     _renderedIn = strings.languageCode();
-    while (QLayoutItem* item = _items->takeAt(0)) {
+    while (QLayoutItem* item = _items->takeAt(0)) { // the widgets and the spacings
         if (item->widget())
             dropLater(item->widget());
         delete item;
@@ -113,8 +113,12 @@ void AboutScreen::_render() {
     if (!_notes.isEmpty()) {
         _items->addWidget(new HomeSectionTitle(strings.text(QStringLiteral("aboutWhatsNew")),
                                                std::nullopt, _column));
-        for (qsizetype i = 0; i < _notes.size(); ++i)
+        for (qsizetype i = 0; i < _notes.size(); ++i) {
+            if (i > 0)
+                _items->addSpacing(cardGap);
             _items->addWidget(new ReleaseCard(strings, _notes[i], i == 0, _column));
+        }
+        _items->addSpacing(cardGap);
     }
     _items->addWidget(new HomeSupport(strings, _column));
 }
