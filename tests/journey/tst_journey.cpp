@@ -4,16 +4,25 @@
 #include "app/app_session.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
+#include "app/mivo_links.h"
 #include "app/mivo_navigator.h"
+#include "app/mivo_router_delegate.h"
 #include "await.h"
 #include "dev_service.h"
 #include "kit_input.h"
+#include "screens/account_screen.h"
+#include "screens/account_setting_row.h"
+#include "screens/deletion_code_dialog.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_choice_sheet.h"
 #include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_sheet_option.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/motion.h"
 
@@ -108,6 +117,10 @@ class TestJourney : public QObject {
 
 private slots:
     void signIn();
+    void accountLanguageAboutAndDeletion();
+
+private:
+    static void accountSteps(Journey& journey);
 };
 
 void TestJourney::signIn() {
@@ -138,6 +151,78 @@ void TestJourney::signIn() {
     journey.completeLearner(QStringLiteral("09120000002"));
     QVERIFY(journey.signInWith(QStringLiteral("09120000002")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
+}
+
+// The learner's account page: the interface language, the about page, and deleting an account
+// with the code the service sends.
+void TestJourney::accountLanguageAboutAndDeletion() {
+    {
+        Journey journey;
+        accountSteps(journey);
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+void TestJourney::accountSteps(Journey& journey) {
+    const auto account = [&] { return journey.window.findChild<AccountScreen*>(); };
+    // The page on top of the stack, where the home page stands below.
+    const auto topIs = [&](const QString& key) {
+        return journey.waitFor([&] { return journey.root->navigator().pageNames().endsWith(key); });
+    };
+    // A button of an open dialog (a badge celebration may be open too).
+    const auto button = [&](const QString& label) -> MivoButton* {
+        for (MivoModalRoute* route : journey.window.findChildren<MivoModalRoute*>()) {
+            for (MivoButton* found : route->findChildren<MivoButton*>()) {
+                if (!route->isClosing() && found->label() == label)
+                    return found;
+            }
+        }
+        return nullptr;
+    };
+
+    journey.completeLearner(QStringLiteral("09120000003"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000003")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    journey.root->routerDelegate().go(MivoLinks::account());
+    QVERIFY(topIs(QStringLiteral("account")));
+    QCOMPARE(account()->nameText()->text(), QStringLiteral("سارا رادمنش"));
+
+    // English from the language row's sheet.
+    journey.press(account()->languageRow());
+    QVERIFY(journey.waitFor([&] { return journey.window.findChild<MivoChoiceSheet*>(); }));
+    journey.press(journey.window.findChild<MivoChoiceSheet*>()->rows().at(1));
+    QVERIFY(journey.waitFor([&] { return journey.root->layoutDirection() == Qt::LeftToRight; }));
+    QCOMPARE(account()->languageRow()->accessibleValue(), QStringLiteral("English"));
+    QCOMPARE(account()->deleteRow()->label(), QStringLiteral("Delete account"));
+
+    // The about page and back.
+    journey.press(account()->aboutRow());
+    QVERIFY(topIs(QStringLiteral("about")));
+    journey.root->routerDelegate().back();
+    QVERIFY(topIs(QStringLiteral("account")));
+
+    // A second, fresh learner deletes the account with the code the service sent.
+    journey.signOut();
+    journey.completeLearner(QStringLiteral("09120000004"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    journey.root->routerDelegate().go(MivoLinks::account());
+    QVERIFY(topIs(QStringLiteral("account")));
+    journey.press(account()->deleteRow());
+    QVERIFY(journey.waitFor([&] { return button(QStringLiteral("Send code")) != nullptr; }));
+    journey.lastCode.clear();
+    journey.press(button(QStringLiteral("Send code")));
+    QVERIFY(journey.waitFor([&] { return journey.window.findChild<DeletionCodeDialog*>(); }));
+    QVERIFY(!journey.lastCode.isEmpty());
+    auto* dialog = journey.window.findChild<DeletionCodeDialog*>();
+    journey.type(dialog->codeField()->editor(), journey.lastCode);
+    QVERIFY(journey.waitForPage(QStringLiteral("sign-in")));
+    QCOMPARE(journey.root->session().phase(), SessionPhase::signedOut);
+
+    // The deleted learner is gone: signing in again makes a new one, who is asked for a profile.
+    QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
+    QVERIFY(journey.waitForPage(QStringLiteral("setup-profile")));
 }
 
 QTEST_MAIN(TestJourney)

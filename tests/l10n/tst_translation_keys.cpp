@@ -29,6 +29,8 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/app/route_table.cpp"), QStringLiteral("titleKey")},
     // What the update controller gives back after a failed install.
     {QStringLiteral("src/app/mivo_top_bar.cpp"), QStringLiteral("*key")},
+    // Likewise on the account page.
+    {QStringLiteral("src/screens/account_screen.cpp"), QStringLiteral("*key")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose

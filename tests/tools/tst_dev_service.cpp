@@ -119,6 +119,7 @@ private slots:
     void lessonAndExamAreGradedAndUnlock();
     void purchasedBookIsDownloadedOnce();
     void uploadsAndMediaTransfer();
+    void wrongDeletionCodeKeepsTheSession();
 };
 
 void TestDevService::seedInstantsAreRelativeToNow_data() {
@@ -530,6 +531,27 @@ void TestDevService::uploadsAndMediaTransfer() {
     const QString video = link.json()["url"].toString();
     QCOMPARE(s.fetch(video).contentType, QByteArray("video/webm"));
     QCOMPARE(s.fetch(video).status, 200); // a player asks again when it seeks
+}
+
+// A mistyped deletion code is refused without a 401, which would end the learner's session; the
+// right one deletes the account and ends every session of it.
+void TestDevService::wrongDeletionCodeKeepsTheSession() {
+    Service s;
+    s.signIn();
+    QCOMPARE(s.send("POST", "/me/deletion/code").status, 200);
+    QCOMPARE(s.codes.last().purpose, QStringLiteral("account deletion"));
+    const QString code = s.codes.last().code;
+    const QString wrong = code == u"000000" ? QStringLiteral("111111") : QStringLiteral("000000");
+
+    const Answer refused = s.send("POST", "/me/deletion", {{"code", wrong}});
+    QCOMPARE(refused.status, 422);
+    QCOMPARE(refused.code(), QStringLiteral("invalid_code"));
+    QCOMPARE(s.send("GET", "/me").status, 200);
+
+    QCOMPARE(s.send("POST", "/me/deletion", {{"code", code}}).status, 200);
+    QCOMPARE(s.send("GET", "/me").status, 401);
+    s.accessToken.clear();
+    QCOMPARE(s.send("POST", "/auth/refresh", {{"refresh_token", s.refreshToken}}).status, 401);
 }
 
 QTEST_GUILESS_MAIN(TestDevService)

@@ -32,7 +32,7 @@ void DevAccounts::startSignIn(const QString& phone) {
 
 QJsonObject DevAccounts::verifySignIn(const QString& phone, const QString& code) {
     const QString normalized = _normalizedPhone(phone);
-    _checkCode(signInPurpose + u':' + normalized, code);
+    _checkCode(signInPurpose + u':' + normalized, code, 401);
     if (_learners.find(normalized) == _learners.end())
         _learners.emplace(normalized, std::make_unique<Learner>(_seed, normalized));
     return _grant(normalized);
@@ -58,7 +58,9 @@ void DevAccounts::sendDeletionCode(const Learner& learner) {
 
 void DevAccounts::deleteAccount(const Learner& learner, const QString& code) {
     const QString phone = learner.profile.value("phone").toString();
-    _checkCode(deletionPurpose + u':' + phone, code);
+    // Not 401: the request carries the learner's tokens, and a 401 would end the session over a
+    // mistyped code.
+    _checkCode(deletionPurpose + u':' + phone, code, 422);
     for (const QString& refreshToken : _grants.keys()) {
         if (_grants.value(refreshToken).phone == phone)
             _revoke(refreshToken);
@@ -94,7 +96,7 @@ void DevAccounts::_newCode(const QString& purpose, const QString& phone) {
     _codeSink(purpose, phone, code);
 }
 
-void DevAccounts::_checkCode(const QString& key, const QString& code) {
+void DevAccounts::_checkCode(const QString& key, const QString& code, int refusedStatus) {
     const auto pending = _codes.find(key);
     const bool usable =
         pending != _codes.end() && pending->expires > QDateTime::currentDateTimeUtc();
@@ -103,11 +105,11 @@ void DevAccounts::_checkCode(const QString& key, const QString& code) {
         return;
     }
     if (usable && --pending->attemptsLeft > 0)
-        throw DevError{401, QStringLiteral("invalid_code"),
+        throw DevError{refusedStatus, QStringLiteral("invalid_code"),
                        QStringLiteral("The code is not correct.")};
     if (pending != _codes.end())
         _codes.erase(pending);
-    throw DevError{usable ? 429 : 401,
+    throw DevError{usable ? 429 : refusedStatus,
                    usable ? QStringLiteral("too_many_attempts") : QStringLiteral("invalid_code"),
                    QStringLiteral("Request a new code.")};
 }

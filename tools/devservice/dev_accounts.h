@@ -59,7 +59,8 @@ private:
     static QString _normalizedPhone(const QString& phone);
     void _newCode(const QString& purpose, const QString& phone);
     // Throws DevError unless the code is the one pending under the key; uses it up when it is.
-    void _checkCode(const QString& key, const QString& code);
+    // A wrong or expired code is refused with `refusedStatus`.
+    void _checkCode(const QString& key, const QString& code, int refusedStatus);
     QJsonObject _grant(const QString& phone);
     void _revoke(const QString& refreshToken);
 

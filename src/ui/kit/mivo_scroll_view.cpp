@@ -132,8 +132,12 @@ MivoScrollView::MivoScrollView(QWidget* child, QWidget* parent)
     canvas->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(arrowStep);
     _thumb->hide();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { _focusChanged(now); });
+    _focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { _focusChanged(now); });
+}
+
+MivoScrollView::~MivoScrollView() {
+    disconnect(_focusWatch);
 }
 
 void MivoScrollView::setPadding(Padding padding) {

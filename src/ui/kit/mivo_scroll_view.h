@@ -25,6 +25,7 @@ public:
 
     // Takes the child over.
     explicit MivoScrollView(QWidget* child, QWidget* parent = nullptr);
+    ~MivoScrollView() override;
 
     QWidget* child() const { return _child; }
     // Asked again whenever the view is resized or rebuilt. Its left is the start side: the right
@@ -61,6 +62,9 @@ private:
     MivoScrollThumb* _thumb;
     Padding _paddingOf;
     QMargins _padding;
+    // Cut when the view goes: a focused widget inside it loses the focus only after this class's
+    // part of the view is gone.
+    QMetaObject::Connection _focusWatch;
 };
 
 } // namespace mivo

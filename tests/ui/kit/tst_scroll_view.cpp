@@ -62,6 +62,7 @@ private slots:
     void keysScroll();
     void wheelScrolls();
     void focusedWidgetComesIntoSight();
+    void goingWithTheFocusInside();
     void growingChildLengthensTheRange();
     void thumbStandsAtTheEndAndDrags_data();
     void thumbStandsAtTheEndAndDrags();
@@ -142,6 +143,16 @@ void TestScrollView::focusedWidgetComesIntoSight() {
     // Already in sight: nothing moves.
     shown.items[22]->setFocus();
     QCOMPARE(shown.value(), 40 + 20 * 50 - 40);
+}
+
+// A view that goes while a widget inside it has the focus: the focus moves out only once the
+// view's own part is destroyed, and the view must no longer follow it then.
+void TestScrollView::goingWithTheFocusInside() {
+    Shown shown(4);
+    shown.items[1]->setFocus();
+    QCOMPARE(QApplication::focusWidget(), shown.items[1]);
+    delete shown.view;
+    QVERIFY(QApplication::focusWidget() != shown.items.value(1));
 }
 
 void TestScrollView::growingChildLengthensTheRange() {
