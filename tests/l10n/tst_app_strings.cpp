@@ -90,7 +90,7 @@ void TestAppStrings::text_data() {
         << english << "pair" << AppStrings::Values{{"count", 7}, {"name", "{count}"}}
         << "{count} and 7";
     QTest::newRow("a brace that opens no placeholder stays")
-        << english << "braces" << AppStrings::Values{{"n", 4}} << "{ {{4}} {x} 4 {";
+        << english << "braces" << AppStrings::Values{{"n", 4}} << "{ {4} {x} 4 {";
 }
 
 void TestAppStrings::text() {

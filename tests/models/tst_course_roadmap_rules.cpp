@@ -191,7 +191,7 @@ void TestCourseRoadmapRules::sectionStates_data() {
         << QList<NodeSpec>{{"p1", "A", "practice", "completed", ""},
                            {"b1", "B", "required", "completed"},
                            {"b2", "B", "tutor_bonus", "locked", "b1"}}
-        << QJsonArray{} << "A 0/0 active exams 0 | B 1/1 active exams 0";
+        << QJsonArray{} << "A 0/0 active exams 0 | B 1/1 done exams 0";
     QTest::newRow("a section after one without lessons waits")
         << QList<NodeSpec>{{"p1", "A", "practice", "completed", ""}, {"b1", "B"}} << QJsonArray{}
         << "A 0/0 active exams 0 | B 0/1 upcoming exams 0";
