@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace mivo {
 
 namespace {
@@ -82,9 +84,32 @@ QString AppStrings::text(const QString& key, const Values& values) const {
         return key;
     if (!value.isString())
         throw RecordTypeError(QStringLiteral("translation key %1 holds no text").arg(key));
-    QString result = value.toString();
-    for (const auto& [name, placeholderValue] : values)
-        result.replace(u'{' + name + u'}', number(placeholderValue));
+    // One pass over the translated text: a value is inserted as it is and never read again for
+    // placeholders, so a title that happens to hold "{score}" stays as the learner wrote it.
+    const QString translated = value.toString();
+    QString result;
+    result.reserve(translated.size());
+    qsizetype at = 0;
+    while (at < translated.size()) {
+        const qsizetype open = translated.indexOf(u'{', at);
+        if (open < 0)
+            break;
+        result += QStringView(translated).sliced(at, open - at);
+        const qsizetype close = translated.indexOf(u'}', open + 1);
+        const QStringView name =
+            close < 0 ? QStringView() : QStringView(translated).sliced(open + 1, close - open - 1);
+        const auto given = std::find_if(values.cbegin(), values.cend(),
+                                        [&name](const auto& pair) { return pair.first == name; });
+        if (close < 0 || given == values.cend()) {
+            // Not a placeholder of the values: the brace stays, and the text after it is read on.
+            result += u'{';
+            at = open + 1;
+            continue;
+        }
+        result += number(given->second);
+        at = close + 1;
+    }
+    result += QStringView(translated).sliced(at);
     return result;
 }
 

@@ -32,8 +32,9 @@ public:
     // "fa" or "en".
     QString languageCode() const;
 
-    // The key's text with every "{name}" of the values replaced by number(value), in the order
-    // given; a key the table lacks gives the key itself. A key that holds a list fails.
+    // The key's text with every "{name}" of the values replaced by number(value) in one pass:
+    // what a value brings in is never substituted again (the first value of a name counts); a key
+    // the table lacks gives the key itself. A key that holds a list fails.
     QString text(const QString& key, const Values& values = {}) const;
     // The value's text form, with Persian digits in the Persian interface.
     QString number(const QVariant& value) const;

@@ -2,6 +2,7 @@
 #include "app/mivo_router_delegate.h"
 #include "app/route_table.h"
 #include "app/uri_segments.h"
+#include "models/course_roadmap_rules.h"
 #include "screen_fixture.h"
 
 #include <QTest>
@@ -19,6 +20,8 @@ private slots:
     void identifiersAndValuesArriveUnchanged();
     void queryValues_data();
     void queryValues();
+    void roadmapRoutesAreTheLinks_data();
+    void roadmapRoutesAreTheLinks();
 };
 
 void TestLinks::everyPath_data() {
@@ -142,6 +145,30 @@ void TestLinks::queryValues() {
     QFETCH(QString, uri);
     QFETCH(std::optional<QString>, q);
     QCOMPARE(MivoLinks::queryValue(QUrl(uri), MivoQueryName::query), q);
+}
+
+void TestLinks::roadmapRoutesAreTheLinks_data() {
+    identifiersAndValuesArriveUnchanged_data();
+    QTest::newRow("dots") << "..";
+}
+
+// The course roadmap's rules live below the links and write their routes themselves: in the very
+// shape of the links, for any course id and key.
+void TestLinks::roadmapRoutesAreTheLinks() {
+    QFETCH(QString, id);
+    const auto node = [&id](const char* kind, const char* state) {
+        return RoadmapNode::fromJson({{"key", id}, {"kind", kind}, {"state", state}});
+    };
+    QCOMPARE(roadmapNodeRoute(node("required", "current"), id),
+             std::optional(MivoLinks::lesson(id, id)));
+    QCOMPARE(roadmapNodeRoute(node("tutor_bonus", "locked"), id),
+             std::optional(MivoLinks::practice(id, id)));
+    QCOMPARE(roadmapNodeRoute(node("required", "subscription_required"), id),
+             std::optional(MivoLinks::plus()));
+    const RoadmapExam exam = RoadmapExam::fromJson({{"section_key", id}, {"state", "available"}});
+    QCOMPARE(roadmapExamGate(exam, id).route, std::optional(MivoLinks::exam(id, id)));
+    QCOMPARE(placementEntry("available", id)->route, std::optional(MivoLinks::placement(id)));
+    QCOMPARE(placementEntry("confirmed", id)->route, std::optional(MivoLinks::retake(id)));
 }
 
 QTEST_MAIN(TestLinks)

@@ -31,6 +31,7 @@ AppStrings table(const QLocale& locale) {
         {"pair", "{name} and {count}"},
         {"twice", "{n}+{n}"},
         {"nested", "{a}"},
+        {"braces", "{ {{n}} {x} {n} {"},
         {"months", QJsonArray{"one", "two"}},
     };
     for (const char* key :
@@ -83,8 +84,13 @@ void TestAppStrings::text_data() {
         << english << "pair" << AppStrings::Values{{"count", 3}} << "{name} and 3";
     QTest::newRow("every occurrence")
         << english << "twice" << AppStrings::Values{{"n", 2}} << "2+2";
-    QTest::newRow("values in the order given")
-        << english << "nested" << AppStrings::Values{{"a", "{b}"}, {"b", "x"}} << "x";
+    QTest::newRow("an inserted value is not substituted again")
+        << english << "nested" << AppStrings::Values{{"a", "{b}"}, {"b", "x"}} << "{b}";
+    QTest::newRow("an inserted value is not substituted again, either order")
+        << english << "pair" << AppStrings::Values{{"count", 7}, {"name", "{count}"}}
+        << "{count} and 7";
+    QTest::newRow("a brace that opens no placeholder stays")
+        << english << "braces" << AppStrings::Values{{"n", 4}} << "{ {4} {x} 4 {";
 }
 
 void TestAppStrings::text() {

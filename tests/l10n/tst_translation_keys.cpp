@@ -31,6 +31,9 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/app/mivo_top_bar.cpp"), QStringLiteral("*key")},
     // Likewise on the account page.
     {QStringLiteral("src/screens/account_screen.cpp"), QStringLiteral("*key")},
+    // A notification's title and body: from its kind's row.
+    {QStringLiteral("src/l10n/notification_texts.cpp"), QStringLiteral("titleKey")},
+    {QStringLiteral("src/l10n/notification_texts.cpp"), QStringLiteral("bodyKey")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -56,6 +59,12 @@ const QList<KeyTable> keyTables{
      QString::fromLatin1("return\\s+(QStringLiteral\\(\"\\w+\"\\));"), 1},
     {QStringLiteral("src/app/update_controller.cpp"), QString::fromLatin1("(\"updateError\\w*\")"),
      0},
+    // The notifications' titles and bodies, written out in full in their kinds' rows.
+    {QStringLiteral("src/l10n/notification_texts.cpp"),
+     QString::fromLatin1("(\"notif\\.\\w+\\.(?:title|body)\")"), 38},
+    // The texts of the course roadmap, which the course page translates.
+    {QStringLiteral("src/models/course_roadmap_rules.cpp"),
+     QString::fromLatin1("keyed\\((\"\\w+\")"), 31},
 };
 
 QString sourceRoot() {
