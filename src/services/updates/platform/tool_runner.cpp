@@ -29,8 +29,10 @@ QCoro::Task<ToolResult> runProcess(QString program, QStringList arguments,
                                    std::chrono::milliseconds limit) {
     auto process = std::make_unique<QProcess>();
     process->setStandardInputFile(QProcess::nullDevice());
-    const bool started = co_await qCoro(*process).start(program, arguments);
-    if (!started) {
+    // Starting takes a moment and fails at once for a missing tool, which an awaited start
+    // would not notice until its own time-out.
+    process->start(program, arguments);
+    if (!process->waitForStarted()) {
         qDebug().noquote() << "A tool did not start:" << program << process->errorString();
         co_return ToolResult{};
     }
