@@ -1,0 +1,136 @@
+#include "services/updates/platform/archive_unpacker.h"
+
+#include "services/updates/update_exception.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+
+namespace mivo {
+
+namespace {
+
+struct ArchiveReadFree {
+    void operator()(archive* reader) const { archive_read_free(reader); }
+};
+struct ArchiveWriteFree {
+    void operator()(archive* writer) const { archive_write_free(writer); }
+};
+
+[[noreturn]] void refuse(archive* source, const char* what) {
+    qDebug().noquote() << "Unpacking the update failed:" << what
+                       << (source ? archive_error_string(source) : nullptr);
+    throw UpdateException(QStringLiteral("install"));
+}
+
+// Makes the folder the working folder while it lives: libarchive's safety checks judge entry
+// paths against the working folder.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString& folder)
+        : _previous(QDir::currentPath()) {
+        if (!QDir::setCurrent(folder))
+            refuse(nullptr, "the staging folder cannot be entered");
+    }
+    ~WorkingFolder() { QDir::setCurrent(_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    QString _previous;
+};
+
+void copyData(archive* reader, archive* writer) {
+    for (;;) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(reader, &block, &size, &offset);
+        if (status == ARCHIVE_EOF)
+            return;
+        if (status < ARCHIVE_WARN)
+            refuse(reader, "an entry cannot be read");
+        if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
+            refuse(writer, "an entry cannot be written");
+    }
+}
+
+} // namespace
+
+void unpackArchive(const QString& archivePath, const QString& folder) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString source = QFileInfo(archivePath).absoluteFilePath();
+    if (canonicalFolder.isEmpty())
+        refuse(nullptr, "the staging folder is missing");
+
+    const std::unique_ptr<archive, ArchiveReadFree> reader(archive_read_new());
+    const std::unique_ptr<archive, ArchiveWriteFree> writer(archive_write_disk_new());
+    if (!reader || !writer)
+        refuse(nullptr, "libarchive is out of memory");
+    archive_read_support_format_all(reader.get());
+    archive_read_support_filter_all(reader.get());
+    archive_write_disk_set_options(
+        writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                          ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(source).constData(),
+                                   64 * 1024) != ARCHIVE_OK)
+        refuse(reader.get(), "the archive cannot be opened");
+
+    {
+        const WorkingFolder inside(canonicalFolder);
+        for (;;) {
+            archive_entry* entry = nullptr;
+            const int status = archive_read_next_header(reader.get(), &entry);
+            if (status == ARCHIVE_EOF)
+                break;
+            if (status < ARCHIVE_WARN)
+                refuse(reader.get(), "the archive cannot be read");
+            if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
+                refuse(writer.get(), "an entry was refused");
+            if (archive_entry_size(entry) > 0)
+                copyData(reader.get(), writer.get());
+            if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
+                refuse(writer.get(), "an entry cannot be finished");
+        }
+        if (archive_write_close(writer.get()) != ARCHIVE_OK)
+            refuse(writer.get(), "the unpacked files cannot be finished");
+    }
+
+    if (const std::optional<QString> link = linkLeavingFolder(canonicalFolder)) {
+        qDebug().noquote() << "Unpacking the update failed: a link points out:" << *link;
+        throw UpdateException(QStringLiteral("install"));
+    }
+}
+
+std::optional<QString> linkLeavingFolder(const QString& folder) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return std::nullopt;
+    const QString prefix = root + QLatin1Char('/');
+    QDirIterator entries(root,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (!entry.isSymLink())
+            continue;
+        // Where the link leads once every link on the way is followed; a link that leads
+        // nowhere is judged by its own words.
+        const QString resolved = entry.canonicalFilePath();
+        const QString target =
+            resolved.isEmpty() ? QDir::cleanPath(entry.symLinkTarget()) : resolved;
+        if (target != root && !target.startsWith(prefix))
+            return entry.filePath();
+    }
+    return std::nullopt;
+}
+
+} // namespace mivo
