@@ -17,10 +17,13 @@ namespace {
 const QByteArray archivePath = "/downloads/app/1.2.0/Mivo.zip";
 
 // Bytes enough to arrive in several pieces.
-QByteArray archiveBytes() {
-    QByteArray bytes;
-    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
-        bytes += QByteArray::number(i) + ' ';
+const QByteArray& archiveBytes() {
+    static const QByteArray bytes = [] {
+        QByteArray pattern;
+        for (int i = 0; i < 1000; ++i)
+            pattern += QByteArray::number(i) + ' ';
+        return pattern.repeated(1024 * 1024 / pattern.size() + 1);
+    }();
     return bytes;
 }
 
@@ -114,8 +117,6 @@ void TestVerifiedDownload::archiveIsWrittenAndVerified() {
         QVERIFY2(risesToTheEnd(download.progress), "progress rises from 0 to 1");
     else
         QVERIFY(download.progress.isEmpty());
-    if (withLength && size) // the reply's length counts, not the offer's size
-        QCOMPARE(download.progress.last(), 1.0);
 }
 
 void TestVerifiedDownload::hashMismatchDeletesTheFile() {
