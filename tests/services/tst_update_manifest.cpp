@@ -150,6 +150,8 @@ private slots:
     void fetchAsksPastCaches();
     void fetchFailures_data();
     void fetchFailures();
+    void eachStepHasItsOwnLimit();
+    void unreachableServiceIsANetworkFailure();
 };
 
 void TestUpdateManifest::manifestDecidesTheOffer_data() {
@@ -415,6 +417,30 @@ void TestUpdateManifest::fetchFailures() {
         failureOf<UpdateException>(fetchManifest(QUrl(fake.baseUrl("/latest.json")), timeouts));
     QVERIFY(failure);
     QCOMPARE(failure->code(), code);
+}
+
+void TestUpdateManifest::eachStepHasItsOwnLimit() {
+    FakeService fake;
+    FakeReply slow = FakeReply::text(200, "application/json", "{}");
+    slow.delay = 500ms;
+    slow.stall = 500ms;
+    fake.on("GET", "/latest.json", slow);
+
+    // Each wait is within its own limit, though together they pass every one of them.
+    const ManifestTimeouts timeouts{.connect = 400ms, .head = 2s, .body = 2s};
+    QCOMPARE(await(fetchManifest(QUrl(fake.baseUrl("/latest.json")), timeouts)),
+             QStringLiteral("{}"));
+}
+
+void TestUpdateManifest::unreachableServiceIsANetworkFailure() {
+    QUrl address;
+    {
+        FakeService gone;
+        address = QUrl(gone.baseUrl("/latest.json"));
+    }
+    const auto failure = failureOf<UpdateException>(fetchManifest(address));
+    QVERIFY(failure);
+    QCOMPARE(failure->code(), QStringLiteral("network"));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateManifest)

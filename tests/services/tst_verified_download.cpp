@@ -78,6 +78,7 @@ class TestVerifiedDownload : public QObject {
 private slots:
     void archiveIsWrittenAndVerified_data();
     void archiveIsWrittenAndVerified();
+    void slowButSteadyTransferCompletes();
     void hashMismatchDeletesTheFile();
     void failedTransfersLeaveNoFile_data();
     void failedTransfersLeaveNoFile();
@@ -117,6 +118,20 @@ void TestVerifiedDownload::archiveIsWrittenAndVerified() {
         QVERIFY2(risesToTheEnd(download.progress), "progress rises from 0 to 1");
     else
         QVERIFY(download.progress.isEmpty());
+}
+
+void TestVerifiedDownload::slowButSteadyTransferCompletes() {
+    Download download;
+    const QByteArray bytes = archiveBytes();
+    FakeReply slow = archive(bytes);
+    slow.delay = 300ms;
+    slow.stall = 300ms;
+    download.fake.on("GET", archivePath, slow);
+
+    // The limit is on silence, not on the whole transfer.
+    const DownloadTimeouts timeouts{.connect = 2s, .stall = 500ms};
+    await(download.run(download.offer(bytes), timeouts));
+    QCOMPARE(download.written(), bytes);
 }
 
 void TestVerifiedDownload::hashMismatchDeletesTheFile() {
