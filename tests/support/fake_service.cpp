@@ -254,7 +254,7 @@ void FakeService::_send(const QPointer<QTcpSocket>& socket, const FakeReply& rep
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Reply\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
-    if (!reply.endless)
+    if (!reply.endless && !reply.closeDelimited)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
@@ -265,6 +265,11 @@ void FakeService::_send(const QPointer<QTcpSocket>& socket, const FakeReply& rep
                 socket->write(body);
             _finish(socket);
         });
+        return;
+    }
+    if (reply.cut || reply.closeDelimited) {
+        socket->write(reply.cut ? reply.body.first(reply.body.size() / 2) : reply.body);
+        socket->disconnectFromHost();
         return;
     }
     socket->write(reply.body);

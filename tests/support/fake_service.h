@@ -31,6 +31,11 @@ struct FakeReply {
     bool held = false;                  // parked until FakeService::releaseHeld()
     bool endless = false; // no Content-Length; the body is sent again every 20 ms until the
                           // client goes
+    // Transfers that end early or without a length: `cut` promises the whole body but sends only
+    // its first half and closes the connection; `closeDelimited` sends no Content-Length and
+    // closes the connection after the body.
+    bool cut = false;
+    bool closeDelimited = false;
 
     static FakeReply json(const QJsonValue& value, int status = 200);
     static FakeReply text(int status, QByteArray contentType, QByteArray body);

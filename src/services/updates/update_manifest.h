@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 namespace mivo {
@@ -14,12 +15,23 @@ namespace mivo {
 inline constexpr char macPlatform[] = "macos";
 inline constexpr char linuxPlatform[] = "linux";
 
-// Fetches the manifest's text. Fails with UpdateException "manifest" (status other than 200,
-// bytes that are not UTF-8) or "network" (no answer in time, connection or TLS failure).
-QCoro::Task<QString> fetchManifest(QUrl address);
+// The limits of one manifest request, each counted from the end of the step before: the
+// connection (until the request is sent), the head of the reply, and its whole body.
+struct ManifestTimeouts {
+    std::chrono::milliseconds connect{10'000};
+    std::chrono::milliseconds head{15'000};
+    std::chrono::milliseconds body{15'000};
+};
 
-// The offer of a version newer than `installed` for `platform`, or none. Fails with
-// UpdateException "manifest" when the manifest breaks a rule.
+// Fetches the manifest's text over a connection of its own, never from a cache. Fails with
+// UpdateException "manifest" (status other than 200, bytes that are not UTF-8) or "network" (no
+// answer in time, connection or TLS failure).
+QCoro::Task<QString> fetchManifest(QUrl address, ManifestTimeouts timeouts = {});
+
+// The offer of a version newer than `installed` for `platform`, or none (no entry for the
+// platform, or no newer version). Fails with UpdateException "manifest" when the manifest is not
+// a JSON object, breaks a rule, or holds a member of the wrong JSON type. The language does not
+// change the result.
 std::optional<UpdateOffer> parseManifest(const QString& text, const QString& installed,
                                          const QString& language, const QUrl& manifestAddress,
                                          const QString& platform, const QStringList& keys = {});
@@ -28,7 +40,8 @@ std::optional<UpdateOffer> parseManifest(const QString& text, const QString& ins
 QString signedMessage(const QString& platform, const QString& version, const QString& sha256);
 
 // Whether `signature` (Base64) is an Ed25519 signature of the signed message by one of `keys`
-// (Base64 public keys).
+// (Base64 public keys). Only canonical, padded Base64 of the right length counts; a key that is
+// not one is skipped.
 bool verifySignature(const QStringList& keys, const QString& platform, const QString& sha256,
                      const QString& signature, const QString& version);
 

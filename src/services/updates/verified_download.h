@@ -2,10 +2,24 @@
 
 #include "services/updates/platform_updater.h"
 
+#include <chrono>
+
 namespace mivo {
 
-// Downloads the offer's archive into `file` while hashing it. Fails with UpdateException
-// "network" (transfer failed or stalled) or "mismatch" (hash differs: the file is deleted).
-QCoro::Task<> downloadVerified(UpdateOffer offer, QString file, PlatformUpdater::Progress progress);
+// The limits of one archive download. There is no limit on the whole transfer, only on silence.
+struct DownloadTimeouts {
+    // Until the request is sent.
+    std::chrono::milliseconds connect{10'000};
+    // The longest wait for the head of the reply, and then for each next piece of the body.
+    std::chrono::milliseconds stall{30'000};
+};
+
+// Downloads the offer's archive into `file` (replacing what is there) over a connection of its
+// own, hashing it on the way. `progress` gets the share received, from 0 to 1, after each piece,
+// only when the reply's length or the offer's size is known. Fails with UpdateException "network"
+// (status other than 200, transfer failed or stalled, file not writable) or "mismatch" (hash
+// differs); on every failure the file is deleted.
+QCoro::Task<> downloadVerified(UpdateOffer offer, QString file, PlatformUpdater::Progress progress,
+                               DownloadTimeouts timeouts = {});
 
 } // namespace mivo
