@@ -29,6 +29,9 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/app/route_table.cpp"), QStringLiteral("titleKey")},
     // What the update controller gives back after a failed install.
     {QStringLiteral("src/app/mivo_top_bar.cpp"), QStringLiteral("*key")},
+    // The profile form: the nationalities' and genders' labels, and the identity number's error.
+    {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("label")},
+    {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("*idError")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -54,6 +57,12 @@ const QList<KeyTable> keyTables{
      QString::fromLatin1("return\\s+(QStringLiteral\\(\"\\w+\"\\));"), 1},
     {QStringLiteral("src/app/update_controller.cpp"), QString::fromLatin1("(\"updateError\\w*\")"),
      0},
+    {QStringLiteral("src/screens/profile_completion_screen.cpp"),
+     QString::fromLatin1("\\{QStringLiteral\\(\"\\w+\"\\),\\s*(QStringLiteral\\(\"(?:country\\.\\w+"
+                         "|gender\\w+)\"\\))\\}"),
+     23},
+    {QStringLiteral("src/screens/profile_completion_screen.cpp"),
+     QString::fromLatin1("return\\s+(QStringLiteral\\(\"\\w+\"\\));"), 3},
 };
 
 QString sourceRoot() {
