@@ -11,10 +11,13 @@
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
+#include "ui/motion.h"
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -25,6 +28,8 @@ namespace mivo::profile {
 namespace {
 
 constexpr int segmentMs = 300;
+constexpr int nameFadeMs = 200;
+constexpr int greetingFadeMs = 300;
 
 // The first character as a reader sees it (a base letter with its marks), upper-cased.
 QString initialOf(const QString& name) {
@@ -67,7 +72,8 @@ struct StudentCard::Metrics {
 StudentCard::StudentCard(Inputs inputs, QWidget* parent)
     : QWidget(parent)
     , _inputs(std::move(inputs))
-    , _segments(new MivoAnimatedValue(this, qreal(_inputs.done), segmentMs)) {
+    , _segments(new MivoAnimatedValue(this, qreal(_inputs.done), segmentMs))
+    , _nameShown(new MivoAnimatedValue(this, nameText().isEmpty() ? 0.0 : 1.0, nameFadeMs)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _describe();
 }
@@ -81,6 +87,7 @@ void StudentCard::setInputs(const Inputs& inputs) {
                          inputs.occupation != _inputs.occupation || inputs.age != _inputs.age;
     _inputs = inputs;
     _segments->setTarget(qreal(_inputs.done));
+    _nameShown->setTarget(nameText().isEmpty() ? 0.0 : 1.0);
     if (resized)
         updateGeometry();
     _describe();
@@ -209,21 +216,35 @@ qreal StudentCard::_layout(qreal width, QPainter* painter) const {
     }
     y += m.avatar + 16;
 
-    // The name, or its placeholder.
+    // The name, or its placeholder; the two cross-fade.
     const QString name = nameText();
-    MivoTextPainter nameText = MivoTextPainter::directed(
-        name.isEmpty() ? strings.text(QStringLiteral("profileCardName")) : name,
-        mivoDisplay(this, m.name,
-                    name.isEmpty() ? mivoFaded(MivoColors::text, 0.35) : MivoColors::text));
-    nameText.setMaxLines(2);
-    nameText.setEllipsis(true);
-    const QSizeF nameSize = nameText.layout(inner);
-    if (painter)
-        nameText.paintIn(
-            *painter,
-            mivoMirrored(QRectF(m.padding, y, inner, nameSize.height()), bounds, direction),
-            Qt::AlignLeading | Qt::AlignTop, direction);
-    y += nameSize.height() + 14;
+    const auto namePainter = [&](bool placeholder) {
+        MivoTextPainter text = MivoTextPainter::directed(
+            placeholder ? strings.text(QStringLiteral("profileCardName")) : name,
+            mivoDisplay(this, m.name,
+                        placeholder ? mivoFaded(MivoColors::text, 0.35) : MivoColors::text));
+        text.setMaxLines(2);
+        text.setEllipsis(true);
+        text.layout(inner);
+        return text;
+    };
+    MivoTextPainter shownName = namePainter(name.isEmpty());
+    const qreal nameHeight = shownName.size().height();
+    if (painter) {
+        const QRectF box = mivoMirrored(QRectF(m.padding, y, inner, nameHeight), bounds, direction);
+        const qreal shown = _nameShown->value<qreal>();
+        const qreal fading = name.isEmpty() ? shown : 1 - shown;
+        if (fading > 0.01) {
+            // The text that leaves, under the one that comes.
+            MivoTextPainter leaving = namePainter(!name.isEmpty());
+            painter->setOpacity(fading);
+            leaving.paintIn(*painter, box, Qt::AlignLeading | Qt::AlignTop, direction);
+        }
+        painter->setOpacity(1 - fading);
+        shownName.paintIn(*painter, box, Qt::AlignLeading | Qt::AlignTop, direction);
+        painter->setOpacity(1);
+    }
+    y += nameHeight + 14;
 
     // The facts, wrapping from the start side.
     const qreal chipPadX = _inputs.compact ? 10 : 12;
@@ -333,6 +354,22 @@ void CardField::setInputs(const StudentCard::Inputs& card) {
 
 void CardField::_retext() {
     const AppStrings strings = AppStrings::of(this);
+    const bool wasEmpty = _greeting->property("mivoEmpty").toBool();
+    if (!_greeting->text().isEmpty() && wasEmpty != _firstName.isEmpty() &&
+        !MivoMotion::reduced()) {
+        // The new greeting fades in where the old one stood.
+        auto* effect = new QGraphicsOpacityEffect(_greeting);
+        effect->setOpacity(0);
+        _greeting->setGraphicsEffect(effect);
+        auto* fade = new QPropertyAnimation(effect, "opacity", _greeting);
+        fade->setDuration(greetingFadeMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        connect(fade, &QPropertyAnimation::finished, _greeting,
+                [greeting = _greeting] { greeting->setGraphicsEffect(nullptr); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    _greeting->setProperty("mivoEmpty", _firstName.isEmpty());
     _greeting->setText(_firstName.isEmpty() ? strings.text(QStringLiteral("profileHelloEmpty"))
                                             : strings.text(QStringLiteral("profileHello"),
                                                            {{QStringLiteral("name"), _firstName}}));

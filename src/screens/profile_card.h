@@ -82,6 +82,8 @@ private:
 
     Inputs _inputs;
     MivoAnimatedValue* _segments;
+    // 1 while the name shows, 0 while its placeholder does.
+    MivoAnimatedValue* _nameShown;
 };
 
 // The blue panel beside the onboarding form: the lockup, the greeting, a note when the panel is
