@@ -344,13 +344,14 @@ void ProfileCompletionScreen::_placeForm() {
         _form->show();
         auto* view = new MivoScrollView(new MivoPage(_form, formWidthEdit));
         view->setPadding(editPadding);
+        MivoScreenOptions options = MivoScreenOptions::page(MivoDest::account);
+        options.title = AppStrings::of(this).text(QStringLiteral("yourProfile"));
+        options.showBack = true;
+        options.maxWidth = 720;
         if (_frame) {
+            _frame->setOptions(options);
             _frame->setBody(view);
         } else {
-            MivoScreenOptions options = MivoScreenOptions::page(MivoDest::account);
-            options.title = AppStrings::of(this).text(QStringLiteral("yourProfile"));
-            options.showBack = true;
-            options.maxWidth = 720;
             _frame = new MivoScreen(view, options, this);
             auto* fill = new QVBoxLayout(this);
             fill->setContentsMargins(0, 0, 0, 0);
