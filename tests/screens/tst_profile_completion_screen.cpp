@@ -1,3 +1,4 @@
+#include "await.h"
 #include "fake_service.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
@@ -71,10 +72,17 @@ struct ProfilePage {
                    .account = AccountProfile::fromJson(account),
                    .service = fake.baseUrl()}) {
         fixture.api.setTimeouts(allTimeouts(std::chrono::seconds(2)));
+        // Signed in the way the sign-in page does it: the client holds the tokens from then on.
+        fake.on("POST", "/api/v1/auth/verify",
+                FakeReply::json(QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}}));
+        await(fixture.api.verifyOtp(QStringLiteral("09121234567"), QStringLiteral("123456")));
+        fake.clearLog();
         if (!persianInterface)
             fixture.setDirection(Qt::LeftToRight);
-        if (!onboarding)
+        if (!onboarding) {
+            fixture.router->go(QStringLiteral("/account"));
             fixture.router->go(QStringLiteral("/account/profile"));
+        }
         screen = fixture.make<ProfileCompletionScreen>(onboarding);
         fixture.show(size);
     }
