@@ -136,6 +136,10 @@ MivoScrollView::MivoScrollView(QWidget* child, QWidget* parent)
             [this](QWidget*, QWidget* now) { _focusChanged(now); });
 }
 
+MivoScrollView::~MivoScrollView() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void MivoScrollView::setPadding(Padding padding) {
     _paddingOf = std::move(padding);
     _fit();

@@ -25,6 +25,9 @@ public:
 
     // Takes the child over.
     explicit MivoScrollView(QWidget* child, QWidget* parent = nullptr);
+    // Stops following the focus before the children go: an editor that loses the focus as it is
+    // destroyed must not reach a view that is no longer whole.
+    ~MivoScrollView() override;
 
     QWidget* child() const { return _child; }
     // Asked again whenever the view is resized or rebuilt. Its left is the start side: the right
