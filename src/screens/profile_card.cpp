@@ -167,6 +167,10 @@ void StudentCard::changeEvent(QEvent* event) {
 void StudentCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(MivoColors::surface);
+    const qreal radius = _inputs.compact ? 20 : 24;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
     _layout(width(), &painter);
 }
 

@@ -43,6 +43,8 @@ namespace {
 constexpr int formWidthOnboarding = 560;
 constexpr int formWidthEdit = 640;
 constexpr int nameLimit = 120;
+// Windows narrower than this stack the pairs of the edit mode.
+constexpr int editStackedBelow = 560;
 
 bool isIran(const QString& code) {
     return code == QLatin1String("IR");
@@ -357,8 +359,7 @@ void ProfileCompletionScreen::_placeForm() {
             fill->setContentsMargins(0, 0, 0, 0);
             fill->addWidget(_frame);
         }
-        for (profile::FormPair* pair : _pairs)
-            pair->setStacked(false);
+        _stackPairs();
         return;
     }
     _laidOut = false;
@@ -368,8 +369,10 @@ void ProfileCompletionScreen::_placeForm() {
 
 void ProfileCompletionScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!_onboarding)
+    if (!_onboarding) {
+        _stackPairs();
         return;
+    }
     const bool wide = width() >= wideFrom;
     if (!_laidOut || wide != _wide) {
         _wide = wide;
@@ -377,6 +380,13 @@ void ProfileCompletionScreen::resizeEvent(QResizeEvent* event) {
     }
     if (_page)
         _page->setGeometry(rect());
+}
+
+void ProfileCompletionScreen::_stackPairs() {
+    // Side by side in the frame; stacked only where two fields would not fit their texts.
+    const bool stacked = width() > 0 && width() < editStackedBelow;
+    for (profile::FormPair* pair : _pairs)
+        pair->setStacked(stacked);
 }
 
 void ProfileCompletionScreen::paintEvent(QPaintEvent*) {

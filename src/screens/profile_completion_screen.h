@@ -113,6 +113,8 @@ private:
     void _buildForm();
     // Puts the form in its place: the frame's body, or the onboarding page.
     void _placeForm();
+    // The pairs of the edit mode by the width.
+    void _stackPairs();
     // The onboarding page for the width: two panes, or one column.
     void _layOut();
     // The identity field's label, filters, help and keyboard for the nationality.
