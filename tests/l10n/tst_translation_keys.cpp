@@ -34,6 +34,9 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     // A notification's title and body: from its kind's row.
     {QStringLiteral("src/l10n/notification_texts.cpp"), QStringLiteral("titleKey")},
     {QStringLiteral("src/l10n/notification_texts.cpp"), QStringLiteral("bodyKey")},
+    // The profile form: the nationalities' and genders' labels, and the identity number's error.
+    {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("label")},
+    {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("*idError")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -65,6 +68,12 @@ const QList<KeyTable> keyTables{
     // The texts of the course roadmap, which the course page translates.
     {QStringLiteral("src/models/course_roadmap_rules.cpp"),
      QString::fromLatin1("keyed\\((\"\\w+\")"), 31},
+    {QStringLiteral("src/screens/profile_completion_screen.cpp"),
+     QString::fromLatin1("\\{QStringLiteral\\(\"\\w+\"\\),\\s*(QStringLiteral\\(\"(?:country\\.\\w+"
+                         "|gender\\w+)\"\\))\\}"),
+     23},
+    {QStringLiteral("src/screens/profile_completion_screen.cpp"),
+     QString::fromLatin1("return\\s+(QStringLiteral\\(\"\\w+\"\\));"), 3},
 };
 
 QString sourceRoot() {

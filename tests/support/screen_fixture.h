@@ -40,6 +40,9 @@ struct CannedState {
     QList<LibraryBook> library{};
     NotificationFeed notifications = NotificationFeed();
     BadgeCollection badges = BadgeCollection();
+    // The service the client talks to (a fake service's base URL); none: a port where nothing
+    // listens.
+    std::optional<QString> service{};
 };
 
 // A plan's state with access or without.
@@ -85,8 +88,9 @@ public:
 };
 
 // One screen over holders fed canned state: nothing is asked of a service and nothing waits for
-// a first refresh (the client's address is a port where nothing listens, so a request a screen
-// makes fails as a transport failure; a test that lets one go out waits for its end). `window`
+// a first refresh (unless the state names a service, the client's address is a port where nothing
+// listens, so a request a screen makes fails as a transport failure; a test that lets one go out
+// waits for its end). `window`
 // provides every scope of the application root; make the screen with it as the parent, then show
 // it:
 //
@@ -99,7 +103,7 @@ struct ScreenFixture {
     QTemporaryDir folder;
     QSettings preferences{folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat};
     MemorySecureStore* tokens = new MemorySecureStore; // owned by the client
-    CoreApi api{QStringLiteral("http://127.0.0.1:9/api/v1"), std::unique_ptr<SecureStore>(tokens)};
+    CoreApi api;
     UpdateController updates;
     std::unique_ptr<CannedSession> session;
     std::unique_ptr<CannedFeed> feed;
@@ -107,7 +111,9 @@ struct ScreenFixture {
     std::unique_ptr<MivoRouterDelegate> router;
     QWidget window;
 
-    explicit ScreenFixture(const CannedState& state = CannedState()) {
+    explicit ScreenFixture(const CannedState& state = CannedState())
+        : api(state.service.value_or(QStringLiteral("http://127.0.0.1:9/api/v1")),
+              std::unique_ptr<SecureStore>(tokens)) {
         MivoMotion::setReduced(true);
         // Without a stored token the session's restore ends at once, asking nothing.
         session = std::make_unique<CannedSession>(api, preferences);

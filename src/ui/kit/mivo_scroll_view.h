@@ -25,6 +25,8 @@ public:
 
     // Takes the child over.
     explicit MivoScrollView(QWidget* child, QWidget* parent = nullptr);
+    // Stops following the focus before the children go: an editor that loses the focus as it is
+    // destroyed must not reach a view that is no longer whole.
     ~MivoScrollView() override;
 
     QWidget* child() const { return _child; }

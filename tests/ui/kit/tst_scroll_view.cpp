@@ -2,6 +2,7 @@
 #include "ui/kit/mivo_scroll_view.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -66,6 +67,7 @@ private slots:
     void growingChildLengthensTheRange();
     void thumbStandsAtTheEndAndDrags_data();
     void thumbStandsAtTheEndAndDrags();
+    void goesWithAFocusedEditorInside();
 };
 
 void TestScrollView::childSitsInsideThePadding_data() {
@@ -201,4 +203,20 @@ void TestScrollView::thumbStandsAtTheEndAndDrags() {
 }
 
 QTEST_MAIN(TestScrollView)
+// A page that goes while an editor inside it has the focus: the editor gives the focus up as it
+// is destroyed, after the view itself has stopped being one (a use the sanitizer reports).
+void TestScrollView::goesWithAFocusedEditorInside() {
+    QWidget window;
+    window.resize(300, 400);
+    auto* editor = new QLineEdit;
+    auto* view = new MivoScrollView(editor, &window);
+    view->resize(300, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    editor->setFocus();
+    QVERIFY(editor->hasFocus());
+    delete view;
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
 #include "tst_scroll_view.moc"
