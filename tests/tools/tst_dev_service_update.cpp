@@ -18,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sodium.h>
-
 #include <stdexcept>
 
 using namespace mivo;
@@ -40,19 +38,6 @@ QCoro::Task<Answer> get(QNetworkAccessManager* network, QUrl url) {
                         reply->readAll()};
     reply->deleteLater();
     co_return answer;
-}
-
-// Whether `signature` (Base64) is the signature of the archive's signed message by `key`.
-bool signatureVerifies(const QString& key, const QString& platform, const QString& version,
-                       const QString& sha256, const QString& signature) {
-    const QByteArray publicKey = QByteArray::fromBase64(key.toLatin1());
-    const QByteArray bytes = QByteArray::fromBase64(signature.toLatin1());
-    const QByteArray message = signedMessage(platform, version, sha256).toUtf8();
-    return publicKey.size() == crypto_sign_PUBLICKEYBYTES && bytes.size() == crypto_sign_BYTES &&
-           crypto_sign_verify_detached(
-               reinterpret_cast<const unsigned char*>(bytes.constData()),
-               reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
-               reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
 }
 
 // An address on the service's origin.
@@ -161,10 +146,12 @@ void TestDevServiceUpdate::signingTakesOnlyWhatTheApplicationChecks() {
         return;
     }
     const QString signature = key.sign(linuxPlatform, version, sha256);
-    QVERIFY(signatureVerifies(key.publicKey(), linuxPlatform, version, sha256, signature));
+    QVERIFY(verifySignature({key.publicKey()}, QString::fromLatin1(linuxPlatform), sha256,
+                            signature, version));
     // The application compares the hash in lower case, so an upper-case one is signed that way.
     QCOMPARE(key.sign(linuxPlatform, version, sha256.toUpper()), signature);
-    QVERIFY(!signatureVerifies(key.publicKey(), macPlatform, version, sha256, signature));
+    QVERIFY(!verifySignature({key.publicKey()}, QString::fromLatin1(macPlatform), sha256, signature,
+                             version));
 }
 
 void TestDevServiceUpdate::manifestEntryVerifiesAgainstServedArchive_data() {
@@ -194,7 +181,14 @@ void TestDevServiceUpdate::manifestEntryVerifiesAgainstServedArchive() {
     QCOMPARE(compareVersions(version, QString::fromLatin1(build::appVersion)), 1);
     const QString sha256 = entry["sha256"].toString();
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(sha256).hasMatch());
-    QVERIFY(signatureVerifies(publicKey, platform, version, sha256, entry["signature"].toString()));
+    QVERIFY(verifySignature({publicKey}, platform, sha256, entry["signature"].toString(), version));
+    // The application's own reader makes a self-installable offer of it.
+    const std::optional<UpdateOffer> offer =
+        parseManifest(QString::fromUtf8(manifest.body), QString::fromLatin1(build::appVersion),
+                      QStringLiteral("en"), manifestAddress, platform, {publicKey});
+    QVERIFY(offer);
+    QCOMPARE(offer->version(), version);
+    QVERIFY(offer->signatureValid());
 
     // The archive lies on the manifest's own origin, and is the one that was signed.
     const QUrl archiveAddress = manifestAddress.resolved(QUrl(entry["url"].toString()));

@@ -42,18 +42,6 @@ struct Linux {
     }};
 };
 
-// Offers are read by the manifest reader; a build whose reader refuses every manifest cannot
-// show what the updater makes of one.
-bool manifestReaderPresent() {
-    try {
-        parseManifest(QStringLiteral("{}"), QStringLiteral("1.0.0"), QStringLiteral("en"),
-                      manifestAddress, QString::fromLatin1(linuxPlatform));
-        return true;
-    } catch (const UpdateException&) {
-        return false;
-    }
-}
-
 } // namespace
 
 class TestLinuxUpdater : public QObject {
@@ -71,8 +59,6 @@ private slots:
 };
 
 void TestLinuxUpdater::offersTheLinuxEntry() {
-    if (!manifestReaderPresent())
-        QSKIP("This build's manifest reader refuses every manifest.");
     Linux fixture;
     fixture.source->manifest = manifestText();
 
@@ -101,8 +87,6 @@ void TestLinuxUpdater::offersNothingWithoutANewerLinuxEntry_data() {
 }
 
 void TestLinuxUpdater::offersNothingWithoutANewerLinuxEntry() {
-    if (!manifestReaderPresent())
-        QSKIP("This build's manifest reader refuses every manifest.");
     QFETCH(QString, manifest);
     QFETCH(QString, installed);
     Linux fixture;
