@@ -229,58 +229,63 @@ void TestJourney::accountSteps(Journey& journey) {
     // The deleted learner is gone: signing in again makes a new one, who is asked for a profile.
     QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
     QVERIFY(journey.waitForPage(QStringLiteral("setup-profile")));
-    void TestJourney::completeProfile() {
-        Journey journey;
-        auto* form = journey.window.findChild<ProfileCompletionScreen*>();
-        QVERIFY(form);
-        const AppStrings strings = AppStrings::of(form);
+}
 
-        journey.type(form->firstNameField()->editor(), QStringLiteral("سارا"));
-        journey.type(form->lastNameField()->editor(), QStringLiteral("رادمنش"));
-        journey.type(form->cityField()->editor(), QStringLiteral("شیراز"));
-        journey.type(form->occupationField()->editor(), QStringLiteral("طراح"));
+void TestJourney::completeProfile() {
+    Journey journey;
+    QVERIFY(journey.signInWith(QStringLiteral("09120000003")));
+    QVERIFY(journey.waitForPage(QStringLiteral("setup-profile")));
+    auto* form = journey.window.findChild<ProfileCompletionScreen*>();
+    QVERIFY(form);
+    const AppStrings strings = AppStrings::of(form);
 
-        // The date of birth on Jalali wheels: a year before the one offered, confirmed.
-        auto* dateBox = form->birthDateField()->findChild<MivoFieldBox*>();
-        QTest::mouseClick(dateBox, Qt::LeftButton, {}, dateBox->rect().center());
-        MivoDatePicker* picker = nullptr;
-        QVERIFY(journey.waitFor(
-            [&] { return (picker = journey.window.findChild<MivoDatePicker*>()); }));
-        QTest::keyClick(picker->yearWheel(), Qt::Key_Up);
-        const QDate chosen = picker->state().toDate(picker->state().value());
-        journey.press(picker->findChild<MivoButton*>());
-        QVERIFY(journey.waitFor([&] { return !form->birthDateValue().isEmpty(); }));
-        QCOMPARE(form->birthDateValue(), chosen.toString(Qt::ISODate));
-        QCOMPARE(form->birthDateField()->text(),
-                 ProfileCompletionScreen::_formatJalali(strings, chosen));
+    journey.type(form->firstNameField()->editor(), QStringLiteral("سارا"));
+    journey.type(form->lastNameField()->editor(), QStringLiteral("رادمنش"));
+    journey.type(form->cityField()->editor(), QStringLiteral("شیراز"));
+    journey.type(form->occupationField()->editor(), QStringLiteral("طراح"));
 
-        // The gender from its choice sheet.
-        journey.press(form->genderSelect()->box());
-        MivoChoiceSheet* sheet = nullptr;
-        QVERIFY(journey.waitFor(
-            [&] { return (sheet = journey.window.findChild<MivoChoiceSheet*>()); }));
-        journey.press(sheet->rows().at(0));
-        QVERIFY(journey.waitFor([&] { return form->gender() == QStringLiteral("female"); }));
+    // The date of birth on Jalali wheels: a year before the one offered, confirmed.
+    auto* dateBox = form->birthDateField()->findChild<MivoFieldBox*>();
+    QTest::mouseClick(dateBox, Qt::LeftButton, {}, dateBox->rect().center());
+    MivoDatePicker* picker = nullptr;
+    QVERIFY(
+        journey.waitFor([&] { return (picker = journey.window.findChild<MivoDatePicker*>()); }));
+    QTest::keyClick(picker->yearWheel(), Qt::Key_Up);
+    const QDate chosen = picker->state().toDate(picker->state().value());
+    journey.press(picker->findChild<MivoButton*>());
+    QVERIFY(journey.waitFor([&] { return !form->birthDateValue().isEmpty(); }));
+    QCOMPARE(form->birthDateValue(), chosen.toString(Qt::ISODate));
+    QCOMPARE(form->birthDateField()->text(),
+             ProfileCompletionScreen::_formatJalali(strings, chosen));
 
-        // A national code with a wrong check digit is refused with its message; nothing is sent.
-        journey.type(form->idField()->editor(), QStringLiteral("1234567890"));
-        QVERIFY(form->idField()->editor()->accessibleDescription().contains(
-            strings.text(QStringLiteral("invalidNationalCode"))));
-        journey.press(form->saveButton());
-        QVERIFY(!form->isBusy());
-        QTest::qWait(200);
-        QCOMPARE(journey.page(), QStringLiteral("setup-profile"));
+    // The gender from its choice sheet.
+    journey.press(form->genderSelect()->box());
+    MivoChoiceSheet* sheet = nullptr;
+    QVERIFY(
+        journey.waitFor([&] { return (sheet = journey.window.findChild<MivoChoiceSheet*>()); }));
+    journey.press(sheet->rows().at(0));
+    QVERIFY(journey.waitFor([&] { return form->gender() == QStringLiteral("female"); }));
 
-        // The right one, typed in Persian digits, completes the profile.
-        journey.type(form->idField()->editor(), QStringLiteral("۱۲۳۴۵۶۷۸۹۱"));
-        QVERIFY(form->idField()->editor()->accessibleDescription().isEmpty());
-        journey.press(form->saveButton());
-        QCOMPARE(journey.root->session().phase(), SessionPhase::ready);
-        const AccountProfile& account = *journey.root->session().account();
-        QCOMPARE(account.nationalId(), QStringLiteral("1234567891"));
-        QCOMPARE(account.birthDate(), chosen.toString(Qt::ISODate));
-        QCOMPARE(account.gender(), QStringLiteral("female"));
-    }
+    // A national code with a wrong check digit is refused with its message; nothing is sent.
+    journey.type(form->idField()->editor(), QStringLiteral("1234567890"));
+    QVERIFY(form->idField()->editor()->accessibleDescription().contains(
+        strings.text(QStringLiteral("invalidNationalCode"))));
+    journey.press(form->saveButton());
+    QVERIFY(!form->isBusy());
+    QTest::qWait(200);
+    QCOMPARE(journey.page(), QStringLiteral("setup-profile"));
 
-    QTEST_MAIN(TestJourney)
+    // The right one, typed in Persian digits, completes the profile.
+    journey.type(form->idField()->editor(), QStringLiteral("۱۲۳۴۵۶۷۸۹۱"));
+    QVERIFY(form->idField()->editor()->accessibleDescription().isEmpty());
+    journey.press(form->saveButton());
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    QCOMPARE(journey.root->session().phase(), SessionPhase::ready);
+    const AccountProfile& account = *journey.root->session().account();
+    QCOMPARE(account.nationalId(), QStringLiteral("1234567891"));
+    QCOMPARE(account.birthDate(), chosen.toString(Qt::ISODate));
+    QCOMPARE(account.gender(), QStringLiteral("female"));
+}
+
+QTEST_MAIN(TestJourney)
 #include "tst_journey.moc"
