@@ -497,7 +497,7 @@ void TestUpdateController::scheduledCheckFailuresStayInside() {
     // A failure of a scheduled check reaches nobody and leaves nothing busy.
     Updates updates;
     updates.script->checkFailure = std::make_exception_ptr(std::runtime_error("broken"));
-    updates.controller->setSchedule({std::chrono::milliseconds(1), std::chrono::milliseconds(5)});
+    updates.controller->setSchedule({std::chrono::milliseconds(1), std::chrono::milliseconds(100)});
     updates.controller->start([] { return QStringLiteral("en"); });
     settle([&] { return updates.script->count(QStringLiteral("check")) >= 3; },
            "checks after failed ones");
