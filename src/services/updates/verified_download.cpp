@@ -96,7 +96,16 @@ private:
             _read();
         if (_connections.isEmpty()) // stopped while reading the rest
             return;
-        _settle(_reply->error() == QNetworkReply::NoError && _accepted());
+        _settle(_reply->error() == QNetworkReply::NoError && _accepted() && _whole());
+    }
+
+    // Whether the body is as long as the reply announced: a connection that closes early does
+    // not always show as an error of the reply. A compressed body is counted after decoding,
+    // so its announced length says nothing.
+    bool _whole() const {
+        const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
+        return !length.isValid() || _reply->hasRawHeader("Content-Encoding") ||
+               _received >= length.toLongLong();
     }
 
     void _stop() {
