@@ -1,4 +1,5 @@
 #include "archive_fixtures.h"
+#include "scratch_files.h"
 #include "services/updates/platform/archive_unpacker.h"
 #include "services/updates/platform/bundle_info.h"
 #include "services/updates/update_exception.h"
@@ -25,18 +26,6 @@ QList<ArchiveEntry> placed(QList<ArchiveEntry> entries, const QString& outside) 
         entry.content.replace("@OUT@", QFile::encodeName(outside));
     }
     return entries;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QString xmlPlist(const QString& body) {

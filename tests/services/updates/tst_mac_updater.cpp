@@ -1,5 +1,6 @@
 #include "archive_fixtures.h"
 #include "await.h"
+#include "scratch_files.h"
 #include "services/updates/mac_updater.h"
 #include "services/updates/platform/mac_bundle_tools.h"
 #include "services/updates/platform/portable_bundle_tools.h"
@@ -15,18 +16,6 @@ using namespace mivo;
 using namespace mivo::test;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray infoPlist(const QString& identifier, const QString& version) {
     return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -1,3 +1,4 @@
+#include "scratch_files.h"
 #include "services/updates/platform/swap_script.h"
 #include "updater_fakes.h"
 
@@ -11,18 +12,6 @@ using namespace mivo;
 using namespace mivo::test;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A bundle in use, a new one in the staging folder and the script there, in a folder whose name
 // a shell would split, expand and run if it ever saw it as text.
