@@ -2,6 +2,7 @@
 #include "app_root.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
+#include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/account_screen.h"
 #include "screens/account_setting_row.h"
@@ -25,16 +26,6 @@ using namespace mivo;
 using namespace mivo::test;
 
 namespace {
-
-const AppStrings& persian() {
-    static const AppStrings strings = AppStrings::load(QLocale(QLocale::Persian, QLocale::Iran));
-    return strings;
-}
-
-const AppStrings& english() {
-    static const AppStrings strings = AppStrings::load(QLocale(QLocale::English));
-    return strings;
-}
 
 // A system that can update itself; none of its steps is reached by these tests.
 class IdleUpdater : public PlatformUpdater {

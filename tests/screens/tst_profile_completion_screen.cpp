@@ -2,6 +2,7 @@
 #include "fake_service.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
+#include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/profile_card.h"
 #include "screens/profile_completion_screen.h"
@@ -30,16 +31,6 @@ using namespace mivo::test;
 Q_DECLARE_METATYPE(mivo::test::FakeReply)
 
 namespace {
-
-const AppStrings& persian() {
-    static const AppStrings strings = AppStrings::load(QLocale(QLocale::Persian, QLocale::Iran));
-    return strings;
-}
-
-const AppStrings& english() {
-    static const AppStrings strings = AppStrings::load(QLocale(QLocale::English));
-    return strings;
-}
 
 // A learner who filled in everything, with a national code whose check digit is right.
 QJsonObject filledAccount() {

@@ -1,6 +1,7 @@
 #include "app_root.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
+#include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/sign_in_screen.h"
 #include "ui/kit/directed_text.h"
@@ -23,16 +24,6 @@ using namespace mivo::test;
 Q_DECLARE_METATYPE(mivo::test::FakeReply)
 
 namespace {
-
-const AppStrings& persian() {
-    static const AppStrings strings = AppStrings::load(QLocale(QLocale::Persian, QLocale::Iran));
-    return strings;
-}
-
-const AppStrings& english() {
-    static const AppStrings strings = AppStrings::load(QLocale(QLocale::English));
-    return strings;
-}
 
 // The sign-in page of a signed-out root over the fake service.
 struct SignInPage {
