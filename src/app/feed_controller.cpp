@@ -293,24 +293,22 @@ QCoro::Task<> FeedController::_part(QCoro::Task<T> load, std::type_identity_t<St
 }
 
 void FeedController::_partFailed(const std::exception_ptr& failure, const char* name) {
+    QString message;
     try {
         std::rethrow_exception(failure);
     } catch (const CoreApiException&) {
         // A 401 has signed the learner out through the client already, which clears this feed;
         // other refusals of the service keep what the feed showed, silently.
+        return;
     } catch (const Failure& other) {
-        qDebug().noquote()
-            << "Feed part failed: " + other.message() + u'\n' +
-                   QStringLiteral("in the feed part \"%1\"").arg(QLatin1String(name));
+        message = other.message();
     } catch (const std::exception& other) {
-        qDebug().noquote()
-            << "Feed part failed: " + QString::fromLocal8Bit(other.what()) + u'\n' +
-                   QStringLiteral("in the feed part \"%1\"").arg(QLatin1String(name));
+        message = QString::fromLocal8Bit(other.what());
     } catch (...) {
-        qDebug().noquote()
-            << "Feed part failed: an unknown failure\n" +
-                   QStringLiteral("in the feed part \"%1\"").arg(QLatin1String(name));
+        message = QStringLiteral("an unknown failure");
     }
+    qDebug().noquote() << "Feed part failed: " + message + u'\n' +
+                              QStringLiteral("in the feed part \"%1\"").arg(QLatin1String(name));
 }
 
 QCoro::Task<> FeedController::loadRoadmaps() {

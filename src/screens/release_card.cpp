@@ -4,39 +4,16 @@
 #include "ui/kit/directed_text.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
+#include "ui/note_lines.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace mivo {
 
 namespace {
 
-constexpr int dotDiameter = 6;
-constexpr int dotColumn = 14;
-
-// The gold dot before a note line, centred on the line's first line box.
-class NoteDot : public QWidget {
-public:
-    explicit NoteDot(qreal lineHeight) {
-        setFixedSize(dotColumn, int(std::ceil(lineHeight)));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(MivoColors::gold);
-        const QRectF dot(0, (height() - dotDiameter) / 2.0, dotDiameter, dotDiameter);
-        painter.drawEllipse(
-            layoutDirection() == Qt::RightToLeft ? dot.translated(width() - dotDiameter, 0) : dot);
-    }
-};
+// Between a note's dot and its line.
+constexpr int dotGap = 14;
 
 QString headingOf(const AppStrings& strings, const ReleaseEntry& entry) {
     return strings.text(QStringLiteral("aboutVersionNotes"),
@@ -54,15 +31,8 @@ QWidget* contentOf(const QString& heading, const ReleaseEntry& entry, bool large
                                         : MivoText::bodyStrong().withColor(MivoColors::muted));
     title->setHeading(true);
     column->addWidget(title);
-    const MivoTextStyle lineStyle = large ? MivoText::body() : MivoText::small();
-    for (const QString& note : entry.notes()) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
-        row->addWidget(new NoteDot(lineStyle.lineBoxHeight()), 0, Qt::AlignTop);
-        row->addWidget(new DirectedText(note, lineStyle), 1);
-        column->addLayout(row);
-    }
+    column->addWidget(noteLines(entry.notes(), large ? MivoText::body() : MivoText::small(),
+                                column->spacing(), dotGap));
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     return content;
 }
