@@ -4,7 +4,8 @@ namespace mivo {
 
 // Stand-in until the exercise views land.
 ExerciseView::ExerciseView(Inputs inputs, QWidget* parent)
-    : QWidget(parent), _inputs(std::move(inputs)) {}
+    : QWidget(parent)
+    , _inputs(std::move(inputs)) {}
 
 void ExerciseView::setInputs(Inputs inputs) {
     _inputs = std::move(inputs);

@@ -5,7 +5,8 @@ namespace mivo {
 // Stand-in until the content views land.
 LessonContentView::LessonContentView(LessonContentBlock block, MediaLoader loadMedia,
                                      VideoLinker linkVideo, QWidget* parent)
-    : QWidget(parent), _block(std::move(block)) {
+    : QWidget(parent)
+    , _block(std::move(block)) {
     Q_UNUSED(loadMedia);
     Q_UNUSED(linkVideo);
 }

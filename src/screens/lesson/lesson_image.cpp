@@ -3,9 +3,12 @@
 namespace mivo {
 
 // Stand-in until the lesson media land.
-LessonImage::LessonImage(QString assetId, QString altText, QString caption,
-                         MediaLoader loadMedia, QWidget* parent)
-    : QWidget(parent), _assetId(std::move(assetId)), _altText(std::move(altText)),
-      _caption(std::move(caption)), _loadMedia(std::move(loadMedia)) {}
+LessonImage::LessonImage(QString assetId, QString altText, QString caption, MediaLoader loadMedia,
+                         QWidget* parent)
+    : QWidget(parent)
+    , _assetId(std::move(assetId))
+    , _altText(std::move(altText))
+    , _caption(std::move(caption))
+    , _loadMedia(std::move(loadMedia)) {}
 
 } // namespace mivo

@@ -3,7 +3,8 @@
 namespace mivo {
 
 LessonTextController::LessonTextController(QString text, QObject* parent)
-    : QObject(parent), _text(std::move(text)) {}
+    : QObject(parent)
+    , _text(std::move(text)) {}
 
 void LessonTextController::setText(const QString& text) {
     if (text == _text)
