@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace mivo;
 using namespace mivo::test;
 
@@ -102,6 +104,20 @@ QStringList translated(QStringList texts) {
             text = english().text(text.mid(1));
     }
     return texts;
+}
+
+// The contrast ratio of two opaque colours, 1 to 21.
+qreal contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](qreal c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QRect boxIn(const QWidget* widget, const QWidget* ancestor) {
@@ -366,11 +382,14 @@ void TestLessonContentView::speakersKeepTheirChipLook() {
 
     QStringList chips;
     for (const SpeakerChip* chip : view->findChildren<SpeakerChip*>()) {
+        const QColor fill = over(chip->fill(), MivoColors::ink); // chips stand on the page
         const bool deepBlue =
-            chip->fill() == mivoArgb(0xFF1A2554) && chip->textColor() == mivoArgb(0xFF9FB0F5);
-        const bool yellow =
-            chip->fill() == mivoArgb(0xFFF6C873) && chip->textColor() == mivoArgb(0xFFEBA53B);
+            fill == mivoArgb(0xFF1A2554) && chip->textColor() == mivoArgb(0xFF9FB0F5);
+        // A tint of the yellow, dark enough for the gold name to be read on it.
+        const bool yellow = chip->fill().rgb() == mivoArgb(0xFFF6C873).rgb() &&
+                            chip->textColor() == mivoArgb(0xFFEBA53B);
         QVERIFY(deepBlue != yellow);
+        QVERIFY2(contrast(chip->textColor(), fill) >= 4.5, qPrintable(chip->speaker()));
         chips << chip->speaker() + (deepBlue ? ":blue" : ":yellow");
     }
     // The line without a speaker has no chip and moves nobody's place.
@@ -418,6 +437,8 @@ void TestLessonContentView::tableRunsInTheDirectionOfItsTexts() {
     host.show();
     auto* table = view->findChild<GrammarTable*>();
     QCOMPARE(int(table->tableDirection()), direction);
+    // The table asks for no more height than it takes.
+    QVERIFY(view->minimumSizeHint().height() <= view->heightForWidth(view->width()));
 
     // Column 0 stands at the start side of the table's direction, and the columns share the
     // width equally.

@@ -66,9 +66,11 @@ public:
         return {width, heightForWidth(width)};
     }
 
+    // As high as the table is when no cell wraps: the real height comes from heightForWidth(),
+    // and the height at the narrowest width would make every layout above it reserve far too
+    // much.
     QSize minimumSizeHint() const override {
-        const int width = _columnCount * 2 * cellSide;
-        return {width, heightForWidth(width)};
+        return {_columnCount * 2 * cellSide, sizeHint().height()};
     }
 
 protected:

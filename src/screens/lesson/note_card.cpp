@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mivo {
 
 namespace {
@@ -22,10 +24,10 @@ constexpr int headingGap = 4;
 // The variant's glyph, as high as the heading's first line so that the two stand level.
 class NoteIcon : public QWidget {
 public:
-    NoteIcon(MivoIcon icon, QColor color, qreal lineHeight)
+    NoteIcon(MivoIcon icon, QColor color, int lineHeight)
         : _icon(icon)
         , _color(color) {
-        setFixedSize(int(iconSize), qRound(lineHeight));
+        setFixedSize(int(iconSize), std::max(lineHeight, int(iconSize)));
     }
 
 protected:
@@ -68,13 +70,15 @@ NoteCard::NoteCard(const QString& variant, const QString& title, const QString& 
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(iconGap);
-    row->addWidget(new NoteIcon(_look.icon, _look.accent, headingStyle.lineBoxHeight()), 0,
+    auto* heading = new AutoDirectionText(title.isEmpty() ? _look.label : title, headingStyle);
+    // As high as one line of the heading, room for tall glyphs included.
+    row->addWidget(new NoteIcon(_look.icon, _look.accent, heading->minimumSizeHint().height()), 0,
                    Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(headingGap);
-    column->addWidget(new AutoDirectionText(title.isEmpty() ? _look.label : title, headingStyle));
+    column->addWidget(heading);
     column->addWidget(new MivoSelectable(
         new AutoDirectionText(text, MivoText::body().withSize(15).withLineHeight(1.75))));
     row->addLayout(column, 1);

@@ -15,6 +15,8 @@ constexpr int horizontalPadding = 10;
 constexpr int verticalPadding = 3;
 // A long name wraps rather than pushing the line's bubble aside.
 constexpr int widest = 160;
+// The share of yellow in the fill of the odd speakers' chips.
+constexpr qreal yellowTint = 0.16;
 
 } // namespace
 
@@ -32,7 +34,8 @@ SpeakerChip::SpeakerChip(const QString& speaker, int position, QWidget* parent)
 }
 
 QColor SpeakerChip::fill() const {
-    return _position % 2 == 0 ? MivoColors::blueDeep : MivoColors::goldLabel;
+    // The yellow look is a tint: gold text on the full yellow could not be read.
+    return _position % 2 == 0 ? MivoColors::blueDeep : mivoFaded(MivoColors::goldLabel, yellowTint);
 }
 
 QColor SpeakerChip::textColor() const {

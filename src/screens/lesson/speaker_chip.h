@@ -8,6 +8,7 @@ namespace mivo {
 // The pill with a speaker's name beside a dialogue line. Speakers are told apart by colour only:
 // the speaker's place among the dialogue's speakers (in order of first appearance) picks the look,
 // deep blue at even places (the first speaker's), yellow at odd ones.
+// The fill may be translucent: it lies over the page.
 class SpeakerChip : public QWidget {
     Q_OBJECT
 
