@@ -430,10 +430,12 @@ void TestLessonContentView::tableRunsInTheDirectionOfItsTexts() {
     QFETCH(int, interface);
     QFETCH(int, direction);
 
+    // Built in the other direction first: the table follows a change of its surroundings.
     Host host(interface == Qt::RightToLeft ? persianLocale : englishLocale,
-              Qt::LayoutDirection(interface));
+              interface == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
     LessonContentView* view =
         host.add(R"({"type":"table","payload":)" + payload + QByteArrayLiteral("}"));
+    host.window.setLayoutDirection(Qt::LayoutDirection(interface));
     host.show();
     auto* table = view->findChild<GrammarTable*>();
     QCOMPARE(int(table->tableDirection()), direction);
