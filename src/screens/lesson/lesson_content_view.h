@@ -7,8 +7,11 @@
 
 namespace mivo {
 
-// One non-exercise block of a lesson, drawn by its type. Stateless: it reads the block's payload
-// when it is made and keeps nothing else.
+// One non-exercise block of a lesson, drawn by its type: a note, a vocabulary list, a dialogue,
+// a table, an example, a picture, a video, an audio clip, or any other type as a plain text card.
+// Stateless: it reads the block's payload when it is made and keeps nothing else. Payload texts
+// of another JSON type read as empty, lists of another type as empty lists, so a malformed block
+// shows less but never fails.
 class LessonContentView : public QWidget {
     Q_OBJECT
 
@@ -19,6 +22,10 @@ public:
     const LessonContentBlock& block() const { return _block; }
 
 private:
+    QWidget* _build(MediaLoader loadMedia, VideoLinker linkVideo);
+    QWidget* _audioCard(const QString& assetId, const QString& caption, MediaLoader loadMedia);
+    QWidget* _textCard(const QString& text);
+
     LessonContentBlock _block;
 };
 
