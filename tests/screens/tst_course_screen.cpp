@@ -267,6 +267,8 @@ private slots:
     void pageColumnsFollowTheWindow();
     void sectionOpensAndClosesByHand();
     void sectionSummaryAndRows();
+    void placementEntry_data();
+    void placementEntry();
     void emptyRoadmap();
     void plansFollowThePlusPlan_data();
     void plansFollowThePlusPlan();
@@ -676,6 +678,43 @@ void TestCourseScreen::sectionSummaryAndRows() {
     // The back button goes to the catalogue, whatever page came before.
     page.screen->frame()->options().onBack();
     QCOMPARE(page.fixture.uri(), MivoLinks::courses());
+}
+
+void TestCourseScreen::placementEntry_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("subtitle"); // empty: no entry
+    QTest::addColumn<QString>("route");    // empty: not tappable
+    QTest::newRow("available") << "available"
+                               << "placementAvailable" << MivoLinks::placement(courseId);
+    QTest::newRow("waiting for confirmation")
+        << "pending_confirmation"
+        << "placementPending" << MivoLinks::placement(courseId);
+    QTest::newRow("confirmed: a retake") << "confirmed"
+                                         << "placementConfirmed" << MivoLinks::retake(courseId);
+    QTest::newRow("another state") << "locked"
+                                   << "placementAfterFree"
+                                   << "";
+    QTest::newRow("disabled") << "disabled"
+                              << ""
+                              << "";
+}
+
+void TestCourseScreen::placementEntry() {
+    QFETCH(QString, state);
+    QFETCH(QString, subtitle);
+    QFETCH(QString, route);
+    QJsonObject roadmap = roadmapJson();
+    roadmap.insert("placement_state", state);
+    CoursePage page({}, QSize(1440, 900), FakeReply::json(roadmap));
+    CoursePlacementEntry* entry = page.screen->placementEntry();
+    QCOMPARE(entry != nullptr, !subtitle.isEmpty());
+    if (!entry)
+        return;
+    QCOMPARE(entry->inputs().subtitle, page.strings().text(subtitle));
+    QCOMPARE(entry->label(), page.text("placementTest"));
+    const QString before = page.fixture.uri();
+    press(entry);
+    QCOMPARE(page.fixture.uri(), route.isEmpty() ? before : route);
 }
 
 void TestCourseScreen::emptyRoadmap() {
