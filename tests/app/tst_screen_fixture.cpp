@@ -46,7 +46,7 @@ void TestScreenFixture::frameShowsTheFeedAndNavigates() {
     ScreenFixture fixture({.notifications = NotificationFeed({}, 4)});
     auto* screen = fixture.make<CourseScreen>(QStringLiteral("a/b"));
     fixture.show(QSize(1280, 800));
-    QCOMPARE(screen->arguments(), QStringList{"courseId=a/b"});
+    QCOMPARE(screen->courseId(), QStringLiteral("a/b"));
     auto* bell = screen->findChild<BellButton*>();
     QVERIFY(bell);
     QCOMPARE(bell->count(), 4);

@@ -12,12 +12,18 @@
 #include "kit_input.h"
 #include "screens/account_screen.h"
 #include "screens/account_setting_row.h"
+#include "screens/course/course_hero.h"
+#include "screens/course/course_preview.h"
+#include "screens/course/course_section_card.h"
+#include "screens/course_screen.h"
 #include "screens/deletion_code_dialog.h"
 #include "screens/profile_completion_screen.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "settle.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/hero_button.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_choice_sheet.h"
 #include "ui/kit/mivo_date_picker.h"
@@ -25,6 +31,7 @@
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_path_row.h"
 #include "ui/kit/mivo_select.h"
 #include "ui/kit/mivo_sheet_option.h"
 #include "ui/kit/mivo_text_field.h"
@@ -123,6 +130,7 @@ class TestJourney : public QObject {
 private slots:
     void signIn();
     void completeProfile();
+    void coursePage();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -157,6 +165,76 @@ void TestJourney::signIn() {
     journey.completeLearner(QStringLiteral("09120000002"));
     QVERIFY(journey.signInWith(QStringLiteral("09120000002")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
+}
+
+// A course's roadmap with its sections, then a second course started and left again.
+void TestJourney::coursePage() {
+    {
+        Journey journey;
+        const auto course = [&] { return journey.window.findChild<CourseScreen*>(); };
+        const auto topIs = [&](const QString& key) {
+            return journey.waitFor(
+                [&] { return journey.root->navigator().pageNames().endsWith(key); });
+        };
+        const auto sections = [&] {
+            return course() ? course()->sectionCards() : QList<CourseSectionCard*>();
+        };
+        const auto button = [&](const QString& label) -> MivoButton* {
+            for (MivoModalRoute* route : journey.window.findChildren<MivoModalRoute*>()) {
+                for (MivoButton* found : route->findChildren<MivoButton*>()) {
+                    if (!route->isClosing() && found->label() == label)
+                        return found;
+                }
+            }
+            return nullptr;
+        };
+
+        journey.completeLearner(QStringLiteral("09120000005"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000005")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+
+        // The Swedish course: the first lesson is done, the second is next.
+        journey.root->routerDelegate().go(MivoLinks::course(QStringLiteral("sv-fa")));
+        QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
+        QVERIFY(journey.waitFor([&] { return course()->hero() && sections().size() == 3; }));
+        const AppStrings strings = AppStrings::of(course());
+        QCOMPARE(course()->hero()->headline()->text(), QStringLiteral("خودتان را معرفی کنید"));
+        QCOMPARE(course()->hero()->button()->label(),
+                 strings.text(QStringLiteral("continueLearning")));
+        QVERIFY(sections().at(0)->isExpanded());
+
+        // The second section opens by hand and shows its lessons.
+        QVERIFY(!sections().at(1)->isExpanded());
+        journey.press(sections().at(1)->header());
+        QVERIFY(journey.waitFor([&] { return sections().at(1)->body()->isVisible(); }));
+        QCOMPARE(sections().at(1)->body()->findChildren<MivoPathRow*>().size(), 3);
+
+        // The English course is not started: its preview starts it.
+        journey.root->routerDelegate().go(MivoLinks::course(QStringLiteral("en-fa")));
+        QVERIFY(topIs(QStringLiteral("courses/en-fa")));
+        QVERIFY(journey.waitFor([&] { return course()->preview() != nullptr; }));
+        journey.press(course()->preview()->startButton());
+        QVERIFY(journey.waitFor([&] { return course()->hero() && !course()->isLoading(); }));
+        QVERIFY(journey.root->session().enrollmentFor(QStringLiteral("en-fa")));
+        QCOMPARE(course()->hero()->headline()->text(), QStringLiteral("سلام کردن"));
+        QCOMPARE(course()->hero()->button()->label(), strings.text(QStringLiteral("start")));
+
+        // Left again through the question: back home, without the enrolment.
+        journey.press(course()->leaveButton());
+        const QString confirm = strings.text(QStringLiteral("courseRemoveConfirm"));
+        QVERIFY(journey.waitFor([&] { return button(confirm) != nullptr; }));
+        journey.press(button(confirm));
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->routerDelegate().currentUri().toString() == MivoLinks::home();
+        }));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        QVERIFY(!journey.root->session().enrollmentFor(QStringLiteral("en-fa")));
+        QVERIFY(journey.root->session().enrollmentFor(QStringLiteral("sv-fa")));
+        // The feed refresh that leaving started ends before the window goes.
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
 }
 
 // The learner's account page: the interface language, the about page, and deleting an account

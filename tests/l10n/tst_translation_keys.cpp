@@ -37,6 +37,8 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     // The profile form: the nationalities' and genders' labels, and the identity number's error.
     {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("label")},
     {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("*idError")},
+    // The course page's roadmap texts: the keys the roadmap rules hand back (their table below).
+    {QStringLiteral("src/screens/course_screen.cpp"), QStringLiteral("key.key")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
