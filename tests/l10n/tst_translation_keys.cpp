@@ -37,6 +37,13 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     // The profile form: the nationalities' and genders' labels, and the identity number's error.
     {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("label")},
     {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("*idError")},
+    // The lesson player's panels: the button, result and completion tables.
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("look.titleKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("_button.labelKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.titleKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.subtitleKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("*texts.statLabelKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.footnoteKey")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -74,6 +81,16 @@ const QList<KeyTable> keyTables{
      23},
     {QStringLiteral("src/screens/profile_completion_screen.cpp"),
      QString::fromLatin1("return\\s+(QStringLiteral\\(\"\\w+\"\\));"), 3},
+    // The lesson player's tables, each written out in its function.
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"),
+     QString::fromLatin1("\\nQString (?:finalLabel|goOnLabel)\\(([\\s\\S]*?)\\n\\}"), 4},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"),
+     QString::fromLatin1("\\nLessonPrimaryButton lessonPrimaryButton\\(([\\s\\S]*?)\\n\\}"), 3},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"),
+     QString::fromLatin1("\\nLessonCheckLook lessonCheckLook\\(([\\s\\S]*?)\\n\\}"), 3},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"),
+     QString::fromLatin1("\\nLessonCompletionTexts lessonCompletionTexts\\(([\\s\\S]*?)\\n\\}"),
+     12},
 };
 
 QString sourceRoot() {
