@@ -33,7 +33,7 @@ RouteLoaderFrame* lessonRoute(QString courseId, QString nodeKey, QWidget* parent
             const CourseSummary& course = data.course;
             return new LessonPlayerScreen(
                 data.lesson.node(), &SessionScope::read(page).api(), data.lesson.enrollmentId(),
-                nodeKey, course.skillName() + QStringLiteral(" · ") + course.code(), QString(),
+                nodeKey, course.skillName() + QStringLiteral(" · ") + course.code(),
                 data.lesson.accessMode() == u"view_only", next, nextTitle, page);
         },
         timeout, parent);

@@ -67,12 +67,11 @@ public:
     QString queryText(const char* name) const { return query(name).value_or(QString()); }
 
     MivoRoutePage sample() const {
-        return titled(QStringLiteral("sample"), QStringLiteral("sampleLesson"),
-                      [](QWidget* parent) {
-                          return new LessonPlayerScreen(demoLesson(), nullptr, std::nullopt,
-                                                        std::nullopt, QString(), QString(), false,
-                                                        {}, std::nullopt, parent);
-                      });
+        return titled(
+            QStringLiteral("sample"), QStringLiteral("sampleLesson"), [](QWidget* parent) {
+                return new LessonPlayerScreen(demoLesson(), nullptr, std::nullopt, std::nullopt,
+                                              QString(), false, {}, std::nullopt, parent);
+            });
     }
 
     MivoRoutePage notFound() const {

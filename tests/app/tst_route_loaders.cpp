@@ -2,6 +2,7 @@
 #include "app/route_loader_pages.h"
 #include "app/route_loads.h"
 #include "frame_host.h"
+#include "screens/lesson_player_screen.h"
 #include "screens/placeholder_screen.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_link.h"
@@ -150,18 +151,25 @@ void TestRouteLoaders::lessonAndItsNext() {
     RouteLoaderFrame* page = Loaders::settled(host.add(lessonRoute("sv", nodeKey, &host.window)));
     QCOMPARE(page->state(), RouteLoaderFrame::State::loaded);
     QCOMPARE(Loaders::screenName(page), QStringLiteral("mivo::LessonPlayerScreen"));
-    QCOMPARE(Loaders::arguments(page),
-             (QStringList{"lesson=Greetings", "client=yes", "enrollmentId=e1", "nodeKey=" + nodeKey,
-                          "subtitle=Swedish · SV1", "secondText=", "viewOnly=yes", next}));
+    auto* player = qobject_cast<LessonPlayerScreen*>(page->screen());
+    QVERIFY(player);
+    QCOMPARE(player->lesson().title(), QStringLiteral("Greetings"));
+    QVERIFY(player->api());
+    QCOMPARE(player->enrollmentId(), std::optional<QString>("e1"));
+    QCOMPARE(player->nodeKey(), std::optional(nodeKey));
+    QCOMPARE(player->subtitle(), QStringLiteral("Swedish · SV1"));
+    QVERIFY(player->isViewOnly());
+    QCOMPARE(QStringLiteral("next=") + player->nextTitle().value_or(QStringLiteral("none")), next);
+    QCOMPARE(bool(player->onNext()), player->nextTitle().has_value());
 }
 
 void TestRouteLoaders::nextActionOpensTheNextLesson() {
     Loaders host;
     RouteLoaderFrame* page = Loaders::settled(host.add(lessonRoute("sv", "n1", &host.window)));
-    auto* next = page->screen()->findChild<MivoLink*>();
-    QVERIFY(next);
-    QCOMPARE(next->label(), QStringLiteral("n/2 title"));
-    next->activate();
+    auto* player = qobject_cast<LessonPlayerScreen*>(page->screen());
+    QVERIFY(player && player->onNext());
+    QCOMPARE(player->nextTitle(), std::optional<QString>("n/2 title"));
+    player->onNext()();
     // The key is one segment of the path.
     QCOMPARE(host.uri(), QStringLiteral("/courses/sv/lessons/n%2F2"));
 }

@@ -17,6 +17,8 @@
 #include "screens/course/course_section_card.h"
 #include "screens/course_screen.h"
 #include "screens/deletion_code_dialog.h"
+#include "screens/lesson_player_panels.h"
+#include "screens/lesson_player_screen.h"
 #include "screens/profile_completion_screen.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
@@ -39,6 +41,7 @@
 #include "ui/motion.h"
 
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +134,7 @@ private slots:
     void signIn();
     void completeProfile();
     void coursePage();
+    void courseLesson();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -363,6 +367,73 @@ void TestJourney::completeProfile() {
     QCOMPARE(account.nationalId(), QStringLiteral("1234567891"));
     QCOMPARE(account.birthDate(), chosen.toString(Qt::ISODate));
     QCOMPARE(account.gender(), QStringLiteral("female"));
+}
+
+// The next lesson of the Swedish course, played through against the service: every exercise
+// answered and checked (a wrong one revealed), the lesson submitted, and back to the course.
+void TestJourney::courseLesson() {
+    Journey journey;
+    const auto topIs = [&](const QString& key) {
+        return journey.waitFor([&] { return journey.root->navigator().pageNames().endsWith(key); });
+    };
+    journey.completeLearner(QStringLiteral("09120000004"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    AppSession& session = journey.root->session();
+    QVERIFY(journey.waitFor(
+        [&] { return session.enrollmentFor(QStringLiteral("sv-fa")).has_value(); }));
+    const QString node = session.enrollmentFor(QStringLiteral("sv-fa"))->currentNodeKey();
+    QVERIFY(!node.isEmpty());
+    journey.root->routerDelegate().go(MivoLinks::course(QStringLiteral("sv-fa")));
+    QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
+    journey.root->routerDelegate().go(MivoLinks::lesson(QStringLiteral("sv-fa"), node));
+    LessonPlayerScreen* player = nullptr;
+    QVERIFY(journey.waitFor([&] {
+        player = journey.window.findChild<LessonPlayerScreen*>();
+        return player && player->isVisible();
+    }));
+    QVERIFY(player->isServerGraded());
+    QVERIFY(player->steps().size() > 1);
+
+    int exercises = 0;
+    while (!player->isFinished()) {
+        const int step = player->stepIndex();
+        LessonBottomBar* bar = player->bottomBar();
+        QVERIFY(bar);
+        if (player->exerciseInputs()) {
+            // A copy: handing over an answer gives the view new inputs.
+            const std::optional<ExerciseView::Inputs> inputs = player->exerciseInputs();
+            ++exercises;
+            // The answer the view would hand over: the expected one where the lesson holds it.
+            const std::optional<QJsonValue> solution = inputs->payload.localSolution();
+            inputs->onChanged(solution.value_or(QJsonValue(QStringLiteral("?"))));
+            journey.press(bar->primary());
+            QVERIFY(journey.waitFor([&] { return player->isChecked() && !player->isChecking(); }));
+            QVERIFY(!player->checkError());
+            if (player->lastCorrect() != true) {
+                journey.press(bar->reveal());
+                QVERIFY(journey.waitFor([&] {
+                    return !player->isChecking() &&
+                           player->revealedKeys().contains(inputs->blockKey);
+                }));
+            }
+        }
+        journey.press(bar->primary());
+        QVERIFY(
+            journey.waitFor([&] { return player->isFinished() || player->stepIndex() != step; }));
+    }
+    QVERIFY(exercises > 0);
+    CompletionPanel* panel = player->completionPanel();
+    QVERIFY(panel);
+    QVERIFY(player->result());
+    const bool completed = player->result()->completed();
+    const int revision = session.revision();
+    journey.press(panel->returnButton());
+    QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
+    QCOMPARE(session.revision() > revision, completed);
+    // The feed's reload after the submission and the course's reload end before the window goes.
+    QVERIFY(journey.waitFor([&] { return journey.api.findChildren<QNetworkReply*>().isEmpty(); }));
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestJourney)

@@ -39,6 +39,13 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/screens/profile_completion_screen.cpp"), QStringLiteral("*idError")},
     // The course page's roadmap texts: the keys the roadmap rules hand back (their table below).
     {QStringLiteral("src/screens/course_screen.cpp"), QStringLiteral("key.key")},
+    // The lesson player's panels: the button, result and completion tables.
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("look.titleKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("_button.labelKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.titleKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.subtitleKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("*texts.statLabelKey")},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.footnoteKey")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -76,6 +83,16 @@ const QList<KeyTable> keyTables{
      23},
     {QStringLiteral("src/screens/profile_completion_screen.cpp"),
      QString::fromLatin1("return\\s+(QStringLiteral\\(\"\\w+\"\\));"), 3},
+    // The lesson player's tables, each written out in its function.
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"),
+     QString::fromLatin1("\\nQString (?:finalLabel|goOnLabel)\\(([\\s\\S]*?)\\n\\}"), 4},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"),
+     QString::fromLatin1("\\nLessonPrimaryButton lessonPrimaryButton\\(([\\s\\S]*?)\\n\\}"), 3},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"),
+     QString::fromLatin1("\\nLessonCheckLook lessonCheckLook\\(([\\s\\S]*?)\\n\\}"), 3},
+    {QStringLiteral("src/screens/lesson_player_panels.cpp"),
+     QString::fromLatin1("\\nLessonCompletionTexts lessonCompletionTexts\\(([\\s\\S]*?)\\n\\}"),
+     12},
 };
 
 QString sourceRoot() {
