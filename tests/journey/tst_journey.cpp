@@ -13,10 +13,13 @@
 #include "screens/account_screen.h"
 #include "screens/account_setting_row.h"
 #include "screens/deletion_code_dialog.h"
+#include "screens/feed_row.h"
+#include "screens/notifications_screen.h"
 #include "screens/profile_completion_screen.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "ui/bell_button.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_choice_sheet.h"
@@ -123,6 +126,7 @@ class TestJourney : public QObject {
 private slots:
     void signIn();
     void completeProfile();
+    void notifications();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -285,6 +289,48 @@ void TestJourney::completeProfile() {
     QCOMPARE(account.nationalId(), QStringLiteral("1234567891"));
     QCOMPARE(account.birthDate(), chosen.toString(Qt::ISODate));
     QCOMPARE(account.gender(), QStringLiteral("female"));
+}
+
+// The seeded learner sees what is unread on the bell, opens the notifications from it and reads
+// them all; the bell has nothing left to count.
+void TestJourney::notifications() {
+    {
+        Journey journey;
+        journey.completeLearner(QStringLiteral("09120000005"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000005")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        // The bell of the page shown.
+        const auto bell = [&]() -> BellButton* {
+            for (BellButton* found : journey.window.findChildren<BellButton*>()) {
+                if (found->isVisible())
+                    return found;
+            }
+            return nullptr;
+        };
+        QVERIFY(journey.waitFor([&] { return bell() && bell()->count() == 3; }));
+        QCOMPARE(bell()->countText(), QStringLiteral("۳"));
+
+        journey.press(bell());
+        QVERIFY(journey.waitForPage(QStringLiteral("notifications")));
+        NotificationsScreen* page = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            page = journey.window.findChild<NotificationsScreen*>();
+            return page && !page->isLoading() && page->rows().size() == 6;
+        }));
+        QVERIFY(page->markAllButton());
+        journey.press(page->markAllButton());
+        QVERIFY(journey.waitFor([&] { return !page->markAllButton() && bell()->count() == 0; }));
+        for (const FeedRow* row : page->rows())
+            QVERIFY(!row->isUnread());
+        QVERIFY(bell()->countText().isEmpty());
+
+        // The service keeps it: a fresh load counts nothing unread either.
+        await(journey.root->feed().refresh());
+        QCOMPARE(journey.root->feed().notifications().unreadCount(), 0);
+        QCOMPARE(bell()->count(), 0);
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestJourney)
