@@ -2,6 +2,7 @@
 // service, typed into and pressed through the widgets' own events.
 
 #include "app/app_session.h"
+#include "app/feed_controller.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
 #include "app/mivo_links.h"
@@ -311,12 +312,17 @@ void TestJourney::notifications() {
         QCOMPARE(bell()->countText(), QStringLiteral("۳"));
 
         journey.press(bell());
-        QVERIFY(journey.waitForPage(QStringLiteral("notifications")));
+        // On top of the home page.
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->navigator().pageNames().endsWith(QStringLiteral("notifications"));
+        }));
         NotificationsScreen* page = nullptr;
         QVERIFY(journey.waitFor([&] {
             page = journey.window.findChild<NotificationsScreen*>();
             return page && !page->isLoading() && page->rows().size() == 6;
         }));
+        // The load the page asked for has landed, so no reply from before the marking comes.
+        await(journey.root->feed().refresh());
         QVERIFY(page->markAllButton());
         journey.press(page->markAllButton());
         QVERIFY(journey.waitFor([&] { return !page->markAllButton() && bell()->count() == 0; }));
@@ -324,9 +330,11 @@ void TestJourney::notifications() {
             QVERIFY(!row->isUnread());
         QVERIFY(bell()->countText().isEmpty());
 
-        // The service keeps it: a fresh load counts nothing unread either.
-        await(journey.root->feed().refresh());
-        QCOMPARE(journey.root->feed().notifications().unreadCount(), 0);
+        // The service keeps it: once it has the marking, a fresh load counts nothing unread.
+        QVERIFY(journey.waitFor([&] {
+            await(journey.root->feed().refresh());
+            return journey.root->feed().notifications().unreadCount() == 0;
+        }));
         QCOMPARE(bell()->count(), 0);
     }
     // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
