@@ -17,25 +17,46 @@ namespace mivo {
 
 namespace {
 
-constexpr qreal circleDiameter = 40;
 constexpr qreal pillHeight = 18;
 constexpr qreal pillPadding = 5;
-constexpr qreal pillTop = 4;
-constexpr qreal pillEnd = 2;
 constexpr int mostShown = 99;
 
 MivoTextStyle pillStyle() {
     return MivoText::caption()
         .withSize(11)
         .withLineHeight(1.2)
-        .withWeight(QFont::ExtraBold)
-        .withColor(MivoColors::onGold);
+        .withWeight(QFont::Bold)
+        .withColor(MivoColors::ink);
 }
 
-// The bell around its centre: body, clapper and knob, stroked.
-void paintBell(QPainter& painter, QPointF centre, const QColor& color) {
+QColor bellColor(int count) {
+    return count >= 1 ? MivoColors::text : MivoColors::muted;
+}
+
+// The line-art bell of the button, drawn around a centre with y growing downwards: a closed body,
+// the lower half of the clapper and the knob, one round-capped stroke 1.9 wide. Only a change of
+// colour calls for painting it again.
+class BellPainter {
+public:
+    explicit BellPainter(QColor color)
+        : _color(std::move(color)) {}
+
+    bool shouldRepaint(const BellPainter& previous) const { return _color != previous._color; }
+    void paint(QPainter& painter, QPointF centre) const;
+
+private:
+    QColor _color;
+};
+
+void BellPainter::paint(QPainter& painter, QPointF centre) const {
     const qreal x = centre.x();
     const qreal y = centre.y();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(_color, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+
+    // The body, one closed outline from the lower start corner of its rim.
     QPainterPath body;
     body.moveTo(x - 7, y + 4.5);
     body.lineTo(x + 7, y + 4.5);
@@ -44,13 +65,19 @@ void paintBell(QPainter& painter, QPointF centre, const QColor& color) {
     body.cubicTo(x - 2.6, y - 7, x - 5, y - 5.5, x - 5, y - 2);
     body.cubicTo(x - 5, y + 1, x - 5.2, y + 3, x - 7, y + 4.5);
     body.closeSubpath();
-
-    painter.setPen(QPen(color, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
     painter.drawPath(body);
-    // The lower half of the clapper's ellipse.
-    painter.drawArc(QRectF(x - 2, y + 4, 4, 5), 0, -180 * 16);
+
+    // The clapper: the lower half of the ellipse 4 wide and 5 high around (x, y + 6.5), from
+    // angle 0 through the bottom (clockwise on screen, a negative span for the painter).
+    QPainterPath clapper;
+    const QRectF ellipse(x - 2, y + 4, 4, 5);
+    clapper.arcMoveTo(ellipse, 0);
+    clapper.arcTo(ellipse, 0, -180);
+    painter.drawPath(clapper);
+
+    // The knob.
     painter.drawLine(QPointF(x, y - 7), QPointF(x, y - 8.6));
+    painter.restore();
 }
 
 } // namespace
@@ -61,7 +88,7 @@ BellButton::BellButton(int count, const QString& label, QWidget* parent)
     , _circle(new MivoAnimatedValue(this, QColor(Qt::transparent))) {
     setLabel(label);
     setFixedSize(side, side);
-    setBorderRadius(MivoCorners::all(20));
+    setBorderRadius(MivoCorners::all(side / 2.0));
     connect(this, &MivoPressable::pressStateChanged, this, [this](const MivoPressState& state) {
         _circle->setTarget(state.hovered ? MivoColors::raised : QColor(Qt::transparent));
     });
@@ -70,8 +97,14 @@ BellButton::BellButton(int count, const QString& label, QWidget* parent)
 void BellButton::setCount(int count) {
     if (count == _count)
         return;
+    const QString shown = countText();
+    const bool repaintBell =
+        BellPainter(bellColor(count)).shouldRepaint(BellPainter(bellColor(_count)));
     _count = count;
-    update();
+    // Nothing to paint again while the bell keeps its colour and the pill its text (the count
+    // went from 120 to 130, both shown as 99+).
+    if (repaintBell || countText() != shown)
+        update();
 }
 
 QString BellButton::countText() const {
@@ -90,8 +123,8 @@ QRectF BellButton::pillRect() const {
 
 QRectF BellButton::_pillAround(qreal textWidth) const {
     const qreal width = std::max(pillHeight, textWidth + 2 * pillPadding);
-    return mivoMirrored(QRectF(side - pillEnd - width, pillTop, width, pillHeight), rect(),
-                        layoutDirection());
+    // In the top end corner of the square.
+    return mivoMirrored(QRectF(side - width, 0, width, pillHeight), rect(), layoutDirection());
 }
 
 void BellButton::changeEvent(QEvent* event) {
@@ -106,9 +139,9 @@ void BellButton::paintContent(QPainter& painter, const MivoPressState&) {
     const QRectF box = rect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(_circle->value<QColor>());
-    painter.drawEllipse(mivoPlaced(box, QSizeF(circleDiameter, circleDiameter), Qt::AlignCenter,
-                                   layoutDirection()));
-    paintBell(painter, box.center(), _count >= 1 ? MivoColors::text : MivoColors::muted);
+    // The circle fills the square; it shows only under the mouse.
+    painter.drawEllipse(box);
+    BellPainter(bellColor(_count)).paint(painter, box.center());
 
     const QString count = countText();
     if (count.isEmpty())

@@ -7,8 +7,8 @@ namespace mivo {
 class MivoAnimatedValue;
 
 // The notification bell of the top bar: a line-art bell in a 44 px square, light while something
-// is unread and muted otherwise, on a circle that shows only under the mouse; a gold pill at the
-// top end corner counts the unread notifications.
+// is unread and muted otherwise, on a circle filling the square that shows only under the mouse;
+// an amber pill in the top end corner counts the unread notifications (99+ from 100 on).
 class BellButton : public MivoPressable {
     Q_OBJECT
 
@@ -22,7 +22,8 @@ public:
     // The pill's text: the count, or 99+ from 100 on, in the interface's digits; empty when
     // nothing is unread.
     QString countText() const;
-    // The pill's place; empty when nothing is unread.
+    // The pill's place: 18 high, at least as wide, in the top end corner; empty when nothing is
+    // unread.
     QRectF pillRect() const;
 
 protected:

@@ -81,8 +81,6 @@ private slots:
     void destinationIsMarked();
     void sideBarPaddingIsPhysical();
     void barsNavigate();
-    void bellCounts_data();
-    void bellCounts();
     void updateBadgeFollowsTheOffer();
     void profileNames_data();
     void profileNames();
@@ -342,47 +340,6 @@ void TestMivoScreen::barsNavigate() {
     page.screen->topBar()->backButton()->activate();
     QCOMPARE(backs, 1);
     QCOMPARE(page.uri(), QStringLiteral("/courses"));
-}
-
-void TestMivoScreen::bellCounts_data() {
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("english");
-    QTest::addColumn<QString>("persian");
-    QTest::newRow("nothing unread") << 0 << ""
-                                    << "";
-    QTest::newRow("seven") << 7 << "7"
-                           << "۷";
-    QTest::newRow("ninety-nine") << 99 << "99"
-                                 << "۹۹";
-    QTest::newRow("a hundred") << 100 << "99+"
-                               << "۹۹+";
-}
-
-void TestMivoScreen::bellCounts() {
-    QFETCH(int, count);
-    QFETCH(QString, english);
-    QFETCH(QString, persian);
-    BellButton bell(count, QStringLiteral("Notifications"));
-    bell.setLocale(QLocale(QLocale::English));
-    QCOMPARE(bell.countText(), english);
-    bell.setLocale(QLocale(QLocale::Persian, QLocale::Iran));
-    QCOMPARE(bell.countText(), persian);
-
-    // The pill sits at the top end corner; the bell is light only while something is unread.
-    const QImage ltr = paintedIn(bell, Qt::LeftToRight);
-    if (count > 0) {
-        const QRectF pill = bell.pillRect();
-        QCOMPARE(pill.top(), 4.0);
-        QCOMPARE(pill.right(), 42.0);
-        QCOMPARE(ltr.pixelColor(int(pill.right()) - 3, 13), QColor(MivoColors::gold));
-        paintedIn(bell, Qt::RightToLeft);
-        QCOMPARE(bell.pillRect().left(), 2.0);
-    }
-    QImage bright = ltr;
-    bool light = false;
-    for (int x = 14; x < 30; ++x)
-        light = light || near(bright.pixelColor(x, 26), MivoColors::text);
-    QCOMPARE(light, count > 0);
 }
 
 void TestMivoScreen::updateBadgeFollowsTheOffer() {

@@ -2,6 +2,7 @@
 // service, typed into and pressed through the widgets' own events.
 
 #include "app/app_session.h"
+#include "app/feed_controller.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
 #include "app/mivo_links.h"
@@ -19,11 +20,14 @@
 #include "screens/deletion_code_dialog.h"
 #include "screens/lesson_player_panels.h"
 #include "screens/lesson_player_screen.h"
+#include "screens/feed_row.h"
+#include "screens/notifications_screen.h"
 #include "screens/profile_completion_screen.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
 #include "settle.h"
+#include "ui/bell_button.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/hero_button.h"
 #include "ui/kit/mivo_button.h"
@@ -135,6 +139,7 @@ private slots:
     void completeProfile();
     void coursePage();
     void courseLesson();
+    void notifications();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -433,6 +438,54 @@ void TestJourney::courseLesson() {
     QCOMPARE(session.revision() > revision, completed);
     // The feed's reload after the submission and the course's reload end before the window goes.
     QVERIFY(journey.waitFor([&] { return journey.api.findChildren<QNetworkReply*>().isEmpty(); }));
+}
+
+// The seeded learner sees what is unread on the bell, opens the notifications from it and reads
+// them all; the bell has nothing left to count.
+void TestJourney::notifications() {
+    {
+        Journey journey;
+        journey.completeLearner(QStringLiteral("09120000005"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000005")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        // The bell of the page shown.
+        const auto bell = [&]() -> BellButton* {
+            for (BellButton* found : journey.window.findChildren<BellButton*>()) {
+                if (found->isVisible())
+                    return found;
+            }
+            return nullptr;
+        };
+        QVERIFY(journey.waitFor([&] { return bell() && bell()->count() == 3; }));
+        QCOMPARE(bell()->countText(), QStringLiteral("۳"));
+
+        journey.press(bell());
+        // On top of the home page.
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->navigator().pageNames().endsWith(QStringLiteral("notifications"));
+        }));
+        NotificationsScreen* page = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            page = journey.window.findChild<NotificationsScreen*>();
+            return page && !page->isLoading() && page->rows().size() == 6;
+        }));
+        // The load the page asked for has landed, so no reply from before the marking comes.
+        await(journey.root->feed().refresh());
+        QVERIFY(page->markAllButton());
+        journey.press(page->markAllButton());
+        QVERIFY(journey.waitFor([&] { return !page->markAllButton() && bell()->count() == 0; }));
+        for (const FeedRow* row : page->rows())
+            QVERIFY(!row->isUnread());
+        QVERIFY(bell()->countText().isEmpty());
+
+        // The service keeps it: once it has the marking, a fresh load counts nothing unread.
+        QVERIFY(journey.waitFor([&] {
+            await(journey.root->feed().refresh());
+            return journey.root->feed().notifications().unreadCount() == 0;
+        }));
+        QCOMPARE(bell()->count(), 0);
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
     QCoreApplication::processEvents();
 }
 
