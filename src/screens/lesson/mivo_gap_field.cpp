@@ -19,6 +19,8 @@ namespace {
 constexpr qreal focusedRule = 2;
 constexpr qreal idleRule = 1.5;
 constexpr int ruleRoom = 4;
+// Room above the editor, so that the text stands on the line of the passage's text beside it.
+constexpr int lift = 8;
 
 MivoTextStyle gapStyle() {
     return MivoText::body().withSize(18);
@@ -33,7 +35,7 @@ MivoGapField::MivoGapField(QWidget* parent)
     // Answers are checked as typed: nothing may change them on the way.
     _editor->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, ruleRoom);
+    layout->setContentsMargins(0, lift, 0, ruleRoom);
     layout->addWidget(_editor);
     setFocusProxy(_editor);
     setCursor(Qt::IBeamCursor);
@@ -98,7 +100,7 @@ QColor MivoGapField::ruleColor() const {
 }
 
 QSize MivoGapField::sizeHint() const {
-    return {112, _editor->sizeHint().height() + ruleRoom};
+    return {112, _editor->sizeHint().height() + lift + ruleRoom};
 }
 
 void MivoGapField::paintEvent(QPaintEvent*) {
