@@ -629,6 +629,17 @@ private slots:
         QCOMPARE(compact(player.reported.last()), QStringLiteral("[\"b\",\"c\"]"));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("option-c"));
         QVERIFY(player.named<ChoiceTile>(QStringLiteral("option-c"))->isSelected());
+
+        // A word that goes into a gap takes no more presses: the focus moves on to the next.
+        Player bank(wordBank());
+        bank.show();
+        QApplication::setActiveWindow(&bank.window);
+        QVERIFY(QTest::qWaitForWindowActive(&bank.window));
+        const QList<WordTile*> tiles = bank.bankTiles();
+        tiles[0]->setFocus();
+        QTest::keyClick(tiles[0], Qt::Key_Space);
+        QCOMPARE(compact(bank.reported.last()), QStringLiteral("[\"bor\",\"\"]"));
+        QCOMPARE(QApplication::focusWidget(), tiles[1]);
     }
 
     void pointTag_data() {

@@ -152,6 +152,9 @@ ExerciseTile::ExerciseTile(const QString& text, QWidget* parent)
 void ExerciseTile::setAction(bool action) {
     if (action == _action)
         return;
+    // A word just sent to a gap by the keyboard hands the focus on rather than dropping it.
+    if (!action && hasFocus())
+        focusNextPrevChild(true);
     _action = action;
     refreshPressState();
     update();
