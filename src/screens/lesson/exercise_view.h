@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace mivo {
@@ -34,15 +35,59 @@ public:
     };
 
     ExerciseView(Inputs inputs, QWidget* parent);
+    ~ExerciseView() override;
 
     const QString& blockKey() const { return _inputs.blockKey; }
+    const Inputs& inputs() const { return _inputs; }
 
     // New inputs for the same block: the view updates in place, so focus, the caret and the
     // selected left row of a match stay. A view for another block is a new view.
     void setInputs(Inputs inputs);
 
+    // The left row of a match exercise picked to be paired next; none when no row is.
+    const std::optional<QString>& selectedLeft() const { return _selectedLeft; }
+
 private:
+    struct Elements;
+
+    // Makes the elements of the exercise; they are then only updated.
+    void _build();
+    // Brings the elements in line with the answer, the lock and the result.
+    void _refresh();
+    // An answer from a tile: reported with a tick unless the view is locked.
+    void _answer(const QJsonValue& value);
+    // An answer typed: reported as it is.
+    void _typed(const QJsonValue& value);
+
+    QWidget* _header();
+    QWidget* _body();
+    QWidget* _choices();
+    QWidget* _trueFalse();
+    QWidget* _textAnswer();
+    QWidget* _passage(const std::function<QWidget*(int gap, QWidget* parent)>& gapElement);
+    QWidget* _fillBlank();
+    QWidget* _wordBank();
+    QWidget* _wordOrder();
+    QWidget* _matchPairs();
+
+    void _refreshChoices();
+    void _refreshTextAnswer();
+    void _refreshFillBlank();
+    void _refreshWordBank();
+    void _refreshWordOrder();
+    void _refreshMatchPairs();
+
+    void _tapChoice(int index);
+    void _tapBankTile(int index);
+    void _tapSlot(int gap);
+    void _tapPlaced(int position);
+    void _tapOrderTile(int index);
+    void _tapLeft(int index);
+    void _tapRight(int index);
+
     Inputs _inputs;
+    std::optional<QString> _selectedLeft;
+    std::unique_ptr<Elements> _elements;
 };
 
 } // namespace mivo
