@@ -301,8 +301,7 @@ void ExerciseView::_answer(const QJsonValue& value) {
     if (_inputs.locked)
         return;
     MivoHaptics::current().selectionClick();
-    if (_inputs.onChanged)
-        _inputs.onChanged(value);
+    _report(value);
 }
 
 void ExerciseView::_typed(const QJsonValue& value) {
@@ -310,8 +309,14 @@ void ExerciseView::_typed(const QJsonValue& value) {
     // player's own (a revealed solution) and is no answer.
     if (_inputs.locked)
         return;
-    if (_inputs.onChanged)
-        _inputs.onChanged(value);
+    _report(value);
+}
+
+void ExerciseView::_report(const QJsonValue& value) {
+    // A copy: the player hands the view new inputs, this callback among them, while it runs.
+    const std::function<void(const QJsonValue&)> onChanged = _inputs.onChanged;
+    if (onChanged)
+        onChanged(value);
 }
 
 // Choices and true or false
@@ -739,7 +744,7 @@ void ExerciseView::_tapLeft(int index) {
     const QString key = _inputs.payload.left()[index].key();
     const QList<QPair<QString, QString>> matches = answerMatches(_inputs.answer);
     if (holds(matches, key) && _inputs.onChanged) {
-        _inputs.onChanged(matchesValue(without(matches, key)));
+        _report(matchesValue(without(matches, key)));
         if (!self)
             return;
     }

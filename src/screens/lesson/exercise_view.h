@@ -58,6 +58,8 @@ private:
     void _answer(const QJsonValue& value);
     // An answer typed: reported as it is.
     void _typed(const QJsonValue& value);
+    // Hands a new answer to the player.
+    void _report(const QJsonValue& value);
 
     QWidget* _header();
     QWidget* _body();
