@@ -9,7 +9,7 @@ packages=(
     qt6-webengine-dev qt6-httpserver-dev qt6-tools-dev qt6-l10n-tools
     qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libarchive-dev libplist-dev
     xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    gnome-keyring libsecret-1-0 dbus-daemon python3-fonttools
+    gnome-keyring libsecret-1-0 dbus-daemon python3-fonttools pulseaudio
 )
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null |

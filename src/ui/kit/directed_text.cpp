@@ -65,8 +65,20 @@ void DirectedText::setStyle(const MivoTextStyle& style) {
     update();
 }
 
+void DirectedText::setTextDirection(std::optional<Qt::LayoutDirection> direction) {
+    if (direction == _textDirection)
+        return;
+    _textDirection = direction;
+    updateGeometry();
+    update();
+}
+
+Qt::LayoutDirection DirectedText::textDirection() const {
+    return _textDirection.value_or(directionOf(_text));
+}
+
 MivoTextPainter DirectedText::_painter() const {
-    MivoTextPainter painter(_text, _style, directionOf(_text));
+    MivoTextPainter painter(_text, _style, textDirection());
     painter.setMaxLines(_maxLines);
     painter.setEllipsis(_ellipsis);
     return painter;

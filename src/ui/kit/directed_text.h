@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace mivo {
 
 class MivoTextPainter;
@@ -27,6 +29,9 @@ public:
     // the centre (Qt::AlignHCenter) or the end side (Qt::AlignTrailing).
     void setAlignment(Qt::Alignment horizontal);
     void setStyle(const MivoTextStyle& style);
+    // The direction the text is laid out in: its own (directionOf) unless one is given.
+    void setTextDirection(std::optional<Qt::LayoutDirection> direction);
+    Qt::LayoutDirection textDirection() const;
     // Screen readers announce the text as a heading.
     void setHeading(bool heading);
     bool isHeading() const { return _heading; }
@@ -61,6 +66,7 @@ private:
     Qt::Alignment _alignment = Qt::AlignLeading;
     bool _heading = false;
     bool _live = false;
+    std::optional<Qt::LayoutDirection> _textDirection;
 };
 
 } // namespace mivo

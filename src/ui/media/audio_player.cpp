@@ -1,0 +1,7 @@
+#include "ui/media/audio_player.h"
+
+namespace mivo {
+
+AudioPlayer::~AudioPlayer() = default;
+
+} // namespace mivo

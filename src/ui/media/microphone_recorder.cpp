@@ -1,0 +1,7 @@
+#include "ui/media/microphone_recorder.h"
+
+namespace mivo {
+
+MicrophoneRecorder::~MicrophoneRecorder() = default;
+
+} // namespace mivo

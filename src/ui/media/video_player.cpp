@@ -1,0 +1,7 @@
+#include "ui/media/video_player.h"
+
+namespace mivo {
+
+VideoPlayer::~VideoPlayer() = default;
+
+} // namespace mivo

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "ui/media/audio_player.h"
+#include "ui/media/media_backend.h"
+#include "ui/media/microphone_recorder.h"
+#include "ui/media/video_player.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace mivo::test {
+
+// An audio player the test drives: play() and stop() are recorded, and the test says when the
+// clip starts, ends or fails.
+class ScriptedAudioPlayer : public AudioPlayer {
+public:
+    using AudioPlayer::AudioPlayer;
+
+    void play(QByteArray bytes) override {
+        plays.append(std::move(bytes));
+        _playing = false;
+    }
+    void stop() override {
+        ++stops;
+        _playing = false;
+    }
+    bool isPlaying() const override { return _playing; }
+
+    void start() {
+        _playing = true;
+        emit started();
+    }
+    void complete() {
+        _playing = false;
+        emit completed();
+    }
+    void fail() {
+        _playing = false;
+        emit failed(QStringLiteral("scripted failure"));
+    }
+
+    QList<QByteArray> plays;
+    int stops = 0;
+
+private:
+    bool _playing = false;
+};
+
+// A video player the test drives: calls are counted, the state is what the test sets.
+class ScriptedVideoPlayer : public VideoPlayer {
+public:
+    ScriptedVideoPlayer(QUrl source, QObject* parent)
+        : VideoPlayer(parent)
+        , _source(std::move(source)) {}
+
+    QUrl source() const override { return _source; }
+    void prepare() override { ++prepares; }
+    void play() override {
+        ++plays;
+        _state.playing = true;
+        emit changed();
+    }
+    void pause() override {
+        ++pauses;
+        _state.playing = false;
+        emit changed();
+    }
+    void seek(qint64 position) override {
+        seeks.append(position);
+        _state.position = position;
+        emit changed();
+    }
+    VideoState state() const override { return _state; }
+    QVideoSink* videoSink() const override { return nullptr; }
+
+    void finishPreparing(qreal aspectRatio, qint64 duration) {
+        _state.prepared = true;
+        _state.aspectRatio = aspectRatio;
+        _state.duration = duration;
+        emit prepared();
+        emit changed();
+    }
+    void setState(const VideoState& state) {
+        _state = state;
+        emit changed();
+    }
+    void fail() { emit failed(QStringLiteral("scripted failure")); }
+
+    int prepares = 0;
+    int plays = 0;
+    int pauses = 0;
+    QList<qint64> seeks;
+
+private:
+    QUrl _source;
+    VideoState _state;
+};
+
+// A recorder the test drives: it has a microphone and AAC-LC unless told otherwise, writes
+// nothing, and finishes with the path it was started with.
+class ScriptedMicrophoneRecorder : public MicrophoneRecorder {
+public:
+    using MicrophoneRecorder::MicrophoneRecorder;
+
+    bool hasInputDevice() const override { return inputDevice; }
+    QCoro::Task<bool> requestAccess() override { co_return granted; }
+    bool canEncodeAacLc() const override { return aacLc; }
+    void start(const QString& path, const RecordingConfig& config) override {
+        startedWith = path;
+        this->config = config;
+        _recording = true;
+    }
+    void stop() override {
+        const bool wasRecording = _recording;
+        _recording = false;
+        emit finished(wasRecording ? startedWith : QString());
+    }
+    bool isRecording() const override { return _recording; }
+    qint64 elapsed() const override { return elapsedMs; }
+
+    bool inputDevice = true;
+    bool granted = true;
+    bool aacLc = true;
+    QString startedWith;
+    RecordingConfig config;
+    qint64 elapsedMs = 0;
+
+private:
+    bool _recording = false;
+};
+
+// Puts scripted players in place of Qt Multimedia for as long as it lives, and keeps track of
+// what it made (a player gone from the list was released).
+class ScriptedMediaBackend : public MediaBackend {
+public:
+    ScriptedMediaBackend() { MediaBackend::install(this); }
+    ~ScriptedMediaBackend() override { MediaBackend::install(nullptr); }
+    ScriptedMediaBackend(const ScriptedMediaBackend&) = delete;
+    ScriptedMediaBackend& operator=(const ScriptedMediaBackend&) = delete;
+
+    AudioPlayer* createAudioPlayer(QObject* parent) override {
+        auto* player = new ScriptedAudioPlayer(parent);
+        audio.append(player);
+        return player;
+    }
+    VideoPlayer* createVideoPlayer(const QUrl& source, QObject* parent) override {
+        auto* player = new ScriptedVideoPlayer(source, parent);
+        videos.append(player);
+        return player;
+    }
+    MicrophoneRecorder* createMicrophoneRecorder(QObject* parent) override {
+        auto* recorder = new ScriptedMicrophoneRecorder(parent);
+        recorders.append(recorder);
+        return recorder;
+    }
+
+    QList<QPointer<ScriptedAudioPlayer>> audio;
+    QList<QPointer<ScriptedVideoPlayer>> videos;
+    QList<QPointer<ScriptedMicrophoneRecorder>> recorders;
+};
+
+} // namespace mivo::test
