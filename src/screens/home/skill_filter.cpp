@@ -26,12 +26,13 @@ SkillFilter::SkillFilter(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    _row->setAutoFillBackground(false);
     _layout->setContentsMargins(ringRoom, ringRoom, ringRoom, ringRoom);
     _layout->setSpacing(chipGap);
     _layout->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(_row);
+    _row->setAutoFillBackground(false); // setWidget fills it: the page shows through
     setFixedHeight(chipHeight + 2 * ringRoom);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
