@@ -183,6 +183,7 @@ private slots:
     void myCourseCard();
     void sectionsFollowTheRoadmaps();
     void everyCourseOpensItsPage();
+    void signedOutWhileRoadmapsLoad();
     void homeScreenHostsTheTab();
 };
 
@@ -458,6 +459,20 @@ void TestCoursesTab::everyCourseOpensItsPage() {
     // An id is one segment of the path, whatever it holds.
     tap(qobject_cast<MivoPressable*>(shown.tab->catalogue()->cards().first()));
     QCOMPARE(shown.fixture.uri(), QStringLiteral("/courses/no%2Ffa"));
+}
+
+void TestCoursesTab::signedOutWhileRoadmapsLoad() {
+    // No token: the first roadmap request ends the session at once, while the load still walks
+    // the enrolments the session just dropped.
+    ScreenFixture fixture({.courses = catalogue({"a:sv", "b:no", "c:de"}),
+                           .enrollments = enrolments({"a:1/2", "b:0/2", "c:0/1"})});
+    auto* tab = fixture.make<CoursesTab>(std::nullopt);
+    fixture.show(QSize(1280, 800));
+    settle([&] { return fixture.session->phase() == SessionPhase::signedOut; }, "the sign-out");
+    settle([&] { return noOutstandingReply(fixture.api); }, "the roadmap requests");
+    QVERIFY(!fixture.feed->roadmapsLoaded());
+    QVERIFY(!tab->myCourses());
+    QVERIFY(tab->emptyCard());
 }
 
 void TestCoursesTab::homeScreenHostsTheTab() {
