@@ -320,7 +320,10 @@ QCoro::Task<> FeedController::loadRoadmaps() {
     // Filled by the parts as they land; shown only once all have ended.
     const auto roadmaps = std::make_shared<QHash<QString, LearnerRoadmap>>();
     std::vector<QCoro::Task<>> parts;
-    for (const LearnerEnrollment& enrollment : self->_session.enrollments()) {
+    // A copy: a request that finds the learner signed out ends the session at once, and with it
+    // the session's list of enrolments.
+    const QList<LearnerEnrollment> enrollments = self->_session.enrollments();
+    for (const LearnerEnrollment& enrollment : enrollments) {
         const QString id = enrollment.id();
         parts.push_back(self->_part<LearnerRoadmap>(
             self->_session.api().roadmap(id),

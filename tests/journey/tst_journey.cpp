@@ -8,9 +8,13 @@
 #include "app/mivo_links.h"
 #include "app/mivo_navigator.h"
 #include "app/mivo_router_delegate.h"
+#include "app/mivo_screen.h"
+#include "app/mivo_side_bar.h"
+#include "app/mivo_side_bar_entry.h"
 #include "await.h"
 #include "dev_service.h"
 #include "kit_input.h"
+#include "l10n/app_strings.h"
 #include "screens/account_screen.h"
 #include "screens/account_setting_row.h"
 #include "screens/course/course_hero.h"
@@ -22,6 +26,12 @@
 #include "screens/lesson_player_screen.h"
 #include "screens/feed_row.h"
 #include "screens/notifications_screen.h"
+#include "screens/home/course_grid.h"
+#include "screens/home/courses_tab.h"
+#include "screens/home/home_course_card.h"
+#include "screens/home/my_course.h"
+#include "screens/home/skill_filter.h"
+#include "screens/home_screen.h"
 #include "screens/profile_completion_screen.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
@@ -34,6 +44,7 @@
 #include "ui/kit/mivo_choice_sheet.h"
 #include "ui/kit/mivo_date_picker.h"
 #include "ui/kit/mivo_field_box.h"
+#include "ui/kit/mivo_filter_chip.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
@@ -137,6 +148,7 @@ class TestJourney : public QObject {
 private slots:
     void signIn();
     void completeProfile();
+    void catalogueTab();
     void coursePage();
     void courseLesson();
     void notifications();
@@ -487,6 +499,67 @@ void TestJourney::notifications() {
     }
     // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
     QCoreApplication::processEvents();
+}
+
+// The seeded learner's courses: their own course above the rest of the catalogue, which the
+// skill filter narrows, and a course's card opens its page.
+void TestJourney::catalogueTab() {
+    Journey journey;
+    journey.completeLearner(QStringLiteral("09120000005"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000005")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    auto* home = journey.window.findChild<HomeScreen*>();
+    QVERIFY(home);
+
+    // The side bar's Courses entry.
+    const QString coursesLabel = AppStrings::of(journey.root).text(QStringLiteral("tabCourses"));
+    MivoSideBarEntry* entry = nullptr;
+    for (MivoSideBarEntry* candidate : home->frame()->sideBar()->entries()) {
+        if (candidate->label() == coursesLabel)
+            entry = candidate;
+    }
+    QVERIFY(entry);
+    journey.press(entry);
+    QVERIFY(journey.waitFor([&] {
+        return home->coursesTab() && home->coursesTab()->myCourses() &&
+               home->coursesTab()->catalogue();
+    }));
+    QCOMPARE(journey.root->routerDelegate().currentUri().path(), QStringLiteral("/courses"));
+
+    // The course the seed enrols every learner in, with its sections once the roadmaps came;
+    // the other courses below.
+    const auto mine = [&] {
+        return qobject_cast<MyCourse*>(home->coursesTab()->myCourses()->cards().value(0));
+    };
+    QVERIFY(journey.waitFor([&] { return mine() && mine()->sectionList(); }));
+    QCOMPARE(mine()->course().id(), QStringLiteral("sv-fa"));
+    const auto shown = [&] {
+        QStringList ids;
+        for (QWidget* card : home->coursesTab()->catalogue()->cards())
+            ids.append(qobject_cast<HomeCourseCard*>(card)->course().id());
+        return ids;
+    };
+    QCOMPARE(shown().size(), 3);
+    QVERIFY(shown().contains(QStringLiteral("sv-fa-a2")));
+
+    // Narrowed to Swedish: the second Swedish course alone.
+    SkillFilter* filter = home->coursesTab()->skillFilter();
+    QVERIFY(filter);
+    MivoFilterChip* swedish = nullptr;
+    for (MivoFilterChip* chip : filter->chips()) {
+        if (chip->label() == QStringLiteral("سوئدی"))
+            swedish = chip;
+    }
+    QVERIFY(swedish);
+    journey.press(swedish);
+    QVERIFY(journey.waitFor([&] { return shown() == QStringList{QStringLiteral("sv-fa-a2")}; }));
+    QCOMPARE(mine()->course().id(), QStringLiteral("sv-fa"));
+
+    // Its card opens its course page.
+    journey.press(qobject_cast<MivoPressable*>(home->coursesTab()->catalogue()->cards().first()));
+    QVERIFY(journey.waitFor([&] {
+        return journey.root->navigator().pageNames().endsWith(QStringLiteral("courses/sv-fa-a2"));
+    }));
 }
 
 QTEST_MAIN(TestJourney)

@@ -1,0 +1,49 @@
+#include "screens/home/home_tutor_card.h"
+
+#include "l10n/app_strings.h"
+#include "l10n/tutor_time_texts.h"
+#include "ui/kit/directed_text.h"
+#include "ui/mivo_colors.h"
+#include "ui/mivo_text.h"
+
+#include <QVBoxLayout>
+
+namespace mivo {
+
+namespace {
+
+QWidget* content(const TutoringOverview& overview, const AppStrings& strings) {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(
+        new DirectedText(strings.text(QStringLiteral("homeTutorNext")), MivoText::caption()));
+    const QList<TutorSession>& upcoming = overview.upcomingSessions();
+    if (upcoming.isEmpty()) {
+        layout->addWidget(new DirectedText(strings.text(QStringLiteral("homeTutorNone")),
+                                           MivoText::bodyStrong()));
+        layout->addWidget(new DirectedText(strings.text(QStringLiteral("homeTutorBook")),
+                                           MivoText::small().withColor(MivoColors::blueLight)));
+    } else {
+        layout->addWidget(new DirectedText(tutorDateTime(strings, upcoming.first().startsAt()),
+                                           MivoText::bodyStrong()));
+        layout->addWidget(
+            new DirectedText(strings.text(QStringLiteral("homeTutorMinutes"),
+                                          {{"n", overview.balance().availableMinutes()}}),
+                             MivoText::small().withColor(MivoColors::muted)));
+    }
+    column->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return column;
+}
+
+} // namespace
+
+HomeTutorCard::HomeTutorCard(const TutoringOverview& overview, const AppStrings& strings,
+                             QWidget* parent)
+    : MivoCard(content(overview, strings), parent) {
+    setLabel(strings.text(QStringLiteral("homeTutorNext")));
+    setTappable(true);
+}
+
+} // namespace mivo
