@@ -8,16 +8,21 @@
 #include "app/mivo_navigator.h"
 #include "app/mivo_router_delegate.h"
 #include "await.h"
+#include "data/demo_lesson.h"
 #include "dev_service.h"
 #include "kit_input.h"
 #include "screens/account_screen.h"
 #include "screens/account_setting_row.h"
 #include "screens/deletion_code_dialog.h"
+#include "screens/lesson_player_screen.h"
 #include "screens/profile_completion_screen.h"
+#include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "settle.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/hero_button.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_choice_sheet.h"
 #include "ui/kit/mivo_date_picker.h"
@@ -36,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -122,6 +129,7 @@ class TestJourney : public QObject {
 
 private slots:
     void signIn();
+    void sampleLesson();
     void completeProfile();
     void accountLanguageAboutAndDeletion();
 
@@ -157,6 +165,28 @@ void TestJourney::signIn() {
     journey.completeLearner(QStringLiteral("09120000002"));
     QVERIFY(journey.signInWith(QStringLiteral("09120000002")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
+}
+
+// Anybody can try the sample lesson from the sign-in page, without an account.
+void TestJourney::sampleLesson() {
+    Journey journey;
+    QVERIFY(journey.waitForPage(QStringLiteral("sign-in")));
+    auto* brand = journey.window.findChild<signin::BrandField*>();
+    QVERIFY(brand && brand->isVisible());
+    journey.press(brand->hero());
+    QVERIFY(journey.waitFor(
+        [&] { return journey.root->navigator().pageNames().endsWith(QStringLiteral("sample")); }));
+    auto* player = journey.window.findChild<LessonPlayerScreen*>();
+    QVERIFY(player);
+    const QString title = demoLesson().title();
+    QVERIFY(journey.waitFor([&] {
+        const QList<DirectedText*> texts = player->findChildren<DirectedText*>();
+        return std::any_of(texts.begin(), texts.end(), [&](const DirectedText* text) {
+            return text->isVisible() && text->text().contains(title);
+        });
+    }));
+    // The sign-in page below asked the service for its figures; let it hear back.
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 
 // The learner's account page: the interface language, the about page, and deleting an account
