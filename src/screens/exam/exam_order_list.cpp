@@ -78,7 +78,7 @@ ExamOrderRow::ExamOrderRow(QString key, const QString& text, ExamOrderList* list
     row->setContentsMargins(10, 8, 16, 8);
     row->setSpacing(10);
     row->addWidget(_grip);
-    row->addSpacing(badgeSize); // the position badge is painted here
+    row->addSpacing(badgeSize + 12); // the position badge is painted here
     row->addWidget(_text, 1);
 }
 
@@ -104,10 +104,13 @@ void ExamOrderRow::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rowCorner, rowCorner);
 
     // The position badge between the grip and the text, with ASCII digits in any language.
-    const QRect grip = _grip->geometry();
-    const int start =
-        layoutDirection() == Qt::LeftToRight ? grip.right() + 1 + 10 : grip.left() - 10 - badgeSize;
-    const QRectF badge(start, (height() - badgeSize) / 2.0, badgeSize, badgeSize);
+    // The badge stands halfway between the grip and the text, on either side.
+    const QRectF grip = _grip->geometry();
+    const QRectF text = _text->geometry();
+    const qreal middle = layoutDirection() == Qt::LeftToRight ? (grip.right() + text.left()) / 2
+                                                              : (text.right() + grip.left()) / 2;
+    const QRectF badge(middle - badgeSize / 2.0, (height() - badgeSize) / 2.0, badgeSize,
+                       badgeSize);
     painter.setPen(Qt::NoPen);
     painter.setBrush(MivoColors::raised);
     if (_lifted)
