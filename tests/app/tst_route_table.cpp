@@ -258,9 +258,9 @@ void TestRouteTable::everyUriShowsItsScreen_data() {
                               << "TutorPracticeScreen" << QStringList{"courseId=sv", "nodeKey=n1"};
     QTest::newRow("sample") << "/sample"
                             << "LessonPlayerScreen"
-                            << QStringList{"lesson=Hej!",  "client=no", "enrollmentId=none",
-                                           "nodeKey=none", "subtitle=", "secondText=",
-                                           "viewOnly=no",  "next=none"};
+                            << QStringList{"lesson=Say hello", "client=no", "enrollmentId=none",
+                                           "nodeKey=none",     "subtitle=", "secondText=",
+                                           "viewOnly=no",      "next=none"};
     QTest::newRow("not found") << "/nowhere"
                                << "NotFound" << none;
 }

@@ -12,6 +12,7 @@
 #include "app/mivo_side_bar.h"
 #include "app/mivo_side_bar_entry.h"
 #include "await.h"
+#include "data/demo_lesson.h"
 #include "dev_service.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
@@ -33,6 +34,7 @@
 #include "screens/home/skill_filter.h"
 #include "screens/home_screen.h"
 #include "screens/profile_completion_screen.h"
+#include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
@@ -61,6 +63,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -147,6 +151,7 @@ class TestJourney : public QObject {
 
 private slots:
     void signIn();
+    void sampleLesson();
     void completeProfile();
     void catalogueTab();
     void coursePage();
@@ -256,6 +261,28 @@ void TestJourney::coursePage() {
     }
     // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
     QCoreApplication::processEvents();
+}
+
+// Anybody can try the sample lesson from the sign-in page, without an account.
+void TestJourney::sampleLesson() {
+    Journey journey;
+    QVERIFY(journey.waitForPage(QStringLiteral("sign-in")));
+    auto* brand = journey.window.findChild<signin::BrandField*>();
+    QVERIFY(brand && brand->isVisible());
+    journey.press(brand->hero());
+    QVERIFY(journey.waitFor(
+        [&] { return journey.root->navigator().pageNames().endsWith(QStringLiteral("sample")); }));
+    auto* player = journey.window.findChild<LessonPlayerScreen*>();
+    QVERIFY(player);
+    const QString title = demoLesson().title();
+    QVERIFY(journey.waitFor([&] {
+        const QList<DirectedText*> texts = player->findChildren<DirectedText*>();
+        return std::any_of(texts.begin(), texts.end(), [&](const DirectedText* text) {
+            return text->isVisible() && text->text().contains(title);
+        });
+    }));
+    // The sign-in page below asked the service for its figures; let it hear back.
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 
 // The learner's account page: the interface language, the about page, and deleting an account
