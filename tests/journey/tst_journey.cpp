@@ -23,16 +23,18 @@
 #include "screens/course/course_section_card.h"
 #include "screens/course_screen.h"
 #include "screens/deletion_code_dialog.h"
-#include "screens/lesson_player_panels.h"
-#include "screens/lesson_player_screen.h"
 #include "screens/feed_row.h"
-#include "screens/notifications_screen.h"
 #include "screens/home/course_grid.h"
 #include "screens/home/courses_tab.h"
 #include "screens/home/home_course_card.h"
 #include "screens/home/my_course.h"
 #include "screens/home/skill_filter.h"
 #include "screens/home_screen.h"
+#include "screens/lesson/exercise_tiles.h"
+#include "screens/lesson/exercise_view.h"
+#include "screens/lesson_player_panels.h"
+#include "screens/lesson_player_screen.h"
+#include "screens/notifications_screen.h"
 #include "screens/profile_completion_screen.h"
 #include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
@@ -281,6 +283,83 @@ void TestJourney::sampleLesson() {
             return text->isVisible() && text->text().contains(title);
         });
     }));
+    QVERIFY(!player->isOnline());
+
+    // Played to its end without the service: every exercise answered, the first one on the view's
+    // own tiles and wrong before right, the second one revealed.
+    QSet<ExerciseType> types;
+    int exercises = 0;
+    while (!player->isFinished()) {
+        const int step = player->stepIndex();
+        LessonBottomBar* bar = player->bottomBar();
+        QVERIFY(bar);
+        if (player->exerciseInputs()) {
+            // A copy: handing over an answer gives the view new inputs.
+            const ExerciseView::Inputs inputs = *player->exerciseInputs();
+            types.insert(inputs.payload.type());
+            const std::optional<QJsonValue> solution = inputs.payload.localSolution();
+            QVERIFY(solution);
+            const auto check = [&](std::optional<bool> expected) {
+                journey.press(bar->primary());
+                return journey.waitFor(
+                    [&] { return player->isChecked() && player->lastCorrect() == expected; });
+            };
+            if (exercises == 0) {
+                QCOMPARE(inputs.payload.type(), ExerciseType::singleChoice);
+                const auto tile = [&](bool right) -> ChoiceTile* {
+                    for (ChoiceTile* found : player->exerciseView()->findChildren<ChoiceTile*>()) {
+                        const bool isRight =
+                            std::any_of(inputs.payload.options().begin(),
+                                        inputs.payload.options().end(), [&](const auto& option) {
+                                            return option.key() == solution->toString() &&
+                                                   option.text() == found->text();
+                                        });
+                        if (isRight == right)
+                            return found;
+                    }
+                    return nullptr;
+                };
+                journey.press(tile(false));
+                QVERIFY(check(false));
+                const int pointsBefore = player->points();
+                journey.press(bar->primary()); // try again
+                QVERIFY(journey.waitFor([&] { return !player->isChecked(); }));
+                journey.press(tile(true));
+                QVERIFY(check(true));
+                QVERIFY(player->points() > pointsBefore);
+            } else if (exercises == 1) {
+                // A wrong choice, then the right ones shown.
+                QCOMPARE(inputs.payload.type(), ExerciseType::multipleChoice);
+                QString wrong;
+                for (const ExerciseOption& option : inputs.payload.options()) {
+                    if (!solution->toArray().contains(option.key()))
+                        wrong = option.key();
+                }
+                QVERIFY(!wrong.isEmpty());
+                inputs.onChanged(QJsonArray{wrong});
+                QVERIFY(check(false));
+                const int pointsBefore = player->points();
+                journey.press(bar->reveal());
+                QVERIFY(journey.waitFor(
+                    [&] { return player->revealedKeys().contains(inputs.blockKey); }));
+                QCOMPARE(player->points(), pointsBefore);
+            } else {
+                inputs.onChanged(*solution);
+                QVERIFY(check(true));
+            }
+            ++exercises;
+        }
+        journey.press(bar->primary());
+        QVERIFY(
+            journey.waitFor([&] { return player->isFinished() || player->stepIndex() != step; }));
+    }
+    QCOMPARE(exercises, 7);
+    QCOMPARE(types.size(), 7);
+    QVERIFY(player->completionPanel());
+    QVERIFY(!player->result());
+    // Nothing was asked of the service for the lesson; the completion panel leads back out.
+    QVERIFY(player->completionPanel()->returnButton());
+
     // The sign-in page below asked the service for its figures; let it hear back.
     QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
@@ -475,6 +554,19 @@ void TestJourney::courseLesson() {
     journey.press(panel->returnButton());
     QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
     QCOMPARE(session.revision() > revision, completed);
+    // The course page reloads with the lesson done.
+    QVERIFY(completed);
+    const auto nodeState = [&]() -> QString {
+        const auto* course = journey.window.findChild<CourseScreen*>();
+        if (!course || !course->roadmap())
+            return {};
+        for (const RoadmapNode& each : course->roadmap()->nodes()) {
+            if (each.key() == node)
+                return each.state();
+        }
+        return {};
+    };
+    QVERIFY(journey.waitFor([&] { return nodeState() == QLatin1String("completed"); }));
     // The feed's reload after the submission and the course's reload end before the window goes.
     QVERIFY(journey.waitFor([&] { return journey.api.findChildren<QNetworkReply*>().isEmpty(); }));
 }
