@@ -658,8 +658,9 @@ void TestJourney::catalogueTab() {
             ids.append(qobject_cast<HomeCourseCard*>(card)->course().id());
         return ids;
     };
-    QCOMPARE(shown().size(), 3);
+    QCOMPARE(shown().size(), 4);
     QVERIFY(shown().contains(QStringLiteral("sv-fa-a2")));
+    QVERIFY(shown().contains(QStringLiteral("en-fa")));
 
     // Narrowed to Swedish: the second Swedish course alone.
     SkillFilter* filter = home->coursesTab()->skillFilter();

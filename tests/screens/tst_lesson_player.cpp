@@ -362,9 +362,13 @@ void TestLessonPlayer::aRevealFillsTheTextAndGapControllers() {
                           {"prompt", "God ___, jag ___ Sara."},
                           {"gap_answers", QJsonArray{QJsonArray{"morgon"}, QJsonArray{"heter"}}}});
     Player player(lessonOf({activity(1, "", {sayHej(), gaps})}));
-    LessonTextController* typed = player.screen->_controllerFor("text-say-hej", "hal");
-    QCOMPARE(player.screen->_controllerFor("text-say-hej", "other"), typed); // kept by its id
-    QCOMPARE(typed->text(), QStringLiteral("hal"));
+    // The first request for an id makes its controller with the initial text; later ones get it.
+    LessonTextController* made = player.screen->_controllerFor("text-elsewhere", "hal");
+    QCOMPARE(player.screen->_controllerFor("text-elsewhere", "other"), made);
+    QCOMPARE(made->text(), QStringLiteral("hal"));
+    // The view on the step already asked for the field's controller.
+    LessonTextController* typed = player.screen->_controllerFor("text-say-hej", "other");
+    QCOMPARE(typed->text(), QString());
     player.answer("hallå");
     player.check();
     player.check(true);
