@@ -126,6 +126,8 @@ private slots:
     void uploadRaces_data();
     void uploadRaces();
     void failedUploadKeepsFinishedWork();
+    void lostAnswersAreNotUploadedTwice_data();
+    void lostAnswersAreNotUploadedTwice();
     void checkRemote_data();
     void checkRemote();
     void adoptTakesThePositionClean();
@@ -433,6 +435,52 @@ void TestReadingSync::failedUploadKeepsFinishedWork() {
                 .toString()
                 .startsWith("local-"));
     QVERIFY(messages.messages().join('\n').contains("Reading state will sync later: "));
+}
+
+void TestReadingSync::lostAnswersAreNotUploadedTwice_data() {
+    QTest::addColumn<bool>("highlight");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("bookmark kept") << false << false;
+    QTest::newRow("bookmark removed meanwhile") << false << true;
+    QTest::newRow("highlight kept") << true << false;
+    QTest::newRow("highlight removed meanwhile") << true << true;
+}
+
+void TestReadingSync::lostAnswersAreNotUploadedTwice() {
+    QFETCH(bool, highlight);
+    QFETCH(bool, removed);
+    SyncFixture fixture;
+    fixture.client.api.setTimeouts(allTimeouts(300ms));
+    auto sync = fixture.loaded();
+    // The service stores the upload, but its answer never arrives.
+    fixture.service.broken =
+        highlight ? ReadingService::Kind::highlightAdd : ReadingService::Kind::bookmarkAdd;
+    fixture.service.failure = ReadingService::Failure::timeout;
+    QString localId;
+    if (highlight) {
+        localId = await(sync->addAnnotation("C", "yellow", "5", "quote")).id();
+        settle([&] { return noOutstandingReply(fixture.client.api); }, "the lost answer");
+    } else {
+        await(sync->addBookmark(QStringLiteral("5"), QStringLiteral("five"), 0.5));
+        localId = sync->bookmarks().first().id();
+    }
+    QCOMPARE(fixture.service.countAt("5", highlight), 1);
+    QCOMPARE(fixture.documentJson().value("unconfirmed").toArray().size(), 1);
+    fixture.service.broken.reset();
+    if (removed && highlight)
+        await(sync->removeAnnotation(localId));
+    else if (removed)
+        await(sync->removeBookmark(localId));
+    await(sync->flush());
+    await(sync->flush());
+
+    QCOMPARE(fixture.service.countAt("5", highlight), removed ? 0 : 1);
+    const qsizetype shown = highlight ? sync->annotations().size() : sync->bookmarks().size();
+    QCOMPARE(shown, removed ? 0 : 1);
+    if (!removed)
+        QVERIFY(!(highlight ? sync->annotations().first().id() : sync->bookmarks().first().id())
+                     .startsWith("local-"));
+    QVERIFY(!fixture.documentJson().contains("unconfirmed"));
 }
 
 void TestReadingSync::checkRemote_data() {
