@@ -92,7 +92,7 @@ struct ReadingSync::State {
     std::shared_ptr<PreferenceStore> preferences;
     QString bookId;
     QString format;
-    QString key;
+    QString _key;
     QPointer<ReadingSync> owner;
 
     std::optional<ReadingPosition> position;
@@ -162,8 +162,8 @@ struct ReadingSync::State {
         return localPrefix + QString::number(micros);
     }
 
-    void readLocal();
-    void writeLocal() const;
+    void _readLocal();
+    void _writeLocal() const;
 
     // The upload of a local highlight came back as `served`: the local one takes the service's
     // id (keeping what was changed meanwhile), or, when it was removed meanwhile, the service's
@@ -222,8 +222,8 @@ void ReadingSync::State::uploadedBookmark(const QString& localId, const ReadingB
     bookmarks = next;
 }
 
-void ReadingSync::State::readLocal() {
-    const std::optional<QString> stored = preferences->text(key);
+void ReadingSync::State::_readLocal() {
+    const std::optional<QString> stored = preferences->text(_key);
     if (!stored)
         return;
     try {
@@ -306,7 +306,7 @@ void ReadingSync::State::readLocal() {
     }
 }
 
-void ReadingSync::State::writeLocal() const {
+void ReadingSync::State::_writeLocal() const {
     using namespace orderedjson;
     const auto texts = [](const QStringList& list) {
         QList<QByteArray> items;
@@ -369,7 +369,7 @@ void ReadingSync::State::writeLocal() const {
                                    {QStringLiteral("quote"), value(entry.quote)}}));
         members.append({QStringLiteral("unconfirmed"), array(entries)});
     }
-    preferences->setText(key, QString::fromUtf8(orderedjson::object(members)));
+    preferences->setText(_key, QString::fromUtf8(orderedjson::object(members)));
 }
 
 namespace {
@@ -423,7 +423,7 @@ void noteUnconfirmed(State& s, Unconfirmed entry, const std::exception_ptr& fail
 // One pass over the pending work: position, bookmark deletions, highlight deletions, highlight
 // edits, new highlights, new bookmarks. A failure ends the pass; what was done stays done and the
 // rest waits for the next push.
-QCoro::Task<> push(std::shared_ptr<State> s) {
+QCoro::Task<> _push(std::shared_ptr<State> s) {
     bool changed = false;
     try {
         if (s->positionDirty && s->position) {
@@ -539,13 +539,13 @@ QCoro::Task<> push(std::shared_ptr<State> s) {
         qDebug().noquote() << "Reading state will sync later: " +
                                   describe(std::current_exception());
     }
-    s->writeLocal();
+    s->_writeLocal();
     if (changed)
         s->notify();
 }
 
 QCoro::Task<> load(std::shared_ptr<State> s) {
-    s->readLocal();
+    s->_readLocal();
     try {
         const ReadingState served = co_await s->client().readingState(s->bookId, s->format);
 
@@ -583,12 +583,12 @@ QCoro::Task<> load(std::shared_ptr<State> s) {
         }
         s->annotations = annotations;
 
-        co_await push(s);
+        co_await _push(s);
     } catch (...) {
         qDebug().noquote() << "Reading state stays on this device for now: " +
                                   describe(std::current_exception());
     }
-    s->writeLocal();
+    s->_writeLocal();
     s->notify();
 }
 
@@ -628,13 +628,13 @@ ReadingSync::ReadingSync(CoreApi& api, std::shared_ptr<PreferenceStore> preferen
     , _debounce(new QTimer(this)) {
     _state->api = &api;
     _state->preferences = std::move(preferences);
-    _state->key = documentKey(accountId, bookId, format);
+    _state->_key = documentKey(accountId, bookId, format);
     _state->bookId = std::move(bookId);
     _state->format = std::move(format);
     _state->owner = this;
     _debounce->setSingleShot(true);
     _debounce->setInterval(positionPushDelay);
-    connect(_debounce, &QTimer::timeout, this, [state = _state] { push(state); });
+    connect(_debounce, &QTimer::timeout, this, [state = _state] { _push(state); });
 }
 
 ReadingSync::~ReadingSync() {
@@ -686,7 +686,7 @@ void ReadingSync::savePosition(QString locator, std::optional<double> progress) 
     if (locator.isEmpty() || (s.position && s.position->locator() == locator))
         return;
     s.setPosition(ReadingPosition(std::move(locator), progress, Clock::now()), true);
-    s.writeLocal();
+    s._writeLocal();
     if (!_debounce->isActive() && !s.disposed)
         _debounce->start();
 }
@@ -704,8 +704,8 @@ QCoro::Task<> ReadingSync::addBookmark(QString locator, QString label,
                                 Clock::now()));
     s.bookmarks = next;
     s.notify();
-    s.writeLocal();
-    return push(_state);
+    s._writeLocal();
+    return _push(_state);
 }
 
 QCoro::Task<> ReadingSync::removeBookmark(QString id) {
@@ -716,8 +716,8 @@ QCoro::Task<> ReadingSync::removeBookmark(QString id) {
     if (!isLocal(id) && !s.deleted.contains(id))
         s.deleted.append(id);
     s.notify();
-    s.writeLocal();
-    return push(_state);
+    s._writeLocal();
+    return _push(_state);
 }
 
 QCoro::Task<ReadingAnnotation> ReadingSync::addAnnotation(QString chapter, QString color,
@@ -730,8 +730,8 @@ QCoro::Task<ReadingAnnotation> ReadingSync::addAnnotation(QString chapter, QStri
     next.append(annotation);
     s.annotations = next;
     s.notify();
-    s.writeLocal();
-    push(_state);
+    s._writeLocal();
+    _push(_state);
     return added(annotation);
 }
 
@@ -754,8 +754,8 @@ QCoro::Task<> ReadingSync::updateAnnotation(QString id, std::optional<QString> c
         s.setEdit(edit);
     }
     s.notify();
-    s.writeLocal();
-    return push(_state);
+    s._writeLocal();
+    return _push(_state);
 }
 
 QCoro::Task<> ReadingSync::removeAnnotation(QString id) {
@@ -767,8 +767,8 @@ QCoro::Task<> ReadingSync::removeAnnotation(QString id) {
     if (!isLocal(id) && !s.annotationDeletes.contains(id))
         s.annotationDeletes.append(id);
     s.notify();
-    s.writeLocal();
-    return push(_state);
+    s._writeLocal();
+    return _push(_state);
 }
 
 QCoro::Task<std::optional<ReadingPosition>> ReadingSync::checkRemote() {
@@ -777,12 +777,12 @@ QCoro::Task<std::optional<ReadingPosition>> ReadingSync::checkRemote() {
 
 void ReadingSync::adopt(ReadingPosition position) {
     _state->setPosition(std::move(position), false);
-    _state->writeLocal();
+    _state->_writeLocal();
 }
 
 QCoro::Task<> ReadingSync::flush() {
     _debounce->stop();
-    return push(_state);
+    return _push(_state);
 }
 
 void ReadingSync::dispose() {
@@ -791,7 +791,7 @@ void ReadingSync::dispose() {
     _state->disposed = true;
     _debounce->stop();
     if (_state->positionDirty)
-        push(_state);
+        _push(_state);
     disconnect(this, &ReadingSync::changed, nullptr, nullptr);
 }
 

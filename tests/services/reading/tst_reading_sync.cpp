@@ -597,14 +597,17 @@ void TestReadingSync::settingsKeepDocuments() {
     QTemporaryDir folder;
     const QString path = folder.filePath("preferences.ini");
     const QString key = ReadingSync::documentKey("a/b@c", "b1", "pdf");
+    // Commas, quotes, escapes and Persian text come back as they were written.
+    const QString document = QStringLiteral(
+        R"({"position":null,"position_dirty":false,"bookmarks":[{"label":"فصل ۲، \"نخست\"\n"}]})");
     {
         SettingsPreferences preferences(path);
         QVERIFY(!preferences.text(key));
-        preferences.setText(key, QStringLiteral(R"({"position":null})"));
+        preferences.setText(key, document);
         preferences.setText("other", "x");
     }
     SettingsPreferences preferences(path);
-    QCOMPARE(preferences.text(key), QStringLiteral(R"({"position":null})"));
+    QCOMPARE(preferences.text(key), document);
     preferences.remove(key);
     QVERIFY(!preferences.text(key));
     QCOMPARE(preferences.text("other"), "x");

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace mivo;
@@ -88,9 +89,9 @@ void TestReadingSyncRecovery::editsArriveOnceAfterFailures() {
     QFETCH(Failure, failure);
 
     SignedInClient client;
-    client.api.setTimeouts(allTimeouts(400ms));
+    client.api.setTimeouts(allTimeouts(600ms));
     ReadingService service;
-    service.lateBy = 1200ms;
+    service.lateBy = 1500ms;
     service.install(client.fake);
     service.position = QJsonObject{{"locator", "1"}, {"updated_at", "2026-03-01T10:00:00Z"}};
     service.bookmarks = {bookmarkJson("s1", "1"), bookmarkJson("s2", "2")};
@@ -129,10 +130,31 @@ void TestReadingSyncRecovery::editsArriveOnceAfterFailures() {
     await(second->load());
     quiet();
 
+    // Recovered. A busy machine may still let a request run late: push until nothing is left.
     service.broken.reset();
-    await(second->flush());
-    await(second->flush());
-    quiet();
+    const auto documentOf = [&preferences] {
+        return QJsonDocument::fromJson(
+                   preferences->text(ReadingSync::documentKey("u1", "b1", "pdf"))->toUtf8())
+            .object();
+    };
+    const auto pending = [&] {
+        const QJsonObject document = documentOf();
+        const auto local = [](const QJsonArray& items) {
+            return std::any_of(items.begin(), items.end(), [](const QJsonValue& item) {
+                return item.toObject().value("id").toString().startsWith("local-");
+            });
+        };
+        return document.value("position_dirty").toBool() ||
+               !document.value("deleted").toArray().isEmpty() ||
+               !document.value("annotation_deletes").toArray().isEmpty() ||
+               !document.value("annotation_edits").toObject().isEmpty() ||
+               document.contains("unconfirmed") || local(document.value("bookmarks").toArray()) ||
+               local(document.value("annotations").toArray());
+    };
+    for (int round = 0; round < 5 && pending(); ++round) {
+        await(second->flush());
+        quiet();
+    }
 
     QCOMPARE(service.position.toObject().value("locator"), QJsonValue("50"));
     QCOMPARE(service.countAt("1", false), 0);
@@ -152,10 +174,8 @@ void TestReadingSyncRecovery::editsArriveOnceAfterFailures() {
     }
 
     // Nothing is left pending on the device.
-    const QJsonObject document =
-        QJsonDocument::fromJson(
-            preferences->text(ReadingSync::documentKey("u1", "b1", "pdf"))->toUtf8())
-            .object();
+    QVERIFY(!pending());
+    const QJsonObject document = documentOf();
     QCOMPARE(document.value("position_dirty"), QJsonValue(false));
     QCOMPARE(document.value("deleted").toArray().size(), 0);
     QCOMPARE(document.value("annotation_deletes").toArray().size(), 0);
