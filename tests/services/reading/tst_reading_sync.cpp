@@ -289,12 +289,13 @@ void TestReadingSync::positionPushIsDebounced() {
     QCOMPARE(fixture.documentJson().value("position_dirty"), QJsonValue(true));
     QCOMPARE(fixture.documentJson().value("position").toObject().value("locator"),
              QJsonValue("12"));
-    settle([&] { return fixture.sent().size() == 1; }, "the position push");
-    QTest::qWait(300); // longer than the delay: no second push
-    QCOMPARE(fixture.sent(), QList<QByteArray>{"PUT /position"});
-    QCOMPARE(fixture.service.position.toObject().value("locator"), QJsonValue("12"));
     settle([&] { return fixture.documentJson().value("position_dirty") == QJsonValue(false); },
            "the clean position");
+    QCOMPARE(fixture.sent(), QList<QByteArray>{"PUT /position"});
+    QCOMPARE(fixture.service.position.toObject().value("locator"), QJsonValue("12"));
+    // Nothing is pending any more: a push sends nothing.
+    await(sync->flush());
+    QCOMPARE(fixture.sent().size(), 1);
 }
 
 void TestReadingSync::bookmarks() {
@@ -527,7 +528,7 @@ void TestReadingSync::adoptTakesThePositionClean() {
     QCOMPARE(fixture.documentJson().value("position_dirty"), QJsonValue(false));
     QCOMPARE(fixture.documentJson().value("position").toObject().value("locator"),
              QJsonValue("40"));
-    QTest::qWait(300);
+    await(sync->flush()); // the position timer's push, now: nothing to send
     QVERIFY(fixture.sent().isEmpty());
 }
 
