@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -121,6 +122,7 @@ private slots:
     void readLocalIsLenient_data();
     void readLocalIsLenient();
     void positionPushIsDebounced();
+    void positionTimerIsNotRestarted();
     void bookmarks();
     void highlightEditsMerge();
     void uploadRaces_data();
@@ -296,6 +298,24 @@ void TestReadingSync::positionPushIsDebounced() {
     // Nothing is pending any more: a push sends nothing.
     await(sync->flush());
     QCOMPARE(fixture.sent().size(), 1);
+}
+
+void TestReadingSync::positionTimerIsNotRestarted() {
+    SyncFixture fixture;
+    auto sync = fixture.loaded();
+    // A reader that keeps scrolling: a new position every 20 ms. A timer restarted by each of
+    // them would never push.
+    int page = 3;
+    QTimer scrolling;
+    connect(&scrolling, &QTimer::timeout, sync.get(),
+            [&] { sync->savePosition(QString::number(page++), 0.5); });
+    scrolling.start(20);
+    QVERIFY(QTest::qWaitFor([&] { return !fixture.sent().isEmpty(); }, 3000));
+    scrolling.stop();
+    settle([&] { return noOutstandingReply(fixture.client.api); }, "the position push");
+    await(sync->flush());
+    QCOMPARE(fixture.service.position.toObject().value("locator"),
+             QJsonValue(QString::number(page - 1)));
 }
 
 void TestReadingSync::bookmarks() {
