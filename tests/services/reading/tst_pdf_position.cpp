@@ -36,7 +36,7 @@ void TestPdfPosition::parse_data() {
 
     const std::optional<qint64> any;
     QTest::newRow("page alone") << "7" << any << true << qint64(7) << 0.0 << "7";
-    QTest::newRow("one digit is tenths of hundredths")
+    QTest::newRow("one digit after the stop is tens of hundredths")
         << " 7.5 " << any << true << qint64(7) << 0.5 << "7.50";
     QTest::newRow("3.5 is half way down page 3")
         << "3.5" << any << true << qint64(3) << 0.5 << "3.50";
