@@ -7,6 +7,7 @@
 #include "screen_fixture.h"
 #include "settle.h"
 
+#include "app/mivo_screen.h"
 #include "app/study_tracker.h"
 #include "l10n/app_strings.h"
 #include "screens/exam/exam_blank_sentence.h"
@@ -28,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mivo;
@@ -789,11 +791,16 @@ void TestSectionExamScreen::pageInBothDirections() {
     const QString folder = qEnvironmentVariable("MIVO_EXAM_SHOTS");
     const auto shoot = [&](const char* name) {
         QCoreApplication::processEvents();
-        if (!folder.isEmpty())
-            screen->grab().save(QStringLiteral("%1/%2-%3-%4.png")
-                                    .arg(folder, rtl ? "fa" : "en")
-                                    .arg(size.width())
-                                    .arg(QString::fromLatin1(name)));
+        if (folder.isEmpty())
+            return;
+        const QString file = QStringLiteral("%1/%2-%3-%4")
+                                 .arg(folder, rtl ? "fa" : "en")
+                                 .arg(size.width())
+                                 .arg(QString::fromLatin1(name));
+        screen->grab().save(file + ".png");
+        // The whole column, below the fold too.
+        if (auto* scroll = qobject_cast<QScrollArea*>(screen->frame()->body()))
+            scroll->widget()->grab().save(file + "-whole.png");
     };
     page.answer("single_choice", "tap:1");
     page.answer("multiple_choice", "tap:0");
