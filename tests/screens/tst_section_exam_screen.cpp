@@ -234,6 +234,7 @@ private slots:
     void continueMarksCourseDataStale();
     void confirmingAPlacement_data();
     void confirmingAPlacement();
+    void soundInputsReachTheServiceThroughThePage();
     void aLateReplyChangesNothing();
     void pageInBothDirections_data();
     void pageInBothDirections();
@@ -757,6 +758,33 @@ void TestSectionExamScreen::confirmingAPlacement() {
         QCOMPARE(page.fixture.uri(), QStringLiteral("/courses/sv-fa/placement"));
     }
     QCOMPARE(page.fake.requestsTo(confirmPath).size(), 1);
+}
+
+void TestSectionExamScreen::soundInputsReachTheServiceThroughThePage() {
+    Page page(wholeExam());
+    // The recording goes up as an exam answer of kind audio; its id comes back.
+    page.fake.on("POST", "/api/v1/me/tutoring/uploads",
+                 FakeReply::json(QJsonObject{{"id", "up-9"}}, 201));
+    const std::optional<ExamRecorder::Inputs> recorder = page.screen->recorderInputs("speaking");
+    QVERIFY(recorder && recorder->upload);
+    QCOMPARE(await(recorder->upload(QByteArray("RIFF"), QStringLiteral("answer.wav"))),
+             QStringLiteral("up-9"));
+    const FakeRequest upload = page.fake.requestsTo("/api/v1/me/tutoring/uploads").value(0);
+    QCOMPARE(upload.query(), QByteArray("purpose=exam_answer"));
+    QCOMPARE(upload.parts().value(0).name, QByteArray("kind"));
+    QCOMPARE(upload.parts().value(0).body, QByteArray("audio"));
+    QCOMPARE(upload.parts().value(1).fileName, std::optional<QByteArray>("answer.wav"));
+    QCOMPARE(upload.parts().value(1).body, QByteArray("RIFF"));
+
+    // The clip comes from the enrolment's media.
+    page.fake.on("GET", "/api/v1/enrollments/e1/media/aud-1",
+                 FakeReply::text(200, "audio/wav", "WAVE"));
+    const std::optional<ExamListenPlayer::Inputs> listen = page.screen->listenInputs("listening");
+    QVERIFY(listen && listen->loader);
+    QCOMPARE(await(listen->loader(listen->clipAssetId)), QByteArray("WAVE"));
+    // The uploaded recording is the question's answer.
+    page.answer("speaking", "asset:up-9");
+    QVERIFY(page.screen->recorderInputs("speaking")->hasAnswer);
 }
 
 void TestSectionExamScreen::aLateReplyChangesNothing() {
