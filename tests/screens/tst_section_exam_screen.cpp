@@ -799,6 +799,22 @@ void TestSectionExamScreen::aLateReplyChangesNothing() {
     settle([&] { return noOutstandingReply(page->fixture.api); }, "the late reply");
     // No feed reload for a page that has gone.
     QVERIFY(page->fake.requestsTo("/api/v1/me/activity").isEmpty());
+
+    // A placement confirmed after its page went: the course data is stale all the same, but the
+    // learner stays where they went meanwhile.
+    Page placement(examOf({itemOf("short_answer")}), true,
+                   QJsonObject{{"attempt_id", "pa-1"}, {"score", 60}});
+    placement.fake.on("POST", confirmPath, FakeReply::json(QJsonObject(), 200).parked());
+    placement.press(placement.screen->actionButton());
+    settle([&] { return placement.fake.heldCount() == 1; }, "the confirmation to arrive");
+    placement.fixture.router->setNewRoutePath(QUrl(QStringLiteral("/library")));
+    delete placement.screen;
+    placement.screen = nullptr;
+    const int revision = placement.fixture.session->revision();
+    placement.fake.releaseHeld();
+    settle([&] { return placement.fixture.session->revision() != revision; },
+           "the course data marked stale");
+    QCOMPARE(placement.fixture.uri(), QStringLiteral("/library"));
 }
 
 void TestSectionExamScreen::pageInBothDirections_data() {
