@@ -4,6 +4,7 @@
 #include "frame_host.h"
 #include "screens/lesson_player_screen.h"
 #include "screens/placeholder_screen.h"
+#include "screens/section_exam_screen.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
@@ -303,7 +304,14 @@ void TestRouteLoaders::exams() {
                                               {"pending_review", QJsonObject{{"id", "r1"}}}}));
     RouteLoaderFrame* page = Loaders::settled(host.add(examRoute("sv", section, &host.window)));
     QCOMPARE(Loaders::screenName(page), QStringLiteral("mivo::SectionExamScreen"));
-    QCOMPARE(Loaders::arguments(page), arguments);
+    const auto* screen = qobject_cast<const SectionExamScreen*>(page->screen());
+    QVERIFY(screen);
+    const QStringList shown{"enrollmentId=" + screen->enrollmentId(),
+                            "sectionKey=" + screen->sectionKey(),
+                            "definition=" + screen->exam().keys().join(u','),
+                            QStringLiteral("placement=") + (screen->isPlacement() ? "yes" : "no"),
+                            QStringLiteral("pending=") + (screen->result() ? "yes" : "no")};
+    QCOMPARE(shown, arguments);
 }
 
 void TestRouteLoaders::readingFormat_data() {

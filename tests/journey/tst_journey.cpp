@@ -23,6 +23,10 @@
 #include "screens/course/course_section_card.h"
 #include "screens/course_screen.h"
 #include "screens/deletion_code_dialog.h"
+#include "screens/exam/exam_blank_sentence.h"
+#include "screens/exam/exam_choice_row.h"
+#include "screens/exam/exam_match_board.h"
+#include "screens/exam/exam_true_false.h"
 #include "screens/feed_row.h"
 #include "screens/home/course_grid.h"
 #include "screens/home/courses_tab.h"
@@ -36,6 +40,7 @@
 #include "screens/lesson_player_screen.h"
 #include "screens/notifications_screen.h"
 #include "screens/profile_completion_screen.h"
+#include "screens/section_exam_screen.h"
 #include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
 #include "services/core_api.h"
@@ -49,6 +54,7 @@
 #include "ui/kit/mivo_date_picker.h"
 #include "ui/kit/mivo_field_box.h"
 #include "ui/kit/mivo_filter_chip.h"
+#include "ui/kit/mivo_line_editor.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
@@ -159,6 +165,7 @@ private slots:
     void coursePage();
     void courseLesson();
     void notifications();
+    void sectionExamAndPlacement();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -680,6 +687,166 @@ void TestJourney::catalogueTab() {
     QVERIFY(journey.waitFor([&] {
         return journey.root->navigator().pageNames().endsWith(QStringLiteral("courses/sv-fa-a2"));
     }));
+}
+
+namespace {
+
+// The service's own requests, with the client's token: what a tutor does on the other side.
+struct ServiceCalls : CoreApi {
+    using CoreApi::_send;
+};
+
+} // namespace
+
+// The seeded learner finishes the first section's lessons, takes its exam with every kind of
+// question (a spoken answer among them) and sees it wait for a tutor; the tutor's review,
+// played through the development service, passes it. Then the placement test is taken and its
+// starting point confirmed.
+void TestJourney::sectionExamAndPlacement() {
+    Journey journey;
+    const QString phone = QStringLiteral("09120000071");
+    const QString course = QStringLiteral("sv-fa");
+    const auto topIs = [&](const QString& key) {
+        return journey.waitFor([&] { return journey.root->navigator().pageNames().endsWith(key); });
+    };
+    journey.completeLearner(phone);
+    QVERIFY(journey.signInWith(phone));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    AppSession& session = journey.root->session();
+    QVERIFY(journey.waitFor([&] { return session.enrollmentFor(course).has_value(); }));
+    const QString enrollment = session.enrollmentFor(course)->id();
+    // The lessons before the exam; the lesson player has its own journey.
+    const QJsonObject lessonAnswers{{"heter-order", QJsonArray{"Jag", "kommer", "från", "Iran"}},
+                                    {"heter-gaps", QJsonArray{"heter", "kommer"}},
+                                    {"heter-short", "jag talar persiska"},
+                                    {"heter-multi", QJsonArray{"c", "a"}}};
+    QVERIFY(
+        await(journey.api.submitLesson(enrollment, QStringLiteral("s1-jag-heter"), lessonAnswers))
+            .completed());
+
+    // The section exam.
+    // Exams open from the course page, where their page's back button returns to.
+    const auto openExam = [&](const QString& path, bool placement) -> SectionExamScreen* {
+        journey.root->routerDelegate().go(MivoLinks::course(course));
+        if (!topIs(QStringLiteral("courses/sv-fa")))
+            return nullptr;
+        journey.root->routerDelegate().go(path);
+        SectionExamScreen* found = nullptr;
+        journey.waitFor([&] {
+            found = journey.window.findChild<SectionExamScreen*>();
+            return found && found->isVisible() && found->isPlacement() == placement;
+        });
+        return found;
+    };
+    SectionExamScreen* exam = openExam(MivoLinks::exam(course, QStringLiteral("s1")), false);
+    QVERIFY(exam);
+    QVERIFY(!exam->result());
+    QCOMPARE(exam->questionCards().size(), 9);
+    QStringList types;
+    for (const QJsonObject& item : exam->_items())
+        types.append(item.value("type").toString());
+    types.sort();
+    QCOMPARE(types,
+             QStringList({"fill_blank", "listening", "matching", "multiple_choice", "ordering",
+                          "short_answer", "single_choice", "speaking", "true_false"}));
+    const auto pressIn = [&](MivoPressable* button) {
+        QVERIFY(button);
+        button->activate();
+    };
+    pressIn(exam->choiceRows("q1").at(1));
+    pressIn(exam->trueFalse("q2")->pills(0).at(0));
+    pressIn(exam->trueFalse("q2")->pills(1).at(1));
+    journey.type(exam->blankSentence("q3")->blanks().at(0)->editor(), QStringLiteral("heter"));
+    // q4 keeps the order it was served in: an answer too.
+    ExamMatchBoard* board = exam->matchBoard("q5");
+    const QStringList left = {"hej", "tack", "hej då"};
+    const QStringList right = {"ممنون", "خداحافظ", "سلام"};
+    const QStringList meaning = {"سلام", "ممنون", "خداحافظ"};
+    for (int row = 0; row < 3; ++row) {
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->leftDot(row).toPoint());
+        QTest::mouseClick(board, Qt::LeftButton, {},
+                          board->rightDot(int(right.indexOf(meaning.at(row)))).toPoint());
+    }
+    journey.type(exam->textField("q6")->editor(),
+                 QStringLiteral("Jag heter Sara. Jag kommer från Iran."));
+    journey.type(exam->textField("q7")->editor(), QStringLiteral("God morgon"));
+    pressIn(exam->choiceRows("q8").at(0));
+    pressIn(exam->choiceRows("q8").at(2));
+    // The spoken answer: a recording handed to the recorder's upload, as it ends.
+    const std::optional<ExamRecorder::Inputs> recorder = exam->recorderInputs("q9");
+    QVERIFY(recorder);
+    const QString asset =
+        await(recorder->upload(QByteArray("RIFF....WAVEfmt "), QStringLiteral("answer.wav")));
+    QVERIFY(!asset.isEmpty());
+    recorder->onAsset(asset);
+    QCOMPARE(exam->answeredCount(), 9);
+    QCOMPARE(exam->answers().value("q5").toObject(),
+             QJsonObject({{"hej", "سلام"}, {"tack", "ممنون"}, {"hej då", "خداحافظ"}}));
+
+    journey.press(exam->actionButton());
+    QVERIFY(journey.waitFor([&] { return exam->result().has_value(); }));
+    QVERIFY(!exam->error());
+    QVERIFY(exam->isPendingReview());
+    const AppStrings strings = AppStrings::of(exam);
+    QCOMPARE(exam->headline()->text(), strings.text("examPendingTitle"));
+    QVERIFY(exam->uncheckedNotice());
+    QCOMPARE(exam->actionButton()->label(), strings.text("examBackToCourse"));
+    journey.press(exam->actionButton());
+    QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
+    const auto examState = [&]() -> QString {
+        const auto* page = journey.window.findChild<CourseScreen*>();
+        if (!page || !page->roadmap())
+            return {};
+        for (const RoadmapExam& each : page->roadmap()->exams()) {
+            if (each.sectionKey() == u"s1")
+                return each.state();
+        }
+        return {};
+    };
+
+    // Opened again, the exam shows the attempt that waits.
+    exam = openExam(MivoLinks::exam(course, QStringLiteral("s1")), false);
+    QVERIFY(exam && exam->isPendingReview());
+    journey.press(exam->actionButton());
+    QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
+
+    // The tutor's review, through the development service.
+    const auto send = &ServiceCalls::_send;
+    const QJsonValue review = await((journey.api.*send)(
+        QStringLiteral("POST"),
+        QStringLiteral("/enrollments/%1/sections/s1/exam/review").arg(enrollment),
+        SendOptions::withBody(QJsonObject{{"feedback", "Bra uttal!"}})));
+    QCOMPARE(review["passed"], QJsonValue(true));
+    // Back on the course page another time, the exam is passed and the next section open.
+    journey.root->routerDelegate().go(MivoLinks::home());
+    QVERIFY(journey.waitFor([&] {
+        return journey.root->navigator().pageNames() == QStringList{QStringLiteral("home")};
+    }));
+    journey.root->routerDelegate().go(MivoLinks::course(course));
+    QVERIFY(journey.waitFor([&] { return examState() == u"passed"; }));
+
+    // The placement test, taken and its starting point confirmed.
+    SectionExamScreen* placement = openExam(MivoLinks::placement(course), true);
+    QVERIFY(placement);
+    pressIn(placement->choiceRows("p1").at(0));
+    journey.type(placement->blankSentence("p2")->blanks().at(0)->editor(),
+                 QStringLiteral("kommer"));
+    pressIn(placement->choiceRows("p3").at(1));
+    pressIn(placement->trueFalse("p4")->pills(0).at(1));
+    journey.type(placement->textField("p6")->editor(), QStringLiteral("En kaffe, tack."));
+    journey.press(placement->actionButton());
+    QVERIFY(journey.waitFor([&] { return placement->result().has_value(); }));
+    QCOMPARE(placement->headline()->text(), strings.text("resultReady"));
+    QCOMPARE(placement->actionButton()->label(), strings.text("useStartingPoint"));
+    const int revision = session.revision();
+    journey.press(placement->actionButton());
+    QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
+    QVERIFY(session.revision() > revision);
+    QVERIFY(journey.waitFor([&] {
+        const auto* page = journey.window.findChild<CourseScreen*>();
+        return page && page->roadmap() && page->roadmap()->placementState() == u"confirmed";
+    }));
+    QVERIFY(journey.waitFor([&] { return journey.api.findChildren<QNetworkReply*>().isEmpty(); }));
 }
 
 QTEST_MAIN(TestJourney)

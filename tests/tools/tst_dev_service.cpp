@@ -117,6 +117,7 @@ private slots:
     void seedRepliesHaveTheirShape_data();
     void seedRepliesHaveTheirShape();
     void lessonAndExamAreGradedAndUnlock();
+    void spokenExamAnswerWaitsForTheReview();
     void purchasedBookIsDownloadedOnce();
     void uploadsAndMediaTransfer();
     void wrongDeletionCodeKeepsTheSession();
@@ -451,21 +452,91 @@ void TestDevService::lessonAndExamAreGradedAndUnlock() {
 
     const QJsonArray exams = s.send("GET", base + "/roadmap").json()["exams"].toArray();
     QCOMPARE(exams[0]["state"].toString(), QStringLiteral("available"));
-    const QJsonObject examAnswers{
+    QJsonObject examAnswers{
         {"q1", "b"},
         {"q2", QJsonArray{true, false}},
         {"q3", "heter"},
         {"q4", QJsonArray{"Jag", "kommer", "från", "Iran"}},
         {"q5", QJsonObject{{"hej", "سلام"}, {"tack", "ممنون"}, {"hej då", "خداحافظ"}}},
         {"q6", "jag heter Sara, jag kommer från Iran"},
-        {"q7", "wrong"}};
-    const Answer exam =
+        {"q7", "wrong"},
+        {"q8", QJsonArray{"c", "a"}},
+        {"q9", QJsonObject{{"asset_id", "not-an-upload"}}}};
+    // A spoken answer that names no recording of the learner is wrong: 12 of 15 points.
+    const Answer unspoken =
         s.send("POST", base + "/sections/s1/exam/submissions", {{"answers", examAnswers}});
-    QCOMPARE(exam.json()["score"].toInt(), 91); // 11 of 12 points
-    QCOMPARE(exam.json()["passed"], QJsonValue(true));
+    QCOMPARE(unspoken.json()["status"].toString(), QStringLiteral("graded"));
+    QCOMPARE(unspoken.json()["score"].toInt(), 80);
+    QCOMPARE(unspoken.json()["passed"], QJsonValue(true));
+    QCOMPARE(s.send("GET", base + "/roadmap").json()["exams"][0]["state"].toString(),
+             QStringLiteral("passed"));
+    QCOMPARE(s.send("GET", base + "/roadmap").json()["exams"][0]["attempts"].toInt(), 1);
+}
+
+// A recorded answer leaves the exam to a tutor; the review, played through the service's own
+// operation, decides it and opens the next section.
+void TestDevService::spokenExamAnswerWaitsForTheReview() {
+    Service s;
+    s.signIn();
+    const QString enrollment = s.enrollmentId();
+    const QString base = "/enrollments/" + enrollment;
+    const QJsonObject lessonAnswers{{"heter-order", QJsonArray{"Jag", "kommer", "från", "Iran"}},
+                                    {"heter-gaps", QJsonArray{"heter", "kommer"}},
+                                    {"heter-short", "jag talar persiska"},
+                                    {"heter-multi", QJsonArray{"c", "a"}}};
+    QCOMPARE(s.send("POST", base + "/nodes/s1-jag-heter/submissions", {{"answers", lessonAnswers}})
+                 .status,
+             201);
+    QCOMPARE(s.send("POST", base + "/sections/s1/exam/review").code(),
+             QStringLiteral("review_not_found"));
+
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart kind;
+    kind.setHeader(QNetworkRequest::ContentDispositionHeader, R"(form-data; name="kind")");
+    kind.setBody("audio");
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   R"(form-data; name="file"; filename="answer.wav")");
+    file.setBody("RIFF....WAVE");
+    form->append(kind);
+    form->append(file);
+    const Answer upload = s.send("POST", "/me/tutoring/uploads?purpose=exam_answer", {}, {}, form);
+    delete form;
+    QCOMPARE(upload.status, 201);
+
+    const QJsonObject answers{
+        {"q1", "b"},
+        {"q2", QJsonArray{true, false}},
+        {"q3", "heter"},
+        {"q4", QJsonArray{"Jag", "kommer", "från", "Iran"}},
+        {"q5", QJsonObject{{"hej", "سلام"}, {"tack", "ممنون"}, {"hej då", "خداحافظ"}}},
+        {"q6", "Jag heter Sara. Jag kommer från Iran."},
+        {"q7", "wrong"},
+        {"q8", QJsonArray{"a"}},
+        {"q9", QJsonObject{{"asset_id", upload.json()["id"]}}}};
+    const Answer pending =
+        s.send("POST", base + "/sections/s1/exam/submissions", {{"answers", answers}});
+    QCOMPARE(pending.json()["status"].toString(), QStringLiteral("pending_review"));
+    QCOMPARE(pending.json()["passed"], QJsonValue(false));
+    QCOMPARE(pending.json()["score"].toInt(), 73); // 11 of 15 before the review
+    QCOMPARE(pending.json()["results"][8]["status"].toString(), QStringLiteral("unchecked"));
+    QCOMPARE(s.send("GET", base + "/roadmap").json()["exams"][0]["state"].toString(),
+             QStringLiteral("pending_review"));
+    QCOMPARE(s.send("GET", base + "/sections/s1/exam").json()["pending_review"]["attempt_id"],
+             pending.json()["attempt_id"]);
+    QCOMPARE(s.send("POST", base + "/sections/s1/exam/submissions", {{"answers", answers}}).code(),
+             QStringLiteral("exam_pending_review"));
+
+    const Answer review =
+        s.send("POST", base + "/sections/s1/exam/review", {{"feedback", "Bra uttal!"}});
+    QCOMPARE(review.json()["status"].toString(), QStringLiteral("graded"));
+    QCOMPARE(review.json()["score"].toInt(), 86); // the two spoken points added
+    QCOMPARE(review.json()["passed"], QJsonValue(true));
+    QCOMPARE(review.json()["feedback"].toString(), QStringLiteral("Bra uttal!"));
     const QJsonObject roadmap = s.send("GET", base + "/roadmap").json().toObject();
     QCOMPARE(roadmap["exams"][0]["state"].toString(), QStringLiteral("passed"));
-    QCOMPARE(roadmap["exams"][0]["attempts"].toInt(), 1);
+    QVERIFY(
+        !s.send("GET", base + "/sections/s1/exam").json().toObject().contains("pending_review"));
 }
 
 void TestDevService::purchasedBookIsDownloadedOnce() {

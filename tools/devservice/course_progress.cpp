@@ -76,6 +76,15 @@ void CourseProgress::recordExam(const QString& sectionKey, int score, bool passe
     _touch();
 }
 
+void CourseProgress::setPendingReview(const QString& sectionKey, const QJsonObject& attempt) {
+    _pendingReviews.insert(sectionKey, attempt);
+    _touch();
+}
+
+void CourseProgress::clearPendingReview(const QString& sectionKey) {
+    _pendingReviews.remove(sectionKey);
+}
+
 void CourseProgress::setPendingPlacement(const QJsonObject& attempt) {
     _pendingPlacement = attempt;
     _placementState = QStringLiteral("pending_confirmation");
@@ -163,6 +172,8 @@ QString CourseProgress::examState(const QString& sectionKey) const {
         return QStringLiteral("passed");
     if (record.placed)
         return QStringLiteral("placed");
+    if (_pendingReviews.contains(sectionKey))
+        return QStringLiteral("pending_review");
     for (const QString& key : _course->requiredKeys(sectionKey)) {
         if (!_done(key))
             return QStringLiteral("locked");

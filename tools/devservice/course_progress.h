@@ -33,6 +33,13 @@ public:
 
     void complete(const QString& nodeKey);
     void recordExam(const QString& sectionKey, int score, bool passed);
+    // An attempt whose spoken answers wait for a tutor: the exam stays "pending_review" until
+    // the review is recorded. Empty when none waits.
+    QJsonObject pendingReview(const QString& sectionKey) const {
+        return _pendingReviews.value(sectionKey);
+    }
+    void setPendingReview(const QString& sectionKey, const QJsonObject& attempt);
+    void clearPendingReview(const QString& sectionKey);
 
     QString placementState() const { return _placementState; }
     const QJsonObject& pendingPlacement() const { return _pendingPlacement; }
@@ -63,6 +70,7 @@ private:
     QSet<QString> _completed;
     QSet<QString> _placed;
     QHash<QString, ExamRecord> _exams;
+    QHash<QString, QJsonObject> _pendingReviews; // by section key
     QString _placementState = QStringLiteral("available");
     QJsonObject _pendingPlacement;
     QDateTime _lastActivity;

@@ -32,26 +32,50 @@ QJsonObject withoutAnswers(QJsonObject exam) {
 
 struct Grade {
     int score = 0; // percent of the points
+    int earned = 0;
+    int total = 0;
+    int unchecked = 0; // points of spoken answers left to a tutor
     QJsonArray results;
 };
 
-Grade gradeExam(const QJsonObject& exam, const QJsonObject& answers) {
-    int earned = 0;
-    int total = 0;
+// A spoken answer: an object naming an audio file this learner uploaded.
+bool isRecording(const Learner* learner, const QJsonValue& answer) {
+    const QString id = answer.toObject().value("asset_id").toString();
+    if (!learner || id.isEmpty())
+        return false;
+    const auto upload = learner->uploads.constFind(id);
+    return upload != learner->uploads.constEnd() && upload->kind == u"audio";
+}
+
+int percentOf(int earned, int total) {
+    return total > 0 ? earned * 100 / total : 0;
+}
+
+// Spoken answers are left to a tutor when the learner recorded one (given a learner); without a
+// recording they count as wrong.
+Grade gradeExam(const QJsonObject& exam, const QJsonObject& answers,
+                const Learner* learner = nullptr) {
     Grade grade;
     for (const QJsonValue& value : exam.value("items").toArray()) {
         const QJsonObject item = value.toObject();
         const QString key = item.value("key").toString();
         const int points = item.value("points").toInt(1);
+        grade.total += points;
+        if (item.value("type").toString() == u"speaking" &&
+            isRecording(learner, answers.value(key))) {
+            grade.unchecked += points;
+            grade.results.append(QJsonObject{
+                {"key", key}, {"status", "unchecked"}, {"points", 0}, {"max_points", points}});
+            continue;
+        }
         const bool right = AnswerGrader::examItemIsRight(item, answers.value(key));
-        total += points;
-        earned += right ? points : 0;
+        grade.earned += right ? points : 0;
         grade.results.append(QJsonObject{{"key", key},
                                          {"correct", right},
                                          {"points", right ? points : 0},
                                          {"max_points", points}});
     }
-    grade.score = total > 0 ? earned * 100 / total : 0;
+    grade.score = percentOf(grade.earned, grade.total);
     return grade;
 }
 
@@ -148,10 +172,16 @@ void LearningOperations::addTo(DevRouter& router) {
                [](DevCall& call) {
                    QJsonObject exam = withoutAnswers(sectionExam(call));
                    exam.insert("section_key", call.value(1));
+                   const QJsonObject pending = call.enrollment().pendingReview(call.value(1));
+                   if (!pending.isEmpty())
+                       exam.insert("pending_review", pending.value("attempt"));
                    return FakeReply::json(exam);
                });
     router.add("POST", "/api/v1/enrollments/{}/sections/{}/exam/submissions", Access::Learner,
                [](DevCall& call) { return FakeReply::json(_submitSectionExam(call), 201); });
+    // Development only: the tutor's review of the spoken answers that wait.
+    router.add("POST", "/api/v1/enrollments/{}/sections/{}/exam/review", Access::Learner,
+               [](DevCall& call) { return FakeReply::json(_reviewSectionExam(call)); });
 }
 
 QJsonObject LearningOperations::_lesson(const DevCall& call, bool* viewOnly) {
@@ -207,17 +237,69 @@ QJsonObject LearningOperations::_submitLesson(DevCall& call) {
 
 QJsonObject LearningOperations::_submitSectionExam(DevCall& call) {
     const QJsonObject& exam = sectionExam(call);
-    const Grade grade = gradeExam(exam, call.body.value("answers").toObject());
+    CourseProgress& progress = call.enrollment();
+    if (!progress.pendingReview(call.value(1)).isEmpty())
+        throw DevError{409, QStringLiteral("exam_pending_review"),
+                       QStringLiteral("A tutor is still reviewing your last attempt.")};
+    const Grade grade = gradeExam(exam, call.body.value("answers").toObject(), call.learner);
     const int passingScore = exam.value("passing_score").toInt(70);
-    const bool passed = grade.score >= passingScore;
-    call.enrollment().recordExam(call.value(1), grade.score, passed);
+    const QString attemptId = call.learner->nextId(QStringLiteral("attempt"));
     call.learner->study.countExam(QDate::currentDate());
-    return QJsonObject{{"attempt_id", call.learner->nextId(QStringLiteral("attempt"))},
+    if (grade.unchecked > 0) {
+        const QJsonObject attempt{
+            {"attempt_id", attemptId}, {"status", "pending_review"},    {"passed", false},
+            {"score", grade.score},    {"passing_score", passingScore}, {"results", grade.results}};
+        progress.setPendingReview(call.value(1), QJsonObject{{"attempt", attempt},
+                                                             {"earned", grade.earned},
+                                                             {"total", grade.total},
+                                                             {"unchecked", grade.unchecked}});
+        return attempt;
+    }
+    const bool passed = grade.score >= passingScore;
+    progress.recordExam(call.value(1), grade.score, passed);
+    return QJsonObject{{"attempt_id", attemptId},
                        {"status", "graded"},
                        {"passed", passed},
                        {"score", grade.score},
                        {"passing_score", passingScore},
                        {"results", grade.results}};
+}
+
+QJsonObject LearningOperations::_reviewSectionExam(DevCall& call) {
+    const QJsonObject& exam = sectionExam(call);
+    CourseProgress& progress = call.enrollment();
+    const QJsonObject pending = progress.pendingReview(call.value(1));
+    if (pending.isEmpty())
+        throw DevError{404, QStringLiteral("review_not_found"),
+                       QStringLiteral("No attempt of this exam waits for a review.")};
+    // The tutor accepts the spoken answers unless told otherwise.
+    const bool accepted = call.body.value("accepted").toBool(true);
+    const int earned =
+        pending.value("earned").toInt() + (accepted ? pending.value("unchecked").toInt() : 0);
+    const int score = percentOf(earned, pending.value("total").toInt());
+    const int passingScore = exam.value("passing_score").toInt(70);
+    const bool passed = score >= passingScore;
+    progress.clearPendingReview(call.value(1));
+    progress.recordExam(call.value(1), score, passed);
+    QJsonObject attempt = pending.value("attempt").toObject();
+    QJsonArray results;
+    for (const QJsonValue& value : attempt.value("results").toArray()) {
+        QJsonObject result = value.toObject();
+        if (result.value("status").toString() == u"unchecked") {
+            const int points = result.value("max_points").toInt();
+            result = QJsonObject{{"key", result.value("key")},
+                                 {"correct", accepted},
+                                 {"points", accepted ? points : 0},
+                                 {"max_points", points}};
+        }
+        results.append(result);
+    }
+    attempt.insert("results", results);
+    attempt.insert("status", "graded");
+    attempt.insert("passed", passed);
+    attempt.insert("score", score);
+    attempt.insert("feedback", call.body.value("feedback").toString());
+    return attempt;
 }
 
 QJsonObject LearningOperations::_submitPlacement(DevCall& call) {

@@ -19,6 +19,7 @@ private:
     static QJsonObject _lesson(const DevCall& call, bool* viewOnly = nullptr);
     static QJsonObject _submitLesson(DevCall& call);
     static QJsonObject _submitSectionExam(DevCall& call);
+    static QJsonObject _reviewSectionExam(DevCall& call);
     static QJsonObject _submitPlacement(DevCall& call);
 };
 
