@@ -15,6 +15,7 @@
 #include "ui/mivo_text.h"
 #include "ui/widget_task.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -74,6 +75,12 @@ QString tileLabelOf(const AppStrings& strings, int days) {
     return strings.text(QStringLiteral("goalPerYear"));
 }
 
+// The room a line of the style keeps under its baseline, as the text painter shares the leading.
+qreal belowBaseline(const MivoTextStyle& style) {
+    const QFontMetricsF metrics(style.font());
+    return style.lineBoxHeight() * metrics.descent() / (metrics.ascent() + metrics.descent());
+}
+
 MivoTextStyle muted(const MivoTextStyle& style) {
     return style.withColor(MivoColors::muted);
 }
@@ -103,7 +110,15 @@ GoalSheet::GoalSheet(FeedController& feed, const AppStrings& strings, QWidget* p
     auto* perDay = new DirectedText(strings.text(QStringLiteral("goalMinutesPerDay")),
                                     muted(MivoText::body()), this);
     perDay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    minutesRow->addWidget(perDay, 1, Qt::AlignBottom);
+    // On the number's baseline.
+    auto* perDayBox = new QVBoxLayout;
+    perDayBox->setContentsMargins(
+        0, 0, 0,
+        qRound(std::max(0.0, belowBaseline(mivoDisplay(this, minutesSize)) -
+                                 belowBaseline(MivoText::body()))));
+    perDayBox->addWidget(perDay);
+    minutesRow->addLayout(perDayBox, 1);
+    minutesRow->setAlignment(perDayBox, Qt::AlignBottom);
     column->addLayout(minutesRow);
     column->addSpacing(6);
 
