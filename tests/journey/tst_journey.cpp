@@ -30,7 +30,10 @@
 #include "screens/feed_row.h"
 #include "screens/home/course_grid.h"
 #include "screens/home/courses_tab.h"
+#include "screens/home/goal_sheet.h"
+#include "screens/home/goal_track.h"
 #include "screens/home/home_course_card.h"
+#include "screens/home/home_goal_card.h"
 #include "screens/home/my_course.h"
 #include "screens/home/skill_filter.h"
 #include "screens/home_screen.h"
@@ -166,6 +169,7 @@ private slots:
     void courseLesson();
     void notifications();
     void sectionExamAndPlacement();
+    void dailyGoal();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -847,6 +851,51 @@ void TestJourney::sectionExamAndPlacement() {
         return page && page->roadmap() && page->roadmap()->placementState() == u"confirmed";
     }));
     QVERIFY(journey.waitFor([&] { return journey.api.findChildren<QNetworkReply*>().isEmpty(); }));
+}
+
+// The seeded learner changes the daily goal from the home page with the keyboard, and the
+// service keeps it.
+void TestJourney::dailyGoal() {
+    {
+        Journey journey;
+        journey.completeLearner(QStringLiteral("09120000005"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000005")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        auto* home = journey.window.findChild<HomeScreen*>();
+        QVERIFY(home);
+        FeedController& feed = journey.root->feed();
+        QVERIFY(journey.waitFor([&] { return feed.loaded(); }));
+        QCOMPARE(feed.study().goalMinutes(), 15);
+
+        // The card's link opens the sheet; a home page without the card opens it itself.
+        auto* card = home->findChild<HomeGoalCard*>();
+        if (card && card->isVisible())
+            journey.press(card->editLink());
+        else
+            showGoalSheet(home->frame());
+        QPointer<GoalSheet> sheet;
+        QVERIFY(journey.waitFor([&] {
+            sheet = journey.window.findChild<GoalSheet*>();
+            return sheet && sheet->isVisible();
+        }));
+        QCOMPARE(sheet->_minutes(), 15);
+
+        // Right to left: the left arrow goes forward, and so does the up arrow.
+        GoalTrack* track = sheet->track();
+        track->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(track, Qt::Key_Left);
+        QTest::keyClick(track, Qt::Key_Up);
+        QCOMPARE(sheet->_minutes(), 30);
+        QTest::keyClick(track, Qt::Key_Right);
+        QCOMPARE(sheet->_minutes(), 20);
+        journey.press(sheet->saveButton());
+        QCOMPARE(feed.study().goalMinutes(), 20);
+        QVERIFY(journey.waitFor([&] { return !sheet || !sheet->isVisible(); }));
+
+        const StudyStats kept = await(journey.api.studyStats());
+        QCOMPARE(kept.goalMinutes(), 20);
+    }
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestJourney)

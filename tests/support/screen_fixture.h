@@ -43,6 +43,9 @@ struct CannedState {
     // The service the client talks to (a fake service's base URL); none: a port where nothing
     // listens.
     std::optional<QString> service{};
+    // The feed's study statistics and activity; none keeps the feed's initial ones.
+    std::optional<StudyStats> study{};
+    std::optional<LearnerActivity> activity{};
 };
 
 // A plan's state with access or without.
@@ -83,6 +86,10 @@ public:
         _tutoringAccess = state.tutoring && state.tutoring->access();
         _notifications = state.notifications;
         _badges = state.badges;
+        if (state.study)
+            _study = *state.study;
+        if (state.activity)
+            _activity = *state.activity;
         emit changed();
     }
 };
