@@ -13,6 +13,7 @@
 #include "ui/mivo_colors.h"
 #include "ui/mivo_label_row.h"
 #include "ui/mivo_text.h"
+#include "ui/mivo_wrap_layout.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -35,6 +36,8 @@ constexpr int compactHeight = 150;
 constexpr int fullHeight = 190;
 constexpr int headerGap = 14;
 constexpr int figuresGap = 10;
+// Lifts the average from the bottom of the total's line towards its baseline.
+constexpr int averageBelow = 6;
 constexpr int lineGap = 4;
 constexpr int chartGap = 10;
 
@@ -162,17 +165,22 @@ StudyChartCard::StudyChartCard(bool compact, QWidget* parent)
     column->addLayout(header);
     column->addSpacing(headerGap);
 
-    auto* figures = new QHBoxLayout;
-    figures->setContentsMargins(0, 0, 0, 0);
-    figures->setSpacing(figuresGap);
+    // The average beside the total, or under it when the line is too short for both.
+    auto* figures = new QWidget;
+    auto* figureLine = new MivoWrapLayout(figures, figuresGap, 0, Qt::AlignLeading);
     _total = new DirectedText(QString(), MivoText::body());
-    _total->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    figures->addWidget(_total, 0, Qt::AlignBottom);
+    figureLine->addWidget(_total);
+    auto* averageBox = new QWidget;
+    auto* averageColumn = new QVBoxLayout(averageBox);
+    averageColumn->setContentsMargins(0, 0, 0, averageBelow);
+    averageColumn->setSpacing(0);
+    averageColumn->addStretch(1);
     _average = new DirectedText(QString(), MivoText::small());
     _average->setMaxLines(1);
     _average->setEllipsis(true);
-    figures->addWidget(_average, 1, Qt::AlignBottom);
-    column->addLayout(figures);
+    averageColumn->addWidget(_average);
+    figureLine->addWidget(averageBox);
+    column->addWidget(figures);
     column->addSpacing(lineGap);
 
     _selectedLine = new DirectedText(QString(), MivoText::small());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/records/study_source.h"
+#include "ui/kit/home_section_title.h"
+#include "ui/kit/mivo_card.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,8 +15,6 @@ class QVBoxLayout;
 namespace mivo {
 
 class DirectedText;
-class HomeSectionTitle;
-class MivoCard;
 class StudyStats;
 
 // The study figures of the progress tab (today, week, month, goal days, best day, lessons) and
