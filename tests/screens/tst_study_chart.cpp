@@ -105,6 +105,7 @@ private slots:
     void barColoursAndSides_data();
     void barColoursAndSides();
     void repaintsOnlyWhenSomethingChanged();
+    void followsItsPlaceAndLanguage();
 
 private:
     std::unique_ptr<Clock::Fixed> _clock;
@@ -489,6 +490,27 @@ void TestStudyChart::repaintsOnlyWhenSomethingChanged() {
     QCOMPARE(bars->repaintsAsked(), before + 2);
     chart.fixture.feed->setStudy(statsOf(days(7, 90), 20));
     QCOMPARE(bars->repaintsAsked(), before + 3);
+}
+
+void TestStudyChart::followsItsPlaceAndLanguage() {
+    ScreenFixture fixture;
+    fixture.feed->setStudy(statsOf({60, 600}));
+    // Made before it has a place under the root: it reads the feed once it is placed there.
+    auto* card = new StudyChartCard(false);
+    QCOMPARE(card->totalText()->text(), QString());
+    card->setParent(&fixture.window);
+    fixture.show(QSize(640, 520));
+    QCOMPARE(card->totalText()->text(), u"۱۱ دقیقه"_s);
+    QCOMPARE(card->rangeChips().at(2)->label(), u"سه ماه"_s);
+    QCOMPARE(card->bars()->labels(), (QStringList{u"د"_s, u"س"_s}));
+
+    fixture.setDirection(Qt::LeftToRight);
+    QCoreApplication::processEvents();
+    QCOMPARE(card->totalText()->text(), "11 min");
+    QCOMPARE(card->titleText()->text(), "Study time");
+    QCOMPARE(card->rangeChips().at(2)->label(), "3 months");
+    QCOMPARE(card->selectedLine()->text(), "Tuesday 15 Dec · 10 min");
+    QCOMPARE(card->bars()->labels(), (QStringList{"M", "T"}));
 }
 
 QTEST_MAIN(TestStudyChart)

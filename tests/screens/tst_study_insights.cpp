@@ -122,6 +122,7 @@ private slots:
     void whereTheTimeWent();
     void splitRunsFromTheStartSide_data();
     void splitRunsFromTheStartSide();
+    void followsItsPlaceAndLanguage();
 
 private:
     std::unique_ptr<Clock::Fixed> _clock;
@@ -348,6 +349,23 @@ void TestStudyInsights::splitRunsFromTheStartSide() {
     // Lessons first from the start side, then tutoring.
     QVERIFY(near(pixel(rightToLeft ? 0.75 : 0.25), MivoColors::progress));
     QVERIFY(near(pixel(rightToLeft ? 0.25 : 0.75), MivoColors::fieldError));
+}
+
+void TestStudyInsights::followsItsPlaceAndLanguage() {
+    ScreenFixture fixture;
+    fixture.feed->setStudy(statsOf({60, 600}, 10, sourcesOf({{"lesson", 600}})));
+    // Made before it has a place under the root: it reads the feed once it is placed there.
+    auto* insights = new StudyInsights;
+    QVERIFY(!insights->whereTitle());
+    insights->setParent(&fixture.window);
+    fixture.show(QSize(640, 900));
+    QCOMPARE(insights->tileTexts(0), (QStringList{u"امروز"_s, u"۱۰ دقیقه"_s, u"هدف: ۱۰ دقیقه"_s}));
+    QVERIFY(insights->whereTitle());
+
+    fixture.setDirection(Qt::LeftToRight);
+    QCoreApplication::processEvents();
+    QCOMPARE(insights->tileTexts(0), (QStringList{"Today", "10 min", "Goal: 10 min"}));
+    QCOMPARE(insights->tileTexts(4), (QStringList{"Best day", "10 min", "Tuesday 15 Dec"}));
 }
 
 QTEST_MAIN(TestStudyInsights)
