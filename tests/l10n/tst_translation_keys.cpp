@@ -46,6 +46,9 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.subtitleKey")},
     {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("*texts.statLabelKey")},
     {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.footnoteKey")},
+    // The study sources' names: from the sources' table.
+    {QStringLiteral("src/screens/home/study_insights.cpp"),
+     QStringLiteral("StudyInsights::sourceKey(source.source())")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -93,6 +96,8 @@ const QList<KeyTable> keyTables{
     {QStringLiteral("src/screens/lesson_player_panels.cpp"),
      QString::fromLatin1("\\nLessonCompletionTexts lessonCompletionTexts\\(([\\s\\S]*?)\\n\\}"),
      12},
+    {QStringLiteral("src/screens/home/study_insights.cpp"),
+     QString::fromLatin1("(\"studySrc\\.\\w+\")"), 4},
 };
 
 QString sourceRoot() {

@@ -92,6 +92,12 @@ public:
             _activity = *state.activity;
         emit changed();
     }
+
+    // New study statistics, as a load of them would store and announce.
+    void setStudy(const StudyStats& study) {
+        _study = study;
+        emit changed();
+    }
 };
 
 // One screen over holders fed canned state: nothing is asked of a service and nothing waits for
