@@ -113,9 +113,20 @@ QString ExamRecorder::clock(int seconds) {
 }
 
 std::optional<QString> ExamRecorder::error() const {
-    if (!_errorKey)
+    if (!_problem)
         return std::nullopt;
-    return AppStrings::of(this).text(*_errorKey);
+    return _problemText();
+}
+
+QString ExamRecorder::_problemText() const {
+    const AppStrings strings = AppStrings::of(this);
+    switch (_problem.value_or(Problem::recordingFailed)) {
+    case Problem::micBlocked:
+        return strings.text(QStringLiteral("examMicBlocked"));
+    case Problem::recordingFailed:
+        break;
+    }
+    return strings.text(QStringLiteral("examRecordingFailed"));
 }
 
 QString ExamRecorder::recordingFolder() const {
@@ -142,7 +153,7 @@ void ExamRecorder::_tapped() {
 void ExamRecorder::_start() {
     if (_askingAccess || _state == RecordState::recording || _state == RecordState::saving)
         return;
-    _errorKey.reset();
+    _problem.reset();
     _refresh();
     // Without a microphone there is nothing to ask for: the recorder is never started.
     if (!_recorder || !_recorder->hasInputDevice()) {
@@ -279,7 +290,7 @@ void ExamRecorder::_recorderFailed() {
 
 void ExamRecorder::_uploaded(QString assetId) {
     _state = RecordState::saved;
-    _errorKey.reset();
+    _problem.reset();
     _refresh();
     const auto onAsset = _inputs.onAsset;
     if (onAsset)
@@ -289,12 +300,12 @@ void ExamRecorder::_uploaded(QString assetId) {
 void ExamRecorder::_saveFailed() {
     _discardFiles();
     _state = RecordState::failed;
-    _errorKey = QStringLiteral("examRecordingFailed");
+    _problem = Problem::recordingFailed;
     _refresh();
 }
 
 void ExamRecorder::_blocked() {
-    _errorKey = QStringLiteral("examMicBlocked");
+    _problem = Problem::micBlocked;
     _refresh();
 }
 
@@ -338,9 +349,9 @@ void ExamRecorder::_refresh() {
 
     _savedNote->setText(strings.text(QStringLiteral("examRecordingSaved")));
     _savedRow->setVisible(_state == RecordState::saved);
-    if (_errorKey)
-        _notice->setText(strings.text(*_errorKey));
-    _notice->setVisible(_errorKey.has_value());
+    if (_problem)
+        _notice->setText(_problemText());
+    _notice->setVisible(_problem.has_value());
 }
 
 void ExamRecorder::changeEvent(QEvent* event) {

@@ -70,6 +70,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The message under the button.
+    enum class Problem { micBlocked, recordingFailed };
+    QString _problemText() const;
+
     void _start();
     void _accessAnswered(bool granted);
     void _stop(QString extension);
@@ -90,7 +94,7 @@ private:
     RecordState _before = RecordState::idle;
     int _elapsed = 0;
     QTimer* _timer;
-    std::optional<QString> _errorKey;
+    std::optional<Problem> _problem;
     // The file extension of the current recording ("m4a" or "wav") and its file.
     QString _extension;
     QString _path;
