@@ -115,6 +115,7 @@ private slots:
     void playCountsOnceSoundHasStarted();
     void failedFetchOrPlayIsNotCounted_data();
     void failedFetchOrPlayIsNotCounted();
+    void clipBreakingOffFreesTheButton();
     void firstLook_data();
     void firstLook();
     void playerGoesWithTheControl();
@@ -494,6 +495,22 @@ void TestExamSoundInputs::failedFetchOrPlayIsNotCounted() {
     page.audio().start();
     QCOMPARE(page.player->used(), 1);
     QCOMPARE(page.note(), persian().text("examNoPlaysLeft"));
+}
+
+// A clip that fails after it started was a play; the button must not stay on "playing".
+void TestExamSoundInputs::clipBreakingOffFreesTheButton() {
+    PlayerPage page(2);
+    QVERIFY(page.tap());
+    page.loads.succeed(0, "clip");
+    QTRY_COMPARE(page.media.audio.size(), 1);
+    page.audio().start();
+    page.audio().fail();
+    QVERIFY(!page.player->isPlaying());
+    QVERIFY(page.player->hasFailed());
+    QCOMPARE(page.player->used(), 1);
+    QVERIFY(page.player->mayPlay());
+    QVERIFY(page.tap());
+    QCOMPARE(page.loads.count(), 2);
 }
 
 void TestExamSoundInputs::firstLook_data() {
