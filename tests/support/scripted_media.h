@@ -99,7 +99,8 @@ private:
 
 // A recorder the test drives: it has a microphone and AAC-LC unless told otherwise, writes
 // `recording` to the file it is started with (a stand-in for sound), and finishes with that path.
-// With `holdStop` a stop waits for finish(); failStart() reports a start the recorder gave up on.
+// With `holdStop` a stop waits for finish(); failStart() reports a start the recorder gave up on
+// later, `refuseStart` one it refuses at once.
 class ScriptedMicrophoneRecorder : public MicrophoneRecorder {
 public:
     using MicrophoneRecorder::MicrophoneRecorder;
@@ -114,6 +115,10 @@ public:
         ++starts;
         startedWith = path;
         this->config = config;
+        if (refuseStart) {
+            emit failed(QStringLiteral("scripted refusal"));
+            return;
+        }
         _recording = true;
         if (!recording.isEmpty()) {
             QFile file(path);
@@ -144,6 +149,7 @@ public:
     bool granted = true;
     bool aacLc = true;
     bool holdStop = false;
+    bool refuseStart = false; // fails inside start(), before it returns
     bool noFile = false;
     QByteArray recording = "scripted recording";
     QString startedWith;

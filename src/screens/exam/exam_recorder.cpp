@@ -205,14 +205,17 @@ void ExamRecorder::_accessAnswered(bool granted) {
     _path = _folder->filePath(
         QStringLiteral("exam-%1.%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(extension));
     _before = _state;
-    _recorder->start(_path, recordingConfig(aacLc ? AudioEncoding::aacLc : AudioEncoding::wav));
-
+    _withdrawn = false;
     _state = RecordState::recording;
     _elapsed = 0;
     _timer->start();
+    _recorder->start(_path, recordingConfig(aacLc ? AudioEncoding::aacLc : AudioEncoding::wav));
+    if (_state != RecordState::recording) // refused at once: the previous answer stays
+        return;
     _refresh();
     // The question's previous spoken answer is withdrawn; the page may rebuild around this call,
     // so nothing follows it.
+    _withdrawn = true;
     const auto onAsset = _inputs.onAsset;
     if (onAsset)
         onAsset(std::nullopt);
@@ -283,8 +286,8 @@ void ExamRecorder::_recorderFailed() {
         return;
     _timer->stop();
     _discardFiles();
-    // The previous answer was withdrawn when this recording started.
-    _state = _before == RecordState::saved ? RecordState::idle : _before;
+    // A saved answer withdrawn when this recording started is gone: the recorder shows none.
+    _state = _before == RecordState::saved && _withdrawn ? RecordState::idle : _before;
     _blocked();
 }
 

@@ -90,8 +90,10 @@ private:
     Inputs _inputs;
     QPointer<MicrophoneRecorder> _recorder;
     RecordState _state;
-    // The phase a recording started from, for a start the recorder gives up on.
+    // The phase a recording started from, and whether the start withdrew the previous answer,
+    // for a start the recorder gives up on.
     RecordState _before = RecordState::idle;
+    bool _withdrawn = false;
     int _elapsed = 0;
     QTimer* _timer;
     std::optional<Problem> _problem;

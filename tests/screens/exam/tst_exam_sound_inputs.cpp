@@ -106,6 +106,7 @@ private slots:
     void failedSavingLeavesNoAnswerAndNoFile();
     void withoutMicrophoneNothingIsRecorded_data();
     void withoutMicrophoneNothingIsRecorded();
+    void startTheRecorderGaveUpOnKeepsNoFile_data();
     void startTheRecorderGaveUpOnKeepsNoFile();
     void goneDuringUploadCallsNothingAndLeavesNoFile();
     void goneWhileRecordingLeavesNoFile();
@@ -307,20 +308,35 @@ void TestExamSoundInputs::withoutMicrophoneNothingIsRecorded() {
     QCOMPARE(page.recorder->error(), persian().text("examMicBlocked"));
 }
 
-// The recorder reports after start() that it could not record: the message shows, the phase
-// goes back, and the partial file goes.
+void TestExamSoundInputs::startTheRecorderGaveUpOnKeepsNoFile_data() {
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<bool>("hasAnswer");
+    QTest::newRow("given up later, answer saved") << false << true;
+    QTest::newRow("given up later, no answer") << false << false;
+    QTest::newRow("refused at once, answer saved") << true << true;
+}
+
+// The recorder reports that it could not record: the message shows, the clock stops, the
+// partial file goes, and the phase is where it was, except that a saved answer the start
+// withdrew is gone.
 void TestExamSoundInputs::startTheRecorderGaveUpOnKeepsNoFile() {
-    RecorderPage page(60, true);
+    QFETCH(bool, atOnce);
+    QFETCH(bool, hasAnswer);
+    RecorderPage page(60, hasAnswer);
+    page.hurryClock();
+    page.mic().refuseStart = atOnce;
     QVERIFY(page.tap());
     const QString path = page.mic().startedWith;
-    QVERIFY(QFileInfo::exists(path));
-    page.mic().failStart();
+    if (!atOnce) {
+        QVERIFY(QFileInfo::exists(path));
+        page.mic().failStart();
+    }
     QCOMPARE(page.recorder->error(), persian().text("examMicBlocked"));
-    // The saved answer was withdrawn when the recording started: the recorder shows none.
-    QCOMPARE(page.recorder->state(), RecordState::idle);
-    QCOMPARE(page.assets, QList<Asset>{std::nullopt});
+    QCOMPARE(page.assets, atOnce ? QList<Asset>() : QList<Asset>{std::nullopt});
+    const bool answerLeft = hasAnswer && atOnce;
+    QCOMPARE(page.recorder->state(), answerLeft ? RecordState::saved : RecordState::idle);
+    QCOMPARE(page.savedRowShown(), answerLeft);
     QVERIFY(!QFileInfo::exists(path));
-    page.hurryClock();
     QTest::qWait(30);
     QCOMPARE(page.recorder->elapsed(), 0); // the clock stopped with it
     QCOMPARE(page.mic().stops, 0);
