@@ -5,6 +5,7 @@
 #include "ui/media/microphone_recorder.h"
 #include "ui/media/video_player.h"
 
+#include <QFile>
 #include <QList>
 #include <QPointer>
 
@@ -97,33 +98,66 @@ private:
 };
 
 // A recorder the test drives: it has a microphone and AAC-LC unless told otherwise, writes
-// nothing, and finishes with the path it was started with.
+// `recording` to the file it is started with (a stand-in for sound), and finishes with that path.
+// With `holdStop` a stop waits for finish(); failStart() reports a start the recorder gave up on
+// later, `refuseStart` one it refuses at once.
 class ScriptedMicrophoneRecorder : public MicrophoneRecorder {
 public:
     using MicrophoneRecorder::MicrophoneRecorder;
 
     bool hasInputDevice() const override { return inputDevice; }
-    QCoro::Task<bool> requestAccess() override { co_return granted; }
+    QCoro::Task<bool> requestAccess() override {
+        ++accessRequests;
+        co_return granted;
+    }
     bool canEncodeAacLc() const override { return aacLc; }
     void start(const QString& path, const RecordingConfig& config) override {
+        ++starts;
         startedWith = path;
         this->config = config;
+        if (refuseStart) {
+            emit failed(QStringLiteral("scripted refusal"));
+            return;
+        }
         _recording = true;
+        if (!recording.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(recording);
+        }
     }
     void stop() override {
-        const bool wasRecording = _recording;
-        _recording = false;
-        emit finished(wasRecording ? startedWith : QString());
+        ++stops;
+        if (!holdStop)
+            finish();
     }
     bool isRecording() const override { return _recording; }
     qint64 elapsed() const override { return elapsedMs; }
 
+    // Ends a held stop: the file started with, or none when `noFile` is set or nothing ran.
+    void finish() {
+        const bool wasRecording = _recording;
+        _recording = false;
+        emit finished(wasRecording && !noFile ? startedWith : QString());
+    }
+    void failStart() {
+        _recording = false;
+        emit failed(QStringLiteral("scripted failure"));
+    }
+
     bool inputDevice = true;
     bool granted = true;
     bool aacLc = true;
+    bool holdStop = false;
+    bool refuseStart = false; // fails inside start(), before it returns
+    bool noFile = false;
+    QByteArray recording = "scripted recording";
     QString startedWith;
     RecordingConfig config;
     qint64 elapsedMs = 0;
+    int accessRequests = 0;
+    int starts = 0;
+    int stops = 0;
 
 private:
     bool _recording = false;

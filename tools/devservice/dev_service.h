@@ -28,6 +28,10 @@ public:
 
     quint16 port() const { return _http.port(); }
     QString baseUrl() const { return _http.baseUrl(); }
+    // Keeps the requests that arrive from now on, as they arrived, for a test to look at; the
+    // service keeps none unless asked.
+    void keepRequests() { _http.setRequestLog(true); }
+    const QList<test::FakeRequest>& requests() const { return _http.requests(); }
 
 private:
     SeedData _seed;
