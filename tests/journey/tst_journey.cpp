@@ -46,6 +46,7 @@
 #include "screens/section_exam_screen.h"
 #include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
+#include "scripted_media.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
 #include "settle.h"
@@ -68,6 +69,7 @@
 #include "ui/kit/mivo_wheel.h"
 #include "ui/motion.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QSettings>
@@ -707,6 +709,8 @@ struct ServiceCalls : CoreApi {
 // played through the development service, passes it. Then the placement test is taken and its
 // starting point confirmed.
 void TestJourney::sectionExamAndPlacement() {
+    // The microphone is scripted: what the learner "says" is a few bytes the recorder writes.
+    test::ScriptedMediaBackend microphone;
     Journey journey;
     const QString phone = QStringLiteral("09120000071");
     const QString course = QStringLiteral("sv-fa");
@@ -776,13 +780,16 @@ void TestJourney::sectionExamAndPlacement() {
     journey.type(exam->textField("q7")->editor(), QStringLiteral("God morgon"));
     pressIn(exam->choiceRows("q8").at(0));
     pressIn(exam->choiceRows("q8").at(2));
-    // The spoken answer: a recording handed to the recorder's upload, as it ends.
-    const std::optional<ExamRecorder::Inputs> recorder = exam->recorderInputs("q9");
+    // The spoken answer: recorded from the (scripted) microphone and uploaded as it ends.
+    ExamRecorder* recorder = exam->recorder("q9");
     QVERIFY(recorder);
-    const QString asset =
-        await(recorder->upload(QByteArray("RIFF....WAVEfmt "), QStringLiteral("answer.wav")));
-    QVERIFY(!asset.isEmpty());
-    recorder->onAsset(asset);
+    journey.press(recorder->button());
+    QVERIFY(
+        journey.waitFor([&] { return recorder->state() == ExamRecorder::RecordState::recording; }));
+    journey.press(recorder->button());
+    QVERIFY(journey.waitFor([&] { return recorder->state() == ExamRecorder::RecordState::saved; }));
+    QVERIFY(!microphone.recorders.isEmpty());
+    QVERIFY(!QFileInfo::exists(microphone.recorders.last()->startedWith));
     QCOMPARE(exam->answeredCount(), 9);
     QCOMPARE(exam->answers().value("q5").toObject(),
              QJsonObject({{"hej", "سلام"}, {"tack", "ممنون"}, {"hej då", "خداحافظ"}}));
