@@ -16,6 +16,9 @@ namespace {
 
 // A card's height before one is made at the width: the cover, two title lines, the author and
 // the price.
+// The width the cards are first made for.
+constexpr int firstWidth = 700;
+
 int estimatedCardHeight(int width) {
     return width * 4 / 3 + 10 + 45 + 18 + 4 + 24;
 }
@@ -30,6 +33,9 @@ StoreGrid::StoreGrid(QList<StoreBook> books, QWidget* parent)
     setSizePolicy(policy);
     StoreScope::of(this);
     _owned = _ownedFlags();
+    // Cards of a first width, so that the heights asked for before the grid is laid out come
+    // from real cards.
+    _arrangeAt(StoreGridLayout::forWidth(firstWidth));
 }
 
 void StoreGrid::setBooks(QList<StoreBook> books) {
@@ -69,7 +75,10 @@ QList<StoreBookCard*> StoreGrid::cards() const {
 }
 
 void StoreGrid::_arrange() {
-    const StoreGridLayout layout = gridLayout();
+    _arrangeAt(gridLayout());
+}
+
+void StoreGrid::_arrangeAt(const StoreGridLayout& layout) {
     if (layout.cardWidth != _cardWidth) {
         for (const QPointer<StoreBookCard>& card : std::as_const(_cards))
             dropLater(card); // one may be inside its own tap

@@ -40,6 +40,7 @@ protected:
 private:
     // Makes the cards anew when their width or an owned mark changed, then places them.
     void _arrange();
+    void _arrangeAt(const StoreGridLayout& layout);
     // The height of the rows of cards of the width, from the cards made (exact at their width).
     int _heightFor(const StoreGridLayout& layout) const;
     QList<bool> _ownedFlags() const;

@@ -39,7 +39,7 @@ StoreTag::StoreTag(const StoreBadge& badge, QWidget* parent)
     : StoreTag(badge.text, badge.background, badge.foreground, parent) {}
 
 QSize StoreTag::sizeHint() const {
-    MivoTextPainter text(_text, tagStyle(_foreground), layoutDirection());
+    MivoTextPainter text = MivoTextPainter::directed(_text, tagStyle(_foreground));
     text.setMaxLines(1);
     const QSizeF size = text.layout(1e6);
     return {int(std::ceil(size.width() + 2 * paddingX)),
@@ -52,7 +52,8 @@ void StoreTag::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(_background);
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
-    MivoTextPainter text(_text, tagStyle(_foreground), layoutDirection());
+    // In its own direction: "۲۵٪ تخفیف" keeps its number first in reading order.
+    MivoTextPainter text = MivoTextPainter::directed(_text, tagStyle(_foreground));
     text.setMaxLines(1);
     text.paintIn(painter, QRectF(rect()).adjusted(paddingX, paddingY, -paddingX, -paddingY),
                  Qt::AlignHCenter | Qt::AlignVCenter, layoutDirection());
