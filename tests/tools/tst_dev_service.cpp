@@ -119,6 +119,7 @@ private slots:
     void lessonAndExamAreGradedAndUnlock();
     void spokenExamAnswerWaitsForTheReview();
     void purchasedBookIsDownloadedOnce();
+    void storeCouponsAndFreeBook();
     void uploadsAndMediaTransfer();
     void wrongDeletionCodeKeepsTheSession();
 };
@@ -565,6 +566,31 @@ void TestDevService::purchasedBookIsDownloadedOnce() {
     QCOMPARE(file.contentType, QByteArray("application/pdf"));
     QVERIFY(file.body.startsWith("%PDF-"));
     QCOMPARE(s.fetch(url).status, 404);
+}
+
+void TestDevService::storeCouponsAndFreeBook() {
+    Service s;
+    s.signIn();
+    // The seed's cart holds one book at 73 500 toman.
+    const QJsonObject welcome = s.send("GET", "/me/cart?coupon=WELCOME10").json().toObject();
+    QCOMPARE(welcome["coupon"]["applied"], QJsonValue(true));
+    QCOMPARE(welcome["discount"]["toman"].toInt(), 7350);
+    const QJsonObject nowruz = s.send("GET", "/me/cart?coupon=NOWRUZ").json().toObject();
+    QCOMPARE(nowruz["coupon"]["applied"], QJsonValue(false));
+    QCOMPARE(nowruz["coupon"]["problem"].toString(), QStringLiteral("coupon_expired"));
+    QCOMPARE(nowruz["discount"]["toman"].toInt(), 0);
+    const Answer refusedOrder = s.send("POST", "/me/store/orders", {{"coupon_code", "NOWRUZ"}},
+                                       {{"Idempotency-Key", "mivo-store-1-a"}});
+    QCOMPARE(refusedOrder.status, 422);
+    QCOMPARE(refusedOrder.code(), QStringLiteral("coupon_expired"));
+
+    // The free book is claimed into the library; a paid one is refused.
+    QCOMPARE(s.send("POST", "/me/library/bk-vardag/claim").code(), QStringLiteral("book_not_free"));
+    QCOMPARE(s.send("POST", "/me/library/bk-ordlista/claim").status, 200);
+    QStringList owned;
+    for (const QJsonValue& item : s.send("GET", "/me/library").json()["items"].toArray())
+        owned.append(item["book"]["id"].toString());
+    QVERIFY(owned.contains(QStringLiteral("bk-ordlista")));
 }
 
 void TestDevService::uploadsAndMediaTransfer() {

@@ -72,6 +72,7 @@ GalleryPage::GalleryPage(const QLocale& locale, QWidget* parent)
     _addPlusCard();
     _addBadgeMedals();
     _addBookCovers();
+    _addStore();
     _addLongLists();
     _addIcons();
     _addPalette();

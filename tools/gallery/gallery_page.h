@@ -45,6 +45,7 @@ private:
     void _addPlusCard();
     void _addBadgeMedals();
     void _addBookCovers();
+    void _addStore();
     void _addLongLists();
 
     bool _persian;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace mivo {
+
+class AppStrings;
+class StoreBook;
+
+// A whole amount of toman with its digits grouped by three: "1,234,567" in English, the Persian
+// digits with the Arabic thousands separator (U+066C) in Persian. No currency word: callers add
+// a blank and the text of "toman" where they show one.
+QString tomanText(const AppStrings& strings, qint64 amount);
+
+// How long a book's sale still runs, counted in whole hours from now: "storeSaleDays" with the
+// days rounded up above 24 hours, else "storeSaleLastDay" (an end already passed included).
+// None unless the book is on sale with an end.
+std::optional<QString> saleEndsText(const AppStrings& strings, const StoreBook& book);
+
+} // namespace mivo

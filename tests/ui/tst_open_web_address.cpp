@@ -1,0 +1,59 @@
+#include "services/updates/platform/browser_launcher.h"
+#include "services/web_address.h"
+#include "ui/open_web_address.h"
+
+#include <QTest>
+
+using namespace mivo;
+
+namespace {
+
+// Records what it is asked to open.
+class RecordingLauncher : public BrowserLauncher {
+public:
+    bool open(const QUrl& address) override {
+        opened.append(address);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+class TestOpenWebAddress : public QObject {
+    Q_OBJECT
+
+private slots:
+    void onlyWebAddressesOpen_data();
+    void onlyWebAddressesOpen();
+};
+
+void TestOpenWebAddress::onlyWebAddressesOpen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << "https://pay.example.com/checkout?o=1" << true;
+    QTest::newRow("http") << "http://127.0.0.1:8080/sample.pdf" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("a file") << "file:///etc/passwd" << false;
+    QTest::newRow("a script") << "javascript:alert(1)" << false;
+    QTest::newRow("another handler") << "smb://host/share" << false;
+    QTest::newRow("the scheme in capitals") << "HTTPS://pay.example.com/" << false;
+    QTest::newRow("relative") << "/checkout/1" << false;
+    QTest::newRow("no host") << "https:///path" << false;
+    QTest::newRow("blank before the scheme") << " https://pay.example.com/" << false;
+    QTest::newRow("a space inside") << "https://pay.example.com/a b" << false;
+}
+
+void TestOpenWebAddress::onlyWebAddressesOpen() {
+    QFETCH(QString, text);
+    QFETCH(bool, opens);
+    QCOMPARE(webAddress(text).has_value(), opens);
+    RecordingLauncher launcher;
+    QCOMPARE(openWebAddress(text, launcher), opens);
+    QCOMPARE(launcher.opened.size(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(launcher.opened.first(), QUrl(text));
+}
+
+QTEST_GUILESS_MAIN(TestOpenWebAddress)
+#include "tst_open_web_address.moc"
