@@ -40,6 +40,8 @@ struct CannedState {
     QList<LibraryBook> library{};
     NotificationFeed notifications = NotificationFeed();
     BadgeCollection badges = BadgeCollection();
+    // Whether the feed counts as loaded once (pages that wait for its first load).
+    bool feedLoaded = false;
     // The service the client talks to (a fake service's base URL); none: a port where nothing
     // listens.
     std::optional<QString> service{};
@@ -83,6 +85,7 @@ public:
         _tutoringAccess = state.tutoring && state.tutoring->access();
         _notifications = state.notifications;
         _badges = state.badges;
+        _loaded = state.feedLoaded;
         emit changed();
     }
 };
