@@ -18,6 +18,9 @@
 #include "l10n/app_strings.h"
 #include "screens/account_screen.h"
 #include "screens/account_setting_row.h"
+#include "screens/badges/badge_detail.h"
+#include "screens/badges/badge_tile.h"
+#include "screens/badges_screen.h"
 #include "screens/course/course_hero.h"
 #include "screens/course/course_preview.h"
 #include "screens/course/course_section_card.h"
@@ -50,6 +53,7 @@
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
 #include "settle.h"
+#include "ui/badge_reveal.h"
 #include "ui/bell_button.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/hero_button.h"
@@ -172,6 +176,7 @@ private slots:
     void notifications();
     void sectionExamAndPlacement();
     void dailyGoal();
+    void badgeCelebration();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -902,6 +907,108 @@ void TestJourney::dailyGoal() {
         const StudyStats kept = await(journey.api.studyStats());
         QCOMPARE(kept.goalMinutes(), 20);
     }
+    QCoreApplication::processEvents();
+}
+
+// The seeded learner completes a lesson and earns a badge: it is celebrated once, "see all" opens
+// the badges page, and a family's detail opens from there.
+void TestJourney::badgeCelebration() {
+    {
+        Journey journey;
+        // The celebration open now.
+        const auto open = [&]() -> MivoModalRoute* {
+            for (MivoModalRoute* route : journey.window.findChildren<MivoModalRoute*>()) {
+                if (!route->isClosing() && route->findChild<BadgeReveal*>())
+                    return route;
+            }
+            return nullptr;
+        };
+        const auto button = [&](const QString& label) -> MivoButton* {
+            for (MivoButton* found :
+                 open() ? open()->findChildren<MivoButton*>() : QList<MivoButton*>()) {
+                if (found->label() == label)
+                    return found;
+            }
+            return nullptr;
+        };
+        const auto texts = [&] {
+            QStringList shown;
+            for (const DirectedText* text : open()->findChildren<DirectedText*>())
+                shown << text->text();
+            return shown;
+        };
+
+        journey.completeLearner(QStringLiteral("09120000006"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000006")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        const AppStrings strings = AppStrings::of(journey.root);
+
+        // The badge the seed left unseen is announced first; "nice" closes it.
+        QVERIFY(journey.waitFor([&] { return open() != nullptr; }));
+        QVERIFY(texts().contains(QStringLiteral("کتاب‌خوان")));
+        journey.press(button(strings.text(QStringLiteral("badgeNice"))));
+        QVERIFY(journey.waitFor([&] { return !open(); }));
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+
+        // A completed lesson earns "Five lessons"; the feed brings it and it is celebrated.
+        const std::optional<LearnerEnrollment> enrollment =
+            journey.root->session().enrollmentFor(QStringLiteral("sv-fa"));
+        QVERIFY(enrollment);
+        const QJsonObject answers{{"heter-order", QJsonArray{"Jag", "kommer", "från", "Iran"}},
+                                  {"heter-gaps", QJsonArray{"heter", "kommer"}},
+                                  {"heter-short", "jag talar persiska"},
+                                  {"heter-multi", QJsonArray{"c", "a"}}};
+        const NodeGradeResult graded = await(
+            journey.api.submitLesson(enrollment->id(), QStringLiteral("s1-jag-heter"), answers));
+        QVERIFY(graded.completed());
+        await(journey.root->feed().refresh());
+        QVERIFY(journey.waitFor([&] { return open() != nullptr; }));
+        const QPointer<MivoModalRoute> celebration = open();
+        QVERIFY(texts().contains(QStringLiteral("پنج درس")));
+        QVERIFY(!texts().contains(
+            strings.text(QStringLiteral("badgeMoreCount"), {{QStringLiteral("n"), 1}})));
+
+        // Seen once: the next refresh announces nothing again.
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+        await(journey.root->feed().refresh());
+        QCoreApplication::processEvents();
+        QCOMPARE(open(), celebration.data());
+        QVERIFY(journey.root->feed().badges().unseen().isEmpty());
+
+        // "See all" closes the dialog and opens the badges page.
+        journey.press(button(strings.text(QStringLiteral("badgeSeeAll"))));
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->navigator().pageNames().endsWith(QStringLiteral("badges"));
+        }));
+        QVERIFY(!open());
+        await(journey.root->feed().refresh());
+        QTest::qWait(50);
+        QVERIFY(!open());
+        BadgesScreen* page = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            page = journey.window.findChild<BadgesScreen*>();
+            return page && !page->isLoading() && !page->tiles().isEmpty();
+        }));
+        BadgeTile* lessons = nullptr;
+        for (BadgeTile* tile : page->tiles()) {
+            if (tile->family().family() == u"lessons")
+                lessons = tile;
+        }
+        QVERIFY(lessons);
+        QCOMPARE(lessons->family().shown().code(), QStringLiteral("lessons_5"));
+
+        // The family's detail lists its three levels.
+        journey.press(lessons);
+        BadgeDetail* detail = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            detail = journey.window.findChild<BadgeDetail*>();
+            return detail && detail->isVisible();
+        }));
+        QCOMPARE(detail->family().family(), QStringLiteral("lessons"));
+        QCOMPARE(detail->levelRows().size(), 3);
+        QVERIFY(detail->earnedDate());
+    }
+    // Dialogs that went with the window end their tasks from the event loop.
     QCoreApplication::processEvents();
 }
 

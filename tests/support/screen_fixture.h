@@ -40,6 +40,8 @@ struct CannedState {
     QList<LibraryBook> library{};
     NotificationFeed notifications = NotificationFeed();
     BadgeCollection badges = BadgeCollection();
+    // Whether the feed counts as loaded once (pages that wait for its first load).
+    bool feedLoaded = false;
     // The service the client talks to (a fake service's base URL); none: a port where nothing
     // listens.
     std::optional<QString> service{};
@@ -90,6 +92,7 @@ public:
             _study = *state.study;
         if (state.activity)
             _activity = *state.activity;
+        _loaded = state.feedLoaded;
         emit changed();
     }
 

@@ -122,6 +122,7 @@ private slots:
     void storeCouponsAndFreeBook();
     void uploadsAndMediaTransfer();
     void wrongDeletionCodeKeepsTheSession();
+    void firstCompletedLessonEarnsABadge();
 };
 
 void TestDevService::seedInstantsAreRelativeToNow_data() {
@@ -649,6 +650,43 @@ void TestDevService::wrongDeletionCodeKeepsTheSession() {
     QCOMPARE(s.send("GET", "/me").status, 401);
     s.accessToken.clear();
     QCOMPARE(s.send("POST", "/auth/refresh", {{"refresh_token", s.refreshToken}}).status, 401);
+}
+
+// The seed's "Five lessons" needs one more lesson: the first one completed earns it, once.
+void TestDevService::firstCompletedLessonEarnsABadge() {
+    Service s;
+    s.signIn();
+    const auto level = [&](const QString& code) {
+        for (const QJsonValue& item : s.send("GET", "/me/badges").json()["items"].toArray()) {
+            if (item["code"] == code)
+                return item.toObject();
+        }
+        return QJsonObject();
+    };
+    QVERIFY(!level("lessons_5").contains("earned_at"));
+    QCOMPARE(level("lessons_5")["progress"].toInt(), 4);
+    QVERIFY(!level("lessons_5").contains("counts"));
+
+    const QString path = "/enrollments/" + s.enrollmentId() + "/nodes/s1-jag-heter/submissions";
+    const QJsonObject answers{{"heter-order", QJsonArray{"Jag", "kommer", "från", "Iran"}},
+                              {"heter-gaps", QJsonArray{"heter", "kommer"}},
+                              {"heter-short", "jag talar persiska"},
+                              {"heter-multi", QJsonArray{"c", "a"}}};
+    // A failed attempt counts nothing.
+    s.send("POST", path, {{"answers", QJsonObject{}}});
+    QVERIFY(!level("lessons_5").contains("earned_at"));
+    QCOMPARE(s.send("POST", path, {{"answers", answers}}).json()["completed"], QJsonValue(true));
+    const QJsonObject earned = level("lessons_5");
+    QCOMPARE(earned["progress"].toInt(), 5);
+    QVERIFY(earned["earned_at"].isString());
+    QCOMPARE(earned["unseen"], QJsonValue(true));
+    QCOMPARE(level("lessons_10")["progress"].toInt(), 5);
+    QVERIFY(!level("lessons_10").contains("earned_at"));
+
+    // The same lesson again moves nothing.
+    s.send("POST", path, {{"answers", answers}});
+    QCOMPARE(level("lessons_10")["progress"].toInt(), 5);
+    QCOMPARE(level("lessons_5")["earned_at"], earned["earned_at"]);
 }
 
 QTEST_GUILESS_MAIN(TestDevService)

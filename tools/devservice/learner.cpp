@@ -1,5 +1,6 @@
 #include "learner.h"
 
+#include "dev_call.h"
 #include "seed_data.h"
 
 #include <QJsonArray>
@@ -75,6 +76,21 @@ void Learner::acquire(const QString& bookId) {
 
 CourseProgress::Plans Learner::plans() const {
     return {hasAccess(QStringLiteral("mivo_plus")), hasAccess(QStringLiteral("tutoring"))};
+}
+
+void Learner::countForBadges(const QString& event) {
+    for (QJsonValueRef value : badges) {
+        QJsonObject badge = value.toObject();
+        if (badge.value("counts").toString() != event || badge.contains("earned_at"))
+            continue;
+        const int progress = badge.value("progress").toInt() + 1;
+        badge.insert("progress", progress);
+        if (progress >= badge.value("threshold").toInt(1)) {
+            badge.insert("earned_at", isoNow());
+            badge.insert("unseen", true);
+        }
+        value = badge;
+    }
 }
 
 } // namespace mivo::dev

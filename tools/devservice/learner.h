@@ -39,6 +39,9 @@ struct Learner {
     // Puts the book in the library, keeping the time it was first acquired, and takes it out of
     // the cart.
     void acquire(const QString& bookId);
+    // Moves every badge level that counts the event (its seed's "counts") one step on; a level
+    // that reaches its threshold is earned now and waits to be seen.
+    void countForBadges(const QString& event);
 
     QJsonObject profile;
     QList<CourseProgress> enrollments;

@@ -227,6 +227,7 @@ QJsonObject LearningOperations::_submitLesson(DevCall& call) {
     if (completed && progress.nodeState(call.value(1), call.learner->plans()) != u"completed") {
         progress.complete(call.value(1));
         call.learner->study.countLesson(QDate::currentDate());
+        call.learner->countForBadges(QStringLiteral("lesson_completed"));
     }
     return QJsonObject{{"attempt_id", call.learner->nextId(QStringLiteral("attempt"))},
                        {"score", score},

@@ -79,7 +79,14 @@ void ProgressOperations::addTo(DevRouter& router) {
     });
 
     router.add("GET", "/api/v1/me/badges", Access::Learner, [](DevCall& call) {
-        return FakeReply::json(QJsonObject{{"items", call.learner->badges}});
+        // What a level counts is the service's own business.
+        QJsonArray items;
+        for (const QJsonValue& badge : std::as_const(call.learner->badges)) {
+            QJsonObject item = badge.toObject();
+            item.remove("counts");
+            items.append(item);
+        }
+        return FakeReply::json(QJsonObject{{"items", items}});
     });
     router.add("POST", "/api/v1/me/badges/seen", Access::Learner, [](DevCall& call) {
         for (QJsonValueRef badge : call.learner->badges) {
