@@ -46,6 +46,8 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.subtitleKey")},
     {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("*texts.statLabelKey")},
     {QStringLiteral("src/screens/lesson_player_panels.cpp"), QStringLiteral("texts.footnoteKey")},
+    // The learn tab's subtitle: the greeting of the hour (its table below).
+    {QStringLiteral("src/screens/home_screen.cpp"), QStringLiteral("greetingKeyNow()")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -93,6 +95,9 @@ const QList<KeyTable> keyTables{
     {QStringLiteral("src/screens/lesson_player_panels.cpp"),
      QString::fromLatin1("\\nLessonCompletionTexts lessonCompletionTexts\\(([\\s\\S]*?)\\n\\}"),
      12},
+    // The greetings of the learn tab by the hour.
+    {QStringLiteral("src/screens/home/home_greeting.cpp"),
+     QString::fromLatin1("return\\s+(QStringLiteral\\(\"greeting\\w+\"\\));"), 4},
 };
 
 QString sourceRoot() {
