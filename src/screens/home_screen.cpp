@@ -5,10 +5,17 @@
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "screens/home/courses_tab.h"
-#include "screens/placeholder_body.h"
-#include "screens/placeholder_screen.h"
+#include "screens/home/home_greeting.h"
+#include "screens/home/learn_tab.h"
+#include "screens/home/progress_view.h"
+#include "services/clock.h"
+#include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_loading.h"
+#include "ui/mivo_colors.h"
+#include "ui/mivo_page_width.h"
 
+#include <QCoro/QCoroTask>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace mivo {
@@ -16,22 +23,17 @@ namespace mivo {
 namespace {
 
 MivoScreenOptions frameOf(HomeTab tab) {
-    const MivoDest dest = tab == HomeTab::courses    ? MivoDest::courses
-                          : tab == HomeTab::progress ? MivoDest::progress
-                                                     : MivoDest::learn;
-    return placeholderFrame(dest, false, true);
-}
-
-QString nameOf(HomeTab tab) {
-    switch (tab) {
-    case HomeTab::learn:
-        return QStringLiteral("learn");
-    case HomeTab::courses:
-        return QStringLiteral("courses");
-    case HomeTab::progress:
-        return QStringLiteral("progress");
-    }
-    Q_UNREACHABLE();
+    MivoScreenOptions options =
+        MivoScreenOptions::page(tab == HomeTab::courses    ? MivoDest::courses
+                                : tab == HomeTab::progress ? MivoDest::progress
+                                                           : MivoDest::learn);
+    options.showBell = true;
+    options.floatingBar = true;
+    options.showBack = false;
+    options.largeTitle = false;
+    options.showTabs = true;
+    options.maxWidth = MivoPageWidth::ordinary;
+    return options;
 }
 
 } // namespace
@@ -39,42 +41,97 @@ QString nameOf(HomeTab tab) {
 HomeScreen::HomeScreen(HomeTab tab, QWidget* parent)
     : QWidget(parent)
     , _tab(tab)
-    , _frame(new MivoScreen(new QWidget, frameOf(tab), this)) {
+    , _frame(new MivoScreen(new QWidget, frameOf(tab), this))
+    , _refresh(new MivoIconButton(MivoIcon::refresh, QString())) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
-    _showTab();
+    _refresh->setIconColor(MivoColors::muted);
+    connect(_refresh, &MivoPressable::tapped, this, [this] {
+        // Never fails: a failure is kept as the session's catalogue error.
+        [[maybe_unused]] QCoro::Task<> load = SessionScope::read(this).loadCatalog(true);
+    });
+    _frame->setActions({_refresh});
+    [[maybe_unused]] QCoro::Task<> load = SessionScope::read(this).loadCatalog();
+    rebuild();
+}
+
+QString HomeScreen::greetingKeyNow() {
+    return greetingKey(Clock::now().time().hour());
 }
 
 void HomeScreen::setTab(HomeTab tab) {
     if (tab == _tab)
         return;
     _tab = tab;
-    _frame->setOptions(frameOf(tab));
-    _showTab();
+    _clearBody();
+    rebuild();
 }
 
-void HomeScreen::_showTab() {
+void HomeScreen::_clearBody() {
+    _learn = nullptr;
     _courses = nullptr;
+    _progress = nullptr;
     _waiting = false;
-    if (_tab == HomeTab::courses) {
-        rebuild();
-        return;
+    _frame->setBody(new QWidget);
+}
+
+void HomeScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        _applyFrame(SessionScope::read(this)); // the texts of the other language
+}
+
+void HomeScreen::_applyFrame(const AppSession& session) {
+    const AppStrings strings = AppStrings::of(this);
+    MivoScreenOptions options = frameOf(_tab);
+    switch (_tab) {
+    case HomeTab::learn:
+        options.title = learnTitle(session);
+        options.subtitle = strings.text(greetingKeyNow());
+        break;
+    case HomeTab::courses:
+        options.title = strings.text(QStringLiteral("tabCourses"));
+        options.subtitle = strings.text(QStringLiteral("coursesSubtitle"));
+        break;
+    case HomeTab::progress:
+        options.title = strings.text(QStringLiteral("progress"));
+        options.subtitle = strings.text(QStringLiteral("progressSubtitle"));
+        break;
     }
-    auto* body = new PlaceholderBody(QStringLiteral("HomeScreen"));
-    body->setArguments({placeholderArgument(QStringLiteral("tab"), nameOf(_tab))});
-    _frame->setBody(body);
-    body->rebuild();
+    const MivoScreenOptions& shown = _frame->options();
+    if (shown.title != options.title || shown.subtitle != options.subtitle ||
+        shown.dest != options.dest)
+        _frame->setOptions(options);
+    _refresh->setLabel(strings.text(QStringLiteral("refresh")));
+    _refresh->setEnabled(!session.catalogLoading());
 }
 
 void HomeScreen::rebuild() {
-    const AppSession& session = SessionScope::of(this);
-    if (_tab != HomeTab::courses)
-        return;
+    AppSession& session = SessionScope::of(this);
+
+    // A catalogue marked stale loads again once this page is built; a failed one waits for the
+    // refresh button.
+    if (!session.catalogLoaded() && !session.catalogLoading() && !session.catalogError() &&
+        !_loadScheduled) {
+        _loadScheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _loadScheduled = false;
+                [[maybe_unused]] QCoro::Task<> load = SessionScope::read(this).loadCatalog();
+            },
+            Qt::QueuedConnection);
+    }
+
+    _applyFrame(session);
+
     // A catalogue that loads for the first time shows a spinner; a reload keeps the tab.
     if (session.catalogLoading() && !session.catalogLoaded()) {
         if (!_waiting) {
+            _learn = nullptr;
             _courses = nullptr;
+            _progress = nullptr;
             _waiting = true;
             _frame->setBody(new MivoLoading);
         }
@@ -83,14 +140,42 @@ void HomeScreen::rebuild() {
     std::optional<QString> error;
     if (session.catalogError())
         error = AppStrings::of(this).error(session.catalogError());
-    if (_courses) {
-        _courses->setError(error);
-        return;
+
+    switch (_tab) {
+    case HomeTab::learn:
+        if (_learn) {
+            _learn->setError(error);
+            return;
+        }
+        break;
+    case HomeTab::courses:
+        if (_courses) {
+            _courses->setError(error);
+            return;
+        }
+        break;
+    case HomeTab::progress:
+        if (_progress) {
+            _progress->setError(error);
+            return;
+        }
+        break;
     }
     _waiting = false;
     // Made under the frame, so that it finds its scopes, before the frame takes it as its body.
-    _courses = new CoursesTab(error, _frame);
-    _frame->setBody(_courses);
+    QWidget* body = nullptr;
+    switch (_tab) {
+    case HomeTab::learn:
+        body = _learn = new LearnTab(error, _frame);
+        break;
+    case HomeTab::courses:
+        body = _courses = new CoursesTab(error, _frame);
+        break;
+    case HomeTab::progress:
+        body = _progress = new ProgressView(error, _frame);
+        break;
+    }
+    _frame->setBody(body);
 }
 
 } // namespace mivo

@@ -37,7 +37,11 @@
 #include "screens/home/goal_track.h"
 #include "screens/home/home_course_card.h"
 #include "screens/home/home_goal_card.h"
+#include "screens/home/home_hero.h"
+#include "screens/home/learn_tab.h"
 #include "screens/home/my_course.h"
+#include "screens/home/progress_summary.h"
+#include "screens/home/progress_view.h"
 #include "screens/home/skill_filter.h"
 #include "screens/home_screen.h"
 #include "screens/lesson/exercise_tiles.h"
@@ -177,6 +181,7 @@ private slots:
     void sectionExamAndPlacement();
     void dailyGoal();
     void badgeCelebration();
+    void homeLearnAndProgress();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -1009,6 +1014,49 @@ void TestJourney::badgeCelebration() {
         QVERIFY(detail->earnedDate());
     }
     // Dialogs that went with the window end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+// The seeded learner lands on the learn tab with the next lesson to continue, then follows the
+// progress tab and the badges page.
+void TestJourney::homeLearnAndProgress() {
+    {
+        Journey journey;
+        const auto home = [&] { return journey.window.findChild<HomeScreen*>(); };
+        journey.completeLearner(QStringLiteral("09120000011"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000011")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+
+        // The Swedish course, with its second lesson next.
+        const AppStrings strings = AppStrings::of(journey.root);
+        const QString next = strings.text(QStringLiteral("homeNextLesson"),
+                                          {{QStringLiteral("title"), "خودتان را معرفی کنید"}});
+        QVERIFY(journey.waitFor([&] {
+            return home() && home()->learnTab() && home()->learnTab()->hero() &&
+                   home()->learnTab()->hero()->lineText() &&
+                   home()->learnTab()->hero()->lineText()->text() == next;
+        }));
+        QCOMPARE(home()->learnTab()->hero()->titleText()->text(),
+                 QStringLiteral("سوئدی برای فارسی‌زبانان"));
+        QCOMPARE(home()->learnTab()->heroCourseId(), QStringLiteral("sv-fa"));
+        QCOMPARE(home()->frame()->options().title, QStringLiteral("Hej, سارا"));
+
+        // The progress tab fills its figures once the roadmaps are in.
+        journey.root->routerDelegate().go(MivoLinks::progress());
+        QVERIFY(journey.waitFor([&] {
+            return home() && home()->progressView() && home()->progressView()->summary() &&
+                   home()->progressView()->summary()->figures().at(1).value != u"·";
+        }));
+        QCOMPARE(home()->progressView()->summary()->figures().at(0).value, strings.number(1));
+
+        // The badges page, by its route.
+        journey.root->routerDelegate().go(MivoLinks::badges());
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->navigator().pageNames().endsWith(QStringLiteral("badges"));
+        }));
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
     QCoreApplication::processEvents();
 }
 

@@ -49,6 +49,8 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     // The study sources' names: from the sources' table.
     {QStringLiteral("src/screens/home/study_insights.cpp"),
      QStringLiteral("StudyInsights::sourceKey(source.source())")},
+    // The learn tab's subtitle: the greeting of the hour (its table below).
+    {QStringLiteral("src/screens/home_screen.cpp"), QStringLiteral("greetingKeyNow()")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -98,6 +100,9 @@ const QList<KeyTable> keyTables{
      12},
     {QStringLiteral("src/screens/home/study_insights.cpp"),
      QString::fromLatin1("(\"studySrc\\.\\w+\")"), 4},
+    // The greetings of the learn tab by the hour.
+    {QStringLiteral("src/screens/home/home_greeting.cpp"),
+     QString::fromLatin1("return\\s+(QStringLiteral\\(\"greeting\\w+\"\\));"), 4},
 };
 
 QString sourceRoot() {

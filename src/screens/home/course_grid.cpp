@@ -12,10 +12,17 @@ namespace mivo {
 CourseGrid::CourseGrid(int gap, Columns columns, QWidget* parent)
     : QWidget(parent)
     , _gap(gap)
+    , _rowGap(gap)
     , _columns(std::move(columns)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void CourseGrid::setRowGap(int rowGap) {
+    _rowGap = rowGap;
+    updateGeometry();
+    _arrange(width(), true);
 }
 
 int CourseGrid::myCoursesColumns(int width, int count) {
@@ -78,7 +85,7 @@ int CourseGrid::_arrange(int width, bool place) const {
                                                          QRect(x, y, cell, rowHeight)));
             }
         }
-        y += rowHeight + (rowEnd < shown.size() ? _gap : 0);
+        y += rowHeight + (rowEnd < shown.size() ? _rowGap : 0);
     }
     return y;
 }

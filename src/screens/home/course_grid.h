@@ -25,6 +25,9 @@ public:
     // The catalogue: three columns from 700 px, two from 340, else one.
     static int catalogueColumns(int width, int count);
 
+    // The space between rows; the gap between columns unless set.
+    void setRowGap(int rowGap);
+
     // Takes the cards over; the old ones go (later: one may be inside its own tap).
     void setCards(const QList<QWidget*>& cards);
     QList<QWidget*> cards() const;
@@ -43,6 +46,7 @@ private:
     int _arrange(int width, bool place) const;
 
     int _gap;
+    int _rowGap;
     Columns _columns;
     QList<QPointer<QWidget>> _cards;
 };
