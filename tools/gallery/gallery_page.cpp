@@ -72,7 +72,11 @@ GalleryPage::GalleryPage(const QLocale& locale, QWidget* parent)
     _addPlusCard();
     _addBadgeMedals();
     _addBookCovers();
+#ifdef MIVO_GALLERY_STORE
+    // The store's elements need the application layer, which the accessibility walk of the
+    // interface does not link.
     _addStore();
+#endif
     _addLongLists();
     _addIcons();
     _addPalette();
