@@ -191,9 +191,9 @@ void HighlightsScreen::_applyFrame() {
     _refresh->setLabel(strings.text(QStringLiteral("refresh")));
 }
 
-void HighlightsScreen::_render(bool force) {
+void HighlightsScreen::_render() {
     const QString language = AppStrings::of(this).languageCode();
-    if (!force && _shownVersion == _version && _shownLanguage == language)
+    if (_shownVersion == _version && _shownLanguage == language)
         return;
     if (_shownLanguage != language)
         _applyFrame();

@@ -75,7 +75,7 @@ private:
     void _applyList(QList<BookAnnotation> highlights);
     void _applyFailure(std::exception_ptr failure);
     void _applyFrame();
-    void _render(bool force = false);
+    void _render();
     void _forgetParts();
     QWidget* _errorBody();
     QWidget* _emptyBody();
