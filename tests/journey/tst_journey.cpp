@@ -31,6 +31,9 @@
 #include "screens/exam/exam_match_board.h"
 #include "screens/exam/exam_true_false.h"
 #include "screens/feed_row.h"
+#include "screens/highlights/highlight_book_header.h"
+#include "screens/highlights/highlight_card.h"
+#include "screens/highlights_screen.h"
 #include "screens/home/course_grid.h"
 #include "screens/home/courses_tab.h"
 #include "screens/home/goal_sheet.h"
@@ -182,6 +185,7 @@ private slots:
     void dailyGoal();
     void badgeCelebration();
     void homeLearnAndProgress();
+    void libraryHighlights();
     void accountLanguageAboutAndDeletion();
 
 private:
@@ -384,6 +388,42 @@ void TestJourney::sampleLesson() {
     QVERIFY(player->completionPanel()->returnButton());
 
     // The sign-in page below asked the service for its figures; let it hear back.
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+}
+
+// The seeded learner opens every highlight: counted, and grouped by book in the order the
+// service lists them (the newest first).
+void TestJourney::libraryHighlights() {
+    Journey journey;
+    journey.completeLearner(QStringLiteral("09120000007"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000007")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    journey.root->routerDelegate().go(MivoLinks::highlights());
+    HighlightsScreen* page = nullptr;
+    QVERIFY(journey.waitFor([&] {
+        page = journey.window.findChild<HighlightsScreen*>();
+        return page && page->body() == HighlightsScreen::Body::content;
+    }));
+    QVERIFY(journey.root->navigator().pageNames().endsWith(QStringLiteral("library/highlights")));
+
+    QStringList figures;
+    for (const DirectedText* figure : page->figures())
+        figures << figure->text();
+    QCOMPARE(figures, (QStringList{"۵", "۳", "۲"})); // highlights, notes, books
+    QStringList books;
+    for (const HighlightBookHeader* header : page->headers())
+        books << header->title()->text() + " " + header->count()->text();
+    QCOMPARE(books,
+             (QStringList{
+                 "راهنمای سفر به سوئد ۳ هایلایت",
+                 "داستان‌های کوتاه به سوئدی ساده ۲ هایلایت"}));
+    const QList<HighlightCard*> cards = page->cards();
+    QCOMPARE(cards.size(), 5);
+    QCOMPARE(cards.at(0)->quote()->textDirection(), Qt::RightToLeft);
+    QCOMPARE(cards.at(3)->quote()->textDirection(), Qt::LeftToRight);
+    QCOMPARE(cards.at(3)->highlight().annotation().locator(), QStringLiteral("2.35"));
+
+    // The home page below asked for the feed; let it hear back before the window goes.
     QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 

@@ -369,7 +369,11 @@ void TestDevService::seedRepliesHaveTheirShape_data() {
          "items.0.automatic_discount_bps=number", "items.0.automatic_amount_toman=number"});
     row("reading state", "/me/library/bk-resguide/reading?format=epub",
         {"position=null", "bookmarks=array", "annotations=array"});
-    row("annotations", "/me/annotations", {"items=array"});
+    row("annotations", "/me/annotations",
+        {"items.0.id=string", "items.0.book_id=string", "items.0.book_title=string",
+         "items.0.cover_url=string", "items.0.locator=string", "items.0.quote=string",
+         "items.0.color=string", "items.0.note=string", "items.0.chapter=string",
+         "items.4.book_id=string", "items.5=undefined"});
     row("study stats", "/me/study-stats?today=" + today + "&days=120",
         {"goal_minutes=number", "today=string", "days.119.date=string", "days.119.seconds=number",
          "days.0.lessons=number", "by_source.0.source=string", "by_course.0.course_id=string",

@@ -50,6 +50,18 @@ Learner::Learner(const SeedData& seed, const QString& phone)
         submissions.append(submission);
     }
     tutoring.insert("submissions", submissions);
+
+    // Highlights made before, per book and format, each with an id of this learner's.
+    for (const QJsonValue& value : start.value("reading").toArray()) {
+        const QJsonObject entry = value.toObject();
+        Reading& state =
+            reading[entry.value("book_id").toString() + u'/' + entry.value("format").toString()];
+        for (const QJsonValue& mark : entry.value("annotations").toArray()) {
+            QJsonObject annotation = mark.toObject();
+            annotation.insert("id", nextId(QStringLiteral("annotation")));
+            state.annotations.append(annotation);
+        }
+    }
 }
 
 QString Learner::nextId(const QString& prefix) {
