@@ -370,11 +370,11 @@ void ReaderContentsSheet::rebuild() {
         auto* row = new QHBoxLayout(_tabs);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        const std::pair<const char*, bool> tabs[] = {{"readerContents", false},
-                                                     {"readerHeadings", true}};
-        for (const auto& [key, headings] : tabs) {
-            auto* tab =
-                new SheetTab(strings.text(QLatin1String(key)), _headings == headings, _tabs);
+        const std::pair<QString, bool> tabs[] = {
+            {strings.text(QStringLiteral("readerContents")), false},
+            {strings.text(QStringLiteral("readerHeadings")), true}};
+        for (const auto& [label, headings] : tabs) {
+            auto* tab = new SheetTab(label, _headings == headings, _tabs);
             const bool wanted = headings;
             connect(tab, &MivoPressable::tapped, this, [this, wanted] {
                 // Switching is queued: the tab that was tapped goes with the rebuild.
