@@ -116,7 +116,7 @@ QImage PdfDocument::render(int page, qreal scale) const {
     return paper;
 }
 
-QString PdfDocument::text(int page) const {
+QString PdfDocument::plainText(int page) const {
     if (!_has(page))
         return {};
     std::optional<QString>& kept = _texts[page - 1];
@@ -127,7 +127,7 @@ QString PdfDocument::text(int page) const {
 
 PdfPageText PdfDocument::pageText(int page) const {
     PdfPageText result{
-        .pageNumber = page, .size = pageSize(page), .text = text(page), .fragments = {}};
+        .pageNumber = page, .size = pageSize(page), .text = plainText(page), .fragments = {}};
     const QString& all = result.text;
     qsizetype at = 0;
     while (at < all.size()) {

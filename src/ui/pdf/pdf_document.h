@@ -78,7 +78,7 @@ public:
 
     // The page's full text as the engine gives it (lines end in "\r\n"); empty for a page that
     // does not exist. Kept once read.
-    QString text(int page) const;
+    QString plainText(int page) const;
     // The page's text with one fragment per word.
     PdfPageText pageText(int page) const;
     // The boxes the text from `start` for `length` characters covers on the page, one per line

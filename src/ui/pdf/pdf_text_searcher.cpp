@@ -75,7 +75,7 @@ void PdfTextSearcher::_slice() {
         if (_nextPage > pages)
             break;
         const int page = _nextPage++;
-        const QString text = _document->text(page);
+        const QString text = _document->plainText(page);
         for (const PdfTextSpan& span : PdfSearchText(text).find(query)) {
             _byPage[page].append(int(_matches.size()));
             _matches.append({.page = page, .pageText = text, .start = span.start, .end = span.end});

@@ -212,7 +212,7 @@ private slots:
             bytes.fill('x');
         }
         QCOMPARE(document->pageCount(), 3);
-        QVERIFY(document->text(3).contains(QStringLiteral("Chapter Two")));
+        QVERIFY(document->plainText(3).contains(QStringLiteral("Chapter Two")));
     }
 
     void pageSizes() {
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(runs.runs.first().top, heading.top());
         QCOMPARE(runs.runs.first().bottom, heading.bottom());
 
-        QVERIFY(document->text(0).isEmpty());
+        QVERIFY(document->plainText(0).isEmpty());
         QVERIFY(document->pageText(9).fragments.isEmpty());
     }
 
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(searcher.matchesOn(2), QList<int>{});
         QCOMPARE(searcher.matchesOn(3).size(), 6);
         const PdfSearchMatch& last = searcher.matches().last();
-        QCOMPARE(last.pageText, document->text(3));
+        QCOMPARE(last.pageText, document->plainText(3));
 
         searcher.search(QStringLiteral("رودخانه"));
         waitForSearch(searcher);
