@@ -1,0 +1,159 @@
+#include "ui/pdf/pdf_document.h"
+
+#include "ui/pdf/pdf_open_exception.h"
+
+#include <QModelIndex>
+#include <QPainter>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace mivo {
+
+namespace {
+
+void walkOutline(const QPdfBookmarkModel& model, const QModelIndex& parent, int depth,
+                 int pageCount, QList<PdfOutlineEntry>& entries) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const QString title =
+            model.data(index, int(QPdfBookmarkModel::Role::Title)).toString().trimmed();
+        const QVariant page = model.data(index, int(QPdfBookmarkModel::Role::Page));
+        // The engine gives -1 for an entry without a destination.
+        const int pageIndex = page.isValid() ? page.toInt() : -1;
+        if (!title.isEmpty() && pageIndex >= 0 && pageIndex < pageCount) {
+            entries.append(
+                {.title = title,
+                 .page = pageIndex + 1,
+                 .location = model.data(index, int(QPdfBookmarkModel::Role::Location)).toPointF(),
+                 .depth = depth});
+        }
+        walkOutline(model, index, depth + 1, pageCount, entries);
+    }
+}
+
+} // namespace
+
+PageText PdfPageText::toPageText() const {
+    PageText page{.pageNumber = pageNumber, .height = size.height(), .runs = {}};
+    page.runs.reserve(fragments.size());
+    for (const PdfTextFragment& fragment : fragments) {
+        page.runs.append({.text = text.mid(fragment.start, fragment.length),
+                          .left = fragment.box.left(),
+                          .top = fragment.box.top(),
+                          .right = fragment.box.right(),
+                          .bottom = fragment.box.bottom()});
+    }
+    return page;
+}
+
+PdfDocument::PdfDocument(QByteArray bytes)
+    : _bytes(std::move(bytes))
+    , _document(std::make_unique<QPdfDocument>()) {
+    _buffer.setBuffer(&_bytes);
+    _buffer.open(QIODevice::ReadOnly);
+}
+
+PdfDocument::~PdfDocument() {
+    // The engine reads from the buffer until the document is closed.
+    _document.reset();
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::open(QByteArray bytes) {
+    std::unique_ptr<PdfDocument> document(new PdfDocument(std::move(bytes)));
+    // A buffer in memory is read at once: the status is final when load returns.
+    document->_document->load(&document->_buffer);
+    switch (document->_document->error()) {
+    case QPdfDocument::Error::None:
+        break;
+    case QPdfDocument::Error::IncorrectPassword:
+        throw PdfOpenException(PdfOpenException::Reason::passwordProtected);
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        throw PdfOpenException(PdfOpenException::Reason::unsupportedSecurity);
+    default:
+        throw PdfOpenException(PdfOpenException::Reason::notPdf);
+    }
+    if (document->_document->status() != QPdfDocument::Status::Ready)
+        throw PdfOpenException(PdfOpenException::Reason::notPdf);
+    document->_texts.resize(document->pageCount());
+    return document;
+}
+
+int PdfDocument::pageCount() const {
+    return _document->pageCount();
+}
+
+QSizeF PdfDocument::pageSize(int page) const {
+    return _has(page) ? _document->pagePointSize(page - 1) : QSizeF();
+}
+
+QList<PdfOutlineEntry> PdfDocument::outline() const {
+    QPdfBookmarkModel model;
+    model.setDocument(_document.get());
+    QList<PdfOutlineEntry> entries;
+    walkOutline(model, QModelIndex(), 0, pageCount(), entries);
+    return entries;
+}
+
+QImage PdfDocument::render(int page, qreal scale) const {
+    if (!_has(page) || !std::isfinite(scale) || scale <= 0)
+        return {};
+    const QSizeF points = pageSize(page);
+    const QSize pixels(std::max(1, int(std::lround(points.width() * scale))),
+                       std::max(1, int(std::lround(points.height() * scale))));
+    if (points.isEmpty() || qint64(pixels.width()) * pixels.height() > maxRenderPixels)
+        return {};
+    const QImage drawn = _document->render(page - 1, pixels);
+    if (drawn.isNull())
+        return {};
+    QImage paper(pixels, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, drawn);
+    return paper;
+}
+
+QString PdfDocument::plainText(int page) const {
+    if (!_has(page))
+        return {};
+    std::optional<QString>& kept = _texts[page - 1];
+    if (!kept)
+        kept = _document->getAllText(page - 1).text();
+    return *kept;
+}
+
+PdfPageText PdfDocument::pageText(int page) const {
+    PdfPageText result{
+        .pageNumber = page, .size = pageSize(page), .text = plainText(page), .fragments = {}};
+    const QString& all = result.text;
+    qsizetype at = 0;
+    while (at < all.size()) {
+        while (at < all.size() && all.at(at).isSpace())
+            ++at;
+        const qsizetype start = at;
+        while (at < all.size() && !all.at(at).isSpace())
+            ++at;
+        if (at == start)
+            break;
+        const QRectF box = _document->getSelectionAtIndex(page - 1, int(start), int(at - start))
+                               .boundingRectangle();
+        if (!box.isEmpty())
+            result.fragments.append({.start = int(start), .length = int(at - start), .box = box});
+    }
+    return result;
+}
+
+QList<QRectF> PdfDocument::textBoxes(int page, int start, int length) const {
+    if (!_has(page) || start < 0 || length <= 0)
+        return {};
+    QList<QRectF> boxes;
+    for (const QPolygonF& polygon :
+         _document->getSelectionAtIndex(page - 1, start, length).bounds())
+        boxes.append(polygon.boundingRect());
+    return boxes;
+}
+
+} // namespace mivo
