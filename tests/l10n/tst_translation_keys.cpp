@@ -51,6 +51,9 @@ const QSet<std::pair<QString, QString>> indirectCalls{
      QStringLiteral("StudyInsights::sourceKey(source.source())")},
     // The learn tab's subtitle: the greeting of the hour (its table below).
     {QStringLiteral("src/screens/home_screen.cpp"), QStringLiteral("greetingKeyNow()")},
+    // The highlight colours' names: from the colour table (below).
+    {QStringLiteral("src/screens/reader/highlight_editor.cpp"),
+     QStringLiteral("highlightColorKey(name)")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -100,6 +103,8 @@ const QList<KeyTable> keyTables{
      12},
     {QStringLiteral("src/screens/home/study_insights.cpp"),
      QString::fromLatin1("(\"studySrc\\.\\w+\")"), 4},
+    {QStringLiteral("src/screens/reader/highlight_editor.cpp"),
+     QString::fromLatin1("\\nQString highlightColorKey\\(([\\s\\S]*?)\\n\\}"), 4},
     // The greetings of the learn tab by the hour.
     {QStringLiteral("src/screens/home/home_greeting.cpp"),
      QString::fromLatin1("return\\s+(QStringLiteral\\(\"greeting\\w+\"\\));"), 4},

@@ -13,6 +13,7 @@
 #include "screens/home/home_bonus_card.h"
 #include "screens/home/home_columns.h"
 #include "screens/home/home_exam_card.h"
+#include "screens/home/home_goal_card.h"
 #include "screens/home/home_greeting.h"
 #include "screens/home/home_hero.h"
 #include "screens/home/home_tutor_card.h"
@@ -562,7 +563,11 @@ void TestHomeScreen::learnTabLayouts() {
             QCOMPARE(side.x(), sideX);
             QCOMPARE(side.width(), 340);
         }
-        QCOMPARE(tutor.top(), 0);
+        // The daily goal heads the side column.
+        const QRect goal = at(tab->goalCard());
+        QCOMPARE(goal.x(), sideX);
+        QCOMPARE(goal.top(), 0);
+        QVERIFY(goal.bottom() < tutor.top());
         QVERIFY(tutor.bottom() < panel.top());
         QVERIFY(panel.bottom() < support.top());
         QCOMPARE(hero.width(), width - 340 - 28);
@@ -571,7 +576,9 @@ void TestHomeScreen::learnTabLayouts() {
         // One column: the notifications right after the course, the tutor and support last.
         for (const QRect& part : {hero, pair, reading, tutor, panel, support})
             QCOMPARE(part.width(), width);
-        QVERIFY(hero.bottom() < panel.top());
+        const QRect goal = at(tab->goalCard());
+        QVERIFY(hero.bottom() < goal.top());
+        QVERIFY(goal.bottom() < panel.top());
         QVERIFY(panel.bottom() < pair.top());
         QVERIFY(reading.bottom() < tutor.top());
         QVERIFY(tutor.bottom() < support.top());

@@ -16,6 +16,8 @@
 #include "screens/home/progress_results.h"
 #include "screens/home/progress_summary.h"
 #include "screens/home/progress_view.h"
+#include "screens/home/study_chart_card.h"
+#include "screens/home/study_insights.h"
 #include "settle.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_notice.h"
@@ -365,6 +367,21 @@ void TestProgressView::layouts() {
     const QRect results = placeIn(view->results(), view->columns());
     QVERIFY(view->errorNotice()->isError());
     QCOMPARE(notice.top(), 0);
+    // Each part stands the gap below the one before it that takes any room.
+    const auto stacked = [&](const QList<QWidget*>& parts, int gap) {
+        int bottom = -1;
+        for (QWidget* part : parts) {
+            const QRect box = placeIn(part, view->columns());
+            if (part->isHidden() || box.height() == 0)
+                continue;
+            if (bottom >= 0 && box.top() != bottom + 1 + gap) {
+                qWarning() << part->metaObject()->className() << box << "after" << bottom;
+                return false;
+            }
+            bottom = box.bottom();
+        }
+        return true;
+    };
     if (width >= 980) {
         const int sideX = direction == Qt::LeftToRight ? width - 340 : 0;
         QCOMPARE(activity.x(), sideX);
@@ -372,12 +389,13 @@ void TestProgressView::layouts() {
         QCOMPARE(results.x(), sideX);
         QCOMPARE(results.top(), activity.bottom() + 1 + 28);
         QCOMPARE(summary.width(), width - 340 - 28);
-        QCOMPARE(summary.top(), notice.bottom() + 1 + 22);
+        QVERIFY(
+            stacked({view->errorNotice(), view->chart(), view->insights(), view->summary()}, 22));
     } else {
-        // One column: the activity before the figures, the results after them.
-        QCOMPARE(activity.top(), notice.bottom() + 1 + 24);
-        QCOMPARE(summary.top(), activity.bottom() + 1 + 24);
-        QCOMPARE(results.top(), summary.bottom() + 1 + 24);
+        // One column: the chart, the activity, the insights, the figures, then the results.
+        QVERIFY(stacked(QList<QWidget*>{view->errorNotice(), view->chart(), view->activity(),
+                                        view->insights(), view->summary(), view->results()},
+                        24));
         QCOMPARE(summary.width(), width);
     }
 }

@@ -5,6 +5,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "screen_fixture.h"
+#include "scripted_media.h"
 #include "settle.h"
 
 #include "app/mivo_screen.h"
@@ -214,6 +215,9 @@ struct Page {
 
 class TestSectionExamScreen : public QObject {
     Q_OBJECT
+
+    // The speaking items' recorders get a scripted microphone, never the machine's.
+    test::ScriptedMediaBackend _media;
 
 private slots:
     void promptDirection_data();

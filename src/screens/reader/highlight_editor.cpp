@@ -78,6 +78,15 @@ const QStringList& highlightColorNames() {
     return names;
 }
 
+QString highlightColorKey(const QString& name) {
+    // In the order of highlightColorNames().
+    static const QStringList keys = {
+        QStringLiteral("highlightColor_yellow"), QStringLiteral("highlightColor_green"),
+        QStringLiteral("highlightColor_blue"), QStringLiteral("highlightColor_pink")};
+    const qsizetype index = highlightColorNames().indexOf(name);
+    return keys.at(index < 0 ? 0 : index);
+}
+
 QColor highlightColor(const QString& name) {
     if (name == QLatin1String("green"))
         return mivoArgb(0xFF4CC4C4);
@@ -139,8 +148,8 @@ HighlightEditorBody::HighlightEditorBody(QString color, QString note, QString ex
     auto* swatches = new QHBoxLayout;
     swatches->setSpacing(10);
     for (const QString& name : highlightColorNames()) {
-        auto* swatch = new HighlightSwatch(
-            name, strings.text(QStringLiteral("highlightColor_") + name), name == _color, this);
+        auto* swatch =
+            new HighlightSwatch(name, strings.text(highlightColorKey(name)), name == _color, this);
         connect(swatch, &MivoPressable::tapped, this, [this, name] { choose(name); });
         swatches->addWidget(swatch);
         _swatches.append(swatch);

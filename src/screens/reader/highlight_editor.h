@@ -17,6 +17,9 @@ class MivoTextField;
 
 // The colour names a highlight can carry, in the order the editor offers them.
 const QStringList& highlightColorNames();
+// The translation key of a colour's name ("highlightColor_" and the name; yellow's for names
+// outside the table).
+QString highlightColorKey(const QString& name);
 // The colour of a name; every name outside the table (the empty one too) is yellow.
 QColor highlightColor(const QString& name);
 
