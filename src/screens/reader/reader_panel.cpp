@@ -1,6 +1,7 @@
 #include "screens/reader/reader_panel.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_icon_button.h"
@@ -26,11 +27,6 @@ namespace mivo {
 namespace {
 
 constexpr qreal rowHeightEstimate = 46;
-
-bool holdsArabicScript(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
-}
 
 bool sameItems(const QList<ContentsItem>& a, const QList<ContentsItem>& b) {
     if (a.size() != b.size())
@@ -150,7 +146,7 @@ private:
             _item.level <= 0 ? MivoText::small().withWeight(QFont::DemiBold) : MivoText::small();
         MivoTextPainter title(_item.title,
                               base.withColor(_current ? MivoColors::blueLight : MivoColors::text),
-                              holdsArabicScript(_item.title) ? Qt::RightToLeft : Qt::LeftToRight);
+                              directionOf(_item.title));
         title.setMaxLines(3);
         title.setEllipsis(true);
         return title;

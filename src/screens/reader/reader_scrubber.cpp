@@ -107,8 +107,7 @@ private:
 ReaderScrubber::ReaderScrubber(Inputs inputs, QWidget* parent)
     : QWidget(parent)
     , _inputs(std::move(inputs))
-    , _thumbColor(new MivoAnimatedValue(this, MivoColors::blueLight, 100))
-    , _bubble(nullptr) {
+    , _thumbColor(new MivoAnimatedValue(this, MivoColors::blueLight, 100)) {
     installAccessibleNode<ReaderScrubber, ScrubberAccessible>();
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -210,11 +209,11 @@ void ReaderScrubber::_placeBubble() {
         return;
     }
     if (!_bubble || _bubble->parentWidget() != host) {
-        delete _bubble;
+        delete _bubble.data();
         _bubble = new ScrubberBubble(host);
         connect(this, &QObject::destroyed, _bubble, &QObject::deleteLater);
     }
-    auto* bubble = static_cast<ScrubberBubble*>(_bubble);
+    auto* bubble = static_cast<ScrubberBubble*>(_bubble.data());
     bubble->setLayoutDirection(parentWidget() ? parentWidget()->layoutDirection()
                                               : layoutDirection());
     bubble->setText(_inputs.labelFor ? _inputs.labelFor(*_drag) : percentText(*_drag));

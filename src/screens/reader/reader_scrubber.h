@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -67,7 +68,7 @@ private:
     Inputs _inputs;
     std::optional<qreal> _drag;
     MivoAnimatedValue* _thumbColor;
-    QWidget* _bubble;
+    QPointer<QWidget> _bubble;
 };
 
 // The corner marks of zen mode on a 24-unit grid: at the square's outer corners to enter, turned

@@ -1,6 +1,7 @@
 #include "screens/reader/reader_search.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_scroll_view.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr int excerptLines = 3;
 const QColor emphasisText = MivoColors::gold;
 const QColor emphasisFill = MivoColors::warm;
-
-bool holdsArabicScript(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
-}
 
 MivoTextStyle excerptStyle() {
     return MivoText::small().withLineHeight(1.55).withColor(MivoColors::text);
@@ -206,8 +202,7 @@ void SearchExcerpt::paintEvent(QPaintEvent*) {
 SearchResultRow::SearchResultRow(const QString& excerpt, const QString& query, const QString& label,
                                  std::optional<Qt::LayoutDirection> direction, QWidget* parent)
     : MivoPressable(parent)
-    , _direction(
-          direction.value_or(holdsArabicScript(excerpt) ? Qt::RightToLeft : Qt::LeftToRight)) {
+    , _direction(direction.value_or(directionOf(excerpt))) {
     setLabel(excerpt);
     setBorderRadius(MivoCorners::all(10));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
