@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+
+#include <memory>
+
+class QWidget;
+
+namespace mivo {
+
+// The link between an EPUB reader and its reader page (web/reader/reader.html, running in a web
+// view). Messages are JSON objects whose "type" names them. What the reader sends before the page
+// says "ready" waits in a queue and goes out in order once it does; from then on it goes out at
+// once. Messages from the page arrive through `event`, always asynchronously and in order.
+class EpubBridge : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~EpubBridge() override = default;
+
+    // The element hosting the page, made once; the reader places it in its layout (and so owns it).
+    [[nodiscard]] virtual QWidget* view() const = 0;
+
+    // Hands one message to the page; `data` (only "open" carries it) is the book's bytes, a null
+    // array meaning none.
+    virtual void send(const QJsonObject& message, const QByteArray& data = QByteArray()) = 0;
+
+    // Draws the page or hides it (the page keeps running and exchanging messages while hidden).
+    virtual void setVisible(bool visible) = 0;
+    // Lets the page receive pointer input or not.
+    virtual void setInteractive(bool interactive) = 0;
+
+    // Ends the bridge: nothing reaches the page afterwards and no event is emitted any more.
+    virtual void dispose() = 0;
+
+signals:
+    void event(const QJsonObject& message);
+};
+
+// A bridge over the application's own reader page in a web view.
+[[nodiscard]] std::unique_ptr<EpubBridge> createEpubBridge();
+
+} // namespace mivo
