@@ -117,7 +117,7 @@ const QList<KeyTable> keyTables{
     {QStringLiteral("src/screens/store_orders_screen.cpp"),
      QString::fromLatin1("(QStringLiteral\\(\"order\\w+\"\\))"), 9},
     {QStringLiteral("src/screens/store_order_screen.cpp"), QString::fromLatin1("add\\((\"\\w+\")"),
-     6},
+     5},
     // The billing page's buttons, notices and errors.
     {QStringLiteral("src/screens/billing_screen.cpp"),
      QString::fromLatin1("_button\\(([^;]*?\"\\))\\s*,"), 6},
