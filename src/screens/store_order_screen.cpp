@@ -13,9 +13,9 @@
 #include "services/core_api.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/home_section_title.h"
-#include "ui/kit/mivo_column.h"
 #include "ui/kit/mivo_divider.h"
 #include "ui/kit/mivo_loading.h"
+#include "ui/kit/mivo_page.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_icon_painter.h"
@@ -221,7 +221,7 @@ void StoreOrderScreen::_render() {
         column->addWidget(new HomeSectionTitle(strings.text(QStringLiteral("orderItems"))));
         column->addWidget(_itemsOf(*_order));
     }
-    _frame->setBody(mivoScrollPage(new MivoColumn(content, columnWidth)));
+    _frame->setBody(mivoScrollPage(new MivoPage(content, columnWidth)));
 }
 
 QWidget* StoreOrderScreen::_panelOf(const StoreOrder& order) {

@@ -13,8 +13,8 @@
 #include "services/core_api.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_chevron.h"
-#include "ui/kit/mivo_column.h"
 #include "ui/kit/mivo_loading.h"
+#include "ui/kit/mivo_page.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
@@ -186,7 +186,7 @@ void StoreOrdersScreen::_render() {
             column->addWidget(_orderCard(order));
         column->addSpacing(cardGap);
     }
-    _frame->setBody(mivoScrollPage(new MivoColumn(content, columnWidth)));
+    _frame->setBody(mivoScrollPage(new MivoPage(content, columnWidth)));
 }
 
 QWidget* StoreOrdersScreen::_orderCard(const StoreOrder& order) {
