@@ -123,7 +123,15 @@ void StoreController::_reset() {
     _couponCode.clear();
     _couponProblem.clear();
     _checkoutKey.reset();
+    _settledOrders.clear();
     _notify();
+}
+
+bool StoreController::settlePaidOrder(const QString& orderId) {
+    if (_settledOrders.contains(orderId))
+        return false;
+    _settledOrders.insert(orderId);
+    return true;
 }
 
 QCoro::Task<> StoreController::loadHome(bool force) {

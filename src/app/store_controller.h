@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QSet>
 
 #include <exception>
 #include <memory>
@@ -84,6 +85,9 @@ public:
     // After a paid order: empties the cart and the coupon, drops the home, marks the session's
     // catalogue and library stale and loads the cart again.
     QCoro::Task<> purchased();
+    // Notes that a page has seen the order paid; true only the first time for this learner, so
+    // that `purchased` runs once per paid order and not again on a later visit to it.
+    bool settlePaidOrder(const QString& orderId);
     // Adds a free book to the library; false when the service refused.
     QCoro::Task<bool> claim(StoreBook book);
 
@@ -144,6 +148,8 @@ protected:
     QString _couponProblem;
     // The key of the pending checkout; none until the first attempt on this cart.
     std::optional<QString> _checkoutKey;
+    // The paid orders whose purchase was handled, for this learner.
+    QSet<QString> _settledOrders;
 };
 
 } // namespace mivo

@@ -2,6 +2,7 @@
 #include "app/route_loader_pages.h"
 #include "app/route_loads.h"
 #include "frame_host.h"
+#include "screens/billing_screen.h"
 #include "screens/lesson_player_screen.h"
 #include "screens/placeholder_screen.h"
 #include "screens/section_exam_screen.h"
@@ -389,7 +390,10 @@ void TestRouteLoaders::retakeNeedsNoEnrolment() {
     host.enrolled(false);
     RouteLoaderFrame* page = Loaders::settled(host.add(retakeRoute("sv", &host.window)));
     QCOMPARE(Loaders::screenName(page), QStringLiteral("mivo::BillingScreen"));
-    QCOMPARE(Loaders::arguments(page), (QStringList{"skillId=sk1", "skillName=Swedish"}));
+    const auto* billing = qobject_cast<const BillingScreen*>(page->screen());
+    QVERIFY(billing);
+    QCOMPARE(billing->skillId(), std::optional<QString>(QStringLiteral("sk1")));
+    QCOMPARE(billing->skillName(), std::optional<QString>(QStringLiteral("Swedish")));
     QVERIFY(host.fake.requestsTo("/api/v1/courses/sv/enrollments").isEmpty());
 }
 

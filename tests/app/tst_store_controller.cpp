@@ -601,6 +601,9 @@ void TestStoreController::resetOnceWhenTheLearnerLeaves() {
     store.fake.set("GET", cartPath, FakeReply::json(quoteOf({line("a")}, coupon("SPRING", true))));
     await(store.store->applyCoupon(QStringLiteral("spring")));
     store.store->setCouponProblem(QStringLiteral("p"));
+    // A paid order is taken in once per learner.
+    QVERIFY(store.store->settlePaidOrder(QStringLiteral("o1")));
+    QVERIFY(!store.store->settlePaidOrder(QStringLiteral("o1")));
 
     QSignalSpy changes(store.store.get(), &StoreController::changed);
     // The same learner's session changing notifies without a reset.
@@ -616,6 +619,7 @@ void TestStoreController::resetOnceWhenTheLearnerLeaves() {
     QCOMPARE(store.store->cartCount(), 0);
     QVERIFY(store.store->couponCode().isEmpty());
     QVERIFY(store.store->couponProblem().isEmpty());
+    QVERIFY(store.store->settlePaidOrder(QStringLiteral("o1")));
     reload.result();
     store.session->invalidate();
     store.session->_forget();

@@ -21,6 +21,7 @@
 #include "screens/badges/badge_detail.h"
 #include "screens/badges/badge_tile.h"
 #include "screens/badges_screen.h"
+#include "screens/billing_screen.h"
 #include "screens/course/course_hero.h"
 #include "screens/course/course_preview.h"
 #include "screens/course/course_section_card.h"
@@ -56,9 +57,12 @@
 #include "screens/section_exam_screen.h"
 #include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
+#include "screens/store_order_screen.h"
+#include "screens/store_orders_screen.h"
 #include "scripted_media.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "services/records/tutoring_overview.h"
 #include "settle.h"
 #include "ui/badge_reveal.h"
 #include "ui/bell_button.h"
@@ -77,6 +81,7 @@
 #include "ui/kit/mivo_select.h"
 #include "ui/kit/mivo_sheet_option.h"
 #include "ui/kit/mivo_text_field.h"
+#include "ui/kit/mivo_toast.h"
 #include "ui/kit/mivo_wheel.h"
 #include "ui/motion.h"
 
@@ -187,6 +192,7 @@ private slots:
     void homeLearnAndProgress();
     void libraryHighlights();
     void accountLanguageAboutAndDeletion();
+    void billingAndOrders();
 
 private:
     static void accountSteps(Journey& journey);
@@ -1094,6 +1100,80 @@ void TestJourney::homeLearnAndProgress() {
         QVERIFY(journey.waitFor([&] {
             return journey.root->navigator().pageNames().endsWith(QStringLiteral("badges"));
         }));
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+// The plans page: three extra tutor hours bought through the payment simulator and counted in
+// the learner's balance; then the store orders and the page of one of them.
+void TestJourney::billingAndOrders() {
+    {
+        Journey journey;
+        journey.completeLearner(QStringLiteral("09120000011"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000011")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        const AppStrings strings = AppStrings::of(journey.root);
+        const auto topIs = [&](const QString& key) {
+            return journey.waitFor(
+                [&] { return journey.root->navigator().pageNames().endsWith(key); });
+        };
+        const auto dialogButton = [&](const QString& label) -> MivoButton* {
+            for (MivoModalRoute* route : journey.window.findChildren<MivoModalRoute*>()) {
+                for (MivoButton* found : route->findChildren<MivoButton*>()) {
+                    if (!route->isClosing() && found->label() == label)
+                        return found;
+                }
+            }
+            return nullptr;
+        };
+        const int before = await(journey.api.tutoring()).balance().purchasedMinutes();
+
+        journey.root->routerDelegate().go(MivoLinks::plus());
+        BillingScreen* billing = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            billing = journey.window.findChild<BillingScreen*>();
+            return billing && !billing->loading() && billing->moreHours();
+        }));
+        journey.press(billing->moreHours());
+        QVERIFY(journey.waitFor([&] { return billing->hours() == 2 && billing->moreHours(); }));
+        journey.press(billing->moreHours());
+        QVERIFY(
+            journey.waitFor([&] { return billing->hours() == 3 && billing->button("payAmount"); }));
+        journey.press(billing->button("payAmount"));
+        MivoButton* pay = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            pay = dialogButton(strings.text(QStringLiteral("simulateSuccess")));
+            return pay != nullptr;
+        }));
+        journey.press(pay);
+        const QString added = strings.text(QStringLiteral("hoursAdded"), {{"n", 3}});
+        QVERIFY(journey.waitFor([&] {
+            for (const MivoToast* toast : journey.window.findChildren<MivoToast*>()) {
+                if (toast->message() == added)
+                    return !billing->busy();
+            }
+            return false;
+        }));
+        QCOMPARE(await(journey.api.tutoring()).balance().purchasedMinutes(), before + 180);
+
+        // The orders placed before: the latest first; its page.
+        journey.root->routerDelegate().go(MivoLinks::orders());
+        QVERIFY(topIs(QStringLiteral("store/orders")));
+        StoreOrdersScreen* orders = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            orders = journey.window.findChild<StoreOrdersScreen*>();
+            return orders && orders->cards().size() == 2;
+        }));
+        journey.press(orders->cards().at(1));
+        StoreOrderScreen* order = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            order = journey.window.findChild<StoreOrderScreen*>();
+            return order && order->order() && !order->loading();
+        }));
+        QVERIFY(order->order()->paid());
+        QCOMPARE(order->actions().first()->label(), strings.text(QStringLiteral("storeRead")));
         QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
     }
     // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.

@@ -54,6 +54,14 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     // The highlight colours' names: from the colour table (below).
     {QStringLiteral("src/screens/reader/highlight_editor.cpp"),
      QStringLiteral("highlightColorKey(name)")},
+    // The orders' status table, the order page's buttons and the billing page's buttons,
+    // notices and errors (their tables below).
+    {QStringLiteral("src/screens/store_orders_screen.cpp"), QStringLiteral("look.tagKey")},
+    {QStringLiteral("src/screens/store_order_screen.cpp"), QStringLiteral("look.titleKey")},
+    {QStringLiteral("src/screens/store_order_screen.cpp"), QStringLiteral("look.bodyKey")},
+    {QStringLiteral("src/screens/store_order_screen.cpp"), QStringLiteral("QLatin1String(key)")},
+    {QStringLiteral("src/screens/billing_screen.cpp"), QStringLiteral("_errorKey")},
+    {QStringLiteral("src/screens/billing_screen.cpp"), QStringLiteral("key")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -105,6 +113,18 @@ const QList<KeyTable> keyTables{
      QString::fromLatin1("(\"studySrc\\.\\w+\")"), 4},
     {QStringLiteral("src/screens/reader/highlight_editor.cpp"),
      QString::fromLatin1("\\nQString highlightColorKey\\(([\\s\\S]*?)\\n\\}"), 4},
+    // The orders' status table and the order page's buttons.
+    {QStringLiteral("src/screens/store_orders_screen.cpp"),
+     QString::fromLatin1("(QStringLiteral\\(\"order\\w+\"\\))"), 9},
+    {QStringLiteral("src/screens/store_order_screen.cpp"), QString::fromLatin1("add\\((\"\\w+\")"),
+     5},
+    // The billing page's buttons, notices and errors.
+    {QStringLiteral("src/screens/billing_screen.cpp"),
+     QString::fromLatin1("_button\\(([^;]*?\"\\))\\s*,"), 6},
+    {QStringLiteral("src/screens/billing_screen.cpp"),
+     QString::fromLatin1("notice\\((QStringLiteral\\(\"\\w+\"\\))"), 2},
+    {QStringLiteral("src/screens/billing_screen.cpp"),
+     QString::fromLatin1("_setErrorKey\\((QStringLiteral\\(\"\\w+\"\\))"), 1},
     // The greetings of the learn tab by the hour.
     {QStringLiteral("src/screens/home/home_greeting.cpp"),
      QString::fromLatin1("return\\s+(QStringLiteral\\(\"greeting\\w+\"\\));"), 4},

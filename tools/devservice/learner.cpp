@@ -35,6 +35,12 @@ Learner::Learner(const SeedData& seed, const QString& phone)
     }
     for (const QJsonValue& id : start.value("cart").toArray())
         cart.append(id.toString());
+    // Store orders placed before, oldest first, each with an id of this learner's.
+    for (const QJsonValue& value : start.value("store_orders").toArray()) {
+        QJsonObject order = value.toObject();
+        order.insert("id", nextId(QStringLiteral("order")));
+        storeOrders.append(order);
+    }
 
     tutoring = seed.tutoring();
     tutorSlots = tutoring.take("slots").toArray();

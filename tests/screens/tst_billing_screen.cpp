@@ -1,0 +1,442 @@
+#include "app/mivo_links.h"
+#include "app/mivo_screen.h"
+#include "await.h"
+#include "fake_service.h"
+#include "l10n/app_strings.h"
+#include "language_tables.h"
+#include "screen_fixture.h"
+#include "screens/billing_screen.h"
+#include "settle.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_modal_route.h"
+#include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_toast.h"
+#include "ui/kit/mivo_toggle.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace mivo;
+using namespace mivo::test;
+
+namespace {
+
+const QByteArray pricesPath = "/api/v1/billing/prices";
+const QByteArray subscriptionPath = "/api/v1/me/subscription";
+const QByteArray ordersPath = "/api/v1/me/billing/orders";
+
+QJsonObject price(const QString& code, qint64 toman, int bps = 0, bool active = true,
+                  bool checkout = true) {
+    return QJsonObject{{"product_code", code},
+                       {"title", "Title of " + code},
+                       {"amount_rial", toman * 10},
+                       {"amount_toman", toman},
+                       {"active", active},
+                       {"checkout_available", checkout},
+                       {"automatic_discount_bps", bps},
+                       {"automatic_amount_toman", toman - toman * bps / 10000}};
+}
+
+const QJsonArray everyPrice{price("mivo_plus_monthly", 149000, 1000),
+                            price("tutoring_monthly", 390000, 500),
+                            price("tutor_extra_hour", 120000), price("placement_retake", 49000)};
+
+QJsonObject subscription(const QString& id, bool access, const QJsonObject& extra = {}) {
+    QJsonObject json{{"id", id},
+                     {"status", "active"},
+                     {"access", access},
+                     {"current_period_end", "2026-12-30T10:00:00Z"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        json.insert(it.key(), it.value());
+    return json;
+}
+
+FakeReply failure() {
+    return FakeReply::json(QJsonObject{{"code", "server_error"}}, 500);
+}
+
+struct ApiAccess : CoreApi {
+    static void signIn(CoreApi& api) {
+        await((api.*(&ApiAccess::_saveTokens))(
+            QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}}));
+    }
+};
+
+// The billing page over canned holders and a fake service holding prices and both plans.
+struct BillingPage {
+    FakeService fake;
+    ScreenFixture fixture;
+    BillingScreen* screen = nullptr;
+    // What the service answers for each plan, by the plan's name.
+    QHash<QString, FakeReply> plans;
+
+    BillingPage()
+        : fixture(CannedState{.service = fake.baseUrl()}) {
+        ApiAccess::signIn(fixture.api);
+        fixture.setDirection(Qt::LeftToRight);
+        fake.set("GET", pricesPath, FakeReply::json(QJsonObject{{"items", everyPrice}}));
+        plans.insert("mivo_plus", FakeReply::json(subscription("sub-plus", false)));
+        plans.insert("tutoring", FakeReply::json(subscription("sub-tutoring", true)));
+        fake.on("GET", subscriptionPath, [this](const FakeRequest& request) {
+            const QString plan = QString::fromUtf8(request.query()).section('=', 1);
+            return plans.value(plan, failure());
+        });
+        fake.set("POST", ordersPath,
+                 FakeReply::json(QJsonObject{{"id", "bo-1"}, {"amount_toman", 360000}}, 201));
+        fake.set("POST", ordersPath + "/bo-1/simulate",
+                 FakeReply::json(QJsonObject{{"id", "bo-1"}, {"status", "paid"}}));
+    }
+    ~BillingPage() { settleLoads(); }
+
+    void open(std::optional<QString> skillId = {}, std::optional<QString> skillName = {}) {
+        fixture.router->go(MivoLinks::plus());
+        if (skillId)
+            fixture.router->go(MivoLinks::retake("sv-fa"));
+        screen = fixture.make<BillingScreen>(skillId, skillName);
+        fixture.show(QSize(1280, 800));
+        settleLoads();
+    }
+    void settleLoads() {
+        settle([this] { return noOutstandingReply(fixture.api); }, "the page's requests");
+    }
+    QString text(const char* key, const AppStrings::Values& values = {}) const {
+        return english().text(QLatin1String(key), values);
+    }
+    QStringList toasts() const {
+        QStringList messages;
+        for (const MivoToast* toast : fixture.window.findChildren<MivoToast*>())
+            messages << toast->message();
+        return messages;
+    }
+    MivoModalRoute* openRoute() const {
+        for (MivoModalRoute* route : fixture.window.findChildren<MivoModalRoute*>()) {
+            if (!route->isClosing())
+                return route;
+        }
+        return nullptr;
+    }
+    // Presses the open dialog's button with the label.
+    void answer(const char* key) {
+        settle([this] { return openRoute() != nullptr; }, "the dialog");
+        for (MivoButton* button : openRoute()->findChildren<MivoButton*>()) {
+            if (button->label() == text(key)) {
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                return;
+            }
+        }
+        QFAIL(qPrintable("no dialog button " + text(key)));
+    }
+    QList<FakeRequest> orders() const { return fake.requestsTo(ordersPath); }
+};
+
+void press(MivoPressable* pressable) {
+    QVERIFY(pressable);
+    QVERIFY(pressable->isEnabled());
+    QTest::mouseClick(pressable, Qt::LeftButton, {}, pressable->rect().center());
+}
+
+} // namespace
+
+class TestBillingScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadStoresNothingUnlessEveryRequestSucceeds_data();
+    void loadStoresNothingUnlessEveryRequestSucceeds();
+    void cardsFollowPricesAndPlans();
+    void everyPressIsANewOrderWithANewKey();
+    void aSecondPressWhileBusyCreatesNothing();
+    void paidOrderToasts_data();
+    void paidOrderToasts();
+    void hoursStepperStaysWithinItsBounds();
+    void automaticFlagChangesEveryPlanAmount();
+    void cancelAsksFirstAndResumeDoesNot();
+    void statusLines_data();
+    void statusLines();
+    void amountAndDateTexts();
+};
+
+void TestBillingScreen::loadStoresNothingUnlessEveryRequestSucceeds_data() {
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("prices") << "prices";
+    QTest::newRow("plus") << "mivo_plus";
+    QTest::newRow("tutoring") << "tutoring";
+}
+
+void TestBillingScreen::loadStoresNothingUnlessEveryRequestSucceeds() {
+    QFETCH(QString, failing);
+    BillingPage page;
+    if (failing == u"prices")
+        page.fake.set("GET", pricesPath, failure());
+    else
+        page.plans.insert(failing, failure());
+    page.open();
+    QVERIFY(!page.screen->loading());
+    QVERIFY(page.screen->prices().isEmpty());
+    QVERIFY(!page.screen->plus());
+    QVERIFY(!page.screen->tutoring());
+    QVERIFY(page.screen->errorNotice());
+    QVERIFY(page.screen->texts().contains(page.text("plusPriceMissing")));
+    QVERIFY(page.screen->buttons().isEmpty());
+}
+
+void TestBillingScreen::cardsFollowPricesAndPlans() {
+    BillingPage page;
+    page.open();
+    const QStringList texts = page.screen->texts();
+    // Plus without access: its plan card; tutoring with access: its status card and the hours.
+    QVERIFY(texts.contains(page.text("mivoPlusDescription")));
+    QVERIFY(texts.contains(page.text("tutoringActive")));
+    QVERIFY(texts.contains(page.text("extraHourTitle")));
+    QVERIFY(texts.contains(page.text("needAnotherTest")));
+    QVERIFY(texts.contains(page.text("amountsToman")));
+    QVERIFY(page.screen->button("continueCheckout"));
+    QVERIFY(page.screen->button("cancelRenewal"));
+    // 1000 bps on plus: one tile, 10 percent.
+    QCOMPARE(page.screen->toggles().size(), 1);
+    QVERIFY(texts.contains(page.text("automaticWithdrawalPercent", {{"percent", 10}})));
+    QVERIFY(!page.screen->errorNotice());
+}
+
+void TestBillingScreen::everyPressIsANewOrderWithANewKey() {
+    BillingPage page;
+    page.fake.set("POST", ordersPath + "/bo-1/simulate",
+                  FakeReply::json(QJsonObject{{"id", "bo-1"}, {"status", "failed"}}));
+    page.open();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        press(page.screen->button("continueCheckout"));
+        page.answer("simulateFailure");
+        page.settleLoads();
+        settle([&] { return !page.screen->busy(); }, "the purchase's end");
+        QCOMPARE(page.screen->errorText(), page.text("simulatedPaymentFailed"));
+    }
+    const QList<FakeRequest> orders = page.orders();
+    QCOMPARE(orders.size(), 2);
+    const QRegularExpression shape(QStringLiteral("^mivo-\\d+-[0-9a-f]+$"));
+    const QByteArray first = orders.at(0).header("Idempotency-Key");
+    const QByteArray second = orders.at(1).header("Idempotency-Key");
+    QVERIFY2(shape.match(QString::fromLatin1(first)).hasMatch(), first.constData());
+    QVERIFY2(shape.match(QString::fromLatin1(second)).hasMatch(), second.constData());
+    QVERIFY(first != second);
+    const QJsonObject body = QJsonDocument::fromJson(orders.at(0).body).object();
+    QCOMPARE(body.value("product_code").toString(), QStringLiteral("mivo_plus_monthly"));
+    QCOMPARE(body.value("payment_mode").toString(), QStringLiteral("manual"));
+    QVERIFY(!body.contains("quantity"));
+    QVERIFY(!body.contains("skill_id"));
+}
+
+void TestBillingScreen::aSecondPressWhileBusyCreatesNothing() {
+    BillingPage page;
+    page.fake.set("POST", ordersPath,
+                  FakeReply::json(QJsonObject{{"id", "bo-1"}, {"amount_toman", 1}}, 201).parked());
+    page.open();
+    MivoButton* buy = page.screen->button("continueCheckout");
+    const std::optional<BillingPrice> plus = page.screen->_price("mivo_plus_monthly");
+    QVERIFY(plus);
+    press(buy);
+    QVERIFY(page.screen->busy());
+    [[maybe_unused]] QCoro::Task<> again = page.screen->_buy(*plus);
+    settle([&] { return page.fake.heldCount() == 1; }, "the order request");
+    QCOMPARE(page.orders().size(), 1);
+    page.fake.set("POST", ordersPath,
+                  FakeReply::json(QJsonObject{{"id", "bo-1"}, {"amount_toman", 1}}, 201));
+    page.fake.releaseHeld();
+    page.answer("simulateSuccess");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the purchase's end");
+    QCOMPARE(page.orders().size(), 1);
+}
+
+void TestBillingScreen::paidOrderToasts_data() {
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<bool>("retake");
+    QTest::addColumn<QString>("toast");
+    const AppStrings& en = english();
+    QTest::newRow("plus, new") << "mivo_plus_monthly" << false << 0 << false
+                               << en.text("plusActive");
+    QTest::newRow("plus, renewed")
+        << "mivo_plus_monthly" << true << 0 << false << en.text("plusRenewed");
+    QTest::newRow("tutoring, new")
+        << "tutoring_monthly" << false << 0 << false << en.text("tutoringStarted");
+    QTest::newRow("tutoring, renewed")
+        << "tutoring_monthly" << true << 0 << false << en.text("tutoringRenewed");
+    QTest::newRow("hours") << "tutor_extra_hour" << true << 3 << false
+                           << en.text("hoursAdded", {{"n", 3}});
+    QTest::newRow("retake") << "placement_retake" << false << 0 << true
+                            << en.text("retakeReady", {{"skill", "Swedish"}});
+}
+
+void TestBillingScreen::paidOrderToasts() {
+    QFETCH(QString, product);
+    QFETCH(bool, held);
+    QFETCH(int, quantity);
+    QFETCH(bool, retake);
+    QFETCH(QString, toast);
+    BillingPage page;
+    const QString plan = product.startsWith(u"tutor") ? "tutoring" : "mivo_plus";
+    page.plans.insert(plan, FakeReply::json(subscription("sub-" + plan, held)));
+    const int revision = page.fixture.session->revision();
+    if (retake)
+        page.open(QStringLiteral("skill-sv"), QStringLiteral("Swedish"));
+    else
+        page.open();
+    const std::optional<BillingPrice> price = page.screen->_price(product);
+    QVERIFY(price);
+    [[maybe_unused]] QCoro::Task<> buying = page.screen->_buy(*price, quantity);
+    page.answer("simulateSuccess");
+    page.settleLoads();
+    settle([&] { return page.toasts().contains(toast); }, "the toast");
+    QCOMPARE(page.fixture.session->revision(), revision + 1);
+    const QJsonObject body = QJsonDocument::fromJson(page.orders().first().body).object();
+    QCOMPARE(body.value("quantity").toInt(), quantity);
+    QCOMPARE(body.value("skill_id").toString(), retake ? QStringLiteral("skill-sv") : QString());
+    // The retake page goes back where it came from; the plans page stays.
+    QCOMPARE(page.fixture.uri(), MivoLinks::plus());
+    QVERIFY(!page.screen->errorNotice());
+}
+
+void TestBillingScreen::hoursStepperStaysWithinItsBounds() {
+    BillingPage page;
+    page.open();
+    QVERIFY(!page.screen->fewerHours()->isEnabled());
+    for (int i = 1; i < 25; ++i) {
+        if (page.screen->moreHours()->isEnabled())
+            press(page.screen->moreHours());
+    }
+    QCOMPARE(page.screen->hours(), 20);
+    QVERIFY(!page.screen->moreHours()->isEnabled());
+    QCOMPARE(page.screen->button("payAmount")->label(),
+             page.text("payAmount", {{"amount", "2,400,000"}}));
+    press(page.screen->fewerHours());
+    QCOMPARE(page.screen->hours(), 19);
+
+    press(page.screen->button("payAmount"));
+    page.answer("simulateSuccess");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the purchase's end");
+    const QJsonObject body = QJsonDocument::fromJson(page.orders().first().body).object();
+    QCOMPARE(body.value("quantity").toInt(), 19);
+    QCOMPARE(body.value("payment_mode").toString(), QStringLiteral("manual"));
+    // The count is kept after the purchase.
+    QCOMPARE(page.screen->hours(), 19);
+}
+
+void TestBillingScreen::automaticFlagChangesEveryPlanAmount() {
+    BillingPage page;
+    page.plans.insert("tutoring", FakeReply::json(subscription("sub-tutoring", false)));
+    page.open();
+    QCOMPARE(page.screen->toggles().size(), 2);
+    QVERIFY(page.screen->texts().contains("149,000"));
+    press(page.screen->toggles().first());
+    settle(
+        [&] {
+            return page.screen->toggles().size() == 2 && page.screen->toggles().last()->value();
+        },
+        "every tile on");
+    QVERIFY(page.screen->automatic());
+    QVERIFY(page.screen->texts().contains("134,100"));
+    QVERIFY(page.screen->texts().contains("370,500"));
+
+    press(page.screen->buttons().first());
+    page.answer("simulateSuccess");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the purchase's end");
+    const QJsonObject body = QJsonDocument::fromJson(page.orders().first().body).object();
+    QCOMPARE(body.value("payment_mode").toString(), QStringLiteral("automatic"));
+}
+
+void TestBillingScreen::cancelAsksFirstAndResumeDoesNot() {
+    BillingPage page;
+    page.fake.set("POST", "/api/v1/me/subscriptions/sub-tutoring/cancel",
+                  FakeReply::json(subscription("sub-tutoring", true,
+                                               QJsonObject{{"cancel_at_period_end", true}})));
+    page.fake.set("POST", "/api/v1/me/subscriptions/sub-tutoring/resume",
+                  FakeReply::json(subscription("sub-tutoring", true)));
+    page.open();
+
+    press(page.screen->button("cancelRenewal"));
+    page.answer("keepSubscription");
+    page.settleLoads();
+    QVERIFY(page.fake.requestsTo("/api/v1/me/subscriptions/sub-tutoring/cancel").isEmpty());
+
+    press(page.screen->button("cancelRenewal"));
+    page.answer("cancelRenewal");
+    settle([&] { return page.screen->button("resumeRenewal") != nullptr; }, "the resume button");
+    QVERIFY(page.screen->tutoring()->cancelAtPeriodEnd());
+    QVERIFY(page.screen->texts().contains(page.text("renewalOff")));
+    QVERIFY(page.toasts().isEmpty());
+
+    press(page.screen->button("resumeRenewal"));
+    settle([&] { return page.screen->button("cancelRenewal") != nullptr; }, "the cancel button");
+    QVERIFY(page.toasts().contains(page.text("renewalResumed")));
+    QVERIFY(!page.openRoute());
+}
+
+void TestBillingScreen::statusLines_data() {
+    QTest::addColumn<QJsonObject>("flags");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("dateField");
+    QTest::newRow("cancelled") << QJsonObject{{"cancel_at_period_end", true},
+                                              {"automatic_renewal", true}}
+                               << "paidThroughCancelled"
+                               << "current_period_end";
+    QTest::newRow("automatic") << QJsonObject{{"automatic_renewal", true}, {"renewal_open", true}}
+                               << "renewsAutomaticallyOn"
+                               << "current_period_end";
+    QTest::newRow("open") << QJsonObject{{"renewal_open", true}} << "renewalOpenFrom"
+                          << "current_period_end";
+    QTest::newRow("active") << QJsonObject{} << "activeThrough"
+                            << "current_period_end";
+    QTest::newRow("past due, automatic") << QJsonObject{{"status", "past_due"},
+                                                        {"automatic_renewal", true},
+                                                        {"next_attempt_at", "2026-12-05T10:00:00Z"}}
+                                         << "pastDueAutomatic"
+                                         << "next_attempt_at";
+    QTest::newRow("past due, automatic without an attempt")
+        << QJsonObject{{"status", "past_due"},
+                       {"automatic_renewal", true},
+                       {"access_until", "2027-01-04T10:00:00Z"}}
+        << "pastDueManual"
+        << "access_until";
+}
+
+void TestBillingScreen::statusLines() {
+    QFETCH(QJsonObject, flags);
+    QFETCH(QString, key);
+    QFETCH(QString, dateField);
+    BillingPage page;
+    page.open();
+    const QJsonObject json = subscription("s", true, flags);
+    const std::optional<QDateTime> date =
+        QDateTime::fromString(json.value(dateField).toString(), Qt::ISODate);
+    const AppStrings& en = english();
+    const QString expected =
+        key == u"pastDueManual"
+            ? en.text(key,
+                      {{"end", billingDateText(en, QDateTime::fromString(
+                                                       json.value("current_period_end").toString(),
+                                                       Qt::ISODate))},
+                       {"date", billingDateText(en, date)}})
+            : en.text(key, {{"date", billingDateText(en, date)}});
+    QCOMPARE(page.screen->_statusLine(LearnerSubscription::fromJson(json)), expected);
+}
+
+void TestBillingScreen::amountAndDateTexts() {
+    QCOMPARE(billingAmountText(english(), 1200000), QStringLiteral("1,200,000"));
+    QCOMPARE(billingAmountText(persian(), 1200000), QString::fromUtf8("۱٬۲۰۰٬۰۰۰"));
+    QCOMPARE(billingDateText(english(), std::nullopt), english().text("endOfPaidPeriod"));
+    QCOMPARE(billingDateText(english(), QDateTime(QDate(2026, 3, 4), QTime(12, 0))),
+             QStringLiteral("2026-03-04"));
+    QCOMPARE(billingDateText(persian(), QDateTime(QDate(2024, 3, 20), QTime(12, 0))),
+             QString::fromUtf8("۱ فروردین ۱۴۰۳"));
+}
+
+QTEST_MAIN(TestBillingScreen)
+#include "tst_billing_screen.moc"
