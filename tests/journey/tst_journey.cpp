@@ -11,6 +11,7 @@
 #include "app/mivo_screen.h"
 #include "app/mivo_side_bar.h"
 #include "app/mivo_side_bar_entry.h"
+#include "app/store_controller.h"
 #include "await.h"
 #include "data/demo_lesson.h"
 #include "dev_service.h"
@@ -57,6 +58,8 @@
 #include "screens/section_exam_screen.h"
 #include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
+#include "screens/store_book_screen.h"
+#include "screens/store_cart_screen.h"
 #include "screens/store_order_screen.h"
 #include "screens/store_orders_screen.h"
 #include "scripted_media.h"
@@ -71,6 +74,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_choice_sheet.h"
 #include "ui/kit/mivo_date_picker.h"
+#include "ui/kit/mivo_dialog_body.h"
 #include "ui/kit/mivo_field_box.h"
 #include "ui/kit/mivo_filter_chip.h"
 #include "ui/kit/mivo_line_editor.h"
@@ -193,6 +197,7 @@ private slots:
     void libraryHighlights();
     void accountLanguageAboutAndDeletion();
     void billingAndOrders();
+    void storeBookCartAndCheckout();
 
 private:
     static void accountSteps(Journey& journey);
@@ -1177,6 +1182,120 @@ void TestJourney::billingAndOrders() {
         QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
     }
     // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+// The store: two books into the cart from their pages, a refused and an accepted coupon,
+// payment through the simulator to the order page, then a free book claimed.
+void TestJourney::storeBookCartAndCheckout() {
+    {
+        Journey journey;
+        journey.completeLearner(QStringLiteral("09120000011"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000011")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        StoreController& store = journey.root->store();
+        const auto topIs = [&](const QString& key) {
+            return journey.waitFor(
+                [&] { return journey.root->navigator().pageNames().endsWith(key); });
+        };
+        const auto bookPage = [&]() -> StoreBookScreen* {
+            for (StoreBookScreen* page : journey.window.findChildren<StoreBookScreen*>()) {
+                if (page->isVisible() && page->book())
+                    return page;
+            }
+            return nullptr;
+        };
+        const auto cart = [&] { return journey.window.findChild<StoreCartScreen*>(); };
+        const auto button = [&](const QString& label) -> MivoButton* {
+            StoreBookScreen* page = bookPage();
+            for (MivoButton* found : page ? page->actionButtons() : QList<MivoButton*>()) {
+                if (found->label() == label)
+                    return found;
+            }
+            return nullptr;
+        };
+        const auto openBook = [&](const QString& slug, const QString& id) {
+            journey.root->routerDelegate().go(MivoLinks::storeBook(slug));
+            return topIs(QStringLiteral("store/book/") + slug) &&
+                   journey.waitFor([&] { return bookPage() && bookPage()->book()->id() == id; });
+        };
+
+        // The seeded cart holds one book: emptied first on the cart page.
+        journey.root->routerDelegate().go(MivoLinks::cart());
+        QVERIFY(topIs(QStringLiteral("store/cart")));
+        QVERIFY(journey.waitFor([&] { return cart() && cart()->removeButtons().size() == 1; }));
+        journey.press(cart()->removeButtons().first());
+        QVERIFY(journey.waitFor([&] { return cart()->emptyCard() != nullptr; }));
+
+        // Two books added from their pages.
+        QVERIFY(openBook(QStringLiteral("svenska-i-vardagen"), QStringLiteral("bk-vardag")));
+        const AppStrings strings = AppStrings::of(bookPage());
+        const QString addToCart = strings.text(QStringLiteral("storeAddToCart"));
+        QVERIFY(journey.waitFor([&] { return button(addToCart) != nullptr; }));
+        journey.press(button(addToCart));
+        QVERIFY(journey.waitFor([&] { return store.inCart(QStringLiteral("bk-vardag")); }));
+        QVERIFY(openBook(QStringLiteral("fika-be-suedi"), QStringLiteral("bk-fika")));
+        QVERIFY(journey.waitFor([&] { return button(addToCart) != nullptr; }));
+        journey.press(button(addToCart));
+        QVERIFY(journey.waitFor([&] { return store.inCart(QStringLiteral("bk-fika")); }));
+        QVERIFY(journey.waitFor(
+            [&] { return button(strings.text(QStringLiteral("storeViewCart"))) != nullptr; }));
+
+        // The cart: a coupon refused with its reason, then one applied.
+        journey.press(button(strings.text(QStringLiteral("storeViewCart"))));
+        QVERIFY(topIs(QStringLiteral("store/cart")));
+        QVERIFY(journey.waitFor([&] { return cart() && cart()->lines().size() == 2; }));
+        journey.type(cart()->couponField()->editor(), QStringLiteral("NOWRUZ"));
+        journey.press(cart()->applyButton());
+        QVERIFY(journey.waitFor([&] { return store.couponProblem() == u"coupon_expired"; }));
+        QVERIFY(journey.waitFor([&] {
+            const QList<DirectedText*> texts = cart()->couponField()->findChildren<DirectedText*>();
+            return std::any_of(texts.begin(), texts.end(), [&](const DirectedText* text) {
+                return text->text() == strings.text(QStringLiteral("couponExpired"));
+            });
+        }));
+        journey.type(cart()->couponField()->editor(), QStringLiteral("WELCOME10"));
+        journey.press(cart()->applyButton());
+        QVERIFY(journey.waitFor([&] { return cart()->removeCouponLink() != nullptr; }));
+        QCOMPARE(store.quote().discount(), 20850); // 10 % of 73,500 and 135,000
+
+        // Paid through the simulator: the order page replaces the cart.
+        journey.press(cart()->payButton());
+        MivoButton* succeed = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            for (MivoDialogBody* dialog : journey.window.findChildren<MivoDialogBody*>()) {
+                for (MivoButton* found : dialog->findChildren<MivoButton*>()) {
+                    if (found->label() == strings.text(QStringLiteral("simulateSuccess")))
+                        succeed = found;
+                }
+            }
+            return succeed != nullptr;
+        }));
+        journey.press(succeed);
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->routerDelegate().currentUri().path().startsWith(
+                QStringLiteral("/store/orders/"));
+        }));
+        QVERIFY(!journey.root->navigator().pageNames().contains(QStringLiteral("store/cart")));
+
+        // The bought book is owned: its page offers reading.
+        QVERIFY(openBook(QStringLiteral("fika-be-suedi"), QStringLiteral("bk-fika")));
+        QVERIFY(journey.waitFor([&] { return store.owns(QStringLiteral("bk-fika")); }));
+        QVERIFY(journey.waitFor(
+            [&] { return button(strings.text(QStringLiteral("storeRead"))) != nullptr; }));
+
+        // A free book is claimed.
+        QVERIFY(
+            openBook(QStringLiteral("vazhe-haye-porkarbord-suedi"), QStringLiteral("bk-ordlista")));
+        const QString claim = strings.text(QStringLiteral("storeClaim"));
+        QVERIFY(journey.waitFor([&] { return button(claim) != nullptr; }));
+        journey.press(button(claim));
+        QVERIFY(journey.waitFor([&] { return store.owns(QStringLiteral("bk-ordlista")); }));
+        QVERIFY(journey.waitFor(
+            [&] { return button(strings.text(QStringLiteral("storeRead"))) != nullptr; }));
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    }
+    // A badge celebration that went with the window ends its task from the event loop.
     QCoreApplication::processEvents();
 }
 

@@ -288,9 +288,9 @@ void TestDevService::catalogueQueries_data() {
         << "on_sale=1&sort=biggest_discount" << QStringList{"bk-vardag", "bk-resguide"};
     QTest::newRow("cheapest first")
         << "sort=price_asc"
-        << QStringList{"bk-ordlista", "bk-vardag", "bk-sma-berattelser", "bk-resguide"};
+        << QStringList{"bk-ordlista", "bk-vardag", "bk-sma-berattelser", "bk-resguide", "bk-fika"};
     QTest::newRow("second page") << "sort=newest&page=2&page_size=3"
-                                 << QStringList{"bk-sma-berattelser"};
+                                 << QStringList{"bk-sma-berattelser", "bk-fika"};
 }
 
 void TestDevService::catalogueQueries() {

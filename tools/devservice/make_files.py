@@ -322,6 +322,15 @@ def books():
             "Klockan tio läser hon en bok på svenska. Hon förstår nästan allt. – I morgon blir "
             "en bra dag, tänker hon och släcker lampan."]),
     ])
+    make_pdf(BOOKS / "bk-fika.pdf", "Fika på svenska", "Lena Berg", [
+        ("کافه", "På kaféet", [
+            "Anna och Reza sitter på ett kafé i Göteborg. Anna tar en kaffe och Reza tar en "
+            "kopp te med mjölk.",
+            "– Vad vill du äta? frågar Anna. – En kanelbulle, tack, svarar Reza."]),
+        ("گفت‌وگو", "Ett samtal", [
+            "De pratar om vädret, om jobbet och om helgen. Reza berättar om sin familj i Shiraz.",
+            "– Nästa gång fikar vi hos mig, säger Anna. – Gärna! svarar Reza."]),
+    ])
     make_epub(BOOKS / "bk-resguide.epub", "urn:mivo:book:bk-resguide", "راهنمای سفر به سوئد",
               "مریم احمدی", [
         ("پیش از سفر", paragraphs(

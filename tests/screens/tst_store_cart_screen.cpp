@@ -1,0 +1,510 @@
+#include "app/mivo_links.h"
+#include "app/mivo_screen.h"
+#include "await.h"
+#include "fake_service.h"
+#include "l10n/app_strings.h"
+#include "language_tables.h"
+#include "screen_fixture.h"
+#include "screens/store_cart_screen.h"
+#include "services/core_api_exception.h"
+#include "services/updates/platform/browser_launcher.h"
+#include "settle.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_text_field.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace mivo;
+using namespace mivo::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray cartPath = "/api/v1/me/cart";
+const QByteArray ordersPath = "/api/v1/me/store/orders";
+const QByteArray simulatePath = "/api/v1/me/store/orders/o1/simulate";
+
+QJsonObject money(qint64 toman) {
+    return QJsonObject{{"toman", toman}};
+}
+
+QJsonObject book(const QString& id, qint64 price = 50000) {
+    return QJsonObject{{"id", id},
+                       {"slug", id},
+                       {"title", u"Book "_s + id},
+                       {"author", "Anna Lind"},
+                       {"price", money(price)},
+                       {"list_price", money(price)}};
+}
+
+// A quote of the lines (book id, excluded reason) with the amounts given.
+struct Quote {
+    QList<std::pair<QString, QString>> lines{{u"b1"_s, QString()}};
+    qint64 listTotal = 50000;
+    qint64 saleSavings = 0;
+    qint64 discount = 0;
+    qint64 total = 50000;
+    bool checkout = true;
+    QJsonObject coupon{};
+    QString ruleEn{};
+
+    QJsonObject json() const {
+        QJsonArray items;
+        for (const auto& [id, excluded] : lines)
+            items.append(QJsonObject{{"book", book(id)}, {"excluded", excluded}});
+        QJsonObject quote{{"items", items},
+                          {"list_total", money(listTotal)},
+                          {"sale_savings", money(saleSavings)},
+                          {"discount", money(discount)},
+                          {"total", money(total)},
+                          {"checkout_available", checkout}};
+        if (!coupon.isEmpty())
+            quote.insert("coupon", coupon);
+        if (!ruleEn.isEmpty())
+            quote.insert("rule", QJsonObject{{"name_en", ruleEn}, {"name_fa", ruleEn}});
+        return quote;
+    }
+};
+
+QJsonObject order(const QString& status, bool simulator = false, const QString& checkoutUrl = {}) {
+    return QJsonObject{{"id", "o1"},
+                       {"status", status},
+                       {"total", money(50000)},
+                       {"items", QJsonArray{}},
+                       {"simulator_enabled", simulator},
+                       {"checkout_url", checkoutUrl}};
+}
+
+struct ApiAccess : CoreApi {
+    static void signIn(CoreApi& api) {
+        await((api.*(&ApiAccess::_saveTokens))(
+            QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}}));
+    }
+};
+
+class RecordingLauncher : public BrowserLauncher {
+public:
+    bool open(const QUrl& address) override {
+        opened << address.toString();
+        return true;
+    }
+    QStringList opened;
+};
+
+// The cart page over canned holders and a fake service, in English.
+struct CartPage {
+    FakeService fake;
+    ScreenFixture fixture;
+    StoreCartScreen* screen = nullptr;
+    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+
+    explicit CartPage(const Quote& quote = Quote(), QSize size = QSize(1280, 800))
+        : fixture(CannedState{.service = fake.baseUrl()}) {
+        fake.setRequestLog(true);
+        fake.set("GET", cartPath, FakeReply::json(quote.json()));
+        ApiAccess::signIn(fixture.api);
+        fixture.setDirection(Qt::LeftToRight);
+        fixture.router->go(MivoLinks::cart());
+        screen = fixture.make<StoreCartScreen>();
+        screen->setBrowserLauncher(launcher);
+        fixture.show(size);
+        settleLoads();
+    }
+
+    ~CartPage() { settleLoads(); }
+
+    void settleLoads() {
+        settle([this] { return noOutstandingReply(fixture.api); }, "the page's requests");
+    }
+    QString text(const char* key, const AppStrings::Values& values = {}) const {
+        return english().text(QLatin1String(key), values);
+    }
+    qsizetype cartLoads() const { return fake.requestsTo(cartPath).size(); }
+
+    MivoDialogBody* dialog() const { return fixture.window.findChild<MivoDialogBody*>(); }
+    MivoButton* dialogButton(const QString& label) const {
+        for (MivoButton* button : dialog()->findChildren<MivoButton*>()) {
+            if (button->label() == label)
+                return button;
+        }
+        return nullptr;
+    }
+};
+
+void press(MivoPressable* pressable) {
+    QVERIFY(pressable);
+    QVERIFY(pressable->isVisible());
+    QVERIFY(pressable->isEnabled());
+    QTest::mouseClick(pressable, Qt::LeftButton, {}, pressable->rect().center());
+}
+
+} // namespace
+
+class TestStoreCartScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void couponMessages_data();
+    void couponMessages();
+    void payOutcomes_data();
+    void payOutcomes();
+    void payFailures_data();
+    void payFailures();
+    void twoQuickPressesOrderOnce();
+    void leavingDuringCheckoutChangesNothing();
+    void summaryAndPayButton_data();
+    void summaryAndPayButton();
+    void couponRefusedThenApplied();
+    void summaryBesideOrUnderTheLines_data();
+    void summaryBesideOrUnderTheLines();
+    void emptyAndFailedCarts();
+};
+
+void TestStoreCartScreen::couponMessages_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("inactive") << "coupon_inactive"
+                              << "couponInactive";
+    QTest::newRow("not started") << "coupon_not_started"
+                                 << "couponNotStarted";
+    QTest::newRow("expired") << "coupon_expired"
+                             << "couponExpired";
+    QTest::newRow("exhausted") << "coupon_exhausted"
+                               << "couponExhausted";
+    QTest::newRow("already used") << "coupon_already_used"
+                                  << "couponAlreadyUsed";
+    QTest::newRow("minimum") << "coupon_min_subtotal"
+                             << "couponMinSubtotal";
+    QTest::newRow("not applicable") << "coupon_not_applicable"
+                                    << "couponNotApplicable";
+    QTest::newRow("network") << "network"
+                             << "storeActionFailed";
+    QTest::newRow("unknown code") << "coupon_not_found"
+                                  << "couponUnknown";
+    QTest::newRow("case counts") << "COUPON_EXPIRED"
+                                 << "couponUnknown";
+    QTest::newRow("empty") << ""
+                           << "couponUnknown";
+}
+
+void TestStoreCartScreen::couponMessages() {
+    QFETCH(QString, code);
+    QFETCH(QString, key);
+    for (const AppStrings* strings : {&english(), &persian()}) {
+        QCOMPARE(StoreCartScreen::_couponMessage(*strings, code), strings->text(key));
+        QVERIFY(strings->text(key) != key); // translated in both languages
+    }
+}
+
+void TestStoreCartScreen::payOutcomes_data() {
+    QTest::addColumn<QJsonObject>("ordered");
+    // The button pressed in the simulator's dialog; empty: no dialog expected.
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("settledStatus");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("purchased");
+    QTest::newRow("paid at once") << order(u"paid"_s) << QString() << QString() << QStringList()
+                                  << true;
+    QTest::newRow("simulated success")
+        << order(u"pending"_s, true) << u"simulateSuccess"_s << u"paid"_s << QStringList() << true;
+    QTest::newRow("simulated failure") << order(u"pending"_s, true) << u"simulateFailure"_s
+                                       << u"failed"_s << QStringList() << false;
+    QTest::newRow("external checkout page")
+        << order(u"pending"_s, false, u"https://pay.example/c/1"_s) << QString() << QString()
+        << QStringList{u"https://pay.example/c/1"_s} << false;
+    QTest::newRow("checkout page with a capital scheme")
+        << order(u"pending"_s, false, u"HTTPS://pay.example/c/1"_s) << QString() << QString()
+        << QStringList() << false;
+    QTest::newRow("checkout page with another scheme")
+        << order(u"pending"_s, false, u"file:///etc/passwd"_s) << QString() << QString()
+        << QStringList() << false;
+    QTest::newRow("no checkout page")
+        << order(u"pending"_s) << QString() << QString() << QStringList() << false;
+}
+
+void TestStoreCartScreen::payOutcomes() {
+    QFETCH(QJsonObject, ordered);
+    QFETCH(QString, choice);
+    QFETCH(QString, settledStatus);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, purchased);
+    CartPage page;
+    page.fake.set("POST", ordersPath, FakeReply::json(ordered, 201));
+    page.fake.set("POST", simulatePath, FakeReply::json(order(settledStatus)));
+    const qsizetype loadsBefore = page.cartLoads();
+    press(page.screen->payButton());
+    if (!choice.isEmpty()) {
+        settle([&] { return page.dialog() != nullptr; }, "the simulator's dialog");
+        QCOMPARE(page.fixture.uri(), MivoLinks::cart());
+        press(page.dialogButton(page.text(choice.toLatin1().constData())));
+    }
+    settle([&] { return page.fixture.uri() == MivoLinks::order(u"o1"_s); }, "the order page");
+    page.settleLoads();
+
+    const QList<FakeRequest> checkouts = page.fake.requestsTo(ordersPath);
+    QCOMPARE(checkouts.size(), 1);
+    QVERIFY(checkouts.first().header("Idempotency-Key").startsWith("mivo-store-"));
+    const QList<FakeRequest> simulated = page.fake.requestsTo(simulatePath);
+    QCOMPARE(simulated.size(), choice.isEmpty() ? 0 : 1);
+    if (!choice.isEmpty())
+        QCOMPARE(simulated.first().json()["outcome"].toString(),
+                 choice == u"simulateSuccess" ? u"succeeded"_s : u"failed"_s);
+    QCOMPARE(page.launcher->opened, opened);
+    // A purchase empties the cart and loads it again.
+    QCOMPARE(page.cartLoads() > loadsBefore, purchased);
+    // The cart is replaced, not left behind the order page.
+    page.fixture.router->back();
+    QVERIFY(page.fixture.uri() != MivoLinks::cart());
+}
+
+void TestStoreCartScreen::payFailures_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shownKey");
+    QTest::addColumn<bool>("couponRemoved");
+    QTest::addColumn<bool>("cartReloaded");
+    QTest::newRow("payment off") << "billing_unavailable"
+                                 << "cartPaymentOff" << false << false;
+    QTest::newRow("expired coupon") << "coupon_expired"
+                                    << "couponExpired" << true << true;
+    QTest::newRow("empty cart") << "cart_empty" << QString() << false << true;
+    QTest::newRow("another code") << "order_failed" << QString() << false << false;
+}
+
+void TestStoreCartScreen::payFailures() {
+    QFETCH(QString, code);
+    QFETCH(QString, shownKey);
+    QFETCH(bool, couponRemoved);
+    QFETCH(bool, cartReloaded);
+    Quote applied;
+    applied.coupon = QJsonObject{{"code", "SPRING"}, {"applied", true}};
+    applied.discount = 5000;
+    applied.total = 45000;
+    CartPage page(applied);
+    page.fake.set("GET", cartPath, FakeReply::json(applied.json()));
+    QVERIFY(await(page.fixture.store->applyCoupon(u"spring"_s)));
+    QVERIFY(page.screen->removeCouponLink());
+    page.fake.set("POST", ordersPath,
+                  FakeReply::json(QJsonObject{{"code", code}, {"message", "no"}}, 422));
+    const qsizetype loadsBefore = page.cartLoads();
+
+    press(page.screen->payButton());
+    QVERIFY(page.screen->busy());
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the payment to end");
+
+    QCOMPARE(page.fixture.uri(), MivoLinks::cart());
+    QVERIFY(page.screen->payError());
+    QVERIFY(page.screen->payErrorNotice());
+    if (!shownKey.isEmpty())
+        QCOMPARE(*page.screen->payError(), page.text(shownKey.toLatin1().constData()));
+    else
+        QCOMPARE(*page.screen->payError(),
+                 english().error(CoreApiException(QStringLiteral("no"), 422, code)));
+    QCOMPARE(page.fixture.store->couponCode().isEmpty(), couponRemoved);
+    QCOMPARE(page.cartLoads() > loadsBefore, cartReloaded);
+    if (couponRemoved) {
+        // The field is back and tells why the coupon went.
+        QVERIFY(page.screen->couponField());
+        QCOMPARE(page.fixture.store->couponProblem(), code);
+    }
+    // The button works again.
+    QVERIFY(page.screen->payButton()->isEnabled());
+}
+
+void TestStoreCartScreen::twoQuickPressesOrderOnce() {
+    CartPage page;
+    page.fake.set("POST", ordersPath, FakeReply::json(order(u"pending"_s), 201).parked());
+    page.screen->_pay();
+    page.screen->_pay();
+    settle([&] { return page.fake.heldCount() == 1; }, "the checkout request");
+    QCoreApplication::processEvents();
+    QCOMPARE(page.fake.requestsTo(ordersPath).size(), 1);
+    page.fake.releaseHeld();
+    settle([&] { return page.fixture.uri() == MivoLinks::order(u"o1"_s); }, "the order page");
+}
+
+void TestStoreCartScreen::leavingDuringCheckoutChangesNothing() {
+    CartPage page;
+    page.fake.set("POST", ordersPath, FakeReply::json(order(u"paid"_s), 201).parked());
+    press(page.screen->payButton());
+    settle([&] { return page.fake.heldCount() == 1; }, "the checkout request");
+    const qsizetype loadsBefore = page.cartLoads();
+    page.fixture.router->go(MivoLinks::store());
+    delete page.screen;
+    page.fake.releaseHeld();
+    page.settleLoads();
+    QCOMPARE(page.fixture.uri(), MivoLinks::store());
+    QCOMPARE(page.cartLoads(), loadsBefore); // no purchase bookkeeping
+    QVERIFY(!page.dialog());
+}
+
+void TestStoreCartScreen::summaryAndPayButton_data() {
+    QTest::addColumn<int>("quoteCase");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("paymentOffNote");
+    QTest::addColumn<QStringList>("rows");
+    const QString toman = english().text(u"toman"_s);
+    const auto amount = [&](const char* number) {
+        return QString::fromLatin1(number) + ' ' + toman;
+    };
+    const QString minus = QStringLiteral("\u2212 ");
+    QTest::newRow("all lines excluded")
+        << 0 << false << english().text(u"cartGetFree"_s) << false
+        << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("0"),
+                       english().text(u"cartTotal"_s) + ": " + english().text(u"storeFreeTag"_s)};
+    QTest::newRow("free total, checkout off")
+        << 1 << true << english().text(u"cartGetFree"_s) << false
+        << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("0"),
+                       english().text(u"cartTotal"_s) + ": " + english().text(u"storeFreeTag"_s)};
+    QTest::newRow("checkout off")
+        << 2 << false << english().text(u"cartPay"_s, {{"amount", "50,000"}}) << true
+        << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("50,000"),
+                       english().text(u"cartTotal"_s) + ": " + amount("50,000")};
+    QTest::newRow("sale and rule discount")
+        << 3 << true << english().text(u"cartPay"_s, {{"amount", "35,000"}}) << false
+        << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("50,000"),
+                       english().text(u"cartSaleSavings"_s) + ": " + minus + amount("10,000"),
+                       u"Autumn deal: "_s + minus + amount("5,000"),
+                       english().text(u"cartTotal"_s) + ": " + amount("35,000")};
+    QTest::newRow("discount without a rule name")
+        << 4 << true << english().text(u"cartPay"_s, {{"amount", "45,000"}}) << false
+        << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("50,000"),
+                       english().text(u"cartDiscount"_s) + ": " + minus + amount("5,000"),
+                       english().text(u"cartTotal"_s) + ": " + amount("45,000")};
+    QTest::newRow("applied coupon without a discount")
+        << 5 << true << english().text(u"cartPay"_s, {{"amount", "50,000"}}) << false
+        << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("50,000"),
+                       english().text(u"cartTotal"_s) + ": " + amount("50,000")};
+}
+
+void TestStoreCartScreen::summaryAndPayButton() {
+    QFETCH(int, quoteCase);
+    QFETCH(bool, enabled);
+    QFETCH(QString, label);
+    QFETCH(bool, paymentOffNote);
+    QFETCH(QStringList, rows);
+    Quote quote;
+    switch (quoteCase) {
+    case 0:
+        quote.lines = {{u"b1"_s, u"owned"_s}, {u"b2"_s, u"unavailable"_s}};
+        quote.listTotal = quote.total = 0;
+        break;
+    case 1:
+        quote.listTotal = quote.total = 0;
+        quote.checkout = false;
+        break;
+    case 2:
+        quote.checkout = false;
+        break;
+    case 3:
+        quote.saleSavings = 10000;
+        quote.discount = 5000;
+        quote.total = 35000;
+        quote.ruleEn = u"Autumn deal"_s;
+        break;
+    case 4:
+        quote.discount = 5000;
+        quote.total = 45000;
+        break;
+    case 5:
+        quote.coupon = QJsonObject{{"code", "ZERO"}, {"applied", true}};
+        break;
+    }
+    CartPage page(quote);
+    QCOMPARE(page.screen->payButton()->label(), label);
+    QCOMPARE(page.screen->payButton()->isEnabled(), enabled);
+    QCOMPARE(page.screen->paymentOffNote() != nullptr, paymentOffNote);
+    QCOMPARE(page.screen->summaryRows(), rows);
+    QCOMPARE(page.screen->lines().size(), quote.lines.size());
+    const int buyable = int(std::count_if(quote.lines.begin(), quote.lines.end(),
+                                          [](const auto& line) { return line.second.isEmpty(); }));
+    QCOMPARE(page.screen->frame()->options().subtitle,
+             std::optional(page.text("cartCount", {{"n", buyable}})));
+}
+
+void TestStoreCartScreen::couponRefusedThenApplied() {
+    CartPage page;
+    Quote refused;
+    refused.coupon =
+        QJsonObject{{"code", "NOWRUZ"}, {"applied", false}, {"problem", "coupon_expired"}};
+    page.fake.set("GET", cartPath, FakeReply::json(refused.json()));
+    QTest::keyClicks(page.screen->couponField()->editor(), u"nowruz"_s);
+    QCOMPARE(page.screen->couponField()->text(), u"NOWRUZ"_s); // typed in capitals
+    press(page.screen->applyButton());
+    page.settleLoads();
+    settle([&] { return !page.fixture.store->busy(); }, "the coupon");
+    QVERIFY(page.screen->couponField());
+    // The text stays for correction, with the reason under it.
+    QCOMPARE(page.screen->couponField()->text(), u"NOWRUZ"_s);
+    QCOMPARE(page.fixture.store->couponProblem(), u"coupon_expired"_s);
+    QVERIFY(page.screen->couponField()->findChildren<DirectedText*>().size() > 0);
+    bool shown = false;
+    for (const DirectedText* text : page.screen->couponField()->findChildren<DirectedText*>())
+        shown = shown || text->text() == page.text("couponExpired");
+    QVERIFY(shown);
+
+    Quote applied;
+    applied.coupon = QJsonObject{{"code", "WELCOME10"}, {"applied", true}};
+    applied.discount = 5000;
+    applied.total = 45000;
+    page.fake.set("GET", cartPath, FakeReply::json(applied.json()));
+    page.screen->couponField()->setText(u"WELCOME10"_s);
+    QTest::keyClick(page.screen->couponField()->editor(), Qt::Key_Return);
+    page.settleLoads();
+    settle([&] { return page.screen->removeCouponLink(); }, "the applied coupon");
+    QVERIFY(!page.screen->couponField());
+    QVERIFY(page.screen->summaryRows().contains(
+        page.text("cartCouponApplied", {{"code", "WELCOME10"}}) + u": \u2212 5,000 "_s +
+        page.text("toman")));
+}
+
+void TestStoreCartScreen::summaryBesideOrUnderTheLines_data() {
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("1050: 760 wide") << 1050 << true;
+    QTest::newRow("1049: 759 narrow") << 1049 << false;
+    QTest::newRow("420") << 420 << false;
+}
+
+void TestStoreCartScreen::summaryBesideOrUnderTheLines() {
+    QFETCH(int, windowWidth);
+    QFETCH(bool, beside);
+    CartPage page(Quote(), QSize(windowWidth, 800));
+    const QPoint line = page.screen->lines().first()->mapTo(&page.fixture.window, QPoint());
+    const QPoint pay = page.screen->payButton()->mapTo(&page.fixture.window, QPoint());
+    QCOMPARE(page.screen->narrow(), !beside);
+    if (beside)
+        QVERIFY(pay.x() >= line.x() + page.screen->lines().first()->width());
+    else
+        QVERIFY(pay.y() > line.y() + page.screen->lines().first()->height());
+}
+
+void TestStoreCartScreen::emptyAndFailedCarts() {
+    Quote empty;
+    empty.lines = {};
+    CartPage page(empty);
+    QVERIFY(page.screen->emptyCard());
+    QVERIFY(!page.screen->frame()->options().subtitle);
+
+    // A failed reload keeps the known lines; with none known the notice shows.
+    page.fake.set("GET", cartPath, FakeReply::json(QJsonObject{{"message", "no"}}, 500));
+    await(page.fixture.store->loadCart(true));
+    QVERIFY(page.screen->notice());
+    page.fake.set("GET", cartPath, FakeReply::json(Quote().json()));
+    press(page.screen->notice()->findChild<MivoLink*>());
+    page.settleLoads();
+    settle([&] { return !page.screen->lines().isEmpty(); }, "the lines");
+    page.fake.set("GET", cartPath, FakeReply::json(QJsonObject{{"message", "no"}}, 500));
+    await(page.fixture.store->loadCart(true));
+    QVERIFY(!page.screen->notice());
+    QCOMPARE(page.screen->lines().size(), 1);
+}
+
+QTEST_MAIN(TestStoreCartScreen)
+#include "tst_store_cart_screen.moc"
