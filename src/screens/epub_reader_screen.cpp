@@ -377,10 +377,6 @@ void EpubReaderScreen::setDefaultBridgeFactory(BridgeFactory factory) {
     defaultFactory() = std::move(factory);
 }
 
-QString EpubReaderScreen::_text(const QString& key) const {
-    return AppStrings::of(this).text(key);
-}
-
 void EpubReaderScreen::_build() {
     const AppStrings strings = AppStrings::of(this);
 
@@ -523,9 +519,12 @@ void EpubReaderScreen::_sendOpen() {
     _sendAnnotations();
     QJsonObject labels;
     for (const QString& color : highlightColorNames())
-        labels.insert(QStringLiteral("color_") + color, _text(highlightColorKey(color)));
-    labels.insert(QStringLiteral("note"), _text(QStringLiteral("highlightNote")));
-    labels.insert(QStringLiteral("remove"), _text(QStringLiteral("highlightRemove")));
+        labels.insert(QStringLiteral("color_") + color,
+                      AppStrings::of(this).text(highlightColorKey(color)));
+    labels.insert(QStringLiteral("note"),
+                  AppStrings::of(this).text(QStringLiteral("highlightNote")));
+    labels.insert(QStringLiteral("remove"),
+                  AppStrings::of(this).text(QStringLiteral("highlightRemove")));
     _send(QJsonObject{{QStringLiteral("type"), QStringLiteral("labels")},
                       {QStringLiteral("labels"), labels}});
 }
@@ -836,7 +835,7 @@ void EpubReaderScreen::_toggleBookmark() {
         }
         if (id)
             _sync->removeBookmark(*id);
-        showMivoToast(this, _text(QStringLiteral("readerBookmarkRemoved")));
+        showMivoToast(this, AppStrings::of(this).text(QStringLiteral("readerBookmarkRemoved")));
         return;
     }
     if (_cfi.isEmpty())
@@ -847,7 +846,7 @@ void EpubReaderScreen::_toggleBookmark() {
                                         {{QStringLiteral("percent"), _percent(_progress)}})
             : _chapter;
     _sync->addBookmark(_cfi, label, _progress);
-    showMivoToast(this, _text(QStringLiteral("readerBookmarkAdded")));
+    showMivoToast(this, AppStrings::of(this).text(QStringLiteral("readerBookmarkAdded")));
 }
 
 void EpubReaderScreen::_toggleZen() {
@@ -860,7 +859,8 @@ void EpubReaderScreen::_toggleZen() {
         {QStringLiteral("type"), QStringLiteral("zen")},
         {QStringLiteral("on"), _zen},
         {QStringLiteral("label"),
-         readerLabelWithShortcut(_text(QStringLiteral("readerZenExit")), ReaderCommand::zen)}});
+         readerLabelWithShortcut(AppStrings::of(this).text(QStringLiteral("readerZenExit")),
+                                 ReaderCommand::zen)}});
 }
 
 void EpubReaderScreen::_openPanel(Panel panel) {
@@ -1039,7 +1039,8 @@ void EpubReaderScreen::_removeHighlight(QString id) {
         this, _sync->removeAnnotation(id),
         [](EpubReaderScreen& screen) {
             if (screen.isVisible())
-                showMivoToast(&screen, screen._text(QStringLiteral("highlightRemoved")));
+                showMivoToast(&screen,
+                              AppStrings::of(&screen).text(QStringLiteral("highlightRemoved")));
         },
         [](EpubReaderScreen&, std::exception_ptr) {});
 }

@@ -238,7 +238,6 @@ private:
     void _sendAnnotations();
     void _syncChanged();
     void _send(const QJsonObject& message);
-    QString _text(const QString& key) const;
     void _rebuildActions();
     void _rebuildBottomBar();
     void _rebuildPanel();

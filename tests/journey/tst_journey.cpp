@@ -63,6 +63,7 @@
 #include "scripted_media.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "services/reading/reading_sync.h"
 #include "services/records/reading_state.h"
 #include "settle.h"
 #include "ui/badge_reveal.h"
@@ -79,6 +80,7 @@
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
 #include "ui/kit/mivo_path_row.h"
+#include "ui/kit/mivo_search_field.h"
 #include "ui/kit/mivo_select.h"
 #include "ui/kit/mivo_sheet_option.h"
 #include "ui/kit/mivo_text_field.h"
@@ -196,6 +198,7 @@ private slots:
 
 private:
     static void accountSteps(Journey& journey);
+    static void epubReaderSteps();
 };
 
 void TestJourney::signIn() {
@@ -1117,7 +1120,12 @@ void TestJourney::epubReader() {
     struct Restore {
         ~Restore() { EpubReaderScreen::setDefaultBridgeFactory({}); }
     } restore;
+    epubReaderSteps();
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
 
+void TestJourney::epubReaderSteps() {
     Journey journey;
     journey.completeLearner(QStringLiteral("09120000009"));
     QVERIFY(journey.signInWith(QStringLiteral("09120000009")));
@@ -1144,6 +1152,9 @@ void TestJourney::epubReader() {
         QTest::keyClick(reader->readerFocus(), pressed);
         return journey.waitFor([&] { return page->page() == expected; });
     };
+    // From wherever the reading state opened it, to the beginning.
+    QVERIFY(reader->_command(ReaderCommand::first));
+    QVERIFY(journey.waitFor([&] { return page->page() == 0 && reader->atStart(); }));
     QVERIFY(key(Qt::Key_Left, 1));
     QVERIFY(key(Qt::Key_Right, 0));
     QVERIFY(key(Qt::Key_Left, 1));
@@ -1184,9 +1195,11 @@ void TestJourney::epubReader() {
     QVERIFY(reader->_command(ReaderCommand::textSettings));
     journey.press(reader->panelBody()->findChild<MivoPressable*>(QStringLiteral("theme-sepia")));
     QCOMPARE(reader->settings().theme, QStringLiteral("sepia"));
+    const int fontSize = std::min(reader->settings().fontSize + 10, 200);
     QVERIFY(reader->_command(ReaderCommand::zoomIn));
-    QCOMPARE(QJsonValue(page->sentOf(QStringLiteral("settings")).last()),
-             QJsonValue(QJsonObject{{"type", "settings"}, {"theme", "sepia"}, {"fontSize", 110}}));
+    QCOMPARE(
+        QJsonValue(page->sentOf(QStringLiteral("settings")).last()),
+        QJsonValue(QJsonObject{{"type", "settings"}, {"theme", "sepia"}, {"fontSize", fontSize}}));
 
     // The highlight reaches the service.
     QVERIFY(journey.waitFor(
@@ -1200,7 +1213,7 @@ void TestJourney::epubReader() {
     page = dynamic_cast<ScriptedEpubPage*>(reader->bridge());
     const QJsonObject open = page->sentOf(QStringLiteral("open")).first();
     QCOMPARE(open[QStringLiteral("theme")].toString(), QStringLiteral("sepia"));
-    QCOMPARE(open[QStringLiteral("fontSize")].toInt(), 110);
+    QCOMPARE(open[QStringLiteral("fontSize")].toInt(), fontSize);
     QVERIFY(reader->_command(ReaderCommand::highlights));
     QStringList quotes;
     QStringList notes;
