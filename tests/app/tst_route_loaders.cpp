@@ -3,6 +3,7 @@
 #include "app/route_loads.h"
 #include "frame_host.h"
 #include "screens/billing_screen.h"
+#include "screens/epub_reader_screen.h"
 #include "screens/lesson_player_screen.h"
 #include "screens/placeholder_screen.h"
 #include "screens/section_exam_screen.h"
@@ -73,6 +74,10 @@ struct Loaders : FrameHost {
     }
 
     static QStringList arguments(const RouteLoaderFrame* page) {
+        if (const auto* reader = qobject_cast<const EpubReaderScreen*>(page->screen())) {
+            return {"location=" + reader->at().value_or("none"), "book=" + reader->book().id(),
+                    "bytes=" + QString::number(reader->data().size())};
+        }
         const auto* screen = qobject_cast<const PlaceholderScreen*>(page->screen());
         return screen ? screen->arguments() : QStringList{};
     }

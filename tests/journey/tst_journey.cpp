@@ -28,6 +28,7 @@
 #include "screens/course/course_section_card.h"
 #include "screens/course_screen.h"
 #include "screens/deletion_code_dialog.h"
+#include "screens/epub_reader_screen.h"
 #include "screens/exam/exam_blank_sentence.h"
 #include "screens/exam/exam_choice_row.h"
 #include "screens/exam/exam_match_board.h"
@@ -55,6 +56,8 @@
 #include "screens/lesson_player_screen.h"
 #include "screens/notifications_screen.h"
 #include "screens/profile_completion_screen.h"
+#include "screens/reader/highlight_editor.h"
+#include "screens/reader/reader_search.h"
 #include "screens/section_exam_screen.h"
 #include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
@@ -62,9 +65,12 @@
 #include "screens/store_cart_screen.h"
 #include "screens/store_order_screen.h"
 #include "screens/store_orders_screen.h"
+#include "scripted_epub_page.h"
 #include "scripted_media.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "services/reading/reading_sync.h"
+#include "services/records/reading_state.h"
 #include "services/records/tutoring_overview.h"
 #include "settle.h"
 #include "ui/badge_reveal.h"
@@ -82,6 +88,7 @@
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
 #include "ui/kit/mivo_path_row.h"
+#include "ui/kit/mivo_search_field.h"
 #include "ui/kit/mivo_select.h"
 #include "ui/kit/mivo_sheet_option.h"
 #include "ui/kit/mivo_text_field.h"
@@ -198,8 +205,10 @@ private slots:
     void accountLanguageAboutAndDeletion();
     void billingAndOrders();
     void storeBookCartAndCheckout();
+    void epubReader();
 
 private:
+    static void epubReaderSteps();
     static void accountSteps(Journey& journey);
 };
 
@@ -1297,6 +1306,138 @@ void TestJourney::storeBookCartAndCheckout() {
     }
     // A badge celebration that went with the window ends its task from the event loop.
     QCoreApplication::processEvents();
+}
+
+// The seeded learner reads the travel guide as EPUB: turns pages with the arrow keys in its
+// Persian and its Swedish chapter, searches, highlights a sentence with a note, changes the theme
+// and the text size, and finds the highlight again after opening the book anew.
+void TestJourney::epubReader() {
+    // The reader page the EPUB reader talks to: the scripted one until the web view's page is
+    // driven here too. This is the one place that chooses it.
+    EpubReaderScreen::setDefaultBridgeFactory(
+        [] { return std::make_unique<ScriptedEpubPage>(ScriptedEpubPage::sampleBook()); });
+    struct Restore {
+        ~Restore() { EpubReaderScreen::setDefaultBridgeFactory({}); }
+    } restore;
+    epubReaderSteps();
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+void TestJourney::epubReaderSteps() {
+    Journey journey;
+    journey.completeLearner(QStringLiteral("09120000009"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000009")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    const auto openBook = [&journey]() -> EpubReaderScreen* {
+        journey.root->routerDelegate().go(
+            MivoLinks::bookReader(QStringLiteral("bk-resguide"), QStringLiteral("epub")));
+        EpubReaderScreen* reader = nullptr;
+        journey.waitFor([&] {
+            reader = journey.window.findChild<EpubReaderScreen*>();
+            return reader && reader->isReady() && !reader->cfi().isEmpty();
+        });
+        return reader;
+    };
+    EpubReaderScreen* reader = openBook();
+    QVERIFY(reader);
+    auto* page = dynamic_cast<ScriptedEpubPage*>(reader->bridge());
+    QVERIFY(page);
+    QVERIFY(reader->rtlBook());
+
+    // Right to left: the left arrow goes on, in the Persian chapter and in the Swedish one.
+    const auto key = [&](Qt::Key pressed, int expected) {
+        reader->readerFocus()->setFocus();
+        QTest::keyClick(reader->readerFocus(), pressed);
+        return journey.waitFor([&] { return page->page() == expected; });
+    };
+    // From wherever the reading state opened it, to the beginning.
+    QVERIFY(reader->_command(ReaderCommand::first));
+    QVERIFY(journey.waitFor([&] { return page->page() == 0 && reader->atStart(); }));
+    QVERIFY(key(Qt::Key_Left, 1));
+    QVERIFY(key(Qt::Key_Right, 0));
+    QVERIFY(key(Qt::Key_Left, 1));
+    QVERIFY(key(Qt::Key_Left, 2));
+    QVERIFY(key(Qt::Key_Left, 3));
+    QVERIFY(journey.waitFor([&] { return reader->chapter() == u"Fika"; }));
+    QVERIFY(key(Qt::Key_Left, 4));
+    QVERIFY(key(Qt::Key_Right, 3));
+
+    // Search.
+    QVERIFY(reader->_command(ReaderCommand::search));
+    ReaderSearchPanel* search = reader->searchPanel();
+    QVERIFY(search);
+    journey.type(search->field()->editor(), QStringLiteral("fika"));
+    QTest::keyClick(search->field()->editor(), Qt::Key_Return);
+    QVERIFY(journey.waitFor([&] { return !reader->query().isEmpty() && !reader->isSearching(); }));
+    QCOMPARE(reader->hits().size(), 2);
+    journey.press(qobject_cast<MivoPressable*>(search->rows().at(0)));
+    QCOMPARE(reader->openPanel(), EpubReaderScreen::Panel::none);
+
+    // A highlight with a note, through the page's popup and the editor.
+    const QString quote = QStringLiteral("Fika är en paus med kaffe.");
+    page->select(quote, 3);
+    QVERIFY(journey.waitFor([&] { return reader->popup().has_value(); }));
+    page->choose(QStringLiteral("note"));
+    HighlightEditorBody* editor = nullptr;
+    QVERIFY(journey.waitFor([&] {
+        editor = journey.window.findChild<HighlightEditorBody*>();
+        return editor != nullptr;
+    }));
+    editor->choose(QStringLiteral("green"));
+    journey.type(editor->noteField()->editor(), QStringLiteral("Svenska pausen"));
+    const HighlightChoice choice = editor->choice();
+    MivoModalRoute::close(editor, QVariant(QStringList{choice.first, choice.second}));
+    QVERIFY(journey.waitFor([&] { return reader->sync()->annotations().size() == 4; }));
+
+    // Theme and text size.
+    QVERIFY(reader->_command(ReaderCommand::textSettings));
+    journey.press(reader->panelBody()->findChild<MivoPressable*>(QStringLiteral("theme-sepia")));
+    QCOMPARE(reader->settings().theme, QStringLiteral("sepia"));
+    const int fontSize = std::min(reader->settings().fontSize + 10, 200);
+    QVERIFY(reader->_command(ReaderCommand::zoomIn));
+    QCOMPARE(
+        QJsonValue(page->sentOf(QStringLiteral("settings")).last()),
+        QJsonValue(QJsonObject{{"type", "settings"}, {"theme", "sepia"}, {"fontSize", fontSize}}));
+
+    // The highlight reaches the service.
+    QVERIFY(journey.waitFor(
+        [&] { return !reader->sync()->annotations().constLast().id().startsWith(u"local-"); }));
+    journey.root->routerDelegate().go(MivoLinks::library());
+    QVERIFY(journey.waitFor([&] { return !journey.window.findChild<EpubReaderScreen*>(); }));
+
+    // Opened again: the settings hold, and the highlight is listed with its note.
+    reader = openBook();
+    QVERIFY(reader);
+    page = dynamic_cast<ScriptedEpubPage*>(reader->bridge());
+    const QJsonObject open = page->sentOf(QStringLiteral("open")).first();
+    QCOMPARE(open[QStringLiteral("theme")].toString(), QStringLiteral("sepia"));
+    QCOMPARE(open[QStringLiteral("fontSize")].toInt(), fontSize);
+    QVERIFY(reader->_command(ReaderCommand::highlights));
+    QStringList quotes;
+    QStringList notes;
+    for (const MivoPressable* row :
+         reader->panelBody()->findChildren<MivoPressable*>(QStringLiteral("highlight"))) {
+        quotes << row->label();
+    }
+    for (const DirectedText* note :
+         reader->panelBody()->findChildren<DirectedText*>(QStringLiteral("note")))
+        notes << note->text();
+    QVERIFY(quotes.contains(quote));
+    // Listed by chapter: the guide's first chapter, then this one, then chapters the page
+    // does not list.
+    QCOMPARE(quotes.size(), 4);
+    QCOMPARE(quotes.at(1), quote);
+    QVERIFY(notes.contains(QStringLiteral("Svenska pausen")));
+    const ReadingState state =
+        await(journey.api.readingState(QStringLiteral("bk-resguide"), QStringLiteral("epub")));
+    QVERIFY(std::any_of(state.annotations().begin(), state.annotations().end(),
+                        [&](const ReadingAnnotation& annotation) {
+                            return annotation.quote() == quote &&
+                                   annotation.note() == u"Svenska pausen" &&
+                                   annotation.color() == u"green";
+                        }));
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 
 QTEST_MAIN(TestJourney)

@@ -62,6 +62,14 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/screens/store_order_screen.cpp"), QStringLiteral("QLatin1String(key)")},
     {QStringLiteral("src/screens/billing_screen.cpp"), QStringLiteral("_errorKey")},
     {QStringLiteral("src/screens/billing_screen.cpp"), QStringLiteral("key")},
+    // The EPUB reader: the colour names for the page's popup, the panel buttons' labels (written
+    // out at each button), and two preference keys read from the preferences, not the table.
+    {QStringLiteral("src/screens/epub_reader_screen.cpp"),
+     QStringLiteral("highlightColorKey(color)")},
+    {QStringLiteral("src/screens/epub_reader_screen.cpp"), QStringLiteral("key")},
+    {QStringLiteral("src/screens/epub_reader_screen.cpp"), QStringLiteral("settingsKey")},
+    {QStringLiteral("src/screens/epub_reader_screen.cpp"),
+     QStringLiteral("_headingsKey(_book.id())")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose

@@ -1,0 +1,715 @@
+#include "screen_fixture.h"
+#include "scripted_epub_page.h"
+#include "settle.h"
+
+#include "l10n/app_strings.h"
+#include "screens/epub_reader_screen.h"
+#include "screens/reader/highlight_editor.h"
+#include "screens/reader/reader_panel.h"
+#include "screens/reader/reader_scrubber.h"
+#include "screens/reader/reader_search.h"
+#include "services/memory_preferences.h"
+#include "services/reading/reading_sync.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_modal_route.h"
+#include "ui/kit/mivo_toast.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace mivo;
+using namespace mivo::test;
+
+namespace {
+
+using Page = ScriptedEpubPage;
+
+LibraryBook epubBook(const QStringList& formats = {QStringLiteral("epub")}) {
+    return LibraryBook::fromJson(QJsonObject{{"id", "bk-resguide"},
+                                             {"title", "Resguide"},
+                                             {"formats", QJsonArray::fromStringList(formats)}});
+}
+
+// One reader over a scripted page, in a fixture without a service: the reading state's load
+// fails by transport and the local state stands.
+struct Reader {
+    ScreenFixture fixture;
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    QPointer<EpubReaderScreen> screen;
+    QPointer<Page> page;
+
+    explicit Reader(Page::Book book = Page::sampleBook(), Page::Start start = Page::Start::ready,
+                    std::optional<QString> at = {}, LibraryBook libraryBook = epubBook(),
+                    std::chrono::milliseconds timeout = std::chrono::seconds(45)) {
+        fixture.setDirection(Qt::LeftToRight);
+        open(std::move(book), start, std::move(at), std::move(libraryBook), timeout);
+    }
+
+    void open(Page::Book book, Page::Start start = Page::Start::ready,
+              std::optional<QString> at = {}, LibraryBook libraryBook = epubBook(),
+              std::chrono::milliseconds timeout = std::chrono::seconds(45)) {
+        // The client holds no token, so the first refused request ends the canned session: the
+        // learner comes back for every screen, so that each reads the same local state.
+        if (!fixture.session->account())
+            fixture.session->seed(CannedState());
+        EpubReaderScreen::Environment environment;
+        environment.bridge = [this, book, start] {
+            auto bridge = std::make_unique<Page>(book, start);
+            page = bridge.get();
+            return bridge;
+        };
+        environment.preferences = preferences;
+        environment.openTimeout = timeout;
+        screen = fixture.make<EpubReaderScreen>(std::move(at), std::move(libraryBook), "EPUB",
+                                                std::move(environment));
+        fixture.show(QSize(1280, 800));
+    }
+
+    void opened() const {
+        settle([&] { return screen->isReady() && !screen->cfi().isEmpty(); }, "the book opened");
+    }
+    // Lets every event the page has posted arrive.
+    static void drain() {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    void relocateTo(int index) const {
+        const QString cfi = page->cfiOf(index);
+        screen->_go(cfi);
+        settle([&] { return screen->cfi() == cfi; }, "the page moved");
+    }
+    QStringList typesSince(int from) const { return page->sentTypes().mid(from); }
+};
+
+// The widgets of a kind shown under `root`: a rebuild hides what it replaces before it goes.
+template <typename Widget>
+QList<Widget*> shownIn(const QWidget* root, const QString& name = QString()) {
+    QList<Widget*> shown;
+    for (Widget* widget : root->findChildren<Widget*>(name)) {
+        if (widget->isVisibleTo(root))
+            shown.append(widget);
+    }
+    return shown;
+}
+
+} // namespace
+
+class TestEpubReaderScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpSendsOpenAfterTheState();
+    void openAtTheRouteOrTheSyncedPosition();
+    void openingEndsOnce_data();
+    void openingEndsOnce();
+    void pageNeverAnsweringFails();
+    void relocatedUpdatesTheBar();
+    void wrongFieldTypeStopsOneMessage();
+    void keysFollowTheBookDirection_data();
+    void keysFollowTheBookDirection();
+    void commands();
+    void storedSettings_data();
+    void storedSettings();
+    void settingsChangesAreSentAndKept();
+    void searchDropsStaleBatches();
+    void contentsAndHeadings();
+    void panelsHideTheWebViewWhenNarrow();
+    void bookmarksSortedAndRemovedByLocation();
+    void selectionActions();
+    void noteEditorAddsAndDismissDoesNot();
+    void highlightsListedByChapter();
+    void disposalWithEventsInFlight();
+};
+
+void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
+    Reader reader;
+    reader.opened();
+    const QStringList types = reader.page->sentTypes();
+    const int open = int(types.indexOf("open"));
+    QVERIFY(open >= 0);
+    // The load's change notification may send the lists first; "open" is followed by the lists
+    // and the popup's labels, in that order.
+    QCOMPARE(types.mid(open, 4), (QStringList{"open", "bookmarks", "annotations", "labels"}));
+    QCOMPARE(types.count("open"), 1);
+    QCOMPARE(reader.page->bytes, QByteArray("EPUB"));
+    const QJsonObject labels = reader.page->sentOf("labels").first()["labels"].toObject();
+    QCOMPARE(QStringList(labels.keys()), (QStringList{"color_blue", "color_green", "color_pink",
+                                                      "color_yellow", "note", "remove"}));
+    QCOMPARE(labels["color_green"].toString(),
+             AppStrings::of(reader.screen).text("highlightColor_green"));
+    QVERIFY(reader.page->visible && reader.page->interactive);
+}
+
+void TestEpubReaderScreen::openAtTheRouteOrTheSyncedPosition() {
+    Reader reader;
+    reader.opened();
+    QVERIFY(reader.page->sentOf("open").first()["cfi"].isNull());
+    reader.relocateTo(3);
+    delete reader.screen;
+    Reader::drain();
+
+    // Opened again: where the reading state says.
+    reader.open(Page::sampleBook());
+    reader.opened();
+    QCOMPARE(reader.page->sentOf("open").first()["cfi"].toString(), reader.page->cfiOf(3));
+    QCOMPARE(reader.screen->chapter(), QStringLiteral("Fika"));
+    delete reader.screen;
+    Reader::drain();
+
+    // A location from the route wins over the reading state.
+    const QString at = Page::cfiOf(Page::sampleBook(), 1) + ",/1:0,/1:4";
+    reader.open(Page::sampleBook(), Page::Start::ready, at);
+    reader.opened();
+    QCOMPARE(reader.page->sentOf("open").first()["cfi"].toString(), at);
+}
+
+void TestEpubReaderScreen::openingEndsOnce_data() {
+    QTest::addColumn<QList<QJsonObject>>("events");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<bool>("failed");
+    const QJsonObject opened{{"type", "opened"}, {"dir", "ltr"}, {"toc", QJsonArray()}};
+    const QJsonObject error{{"type", "error"}, {"message", "broken"}};
+    QTest::newRow("opened") << QList<QJsonObject>{opened} << true << false;
+    QTest::newRow("error first") << QList<QJsonObject>{error} << false << true;
+    QTest::newRow("error after opened") << QList<QJsonObject>{opened, error} << true << false;
+    QTest::newRow("opened after a failure") << QList<QJsonObject>{error, opened} << false << true;
+}
+
+void TestEpubReaderScreen::openingEndsOnce() {
+    QFETCH(QList<QJsonObject>, events);
+    QFETCH(bool, ready);
+    QFETCH(bool, failed);
+    Reader reader(Page::sampleBook(), Page::Start::silent, {},
+                  epubBook({QStringLiteral("epub"), QStringLiteral("pdf")}));
+    for (const QJsonObject& event : events)
+        reader.page->post(event);
+    Reader::drain();
+    QCOMPARE(reader.screen->isReady(), ready);
+    QCOMPARE(reader.screen->isFailed(), failed);
+    QCOMPARE(reader.screen->failureCover()->isVisible(), failed);
+    QCOMPARE(reader.screen->loadingCover()->isVisible(), false);
+    QCOMPARE(reader.page->visible, ready);
+    QCOMPARE(reader.screen->bottomBar()->isVisible(), ready);
+    // Commands need an open book.
+    QCOMPARE(reader.screen->_command(ReaderCommand::contents), ready);
+    QCOMPARE(reader.screen->readAsPdfButton()->isEnabled(), true);
+}
+
+void TestEpubReaderScreen::pageNeverAnsweringFails() {
+    Reader reader(Page::sampleBook(), Page::Start::silent, {},
+                  epubBook({QStringLiteral("epub"), QStringLiteral("pdf")}),
+                  std::chrono::milliseconds(200));
+    QVERIFY(reader.screen->loadingCover()->isVisible());
+    QVERIFY(!reader.page->visible);
+    // Everything waits in the queue meanwhile.
+    QVERIFY(reader.page->received.isEmpty());
+    settle([&] { return reader.screen->isFailed(); }, "the time-out");
+    QVERIFY(reader.screen->failureCover()->isVisible());
+    QVERIFY(!reader.screen->loadingCover()->isVisible());
+    QVERIFY(!reader.page->visible);
+    auto* link = reader.screen->failureCover()->findChild<MivoPressable*>();
+    QVERIFY(link);
+    QCOMPARE(link->label(), AppStrings::of(reader.screen).text("readAsPdf"));
+    // The page's late answer does not bring the reader back.
+    reader.page->becomeReady();
+    Reader::drain();
+    QVERIFY(reader.page->isOpened());
+    QVERIFY(reader.screen->isFailed());
+    QVERIFY(!reader.page->visible);
+}
+
+void TestEpubReaderScreen::relocatedUpdatesTheBar() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    // Right to left: the left arrow goes on, and is off at the end.
+    const AppStrings strings = AppStrings::of(&screen);
+    QCOMPARE(screen.leftArrow()->label(), strings.text("readerNext"));
+    QCOMPARE(screen.rightArrow()->label(), strings.text("readerPrevious"));
+    QVERIFY(screen.leftArrow()->isEnabled());
+    QVERIFY(!screen.rightArrow()->isEnabled());
+    reader.relocateTo(4);
+    QVERIFY(screen.atEnd());
+    QVERIFY(!screen.leftArrow()->isEnabled());
+    QVERIFY(screen.rightArrow()->isEnabled());
+    QCOMPARE(screen.progress().value_or(-1), 1.0);
+    QVERIFY(screen.positionLine()->text().contains("Fika"));
+    QVERIFY(screen.positionLine()->text().endsWith(strings.text("readerAt", {{"percent", "100"}})));
+    // The position is kept.
+    QCOMPARE(screen.sync()->position()->locator(), reader.page->cfiOf(4));
+
+    // Releasing the slider shows the place at once and asks the page for it.
+    const int before = int(reader.page->sent.size());
+    screen._seekPreviewTo(0.3);
+    QCOMPARE(screen.scrubber()->inputs().value, 0.3);
+    screen._seekCommit(0.42);
+    QCOMPARE(screen.progress().value_or(-1), 0.42);
+    QVERIFY(screen.positionLine()->text().endsWith(strings.text("readerAt", {{"percent", "42"}})));
+    QCOMPARE(reader.page->sent.at(before + 0)["type"].toString(), QStringLiteral("seek"));
+    QCOMPARE(reader.page->sent.last()["percent"].toDouble(), 0.42);
+
+    // Bookmarking where the chapter is empty labels the bookmark with the place.
+    reader.page->post(
+        QJsonObject{{"type", "relocated"}, {"cfi", "epubcfi(/6/99)"}, {"progress", 0.255}});
+    settle([&] { return screen.cfi() == u"epubcfi(/6/99)"; }, "an unnamed place");
+    QVERIFY(!screen.atStart());
+    screen._toggleBookmark();
+    settle([&] { return !screen.sync()->bookmarks().isEmpty(); }, "the bookmark");
+    QCOMPARE(screen.sync()->bookmarks().first().label(),
+             strings.text("readerAt", {{"percent", "26"}}));
+}
+
+void TestEpubReaderScreen::wrongFieldTypeStopsOneMessage() {
+    Reader reader;
+    reader.opened();
+    const QString cfi = reader.screen->cfi();
+    reader.page->post(QJsonObject{{"type", "relocated"}, {"cfi", 12}, {"chapter", "X"}});
+    reader.page->post(QJsonObject{{"type", "opened"}, {"dir", "ltr"}, {"toc", "not a list"}});
+    Reader::drain();
+    QCOMPARE(reader.screen->cfi(), cfi);
+    QVERIFY(reader.screen->chapter() != u"X");
+    QVERIFY(reader.screen->rtlBook());
+    QCOMPARE(reader.screen->contentsEntries().size(), 2);
+}
+
+void TestEpubReaderScreen::keysFollowTheBookDirection_data() {
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("rtl left") << "rtl" << int(Qt::Key_Left) << "next";
+    QTest::newRow("rtl right") << "rtl" << int(Qt::Key_Right) << "prev";
+    QTest::newRow("ltr left") << "ltr" << int(Qt::Key_Left) << "prev";
+    QTest::newRow("ltr right") << "ltr" << int(Qt::Key_Right) << "next";
+    QTest::newRow("page down") << "rtl" << int(Qt::Key_PageDown) << "next";
+    QTest::newRow("page up") << "ltr" << int(Qt::Key_PageUp) << "prev";
+}
+
+void TestEpubReaderScreen::keysFollowTheBookDirection() {
+    QFETCH(QString, dir);
+    QFETCH(int, key);
+    QFETCH(QString, sent);
+    Reader reader(Page::sampleBook(dir));
+    reader.opened();
+    QWidget* focus = reader.screen->readerFocus();
+    focus->setFocus();
+    int before = int(reader.page->sent.size());
+    QTest::keyClick(focus, Qt::Key(key));
+    QCOMPARE(reader.typesSince(before), QStringList{sent});
+    // A held key turns one page only.
+    before = int(reader.page->sent.size());
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(focus, &repeat);
+    QVERIFY(reader.typesSince(before).isEmpty());
+    // The bottom bar's arrow on the same side does the same.
+    before = int(reader.page->sent.size());
+    MivoIconButton* arrow = key == Qt::Key_Left    ? reader.screen->leftArrow()
+                            : key == Qt::Key_Right ? reader.screen->rightArrow()
+                                                   : nullptr;
+    if (arrow && arrow->isEnabled()) {
+        emit arrow->tapped();
+        QCOMPARE(reader.typesSince(before), QStringList{sent});
+    }
+    // With a panel open the keys are the panel's.
+    reader.screen->_openPanel(EpubReaderScreen::Panel::bookmarks);
+    before = int(reader.page->sent.size());
+    QTest::keyClick(focus, Qt::Key(key));
+    QVERIFY(!reader.typesSince(before).contains(sent));
+}
+
+void TestEpubReaderScreen::commands() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    using Panel = EpubReaderScreen::Panel;
+    // Escape with nothing to close goes on to the application.
+    QVERIFY(!screen._command(ReaderCommand::escape));
+    // A panel's shortcut opens and closes it; opening closes the page's popup and selection.
+    int before = int(reader.page->sent.size());
+    QVERIFY(screen._command(ReaderCommand::contents));
+    QCOMPARE(screen.openPanel(), Panel::contents);
+    QCOMPARE(reader.typesSince(before), (QStringList{"hidePopup", "clearSelection"}));
+    QVERIFY(screen._command(ReaderCommand::contents));
+    QCOMPARE(screen.openPanel(), Panel::none);
+    // Zen closes the panel and tells the page.
+    screen._command(ReaderCommand::search);
+    before = int(reader.page->sent.size());
+    QVERIFY(screen._command(ReaderCommand::zen));
+    QVERIFY(screen.isZen());
+    QCOMPARE(screen.openPanel(), Panel::none);
+    QVERIFY(!screen.bottomBar()->isVisible());
+    QVERIFY(screen.zenExit()->isVisible());
+    const QJsonObject zen = reader.page->sent.at(before);
+    QCOMPARE(zen["type"].toString(), QStringLiteral("zen"));
+    QCOMPARE(zen["on"].toBool(), true);
+    QCOMPARE(
+        zen["label"].toString(),
+        readerLabelWithShortcut(AppStrings::of(&screen).text("readerZenExit"), ReaderCommand::zen));
+    // The page's own way out.
+    reader.page->post(QJsonObject{{"type", "zenExit"}});
+    settle([&] { return !screen.isZen(); }, "zen mode ended");
+    QVERIFY(screen.bottomBar()->isVisible());
+    // Keys the page forwards.
+    before = int(reader.page->sent.size());
+    reader.page->post(QJsonObject{{"type", "key"}, {"key", "End"}});
+    reader.page->post(QJsonObject{{"type", "key"}, {"key", "f"}, {"meta", "yes"}});
+    settle([&] { return reader.page->sent.size() > before; }, "the forwarded key");
+    Reader::drain();
+    QCOMPARE(reader.page->sent.at(before)["type"].toString(), QStringLiteral("seek"));
+    QCOMPARE(reader.page->sent.at(before)["percent"].toDouble(), 1.0);
+    QCOMPARE(screen.openPanel(), Panel::none); // "meta" not exactly true: a plain "f"
+}
+
+void TestEpubReaderScreen::storedSettings_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("nothing") << QString() << 100 << "dark";
+    QTest::newRow("too large") << R"({"font_size":250,"theme":"sepia"})" << 200 << "sepia";
+    QTest::newRow("too small") << R"({"font_size":65,"theme":"light"})" << 70 << "light";
+    QTest::newRow("a fraction") << R"({"font_size":105.9})" << 105 << "dark";
+    QTest::newRow("unknown theme") << R"({"font_size":120,"theme":"blue"})" << 120 << "dark";
+    QTest::newRow("size as text") << R"({"font_size":"120","theme":"light"})" << 100 << "dark";
+    QTest::newRow("not JSON") << "{font" << 100 << "dark";
+    QTest::newRow("a list") << "[120]" << 100 << "dark";
+}
+
+void TestEpubReaderScreen::storedSettings() {
+    QFETCH(QString, stored);
+    QFETCH(int, fontSize);
+    QFETCH(QString, theme);
+    const auto settings = EpubReaderScreen::_readSettings(
+        stored.isNull() ? std::nullopt : std::optional<QString>(stored));
+    QCOMPARE(settings.fontSize, fontSize);
+    QCOMPARE(settings.theme, theme);
+}
+
+void TestEpubReaderScreen::settingsChangesAreSentAndKept() {
+    Reader reader(Page::sampleBook(), Page::Start::silent);
+    reader.preferences->setText(EpubReaderScreen::settingsKey,
+                                R"({"font_size":75,"theme":"sepia"})");
+    delete reader.screen;
+    reader.open(Page::sampleBook());
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    const QJsonObject open = reader.page->sentOf("open").first();
+    QCOMPARE(open["fontSize"].toInt(), 75);
+    QCOMPARE(open["theme"].toString(), QStringLiteral("sepia"));
+
+    screen._openPanel(EpubReaderScreen::Panel::settings);
+    const auto button = [&](const QString& key) {
+        const QString label = AppStrings::of(&screen).text(key);
+        for (auto* found : shownIn<MivoIconButton>(screen.panelBody())) {
+            if (found->label() == label)
+                return found;
+        }
+        return static_cast<MivoIconButton*>(nullptr);
+    };
+    QVERIFY(button("readerSmaller")->isEnabled());
+    emit button("readerSmaller")->tapped();
+    QCOMPARE(screen.settings().fontSize, 70);
+    QVERIFY(!button("readerSmaller")->isEnabled());
+    // At the bound the command still sends and stores.
+    const int before = int(reader.page->sentOf("settings").size());
+    QVERIFY(screen._command(ReaderCommand::zoomOut));
+    QCOMPARE(reader.page->sentOf("settings").size(), before + 1);
+    QCOMPARE(reader.page->sentOf("settings").last()["fontSize"].toInt(), 70);
+    emit shownIn<MivoPressable>(screen.panelBody(), "theme-light").first()->tapped();
+    QCOMPARE(QJsonValue(reader.page->sentOf("settings").last()),
+             QJsonValue(QJsonObject{{"type", "settings"}, {"theme", "light"}, {"fontSize", 70}}));
+    QCOMPARE(*reader.preferences->text(EpubReaderScreen::settingsKey),
+             QStringLiteral(R"({"font_size":70,"theme":"light"})"));
+    for (int step = 0; step < 20; ++step)
+        screen._command(ReaderCommand::zoomIn);
+    QCOMPARE(screen.settings().fontSize, 200);
+    QVERIFY(!button("readerLarger")->isEnabled());
+}
+
+void TestEpubReaderScreen::searchDropsStaleBatches() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    reader.page->answerSearches = false;
+    screen._openPanel(EpubReaderScreen::Panel::search);
+    ReaderSearchPanel* panel = screen.searchPanel();
+    QVERIFY(panel);
+    // One character and an idle clear send nothing.
+    int before = int(reader.page->sent.size());
+    panel->setText(" ک ");
+    screen._search();
+    screen._clearSearch();
+    QVERIFY(reader.typesSince(before).isEmpty());
+
+    panel->setText("کرون");
+    screen._search();
+    QCOMPARE(screen.searchId(), 1);
+    panel->setText("fika");
+    screen._search();
+    QCOMPARE(screen.searchId(), 2);
+    QCOMPARE(QJsonValue(reader.page->sentOf("search").last()),
+             QJsonValue(QJsonObject{{"type", "search"}, {"id", 2}, {"query", "fika"}}));
+    const auto batch = [&](int id, const QString& cfi, bool done) {
+        reader.page->post(QJsonObject{
+            {"type", "searchResults"},
+            {"id", id},
+            {"results", QJsonArray{QJsonObject{{"cfi", cfi}, {"excerpt", "Fika är"}}, 7}},
+            {"done", done}});
+    };
+    batch(1, "old", true);
+    batch(2, "first", false);
+    Reader::drain();
+    QCOMPARE(screen.hits().size(), 1);
+    QVERIFY(screen.isSearching());
+    QCOMPARE(panel->rows().size(), 1);
+    batch(2, "second", true);
+    Reader::drain();
+    QCOMPARE(screen.hits().size(), 2);
+    QCOMPARE(screen.hits().at(0).cfi, QStringLiteral("first"));
+    QCOMPARE(screen.hits().at(1).cfi, QStringLiteral("second"));
+    QVERIFY(!screen.isSearching());
+    QCOMPARE(panel->rows().size(), 2);
+    // Cleared: a late batch of the search adds nothing.
+    screen._clearSearch();
+    QCOMPARE(QJsonValue(reader.page->sentOf("search").last()),
+             QJsonValue(QJsonObject{{"type", "search"}, {"id", 3}, {"query", ""}}));
+    batch(2, "late", true);
+    Reader::drain();
+    QVERIFY(screen.hits().isEmpty());
+    // The page's own answers, in batches, reach the list too.
+    reader.page->answerSearches = true;
+    panel->setText("کرون");
+    screen._search();
+    settle([&] { return !screen.isSearching(); }, "the search's last batch");
+    QCOMPARE(screen.hits().size(), 2);
+    before = int(reader.page->sent.size());
+    emit qobject_cast<MivoPressable*>(panel->rows().at(1))->tapped();
+    QCOMPARE(reader.typesSince(before).first(), QStringLiteral("display"));
+    QCOMPARE(screen.openPanel(), EpubReaderScreen::Panel::none);
+}
+
+void TestEpubReaderScreen::contentsAndHeadings() {
+    QList<EpubReaderScreen::TocEntry> entries;
+    for (int index = 0; index < 12; ++index)
+        entries.append({QString::number(index), {}, 0});
+    QCOMPARE(EpubReaderScreen::_contentsOffset(entries, "9"), 264);
+    QCOMPARE(EpubReaderScreen::_contentsOffset(entries, "2"), 0);
+    QCOMPARE(EpubReaderScreen::_contentsOffset(entries, "none"), 0);
+    const QJsonArray toc{
+        QJsonObject{{"label", "A"},
+                    {"href", "a"},
+                    {"children", QJsonArray{QJsonObject{{"label", "A1"}, {"depth", 1.7}}, 3}}},
+        "skipped", QJsonObject{{"href", "b"}}};
+    const auto flat = EpubReaderScreen::_flatten(toc);
+    QCOMPARE(flat.size(), 3);
+    QCOMPARE(flat[1].label, QStringLiteral("A1"));
+    QCOMPARE(flat[1].depth, 1);
+    QCOMPARE(flat[2].label, QString());
+
+    // The cache stands until the page reports headings; the page's list then wins and is kept.
+    Reader reader(Page::sampleBook(), Page::Start::silent);
+    delete reader.screen;
+    reader.preferences->setText(EpubReaderScreen::_headingsKey("bk-resguide"),
+                                R"([{"t":"Cached","c":"c1","l":9},{"t":1,"c":"x"}])");
+    reader.open(Page::sampleBook());
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    QCOMPARE(screen.headings().size(), 1);
+    QCOMPARE(screen.headings().first().level, 3);
+    QVERIFY(!screen.headingsReported());
+    screen._openPanel(EpubReaderScreen::Panel::contents);
+    screen._showHeadingsTab(true);
+    reader.page->post(QJsonObject{{"type", "headings"}, {"items", QJsonArray()}});
+    settle([&] { return screen.headingsReported(); }, "the page's headings");
+    QVERIFY(screen.headings().isEmpty());
+    const QString none = AppStrings::of(&screen).text("readerHeadingsNone");
+    bool shown = false;
+    for (auto* text : shownIn<DirectedText>(screen.panelBody()))
+        shown = shown || text->text() == none;
+    QVERIFY(shown);
+    QCOMPARE(*reader.preferences->text(EpubReaderScreen::_headingsKey("bk-resguide")),
+             QStringLiteral("[]"));
+}
+
+void TestEpubReaderScreen::panelsHideTheWebViewWhenNarrow() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    screen._openPanel(EpubReaderScreen::Panel::bookmarks);
+    QVERIFY(screen.isWide());
+    QVERIFY(reader.page->visible);
+    reader.fixture.show(QSize(600, 800));
+    settle([&] { return !reader.page->visible; }, "the panel covering the book");
+    QVERIFY(!reader.page->interactive);
+    reader.fixture.show(QSize(1280, 800));
+    settle([&] { return reader.page->visible; }, "the panel beside the book");
+    screen._closePanel();
+    QVERIFY(screen.panelWidget() == nullptr || !screen.panelWidget()->isVisible());
+}
+
+void TestEpubReaderScreen::bookmarksSortedAndRemovedByLocation() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    reader.relocateTo(4);
+    screen._toggleBookmark();
+    settle([&] { return screen.bookmarkId().has_value(); }, "the page reporting the bookmark");
+    QCOMPARE(screen.bookmarkButton()->label(),
+             readerLabelWithShortcut(AppStrings::of(&screen).text("readerRemoveBookmark"),
+                                     ReaderCommand::bookmark));
+    reader.relocateTo(1);
+    screen._toggleBookmark();
+    settle([&] { return screen.sync()->bookmarks().size() == 2; }, "two bookmarks");
+    screen._openPanel(EpubReaderScreen::Panel::bookmarks);
+    QList<QString> labels;
+    for (auto* row : shownIn<MivoPressable>(screen.panelBody())) {
+        if (row->metaObject()->className() == QByteArray("mivo::MivoPressable") &&
+            !row->label().isEmpty())
+            labels.append(row->label());
+    }
+    // Sorted by progress: page 1 (0.25) before page 4 (1.0).
+    QCOMPARE(labels, (QList<QString>{"پیش از سفر", "Fika"}));
+    screen._closePanel();
+
+    // The page still reports the id the bookmark had before the service gave it its own: the
+    // bookmark at the location goes all the same.
+    const QString cfi = screen.cfi();
+    reader.page->post(QJsonObject{{"type", "relocated"},
+                                  {"cfi", cfi},
+                                  {"progress", 0.25},
+                                  {"chapter", "پیش از سفر"},
+                                  {"bookmarkId", "local-1"}});
+    settle([&] { return screen.bookmarkId().value_or(QString()) == u"local-1"; }, "an outdated id");
+    screen._toggleBookmark();
+    settle([&] { return screen.sync()->bookmarks().size() == 1; }, "the removal");
+    QCOMPARE(screen.sync()->bookmarks().first().locator(), reader.page->cfiOf(4));
+    settle([&] { return !screen.bookmarkId(); }, "the page reporting no bookmark");
+}
+
+void TestEpubReaderScreen::selectionActions() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    ReadingSync& sync = *screen.sync();
+    // A colour for a fresh selection adds a highlight with an empty note.
+    reader.page->select("پول رایج", 0);
+    settle([&] { return screen.popup().has_value(); }, "the selection");
+    int before = int(reader.page->sent.size());
+    reader.page->choose("color", "green");
+    settle([&] { return sync.annotations().size() == 1; }, "the new highlight");
+    QStringList types = reader.typesSince(before);
+    QCOMPARE(types.mid(0, 2), (QStringList{"hidePopup", "clearSelection"}));
+    QVERIFY(types.contains("annotations"));
+    const ReadingAnnotation added = sync.annotations().first();
+    QCOMPARE(added.color(), QStringLiteral("green"));
+    QCOMPARE(added.note(), QString());
+    QCOMPARE(added.quote(), QStringLiteral("پول رایج"));
+    QCOMPARE(added.chapter(), QStringLiteral("پیش از سفر"));
+    QCOMPARE(reader.page->annotations().first()["color"].toString(), QStringLiteral("green"));
+    QVERIFY(!screen.popup());
+
+    // A selection inside that highlight recolours it.
+    reader.page->select("پول", 0, added.id());
+    reader.page->choose("color", "pink");
+    settle([&] { return sync.annotations().first().color() == u"pink"; }, "the new colour");
+    QCOMPARE(sync.annotations().size(), 1);
+    // "remove" of a plain selection does nothing; of a tapped highlight it removes it.
+    reader.page->select("کارت", 1);
+    reader.page->choose("remove");
+    Reader::drain();
+    QCOMPARE(sync.annotations().size(), 1);
+    QVERIFY(screen.popup().has_value());
+    reader.page->post(QJsonObject{{"type", "selectionCleared"}});
+    Reader::drain();
+    QVERIFY(!screen.popup());
+    // Tapping an unknown id, or an action without a target, changes nothing.
+    reader.page->post(QJsonObject{{"type", "highlightTapped"}, {"id", "nope"}});
+    reader.page->choose("color", "blue");
+    Reader::drain();
+    QCOMPARE(sync.annotations().first().color(), QStringLiteral("pink"));
+    // A selection that goes keeps a tapped highlight pending.
+    reader.page->post(QJsonObject{{"type", "highlightTapped"}, {"id", added.id()}});
+    reader.page->post(QJsonObject{{"type", "selectionCleared"}});
+    settle([&] { return screen.popup().has_value(); }, "the tapped highlight");
+    Reader::drain();
+    QVERIFY(screen.popup().has_value());
+    reader.page->choose("remove");
+    settle([&] { return sync.annotations().isEmpty(); }, "the removal");
+    settle([&] { return !reader.fixture.window.findChildren<MivoToast*>().isEmpty(); },
+           "the toast");
+}
+
+void TestEpubReaderScreen::noteEditorAddsAndDismissDoesNot() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    const auto editor = [&] {
+        settle([&] { return reader.fixture.window.findChild<HighlightEditorBody*>() != nullptr; },
+               "the editor");
+        return reader.fixture.window.findChild<HighlightEditorBody*>();
+    };
+    reader.page->select("Fika är", 3);
+    reader.page->choose("note");
+    HighlightEditorBody* body = editor();
+    QVERIFY(screen.isEditorOpen());
+    QVERIFY(!reader.page->visible);
+    QCOMPARE(body->color(), QStringLiteral("yellow"));
+    MivoModalRoute::close(body, std::nullopt);
+    settle([&] { return !screen.isEditorOpen(); }, "the editor closed");
+    QVERIFY(reader.page->visible);
+    settle([&] { return !reader.fixture.window.findChild<HighlightEditorBody*>(); },
+           "the editor gone");
+    QVERIFY(screen.sync()->annotations().isEmpty());
+
+    reader.page->select("Fika är", 3);
+    reader.page->choose("note");
+    body = editor();
+    MivoModalRoute::close(body, QVariant(QStringList{"blue", "paus"}));
+    settle([&] { return screen.sync()->annotations().size() == 1; }, "the new highlight");
+    QCOMPARE(screen.sync()->annotations().first().note(), QStringLiteral("paus"));
+    QCOMPARE(screen.sync()->annotations().first().color(), QStringLiteral("blue"));
+}
+
+void TestEpubReaderScreen::highlightsListedByChapter() {
+    const QList<EpubReaderScreen::TocEntry> entries{{"A", "a", 0}, {"B", "b", 0}, {"A", "c", 0}};
+    const auto highlight = [](const QString& id, const QString& chapter) {
+        return ReadingAnnotation::fromJson(
+            QJsonObject{{"id", id}, {"locator", id}, {"chapter", chapter}});
+    };
+    const QList<ReadingAnnotation> annotations{highlight("x1", "X"), highlight("b", "B"),
+                                               highlight("a", "A"), highlight("x2", "Y"),
+                                               highlight("b2", "B")};
+    // A repeated label counts at its later place; unknown chapters last, in stored order.
+    QCOMPARE(EpubReaderScreen::_highlightOrder(entries, annotations), (QList<int>{1, 4, 2, 0, 3}));
+}
+
+void TestEpubReaderScreen::disposalWithEventsInFlight() {
+    {
+        Reader reader;
+        reader.opened();
+        reader.page->select("Fika", 3);
+        reader.page->post(QJsonObject{{"type", "relocated"}, {"cfi", "x"}});
+        reader.screen->_next();
+        reader.screen->_toggleBookmark();
+        delete reader.screen;
+        QVERIFY(!reader.page); // the bridge went with the screen
+        Reader::drain();
+    }
+    {
+        // Gone while the reading state loads, and with the editor up.
+        Reader reader;
+        delete reader.screen;
+        Reader::drain();
+        reader.open(Page::sampleBook());
+        reader.opened();
+        reader.page->select("Fika", 3);
+        reader.page->choose("note");
+        settle([&] { return reader.screen->isEditorOpen(); }, "the editor");
+        delete reader.screen;
+        Reader::drain();
+        QTest::qWait(300);
+    }
+}
+
+QTEST_MAIN(TestEpubReaderScreen)
+#include "tst_epub_reader_screen.moc"
