@@ -463,7 +463,11 @@ void TestTutorPages::historyCards() {
     QCOMPARE(history.cards().size(), 2);
     // Blanks only: no comment.
     QVERIFY(!history.cards().at(0)->findChild<DirectedText*>(QStringLiteral("comment")));
-    QVERIFY(history.cards().at(1)->findChild<DirectedText*>(QStringLiteral("comment")));
+    const DirectedText* comment =
+        history.cards().at(1)->findChild<DirectedText*>(QStringLiteral("comment"));
+    QVERIFY(comment);
+    // A Latin comment runs left to right in the Persian interface.
+    QCOMPARE(comment->textDirection(), Qt::LeftToRight);
     bool counted = false;
     for (const DirectedText* text : history.cards().at(1)->findChildren<DirectedText*>())
         counted = counted || text->text() == persian().text(QStringLiteral("attachmentsCount"),
