@@ -124,9 +124,14 @@ struct Practice {
         fixture.show(QSize(420, 800));
         settleIdle("the first load");
     }
+    // The page goes first: its study time is reported as it goes, and answered before the client
+    // goes.
     ~Practice() {
-        if (screen)
-            settleIdle("the requests' end");
+        if (screen) {
+            settleIdle("the page's requests");
+            delete screen.data();
+        }
+        settle([this] { return noOutstandingReply(fixture.api); }, "the last report");
     }
 
     void settleIdle(const char* what) {
