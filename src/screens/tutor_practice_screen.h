@@ -1,15 +1,90 @@
 #pragma once
 
-#include "screens/placeholder_screen.h"
+#include "services/records/roadmap_node.h"
+#include "services/records/tutoring_overview.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
 
 namespace mivo {
 
-// The practice page of a roadmap node. Not built yet: a placeholder.
-class TutorPracticeScreen : public PlaceholderScreen {
+class MivoButton;
+class MivoIconButton;
+class MivoNotice;
+class MivoScreen;
+class MivoTextField;
+class StudyTracker;
+
+// The practice page of a roadmap node at "/courses/<course>/practice/<node>": the node, the
+// learner's submission for it with its review history and, while a new answer may be sent, a
+// form with the answer's text and up to five recordings or pictures. Time on the page counts as
+// study with the tutor.
+class TutorPracticeScreen : public QWidget {
     Q_OBJECT
 
 public:
+    // One file uploaded for the answer.
+    struct Attachment {
+        QString assetId;
+        QString fileName;
+        bool audio = false;
+    };
+
+    static constexpr int answerLength = 10000;
+
     TutorPracticeScreen(QString courseId, QString nodeKey, QWidget* parent);
+
+    MivoScreen* frame() const { return _frame; }
+    StudyTracker* tracker() const { return _tracker; }
+    bool isLoading() const { return _loading; }
+    bool isBusy() const { return _busy; }
+    const std::optional<QString>& error() const { return _error; }
+    const QList<Attachment>& attachments() const { return _attachments; }
+    const std::optional<TutorSubmission>& submission() const { return _submission; }
+    // A new answer may be sent: the plan is active and there is no submission yet, or the tutor
+    // asked for changes.
+    bool canSend() const;
+    // The form's parts while it is shown.
+    MivoTextField* answerField() const { return _field; }
+    MivoButton* attachButton() const { return _attachButton; }
+    MivoButton* sendButton() const { return _sendButton; }
+    QList<MivoIconButton*> removeButtons() const;
+    // The page's title as shown.
+    QString title() const;
+
+    QCoro::Task<> _load();
+    QCoro::Task<> _attach();
+    QCoro::Task<> _send();
+    void _remove(qsizetype index);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void _rebuild();
+    QWidget* _form();
+
+    QString _courseId;
+    QString _nodeKey;
+    MivoScreen* _frame = nullptr;
+    StudyTracker* _tracker = nullptr;
+    // The answer's text, kept over rebuilds of the form.
+    QString _answer;
+    std::optional<RoadmapNode> _node;
+    QString _enrollmentId;
+    std::optional<TutoringOverview> _overview;
+    std::optional<TutorSubmission> _submission;
+    QList<Attachment> _attachments;
+    bool _loading = true;
+    bool _busy = false;
+    std::optional<QString> _error;
+    QString _title;
+    MivoTextField* _field = nullptr;
+    MivoButton* _attachButton = nullptr;
+    MivoButton* _sendButton = nullptr;
+    QList<MivoIconButton*> _removes;
 };
 
 } // namespace mivo

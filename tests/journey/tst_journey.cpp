@@ -65,7 +65,12 @@
 #include "screens/store_cart_screen.h"
 #include "screens/store_order_screen.h"
 #include "screens/store_orders_screen.h"
+#include "screens/tutor/slot_picker.h"
+#include "screens/tutor/submission_status_banner.h"
+#include "screens/tutor_practice_screen.h"
+#include "screens/tutor_screen.h"
 #include "scripted_epub_page.h"
+#include "scripted_file_picker.h"
 #include "scripted_media.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
@@ -95,6 +100,7 @@
 #include "ui/kit/mivo_toast.h"
 #include "ui/kit/mivo_wheel.h"
 #include "ui/motion.h"
+#include <QFile>
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -206,6 +212,7 @@ private slots:
     void billingAndOrders();
     void storeBookCartAndCheckout();
     void epubReader();
+    void tutoring();
 
 private:
     static void epubReaderSteps();
@@ -1438,6 +1445,127 @@ void TestJourney::epubReaderSteps() {
                                    annotation.color() == u"green";
                         }));
     QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+}
+
+// The seeded learner's tutoring: booking a session in one of the tutor's open times and
+// cancelling it, answering the practice the tutor sent back with a recording attached, and the
+// tutor's review of it, played through the development service.
+void TestJourney::tutoring() {
+    {
+        Journey journey;
+        ScriptedFilePicker picker;
+        journey.completeLearner(QStringLiteral("09120000011"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000011")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        journey.root->routerDelegate().go(MivoLinks::tutor());
+        TutorScreen* dashboard = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            dashboard = journey.window.findChild<TutorScreen*>();
+            return dashboard && dashboard->overview() && noOutstandingReply(journey.api);
+        }));
+        QVERIFY(dashboard->twoColumns());
+        QCOMPARE(dashboard->overview()->upcomingSessions().size(), 1);
+        QCOMPARE(dashboard->reviewRows().size(), 1);
+        // A badge earned on the way may be celebrated in a dialog of its own meanwhile.
+        const auto answer = [&](const QString& key) {
+            MivoButton* chosen = nullptr;
+            const QString label = AppStrings::of(journey.root).text(key);
+            journey.waitFor([&] {
+                for (MivoModalRoute* route : journey.window.findChildren<MivoModalRoute*>()) {
+                    if (route->isClosing())
+                        continue;
+                    for (MivoButton* button : route->findChildren<MivoButton*>()) {
+                        if (button->label() == label && button->isVisible() &&
+                            !button->rect().isEmpty())
+                            chosen = button;
+                    }
+                }
+                return chosen != nullptr;
+            });
+            if (chosen)
+                journey.press(chosen);
+            return chosen != nullptr;
+        };
+
+        // Booking: the first open time, confirmed.
+        journey.press(dashboard->bookButtons().first());
+        SlotPicker* times = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            times = journey.window.findChild<SlotPicker*>();
+            return times && times->isVisible() && !times->timeButtons().isEmpty() &&
+                   times->timeButtons().first()->isVisible() &&
+                   !times->timeButtons().first()->rect().isEmpty();
+        }));
+        journey.press(times->timeButtons().first());
+        QVERIFY(answer(QStringLiteral("book")));
+        QVERIFY(journey.waitFor([&] {
+            return dashboard->overview()->upcomingSessions().size() == 2 && !dashboard->isBusy();
+        }));
+
+        // Cancelling it again: it is the later of the two.
+        QCOMPARE(dashboard->cancelButtons().size(), 2);
+        journey.press(dashboard->cancelButtons().last());
+        QVERIFY(answer(QStringLiteral("cancelSession")));
+        QVERIFY(journey.waitFor([&] {
+            return dashboard->overview()->upcomingSessions().size() == 1 && !dashboard->isBusy();
+        }));
+        QCOMPARE(dashboard->overview()->recentSessions().first().status(),
+                 QStringLiteral("cancelled"));
+
+        // The practice the tutor asked changes for: a new attempt with a recording.
+        const TutorSubmission sentBack = dashboard->overview()->submissions().first();
+        QCOMPARE(sentBack.status(), QStringLiteral("changes_requested"));
+        journey.root->routerDelegate().go(
+            MivoLinks::practice(QStringLiteral("sv-fa"), sentBack.nodeKey()));
+        TutorPracticeScreen* practice = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            practice = journey.window.findChild<TutorPracticeScreen*>();
+            return practice && !practice->isLoading() && practice->answerField();
+        }));
+        QFile recording(journey.folder.filePath(QStringLiteral("kvall.m4a")));
+        QVERIFY(recording.open(QIODevice::WriteOnly));
+        recording.write(QByteArray(2048, '\x01'));
+        recording.close();
+        picker.files << PickedFile{.path = recording.fileName(), .name = "kvall.m4a", .size = {}};
+        journey.press(practice->attachButton());
+        QVERIFY(journey.waitFor([&] { return practice->attachments().size() == 1; }));
+        QVERIFY(practice->attachments().first().audio);
+        journey.type(practice->answerField()->editor(),
+                     QStringLiteral("På kvällen lagar jag mat och läser en bok."));
+        journey.press(practice->sendButton());
+        QVERIFY(journey.waitFor([&] {
+            return !practice->isBusy() && !practice->isLoading() && practice->submission() &&
+                   practice->submission()->status() == u"submitted";
+        }));
+        QVERIFY(!practice->canSend());
+        QCOMPARE(practice->submission()->history().last().assetIds().size(), 1);
+
+        // The tutor approves it; the dashboard, opened again, shows the review.
+        const auto send = &ServiceCalls::_send;
+        const QJsonValue review = await((journey.api.*send)(
+            QStringLiteral("POST"),
+            QStringLiteral("/me/tutoring/submissions/%1/review").arg(sentBack.id()),
+            SendOptions::withBody(
+                QJsonObject{{"outcome", "approved"}, {"feedback", "Mycket bra!"}})));
+        QCOMPARE(review["status"], QJsonValue("approved"));
+        journey.root->routerDelegate().go(MivoLinks::tutor());
+        QVERIFY(journey.waitFor([&] {
+            dashboard = journey.window.findChild<TutorScreen*>();
+            return dashboard && dashboard->overview() &&
+                   dashboard->overview()->submissions().first().status() == u"approved" &&
+                   noOutstandingReply(journey.api);
+        }));
+        journey.press(dashboard->reviewRows().first());
+        QVERIFY(journey.waitFor([&] {
+            const auto* banner = journey.window.findChild<SubmissionStatusBanner*>();
+            return banner && banner->isVisible() &&
+                   banner->detailText() ==
+                       AppStrings::of(journey.root).text(QStringLiteral("practiceApproved"));
+        }));
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestJourney)

@@ -123,6 +123,7 @@ private slots:
     void uploadsAndMediaTransfer();
     void wrongDeletionCodeKeepsTheSession();
     void firstCompletedLessonEarnsABadge();
+    void tutorReviewsAPracticeSubmission();
 };
 
 void TestDevService::seedInstantsAreRelativeToNow_data() {
@@ -691,6 +692,39 @@ void TestDevService::firstCompletedLessonEarnsABadge() {
     s.send("POST", path, {{"answers", answers}});
     QCOMPARE(level("lessons_10")["progress"].toInt(), 5);
     QCOMPARE(level("lessons_5")["earned_at"], earned["earned_at"]);
+}
+
+// Development only: the tutor's review of a practice submission, once its latest attempt waits.
+void TestDevService::tutorReviewsAPracticeSubmission() {
+    Service s;
+    s.signIn();
+    const QString path = "/me/tutoring/submissions/submission-seed-1/review";
+    // The seed's submission waits for the learner, not the tutor.
+    QCOMPARE(s.send("POST", path).code(), QStringLiteral("review_not_found"));
+    QCOMPARE(s.send("POST", "/me/tutoring/submissions/nothing/review").code(),
+             QStringLiteral("submission_not_found"));
+    QCOMPARE(s.send("POST", "/me/tutoring/submissions",
+                    {{"enrollment_id", s.enrollmentId()},
+                     {"node_key", "s2-tala-med-lararen"},
+                     {"text", "Hej!"}})
+                 .status,
+             201);
+    QCOMPARE(s.send("POST", path, {{"outcome", "excellent"}}).code(),
+             QStringLiteral("invalid_outcome"));
+
+    const QJsonObject reviewed =
+        s.send("POST", path, {{"outcome", "changes_requested"}, {"feedback", "Mer, tack."}})
+            .json()
+            .toObject();
+    QCOMPARE(reviewed["status"].toString(), QStringLiteral("changes_requested"));
+    const QJsonArray history = reviewed["history"].toArray();
+    QCOMPARE(history.last()["kind"].toString(), QStringLiteral("changes_requested"));
+    QCOMPARE(history.last()["text"].toString(), QStringLiteral("Mer, tack."));
+    QCOMPARE(history.last()["revision"].toInt(), 2);
+    QCOMPARE(s.send("GET", "/me/tutoring").json()["submissions"][0]["status"].toString(),
+             QStringLiteral("changes_requested"));
+    // Reviewed once: nothing waits any more.
+    QCOMPARE(s.send("POST", path).code(), QStringLiteral("review_not_found"));
 }
 
 QTEST_GUILESS_MAIN(TestDevService)

@@ -57,6 +57,9 @@ void TutoringOperations::addTo(DevRouter& router) {
     });
     router.add("POST", "/api/v1/me/tutoring/submissions", Access::Learner,
                [](DevCall& call) { return FakeReply::json(_submit(call), 201); });
+    // Development only: the tutor's review of the submission's latest attempt.
+    router.add("POST", "/api/v1/me/tutoring/submissions/{}/review", Access::Learner,
+               [](DevCall& call) { return FakeReply::json(_review(call)); });
     router.add("POST", "/api/v1/me/tutoring/escalations", Access::Learner, [](DevCall& call) {
         const QString kind = call.text(QStringLiteral("kind"));
         if (!escalationKinds.contains(kind))
@@ -181,6 +184,40 @@ QJsonObject TutoringOperations::_submit(DevCall& call) {
         submissions.prepend(submission);
     learner.tutoring.insert("submissions", submissions);
     return submission;
+}
+
+QJsonObject TutoringOperations::_review(DevCall& call) {
+    Learner& learner = *call.learner;
+    const QString outcome = call.body.contains("outcome") ? call.text(QStringLiteral("outcome"))
+                                                          : QStringLiteral("approved");
+    if (outcome != u"approved" && outcome != u"changes_requested")
+        throw DevError{422, QStringLiteral("invalid_outcome"),
+                       QStringLiteral("A review approves or asks for changes.")};
+    const QString feedback =
+        call.body.contains("feedback") ? call.text(QStringLiteral("feedback")) : QString();
+    QJsonArray submissions = learner.tutoring.value("submissions").toArray();
+    for (qsizetype i = 0; i < submissions.size(); ++i) {
+        QJsonObject submission = submissions.at(i).toObject();
+        if (submission.value("id") != call.value(0))
+            continue;
+        if (submission.value("status").toString() != u"submitted")
+            throw DevError{404, QStringLiteral("review_not_found"),
+                           QStringLiteral("No attempt of this submission waits for a review.")};
+        QJsonArray history = submission.value("history").toArray();
+        history.append(QJsonObject{{"revision", submission.value("revision")},
+                                   {"kind", outcome},
+                                   {"text", feedback},
+                                   {"asset_ids", QJsonArray()},
+                                   {"created_at", isoNow()}});
+        submission.insert("history", history);
+        submission.insert("status", outcome);
+        submission.insert("overdue", false);
+        submissions[i] = submission;
+        learner.tutoring.insert("submissions", submissions);
+        return submission;
+    }
+    findSubmission(learner, call.value(0)); // answers 404
+    return {};
 }
 
 } // namespace mivo::dev
