@@ -287,8 +287,12 @@ void TestDevService::catalogueQueries_data() {
     QTest::newRow("on sale, biggest discount first")
         << "on_sale=1&sort=biggest_discount" << QStringList{"bk-vardag", "bk-resguide"};
     QTest::newRow("cheapest first")
-        << "sort=price_asc"
-        << QStringList{"bk-ordlista", "bk-vardag", "bk-sma-berattelser", "bk-resguide"};
+        << "category=language-learning&sort=price_asc"
+        << QStringList{"bk-ordlista", "bk-vardag", "bk-sma-berattelser"};
+    QTest::newRow("newest first without an order") << "category=graded-readers&page=2&page_size=24"
+                                                   << QStringList{"bk-lasbok-25", "bk-lasbok-26"};
+    QTest::newRow("a text that only an English title holds")
+        << "q=Reader+26" << QStringList{"bk-lasbok-26"};
     QTest::newRow("second page") << "sort=newest&page=2&page_size=3"
                                  << QStringList{"bk-sma-berattelser"};
 }
