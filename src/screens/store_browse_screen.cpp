@@ -327,7 +327,7 @@ void StoreBrowseScreen::_render() {
     // The pills: after the field and its gap.
     QWidget* filters = _filters();
     if (_pillRow) {
-        column->replaceWidget(_pillRow, filters);
+        delete column->replaceWidget(_pillRow, filters); // the old one's item is ours
         dropLater(_pillRow);
     } else {
         column->insertWidget(2, filters);
@@ -336,7 +336,7 @@ void StoreBrowseScreen::_render() {
     // The results: after the pills and their gap.
     QWidget* results = _results();
     if (_resultsPart) {
-        column->replaceWidget(_resultsPart, results);
+        delete column->replaceWidget(_resultsPart, results);
         dropLater(_resultsPart);
     } else {
         column->insertWidget(4, results);

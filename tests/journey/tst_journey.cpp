@@ -80,6 +80,7 @@
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
 #include "ui/kit/mivo_path_row.h"
+#include "ui/kit/mivo_search_field.h"
 #include "ui/kit/mivo_select.h"
 #include "ui/kit/mivo_sheet_option.h"
 #include "ui/kit/mivo_text_field.h"

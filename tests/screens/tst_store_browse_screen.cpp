@@ -75,7 +75,10 @@ struct BrowsePage {
     // The first page answers `first`; the categories novels (with the subcategory short-stories)
     // and travel.
     explicit BrowsePage(const Arguments& arguments = {}, FakeReply first = pageOf(1, 3, 3),
-                        std::optional<FakeReply> categories = std::nullopt) {
+                        std::optional<FakeReply> categories = std::nullopt,
+                        Qt::LayoutDirection direction = Qt::RightToLeft,
+                        QSize size = QSize(1280, 800)) {
+        fixture.setDirection(direction);
         fake.set("GET", categoriesPath,
                  categories.value_or(FakeReply::json(
                      QJsonObject{{"items", QJsonArray{categoryJson("novels"),
@@ -93,7 +96,7 @@ struct BrowsePage {
                                                    .sort = arguments.sort}));
         screen = fixture.make<StoreBrowseScreen>(arguments.query, arguments.category,
                                                  arguments.sale, arguments.free, arguments.sort);
-        fixture.show(QSize(1280, 800));
+        fixture.show(size);
         settleLoads();
     }
 
@@ -413,6 +416,31 @@ private slots:
         // Any order but none marks the pill, and is sent as it is.
         QCOMPARE(page.screen->sortPill()->selected(), !sort.isEmpty());
         QCOMPARE(page.lastQuery().queryItemValue(u"sort"_s), sort);
+    }
+
+    void looks_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("fa wide") << QSize(1280, 800) << Qt::RightToLeft;
+        QTest::newRow("en wide") << QSize(1280, 800) << Qt::LeftToRight;
+        QTest::newRow("fa narrow") << QSize(420, 800) << Qt::RightToLeft;
+        QTest::newRow("en narrow") << QSize(420, 800) << Qt::LeftToRight;
+    }
+
+    // The pills start at the start side, the sale pill first and the order last.
+    void looks() {
+        QFETCH(QSize, size);
+        QFETCH(Qt::LayoutDirection, direction);
+        BrowsePage page({.category = "travel"}, pageOf(1, 24, 40), std::nullopt, direction, size);
+        StorePill* sale = page.screen->salePill();
+        const QPoint start = sale->mapTo(page.screen, QPoint(0, 0));
+        const QPoint free = page.screen->freePill()->mapTo(page.screen, QPoint(0, 0));
+        QCOMPARE(free.x() > start.x(), direction == Qt::LeftToRight);
+        QTRY_VERIFY(page.screen->showMoreButton()->isVisible());
+        if (qEnvironmentVariableIsSet("MIVO_SHOTS"))
+            page.fixture.window.grab().save(
+                u"/tmp/storehome/browse-%1-%2.png"_s.arg(direction == Qt::RightToLeft ? "fa" : "en")
+                    .arg(size.width()));
     }
 
     void sameOrderChangesNothing() {

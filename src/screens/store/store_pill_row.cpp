@@ -22,6 +22,7 @@ StorePillRow::StorePillRow(const QList<StorePill*>& pills, QWidget* parent)
     for (StorePill* pill : pills)
         pill->setParent(_content);
     setWidget(_content);
+    _content->setAutoFillBackground(false); // setWidget turned it on
     setFixedHeight(StorePill::touchHeight);
     _place();
 }
