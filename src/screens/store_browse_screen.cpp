@@ -33,6 +33,7 @@
 #include "ui/mivo_text.h"
 #include "ui/widget_task.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -86,6 +87,8 @@ StoreBrowseScreen::StoreBrowseScreen(QString query, QString category, bool saleO
 
     const AppStrings strings = AppStrings::of(this);
     _column = new QWidget(this);
+    // The page around the column learns of its new height only when told.
+    _column->installEventFilter(this);
     auto* column = new QVBoxLayout(_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -116,6 +119,20 @@ StoreBrowseScreen::StoreBrowseScreen(QString query, QString category, bool saleO
     _loadCategories();
     _fetch();
     rebuild();
+}
+
+bool StoreBrowseScreen::eventFilter(QObject* watched, QEvent* event) {
+    // The parts below the field changed: the page and its scroll view fit the column again.
+    if (watched == _column && event->type() == QEvent::LayoutRequest) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (MivoScrollView* view = MivoScrollView::of(_column))
+                    view->rebuild();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StoreBrowseScreen::setQuery(QString, QString, bool, bool, QString) {}

@@ -105,6 +105,9 @@ public:
     void _applyFailure(int ticket, bool more, const std::exception_ptr& failure);
     void _applyCategories(const QList<StoreCategory>& categories);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _render();
     void _renderFrame();

@@ -437,6 +437,9 @@ private slots:
         const QPoint free = page.screen->freePill()->mapTo(page.screen, QPoint(0, 0));
         QCOMPARE(free.x() > start.x(), direction == Qt::LeftToRight);
         QTRY_VERIFY(page.screen->showMoreButton()->isVisible());
+        // The page fits the column once the results came: nothing squeezed.
+        QTRY_COMPARE(page.screen->searchField()->height(),
+                     page.screen->searchField()->sizeHint().height());
         if (qEnvironmentVariableIsSet("MIVO_SHOTS"))
             page.fixture.window.grab().save(
                 u"/tmp/storehome/browse-%1-%2.png"_s.arg(direction == Qt::RightToLeft ? "fa" : "en")
