@@ -2,6 +2,7 @@
 #include "app/session_scope.h"
 #include "app_root.h"
 #include "screens/placeholder_screen.h"
+#include "screens/store_browse_screen.h"
 #include "settle.h"
 
 #include <QJsonObject>
@@ -271,22 +272,35 @@ void TestRouteTable::everyUriShowsItsScreen() {
     QFETCH(QStringList, arguments);
     if (!_app)
         _app = std::make_unique<AppRoot>(true);
+    // The browse page keeps the state of the query it was made with: each row makes it anew.
+    _app->root->routerDelegate().go(QStringLiteral("/store"));
     _app->root->routerDelegate().go(uri);
     QCOMPARE(QString::fromLatin1(_app->top()->metaObject()->className()),
              QStringLiteral("mivo::") + screen);
     if (const auto* placeholder = qobject_cast<PlaceholderScreen*>(_app->top()))
         QCOMPARE(placeholder->arguments(), arguments);
+    // The browse page took its query into its own state.
+    if (const auto* browse = qobject_cast<StoreBrowseScreen*>(_app->top())) {
+        const auto flag = [](bool on) { return QString::fromLatin1(on ? "yes" : "no"); };
+        QCOMPARE((QStringList{"query=" + browse->searchText(), "category=" + browse->category(),
+                              "saleOnly=" + flag(browse->saleOnly()),
+                              "freeOnly=" + flag(browse->freeOnly()), "sort=" + browse->sort()}),
+                 arguments);
+    }
 }
 
 void TestRouteTable::pagesAboveHomeKeepTheirKeys() {
     AppRoot app(true);
     app.root->routerDelegate().go(QStringLiteral("/store/books?q=a"));
     QWidget* browse = app.top();
-    // The browse page reads its query without folding it into its key: the page stays.
+    // The browse page reads its query without folding it into its key: the page stays, and with
+    // it the state it took from its first query (it writes every change back itself).
     app.root->routerDelegate().go(QStringLiteral("/store/books?q=b&sale=1"));
     QCOMPARE(app.top(), browse);
-    QCOMPARE(qobject_cast<PlaceholderScreen*>(browse)->arguments().mid(0, 3),
-             (QStringList{"query=b", "category=", "saleOnly=yes"}));
+    auto* screen = qobject_cast<StoreBrowseScreen*>(browse);
+    QVERIFY(screen);
+    QCOMPARE(screen->searchText(), QStringLiteral("a"));
+    QVERIFY(!screen->saleOnly());
 }
 
 QTEST_MAIN(TestRouteTable)

@@ -61,10 +61,16 @@
 #include "screens/section_exam_screen.h"
 #include "screens/sign_in_brand.h"
 #include "screens/sign_in_screen.h"
+#include "screens/store/store_book_card.h"
+#include "screens/store/store_grid.h"
+#include "screens/store/store_pill.h"
+#include "screens/store/store_shelf.h"
 #include "screens/store_book_screen.h"
+#include "screens/store_browse_screen.h"
 #include "screens/store_cart_screen.h"
 #include "screens/store_order_screen.h"
 #include "screens/store_orders_screen.h"
+#include "screens/store_screen.h"
 #include "screens/tutor/slot_picker.h"
 #include "screens/tutor/submission_status_banner.h"
 #include "screens/tutor_practice_screen.h"
@@ -213,6 +219,7 @@ private slots:
     void storeBookCartAndCheckout();
     void epubReader();
     void tutoring();
+    void storeSearchAndBrowse();
 
 private:
     static void epubReaderSteps();
@@ -1566,6 +1573,77 @@ void TestJourney::tutoring() {
     }
     // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
     QCoreApplication::processEvents();
+}
+
+// The store: the home's shelves, a search, a category and an order in the list, the next page,
+// clearing the filters and a book's page.
+void TestJourney::storeSearchAndBrowse() {
+    Journey journey;
+    journey.completeLearner(QStringLiteral("09120000031"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000031")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    const auto top = [&journey] { return journey.root->navigator().pageNames().constLast(); };
+
+    journey.root->routerDelegate().go(MivoLinks::store());
+    StoreScreen* store = nullptr;
+    QVERIFY(journey.waitFor([&] {
+        store = journey.window.findChild<StoreScreen*>();
+        return store && !store->shelves().isEmpty();
+    }));
+    QVERIFY(!store->quickLinks().isEmpty());
+    QVERIFY(!store->shelves().constFirst()->cards().isEmpty());
+
+    // A word from the graded readers' English titles: 26 books, 24 on the first page.
+    journey.type(store->searchField()->editor(), QStringLiteral("Reader"));
+    QTest::keyClick(store->searchField()->editor(), Qt::Key_Return);
+    QVERIFY(journey.waitFor([&] { return top() == QStringLiteral("store/books"); }));
+    StoreBrowseScreen* browse = nullptr;
+    QVERIFY(journey.waitFor([&] {
+        browse = journey.window.findChild<StoreBrowseScreen*>();
+        return browse && !browse->isLoading() && browse->total() == 26;
+    }));
+    QCOMPARE(browse->books().size(), 24);
+    QCOMPARE(journey.root->routerDelegate().currentUri().toString(),
+             QStringLiteral("/store/books?q=Reader"));
+
+    // Their category, then the order by title from the sheet.
+    QVERIFY(
+        journey.waitFor([&] { return browse->categoryPill(QStringLiteral("graded-readers")); }));
+    journey.press(browse->categoryPill(QStringLiteral("graded-readers")));
+    QVERIFY(journey.waitFor([&] { return !browse->isLoading(); }));
+    QCOMPARE(browse->total(), 26);
+    journey.press(browse->sortPill());
+    MivoChoiceSheet* sheet = nullptr;
+    QVERIFY(
+        journey.waitFor([&] { return (sheet = journey.window.findChild<MivoChoiceSheet*>()); }));
+    QCOMPARE(sheet->rows().size(), 6);
+    journey.press(sheet->rows().at(5));
+    QVERIFY(journey.waitFor([&] { return browse->sort() == QStringLiteral("title"); }));
+    QVERIFY(journey.waitFor([&] { return !browse->isLoading(); }));
+    QCOMPARE(journey.root->routerDelegate().currentUri().toString(),
+             QStringLiteral("/store/books?q=Reader&category=graded-readers&sort=title"));
+
+    // The last two books.
+    QVERIFY(browse->showMoreButton());
+    journey.press(browse->showMoreButton());
+    QVERIFY(journey.waitFor([&] { return browse->books().size() == 26; }));
+    QVERIFY(!browse->showMoreButton());
+
+    // Nothing found, then every filter cleared: the whole store in that order.
+    journey.type(browse->searchField()->editor(), QStringLiteral("zzzz"));
+    QTest::keyClick(browse->searchField()->editor(), Qt::Key_Return);
+    QVERIFY(journey.waitFor([&] { return !browse->isLoading() && browse->clearFiltersButton(); }));
+    journey.press(browse->clearFiltersButton());
+    QVERIFY(journey.waitFor([&] { return !browse->isLoading() && browse->total() == 30; }));
+    QCOMPARE(journey.root->routerDelegate().currentUri().toString(),
+             QStringLiteral("/store/books?sort=title"));
+
+    // A book's page.
+    StoreBookCard* card = browse->grid()->cards().constFirst();
+    const QString slug = card->book().slug();
+    journey.press(card);
+    QVERIFY(journey.waitFor([&] { return top() == QStringLiteral("store/book/") + slug; }));
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 
 QTEST_MAIN(TestJourney)

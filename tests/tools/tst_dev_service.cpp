@@ -281,17 +281,21 @@ void TestDevService::catalogueQueries_data() {
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("plus is a space") << "q=Everyday+Life" << QStringList{"bk-vardag"};
     QTest::newRow("encoded plus is a plus") << "q=Everyday%2BLife" << QStringList{};
-    QTest::newRow("category with its subcategories")
+    QTest::newRow("category with its subcategories, newest first")
         << "category=language-learning"
-        << QStringList{"bk-sma-berattelser", "bk-vardag", "bk-ordlista"};
+        << QStringList{"bk-vardag", "bk-ordlista", "bk-sma-berattelser"};
     QTest::newRow("free") << "free=1" << QStringList{"bk-ordlista"};
     QTest::newRow("on sale, biggest discount first")
         << "on_sale=1&sort=biggest_discount" << QStringList{"bk-vardag", "bk-resguide"};
     QTest::newRow("cheapest first")
-        << "sort=price_asc"
-        << QStringList{"bk-ordlista", "bk-vardag", "bk-sma-berattelser", "bk-resguide", "bk-fika"};
-    QTest::newRow("second page") << "sort=newest&page=2&page_size=3"
-                                 << QStringList{"bk-sma-berattelser", "bk-fika"};
+        << "category=language-learning&sort=price_asc"
+        << QStringList{"bk-ordlista", "bk-vardag", "bk-sma-berattelser"};
+    QTest::newRow("newest first without an order") << "category=graded-readers&page=2&page_size=24"
+                                                   << QStringList{"bk-lasbok-25", "bk-lasbok-26"};
+    QTest::newRow("a text that only an English title holds")
+        << "q=Reader+26" << QStringList{"bk-lasbok-26"};
+    QTest::newRow("second page") << "category=language-learning&sort=newest&page=2&page_size=2"
+                                 << QStringList{"bk-sma-berattelser"};
 }
 
 void TestDevService::catalogueQueries() {

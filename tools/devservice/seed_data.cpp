@@ -26,7 +26,12 @@ SeedData::SeedData(const QString& directory)
 
     _learner = readSeedFile(seed + QStringLiteral("learner.json"));
     const QJsonObject store = readSeedFile(seed + QStringLiteral("store.json"));
+    // The series of graded readers lives in a file of its own, with its category; its books
+    // share the files of a book of the main list ("files_of").
+    const QJsonObject readers = readSeedFile(seed + QStringLiteral("store_readers.json"));
     _categories = store.value("categories").toArray();
+    for (const QJsonValue& category : readers.value("categories").toArray())
+        _categories.append(category);
     _coupons = store.value("coupons").toArray();
     _prices = readSeedFile(seed + QStringLiteral("billing.json")).value("items").toArray();
     _tutoring = readSeedFile(seed + QStringLiteral("tutoring.json"));
@@ -43,9 +48,13 @@ SeedData::SeedData(const QString& directory)
     QHash<QString, int> bookCounts;
 
     // Every format a book is sold in has its file; a book page shows the sizes of those files.
-    for (const QJsonValue& value : store.value("books").toArray()) {
+    QJsonArray storeBooks = store.value("books").toArray();
+    for (const QJsonValue& reader : readers.value("books").toArray())
+        storeBooks.append(reader);
+    for (const QJsonValue& value : std::as_const(storeBooks)) {
         QJsonObject book = value.toObject();
         const QString id = book.value("id").toString();
+        const QString filesOf = book.take("files_of").toString(id);
         QJsonArray bookCategories;
         for (const QJsonValue& slug : book.value("categories").toArray()) {
             if (!categories.contains(slug.toString()))
@@ -56,7 +65,7 @@ SeedData::SeedData(const QString& directory)
         book.insert("categories", bookCategories);
         for (const QJsonValue& formatValue : book.value("formats").toArray()) {
             const QString format = formatValue.toString();
-            const File file{directory + QStringLiteral("/files/books/%1.%2").arg(id, format),
+            const File file{directory + QStringLiteral("/files/books/%1.%2").arg(filesOf, format),
                             bookTypes.value(format)};
             if (file.contentType.isEmpty() || !QFileInfo::exists(file.path))
                 throw std::runtime_error("No " + format.toStdString() + " file for the book " +

@@ -42,7 +42,8 @@ bool inCategory(const QJsonValue& book, const QJsonObject& wanted) {
 
 void sortBooks(QList<QJsonValue>& books, const QString& sort) {
     const auto by = [&books](auto less) { std::stable_sort(books.begin(), books.end(), less); };
-    if (sort == u"newest")
+    // The service lists the newest books first unless asked for another order.
+    if (sort.isEmpty() || sort == u"newest")
         by([](const QJsonValue& a, const QJsonValue& b) {
             return a["published_at"].toString() > b["published_at"].toString();
         });
@@ -58,7 +59,7 @@ void sortBooks(QList<QJsonValue>& books, const QString& sort) {
                                                              const QJsonValue& b) {
             return collator.compare(a["title"].toString(), b["title"].toString()) < 0;
         });
-    // "best_selling" and no sort keep the seed's order, which is by sales.
+    // "best_selling" keeps the seed's order, which is by sales.
 }
 
 QJsonObject& findOrder(Learner& learner, const QString& id) {
