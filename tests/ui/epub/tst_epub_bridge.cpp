@@ -141,8 +141,10 @@ void TestEpubBridge::queuedMessagesGoOutInOrderBeforeAnythingSentOnReady() {
     // A second "ready" finds nothing left to post.
     bridge.handlerCall(QStringLiteral(R"({"type":"ready"})"));
     QTRY_COMPARE(log.types().count(QStringLiteral("ready")), 2);
-    QTest::qWait(200);
-    QCOMPARE(log.echoed().size(), 5); // only the one sent on the second "ready"
+    bridge.send(message(QStringLiteral("last")));
+    QTRY_COMPARE_WITH_TIMEOUT(log.echoed().constLast().value(QLatin1String("type")).toString(),
+                              QStringLiteral("last"), 10000);
+    QCOMPARE(log.echoed().size(), 6); // the one sent on the second "ready", then the last
 }
 
 void TestEpubBridge::onlyATextObjectBecomesAnEvent_data() {
@@ -166,7 +168,7 @@ void TestEpubBridge::onlyATextObjectBecomesAnEvent() {
     EventLog log(bridge);
     bridge.handlerCall(first);
     QVERIFY(log.events.isEmpty()); // never during the call itself
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(log.events.size(), becomesEvent ? 1 : 0);
 }
 
@@ -191,8 +193,8 @@ void TestEpubBridge::errorsAndConsoleLinesAreWrittenOut() {
     QTest::ignoreMessage(QtDebugMsg, "epub reader: chapter «یک» laid out");
     bridge.send(message(QStringLiteral("log"),
                         {{QStringLiteral("text"), QStringLiteral("chapter «یک» laid out")}}));
-    QTRY_VERIFY_WITH_TIMEOUT(bridge.ready(), 10000);
-    QTest::qWait(300);
+    bridge.send(message(QStringLiteral("afterLog")));
+    QTRY_COMPARE_WITH_TIMEOUT(log.echoed().size(), 1, 10000);
 }
 
 void TestEpubBridge::aHiddenPageStillExchangesMessages() {
@@ -241,7 +243,7 @@ void TestEpubBridge::nothingGoesOutOrComesInAfterDispose() {
     EventLog secondLog(second);
     second.handlerCall(QStringLiteral(R"({"type":"opened"})"));
     second.dispose();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(secondLog.events.isEmpty());
 }
 
