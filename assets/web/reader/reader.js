@@ -56,8 +56,7 @@ const clampFontSize = value =>
 const bookStyles = () => {
     const theme = THEMES[state.theme] ?? THEMES.dark
     return `
-    html { color-scheme: ${state.theme === 'dark' ? 'dark' : 'light'};
-           font-size: ${state.fontSize}% !important; }
+    html { font-size: ${state.fontSize}% !important; }
     html, body { background: transparent !important; color: ${theme.fg} !important; }
     body * { color: inherit; background-color: transparent; }
     a:any-link { color: ${theme.link} !important; }
