@@ -355,10 +355,8 @@ const open = async (message, base64) => {
             post({ type: 'highlightTapped', id: item.id })
             showPopup({ kind: 'highlight', highlight: item.id }, rectInWindow(range))
         })
-        view.addEventListener('link', e => {
-            // Links inside the book only; nothing leaves the page.
-            if (view.book.isExternal?.(e.detail.href)) e.preventDefault()
-        })
+        // Links within the book turn its pages; links out of it lead nowhere.
+        view.addEventListener('external-link', e => e.preventDefault())
         const cfi = text(message.cfi)
         await view.init({ lastLocation: cfi || null, showTextStart: false })
     } catch (e) {
