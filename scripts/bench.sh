@@ -9,6 +9,9 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVO_BUILD_TESTS
 cmake --build build/bench
 
 export QT_QPA_PLATFORM=offscreen
+# The web engine of the EPUB benchmark: no GPU offscreen, and no sandbox of its own as root.
+export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+if ((EUID == 0)); then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 for bench in build/bench/bench/bench_*; do
     [[ -f $bench && -x $bench ]] || continue
     echo "== ${bench##*/}"

@@ -46,4 +46,6 @@ if ! grep -q '^Development service on ' "$log"; then
     exit 1
 fi
 
+# The EPUB reader's web engine will not start as root with its own sandbox on.
+if ((EUID == 0)); then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 build/release/host/Mivo_Tarvoli "$@"

@@ -2,7 +2,7 @@
 """Makes the files the development service serves: the book files of the store (two PDFs with
 an outline, two EPUB 3 books in Persian), the lesson media (pictures, spoken Swedish, a short
 video) and the archive of the offered update. The results are committed; run this again only to
-change them.
+change them (with --books, only the books).
 
 Needs Python 3 and, for the media, espeak-ng (spoken Swedish) and gst-launch-1.0 with the good
 plugins (the video): apt-get install espeak-ng gstreamer1.0-tools gstreamer1.0-plugins-good
@@ -13,6 +13,7 @@ import html
 import io
 import struct
 import subprocess
+import sys
 import tarfile
 import zipfile
 import zlib
@@ -135,7 +136,7 @@ FIXED_TIME = (2025, 1, 1, 0, 0, 0)
 XHTML = """<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE html>
 <html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops" \
-lang="fa" xml:lang="fa" dir="rtl">
+lang="{lang}" xml:lang="{lang}" dir="{dir}">
 <head><meta charset="utf-8"/><title>{title}</title>\
 <link rel="stylesheet" type="text/css" href="style.css"/></head>
 <body>
@@ -158,7 +159,8 @@ def sv(text):
 
 
 def make_epub(path, identifier, title, author, chapters):
-    """chapters: (title, XHTML body inside the chapter's section)."""
+    """chapters: (title, XHTML body inside the chapter's section[, language]); a chapter is in
+    Persian, right to left, unless it names another language (then it reads left to right)."""
     files = {"META-INF/container.xml": """<?xml version="1.0" encoding="utf-8"?>
 <container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container">
   <rootfiles>
@@ -167,16 +169,19 @@ def make_epub(path, identifier, title, author, chapters):
 </container>
 """, "OEBPS/style.css": STYLE}
     manifest, spine, toc = [], [], []
-    for index, (chapter_title, body) in enumerate(chapters, start=1):
+    for index, (chapter_title, body, *language) in enumerate(chapters, start=1):
         name = f"chapter-{index}.xhtml"
+        lang = language[0] if language else "fa"
         section = f'<section epub:type="chapter">\n<h1>{html.escape(chapter_title)}</h1>\n{body}\n</section>'
-        files[f"OEBPS/{name}"] = XHTML.format(title=html.escape(chapter_title), body=section)
+        files[f"OEBPS/{name}"] = XHTML.format(title=html.escape(chapter_title), body=section,
+                                              lang=lang, dir="rtl" if lang == "fa" else "ltr")
         manifest.append(f'    <item id="c{index}" href="{name}" media-type="application/xhtml+xml"/>')
         spine.append(f'    <itemref idref="c{index}"/>')
         toc.append(f'      <li><a href="{name}">{html.escape(chapter_title)}</a></li>')
     nav_body = ('<nav epub:type="toc" id="toc">\n<h1>فهرست مطالب</h1>\n<ol>\n' + "\n".join(toc) +
                 "\n</ol>\n</nav>")
-    files["OEBPS/nav.xhtml"] = XHTML.format(title="فهرست مطالب", body=nav_body)
+    files["OEBPS/nav.xhtml"] = XHTML.format(title="فهرست مطالب", body=nav_body, lang="fa",
+                                            dir="rtl")
     files["OEBPS/content.opf"] = f"""<?xml version="1.0" encoding="utf-8"?>
 <package xmlns="http://www.idpf.org/2007/opf" version="3.0" unique-identifier="book-id" \
 xml:lang="fa" dir="rtl">
@@ -358,6 +363,11 @@ def books():
                             ("Var ligger stationen?", "ایستگاه کجاست؟"),
                             ("Jag förstår inte.", "متوجه نمی‌شوم."),
                             ("En kaffe, tack.", "یک قهوه، لطفاً.")])),
+        ("Ett vykort från Stockholm", paragraphs(
+            "Hej Mina! Nu är jag i Stockholm. Staden ligger på fjorton öar och det finns broar "
+            "överallt. I dag promenerade jag i Gamla stan och drack kaffe på ett litet kafé.",
+            "I morgon tar jag båten till Djurgården och besöker ett museum. Vädret är fint, men "
+            "det blåser lite. Vi ses snart! Kram, Reza"), "sv"),
     ])
     make_epub(BOOKS / "bk-ordlista.epub", "urn:mivo:book:bk-ordlista",
               "واژه‌های پرکاربرد سوئدی", "گروه آموزشی میوو", [
@@ -409,5 +419,6 @@ if __name__ == "__main__":
     MEDIA.mkdir(parents=True, exist_ok=True)
     UPDATES.mkdir(parents=True, exist_ok=True)
     books()
-    media()
-    update_archive()
+    if "--books" not in sys.argv:
+        media()
+        update_archive()

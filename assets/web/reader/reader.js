@@ -1,0 +1,476 @@
+// The reader page: lays out one EPUB book and talks to the application through the web channel
+// object "mivo". The application calls window.__mivoReceive(json, base64OrUndefined); the page
+// answers by posting JSON texts through mivo.post.
+import './foliate/view.js'
+import * as CFI from './foliate/epubcfi.js'
+import { Overlayer } from './foliate/overlayer.js'
+
+// The web engine predates these two; the EPUB module uses them while it reads the package.
+const groupInto = (make, add) => (items, keyOf) => {
+    const groups = make()
+    let index = 0
+    for (const item of items) add(groups, keyOf(item, index++), item)
+    return groups
+}
+if (!Object.groupBy)
+    Object.groupBy = groupInto(() => Object.create(null), (groups, key, item) => {
+        (groups[key] ??= []).push(item)
+    })
+if (!Map.groupBy)
+    Map.groupBy = groupInto(() => new Map(), (groups, key, item) => {
+        if (!groups.has(key)) groups.set(key, [])
+        groups.get(key).push(item)
+    })
+
+const COLORS = { yellow: '#f6c873', green: '#4cc4c4', blue: '#7489da', pink: '#e86a60' }
+const THEMES = {
+    dark: { bg: '#1b1917', fg: '#e9e5df', link: '#9fb0f5' },
+    sepia: { bg: '#f4ecd8', fg: '#4a3b2a', link: '#8a4b1f' },
+    light: { bg: '#ffffff', fg: '#1d1c1a', link: '#2f4fc0' },
+}
+const FORWARDED_KEYS = new Set(['Escape', 'Home', 'End', ' '])
+
+let channel = null
+const post = message => channel?.post(JSON.stringify(message))
+
+const state = {
+    view: null,
+    opened: false,
+    theme: 'dark',
+    fontSize: 100,
+    bookmarks: [],
+    annotations: [],
+    drawn: new Map(), // locator -> annotation drawn in the book
+    labels: {},
+    search: 0, // number of the running search, 0 when none
+    popupTarget: null, // { kind: 'selection' | 'highlight', id }
+    selection: null,
+}
+
+const text = value => (typeof value === 'string' ? value : '')
+const clampFontSize = value =>
+    Math.min(200, Math.max(70, Number.isFinite(value) ? Math.round(value) : 100))
+
+// ---- Looks ---------------------------------------------------------------------------------
+
+const bookStyles = () => {
+    const theme = THEMES[state.theme] ?? THEMES.dark
+    return `
+    html { font-size: ${state.fontSize}% !important; }
+    html, body { background: transparent !important; color: ${theme.fg} !important; }
+    body * { color: inherit; background-color: transparent; }
+    a:any-link { color: ${theme.link} !important; }
+    p, li, blockquote, dd { line-height: 1.7; }
+    img, svg { max-width: 100%; }
+    ::selection { background: rgba(246, 200, 115, 0.45); }`
+}
+
+const applyLooks = () => {
+    document.body.className = `theme-${state.theme}`
+    document.documentElement.style.background = (THEMES[state.theme] ?? THEMES.dark).bg
+    state.view?.renderer?.setStyles?.(bookStyles())
+}
+
+const applySettings = message => {
+    if (message.theme in THEMES) state.theme = message.theme
+    if (message.fontSize != null) state.fontSize = clampFontSize(Number(message.fontSize))
+    applyLooks()
+}
+
+// ---- Location ------------------------------------------------------------------------------
+
+const chapterOf = (index, range) => text(state.view?.getProgressOf(index, range)?.tocItem?.label)
+
+// The start and end of what is on screen, as point locations.
+const visibleBounds = () => {
+    const location = state.view?.lastLocation
+    if (!location?.cfi) return null
+    return { start: CFI.collapse(location.cfi), end: CFI.collapse(location.cfi, true) }
+}
+
+const within = (cfi, bounds) => {
+    try {
+        const point = CFI.collapse(cfi)
+        return CFI.compare(point, bounds.start) >= 0 && CFI.compare(point, bounds.end) <= 0
+    } catch {
+        return false
+    }
+}
+
+const reportLocation = () => {
+    const view = state.view
+    const location = view?.lastLocation
+    if (!state.opened || !location) return
+    const bounds = visibleBounds()
+    const bookmark = bounds ? state.bookmarks.find(item => within(item.locator, bounds)) : null
+    const renderer = view.renderer
+    post({
+        type: 'relocated',
+        cfi: bounds ? bounds.start : '',
+        progress: Number.isFinite(location.fraction) ? location.fraction : null,
+        chapter: text(location.tocItem?.label),
+        atStart: renderer?.atStart === true,
+        atEnd: renderer?.atEnd === true,
+        bookmarkId: bookmark ? bookmark.id : null,
+    })
+}
+
+// ---- Contents and headings -----------------------------------------------------------------
+
+const contentsOf = (items, depth) => (items ?? []).map(item => ({
+    label: text(item.label),
+    href: text(item.href),
+    depth,
+    children: contentsOf(item.subitems, depth + 1),
+}))
+
+const findHeadings = async () => {
+    const { view } = state
+    const items = []
+    for (const [index, section] of view.book.sections.entries()) {
+        if (!section.createDocument || section.linear === 'no') continue
+        let doc
+        try {
+            doc = await section.createDocument()
+        } catch {
+            continue
+        }
+        if (state.view !== view) return
+        for (const heading of doc.querySelectorAll('h1, h2, h3')) {
+            const title = heading.textContent.replace(/\s+/g, ' ').trim()
+            if (!title) continue
+            const range = doc.createRange()
+            range.selectNodeContents(heading)
+            range.collapse(true)
+            items.push({ title, cfi: view.getCFI(index, range), level: Number(heading.localName[1]) })
+        }
+    }
+    post({ type: 'headings', items })
+}
+
+// ---- Highlights ----------------------------------------------------------------------------
+
+const drawAnnotations = async () => {
+    const { view } = state
+    if (!view || !state.opened) return
+    const wanted = new Map(state.annotations.map(item => [item.locator, item]))
+    for (const [locator, item] of state.drawn) {
+        const next = wanted.get(locator)
+        if (!next || next.color !== item.color) {
+            state.drawn.delete(locator)
+            try {
+                await view.deleteAnnotation({ value: locator })
+            } catch (e) {
+                console.warn(`could not remove a highlight: ${e}`)
+            }
+        }
+    }
+    for (const [locator, item] of wanted) {
+        if (state.drawn.has(locator)) continue
+        state.drawn.set(locator, item)
+        try {
+            await view.addAnnotation({ value: locator, color: item.color })
+        } catch (e) {
+            console.warn(`could not draw a highlight: ${e}`)
+        }
+    }
+}
+
+const redrawSection = index => {
+    for (const item of state.drawn.values()) {
+        try {
+            if (state.view.resolveNavigation(item.locator)?.index === index)
+                state.view.addAnnotation({ value: item.locator, color: item.color })
+        } catch {
+            // A locator of another edition of the book: nothing to draw.
+        }
+    }
+}
+
+const highlightAt = cfiRange => {
+    let start, end
+    try {
+        start = CFI.collapse(cfiRange)
+        end = CFI.collapse(cfiRange, true)
+    } catch {
+        return null
+    }
+    return state.annotations.find(item => {
+        try {
+            return CFI.compare(CFI.collapse(item.locator), start) <= 0
+                && CFI.compare(end, CFI.collapse(item.locator, true)) <= 0
+        } catch {
+            return false
+        }
+    }) ?? null
+}
+
+// ---- Popup ---------------------------------------------------------------------------------
+
+const popup = document.getElementById('popup')
+
+const buildPopup = () => {
+    const swatches = popup.querySelector('.swatches')
+    swatches.replaceChildren()
+    for (const [name, color] of Object.entries(COLORS)) {
+        const button = document.createElement('button')
+        button.type = 'button'
+        button.className = 'swatch'
+        button.style.background = color
+        button.dataset.color = name
+        const label = text(state.labels[`color_${name}`])
+        button.title = label
+        button.setAttribute('aria-label', label)
+        swatches.append(button)
+    }
+    popup.querySelector('[data-action="note"]').textContent = text(state.labels.note)
+    popup.querySelector('[data-action="remove"]').textContent = text(state.labels.remove)
+}
+
+const hidePopup = () => {
+    popup.hidden = true
+    state.popupTarget = null
+}
+
+// Places the popup above (or below) a rectangle given in the top window's coordinates.
+const showPopup = (target, rect) => {
+    state.popupTarget = target
+    popup.querySelector('[data-action="remove"]').hidden = !target.highlight
+    popup.hidden = false
+    const width = popup.offsetWidth
+    const height = popup.offsetHeight
+    const left = Math.min(Math.max(8, rect.left + rect.width / 2 - width / 2),
+        window.innerWidth - width - 8)
+    const above = rect.top - height - 10
+    const top = above >= 8 ? above : Math.min(rect.bottom + 10, window.innerHeight - height - 8)
+    popup.style.left = `${left}px`
+    popup.style.top = `${top}px`
+}
+
+const rectInWindow = range => {
+    const rect = range.getBoundingClientRect()
+    const frame = range.startContainer.ownerDocument?.defaultView?.frameElement
+    const offset = frame ? frame.getBoundingClientRect() : { left: 0, top: 0 }
+    return {
+        left: rect.left + offset.left, top: rect.top + offset.top,
+        width: rect.width, bottom: rect.bottom + offset.top,
+    }
+}
+
+popup.addEventListener('pointerdown', e => e.preventDefault())
+popup.addEventListener('click', e => {
+    const button = e.target.closest('button')
+    if (!button || !state.popupTarget) return
+    if (button.dataset.color) post({ type: 'highlightAction', action: 'color', color: button.dataset.color })
+    else if (button.dataset.action) post({ type: 'highlightAction', action: button.dataset.action })
+})
+
+// ---- Selection, taps and keys in the book --------------------------------------------------
+
+const onSelectionChange = (doc, index) => {
+    const selection = doc.defaultView.getSelection()
+    if (!selection || selection.isCollapsed || selection.rangeCount === 0) {
+        if (state.selection?.doc === doc) {
+            state.selection = null
+            if (state.popupTarget?.kind === 'selection') hidePopup()
+            post({ type: 'selectionCleared' })
+        }
+        return
+    }
+    const range = selection.getRangeAt(0)
+    const cfiRange = state.view.getCFI(index, range)
+    const highlight = highlightAt(cfiRange)
+    state.selection = { doc, cfiRange }
+    post({
+        type: 'selection',
+        text: selection.toString(),
+        cfiRange,
+        chapter: chapterOf(index, range),
+        highlightId: highlight ? highlight.id : null,
+    })
+    showPopup({ kind: 'selection', highlight: highlight?.id ?? null }, rectInWindow(range))
+}
+
+const keyName = e => {
+    if (FORWARDED_KEYS.has(e.key)) return e.key
+    if (e.key.length === 1) return e.key.toLowerCase()
+    return null
+}
+
+const onKeyDown = e => {
+    if (e.repeat || e.isComposing) return
+    const key = keyName(e)
+    if (key === null) return
+    e.preventDefault()
+    post({ type: 'key', key, meta: e.metaKey || e.ctrlKey, shift: e.shiftKey, alt: e.altKey })
+}
+document.addEventListener('keydown', onKeyDown)
+
+const watchSection = (doc, index) => {
+    let timer = 0
+    doc.addEventListener('selectionchange', () => {
+        clearTimeout(timer)
+        timer = setTimeout(() => onSelectionChange(doc, index), 250)
+    })
+    doc.addEventListener('keydown', onKeyDown)
+    doc.addEventListener('pointerdown', () => {
+        if (state.popupTarget?.kind === 'highlight') hidePopup()
+    })
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+const bytesOf = base64 => {
+    const binary = atob(base64)
+    const bytes = new Uint8Array(binary.length)
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i)
+    return bytes
+}
+
+const open = async (message, base64) => {
+    if (state.view) return
+    applySettings(message)
+    const view = document.createElement('foliate-view')
+    state.view = view
+    document.getElementById('book').append(view)
+    try {
+        if (typeof base64 !== 'string' || !base64) throw new Error('no book')
+        const file = new File([bytesOf(base64)], 'book.epub', { type: 'application/epub+zip' })
+        await view.open(file)
+        const renderer = view.renderer
+        renderer.setAttribute('flow', 'paginated')
+        renderer.setAttribute('gap', '6%')
+        renderer.setAttribute('margin', '40px')
+        renderer.setAttribute('max-inline-size', '760px')
+        renderer.setAttribute('max-column-count', '2')
+        applyLooks()
+        view.addEventListener('load', ({ detail: { doc, index } }) => watchSection(doc, index))
+        view.addEventListener('relocate', reportLocation)
+        view.addEventListener('create-overlay', ({ detail: { index } }) => redrawSection(index))
+        view.addEventListener('draw-annotation', ({ detail: { draw, annotation } }) =>
+            draw(Overlayer.highlight, { color: COLORS[state.drawn.get(annotation.value)?.color ?? annotation.color] ?? COLORS.yellow }))
+        view.addEventListener('show-annotation', ({ detail: { value, range } }) => {
+            const item = state.annotations.find(a => a.locator === value)
+            if (!item) return
+            post({ type: 'highlightTapped', id: item.id })
+            showPopup({ kind: 'highlight', highlight: item.id }, rectInWindow(range))
+        })
+        // Links within the book turn its pages; links out of it lead nowhere.
+        view.addEventListener('external-link', e => e.preventDefault())
+        const cfi = text(message.cfi)
+        await view.init({ lastLocation: cfi || null, showTextStart: false })
+    } catch (e) {
+        console.error(e)
+        post({ type: 'error', message: `The book could not be opened: ${e?.message ?? e}` })
+        return
+    }
+    state.opened = true
+    post({
+        type: 'opened',
+        dir: view.book.dir === 'rtl' ? 'rtl' : 'ltr',
+        toc: contentsOf(view.book.toc, 0),
+    })
+    reportLocation()
+    drawAnnotations()
+    findHeadings().catch(e => console.error(e))
+}
+
+// ---- Search --------------------------------------------------------------------------------
+
+const search = async (id, query) => {
+    state.search = id
+    const { view } = state
+    if (!query || !view || !state.opened) {
+        view?.clearSearch()
+        post({ type: 'searchResults', id, results: [], done: true })
+        return
+    }
+    try {
+        for await (const result of view.search({ query })) {
+            if (state.search !== id) return
+            if (result === 'done') break
+            if (!result.subitems) continue
+            const chapter = text(result.label)
+            post({
+                type: 'searchResults',
+                id,
+                results: result.subitems.map(({ cfi, excerpt }) => ({
+                    cfi,
+                    excerpt: `${excerpt.pre}${excerpt.match}${excerpt.post}`,
+                    chapter,
+                })),
+                done: false,
+            })
+        }
+    } catch (e) {
+        console.error(e)
+    }
+    if (state.search === id) post({ type: 'searchResults', id, results: [], done: true })
+}
+
+// ---- Messages from the application ---------------------------------------------------------
+
+const zenExit = document.getElementById('zen-exit')
+zenExit.addEventListener('click', () => post({ type: 'zenExit' }))
+
+const handlers = {
+    open,
+    settings: applySettings,
+    bookmarks: message => {
+        state.bookmarks = (Array.isArray(message.items) ? message.items : [])
+            .filter(item => typeof item?.id === 'string' && typeof item?.locator === 'string')
+        reportLocation()
+    },
+    annotations: message => {
+        state.annotations = (Array.isArray(message.items) ? message.items : [])
+            .filter(item => typeof item?.id === 'string' && typeof item?.locator === 'string')
+            .map(item => ({ ...item, color: item.color in COLORS ? item.color : 'yellow' }))
+        return drawAnnotations()
+    },
+    labels: message => {
+        state.labels = message.labels && typeof message.labels === 'object' ? message.labels : {}
+        buildPopup()
+    },
+    seek: message => {
+        const percent = Math.min(1, Math.max(0, Number(message.percent) || 0))
+        if (state.opened) return state.view.goToFraction(percent)
+    },
+    prev: () => (state.opened ? state.view.prev() : null),
+    next: () => (state.opened ? state.view.next() : null),
+    display: message => (state.opened && text(message.target) ? state.view.goTo(message.target) : null),
+    search: message => {
+        // Runs beside the other messages, so that a later one can cancel it.
+        search(Number(message.id) || 0, text(message.query))
+    },
+    zen: message => {
+        zenExit.textContent = text(message.label)
+        zenExit.hidden = message.on !== true
+    },
+    hidePopup,
+    clearSelection: () => {
+        // The selection's own change event reports it gone.
+        for (const { doc } of state.view?.renderer?.getContents?.() ?? [])
+            doc.defaultView.getSelection().removeAllRanges()
+        if (state.popupTarget?.kind === 'selection') hidePopup()
+    },
+}
+
+let pending = Promise.resolve()
+window.__mivoReceive = (json, base64) => {
+    let message
+    try {
+        message = JSON.parse(json)
+    } catch {
+        return
+    }
+    const handler = message && handlers[message.type]
+    if (!handler) return
+    pending = pending.then(() => handler(message, base64)).catch(e => console.error(e))
+}
+
+buildPopup()
+applyLooks()
+new QWebChannel(qt.webChannelTransport, connection => {
+    channel = connection.objects.mivo
+    post({ type: 'ready' })
+})

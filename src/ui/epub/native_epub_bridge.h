@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/epub/epub_bridge.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+#include <utility>
+
+class QWebChannel;
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace mivo {
+
+class EpubChannelEndpoint;
+class EpubPageView;
+
+// The bridge over a reader page in a web view of its own. The page loads from the application's
+// resources; it, the web channel's script and the book held in memory are all it may load.
+class NativeEpubBridge final : public EpubBridge {
+    Q_OBJECT
+
+public:
+    // The reader page; tests give a page of their own from the same kind of resource folder.
+    static QUrl readerPage();
+
+    explicit NativeEpubBridge(const QUrl& page = readerPage());
+    ~NativeEpubBridge() override;
+
+    [[nodiscard]] QWidget* view() const override;
+    void send(const QJsonObject& message, const QByteArray& data = QByteArray()) override;
+    void setVisible(bool visible) override;
+    void setInteractive(bool interactive) override;
+    void dispose() override;
+
+    // One call of the page's handler: only a text first argument is read (what the channel
+    // object hands on).
+    void handlerCall(const QJsonValue& first);
+
+    // The expression `send` hands to the page for one message.
+    [[nodiscard]] static QString expressionFor(const QJsonObject& message, const QByteArray& data);
+
+    [[nodiscard]] QWebEnginePage* page() const;
+    [[nodiscard]] bool ready() const { return _ready; }
+    [[nodiscard]] bool visibleFlag() const { return _visible; }
+    [[nodiscard]] bool interactiveFlag() const { return _interactive; }
+
+private:
+    void _onMessage(const QString& text);
+    void _post(const QJsonObject& message, const QByteArray& data);
+    void _applyDisplay();
+
+    QPointer<EpubPageView> _view;
+    QList<std::pair<QJsonObject, QByteArray>> _queue;
+    bool _ready = false;
+    bool _disposed = false;
+    bool _visible = true;
+    bool _interactive = true;
+};
+
+} // namespace mivo

@@ -1,0 +1,439 @@
+#include "epub_maker.h"
+#include "ui/epub/native_epub_bridge.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+using namespace mivo;
+using mivo::test::EpubChapter;
+
+namespace {
+
+QJsonObject message(const QString& type, const QJsonObject& fields = {}) {
+    QJsonObject result = fields;
+    result.insert(QStringLiteral("type"), type);
+    return result;
+}
+
+QString paragraphs(const QString& sentence, int count) {
+    QString body;
+    for (int i = 0; i < count; ++i)
+        body += QStringLiteral("<p>%1 (%2)</p>").arg(sentence).arg(i + 1);
+    return body;
+}
+
+const QString englishLabel = QStringLiteral("Getting started");
+const QString persianLabel = QStringLiteral("فصل دوم: سفر");
+const QString scriptLabel = QStringLiteral("Odd markup");
+const QString persianSentence = QStringLiteral("یک zebra در استکهلم");
+
+QByteArray fixtureBook() {
+    return mivo::test::makeEpub(
+        QStringLiteral("Fixture"),
+        {
+            {englishLabel,
+             QStringLiteral("<h1>Getting started</h1><h2>First steps</h2>") +
+                 paragraphs(QStringLiteral("The quick brown fox jumps over the lazy dog while "
+                                           "the zebra watches from the meadow and the river "
+                                           "runs on towards the sea."),
+                            60)},
+            {persianLabel, QStringLiteral("<h1>فصل دوم: سفر</h1>") + paragraphs(persianSentence, 3),
+             QStringLiteral("fa"), QStringLiteral("rtl")},
+            {scriptLabel,
+             QStringLiteral("<h1>Odd markup</h1><p id=\"p\">Nothing to see here.</p>"
+                            "<script>parent.document.body.setAttribute('data-ran', 'script');"
+                            "var t = parent.qt; if (t) { t.webChannelTransport.send("
+                            "'{\"type\":6,\"object\":\"mivo\",\"method\":\"post\",\"args\":"
+                            "[\"{\\\\\"type\\\\\":\\\\\"intruder\\\\\"}\"],\"id\":99}'); }</script>"
+                            "<img src=\"missing.png\" alt=\"\" onerror=\"parent.document.body."
+                            "setAttribute('data-ran', 'handler')\"/>")},
+        });
+}
+
+QVariant evaluate(QWebEnginePage* page, const QString& script) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        qWarning("the page did not answer");
+    return result;
+}
+
+// The first text frame of the book on screen, reached from the page.
+const QString bookDocument =
+    QStringLiteral("document.querySelector('foliate-view').renderer.getContents()[0].doc");
+
+} // namespace
+
+// The reader page, opened once on a small book; the slots run in order on the same page.
+class TestEpubReaderPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opensWithDirectionContentsAndLocation();
+    void turnsPagesBothWays();
+    void reportsHeadingsOfEveryChapter();
+    void searchAnswersInBatchesEndingWithDone();
+    void aNewerSearchOrAnEmptyQuerySupersedesTheRunningOne();
+    void reportsTheBookmarkAtTheLocationAfterEveryBookmarksMessage();
+    void displayGoesToAChapterAndNamesItAsTheContentsDo();
+    void aSelectionBecomesAHighlightThroughThePopup();
+    void forwardsShortcutKeysByName_data();
+    void forwardsShortcutKeysByName();
+    void zenShowsItsOwnWayOut();
+    void aChapterScriptNeverRunsNorReachesTheBridge();
+    void aRightToLeftBookSaysSo();
+    void aDamagedBookIsAnError();
+    void cleanupTestCase();
+
+private:
+    // The next event of `type` after those already taken (the first that `wanted` accepts).
+    QJsonObject _next(const QString& type,
+                      const std::function<bool(const QJsonObject&)>& wanted = nullptr);
+    QJsonObject _open(NativeEpubBridge& bridge, const QByteArray& book);
+
+    std::unique_ptr<NativeEpubBridge> _bridge;
+    QList<QJsonObject> _events;
+    qsizetype _taken = 0;
+    QJsonArray _toc;
+};
+
+QJsonObject TestEpubReaderPage::_next(const QString& type,
+                                      const std::function<bool(const QJsonObject&)>& wanted) {
+    QJsonObject found;
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = _taken; i < _events.size(); ++i)
+                if (_events.at(i).value(QLatin1String("type")).toString() == type &&
+                    (!wanted || wanted(_events.at(i)))) {
+                    found = _events.at(i);
+                    _taken = i + 1;
+                    return true;
+                }
+            return false;
+        },
+        15000);
+    if (!arrived)
+        qWarning("no \"%s\" arrived", qPrintable(type));
+    return found;
+}
+
+void TestEpubReaderPage::initTestCase() {
+    _bridge = std::make_unique<NativeEpubBridge>();
+    connect(_bridge.get(), &EpubBridge::event, this,
+            [this](const QJsonObject& event) { _events.append(event); });
+    _bridge->view()->resize(900, 640);
+    _bridge->view()->show();
+    // Bookmarks and highlights may come before the book.
+    _bridge->send(message(QStringLiteral("bookmarks"), {{QStringLiteral("items"), QJsonArray()}}));
+    _bridge->send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), QJsonValue()},
+                                                   {QStringLiteral("theme"), "sepia"},
+                                                   {QStringLiteral("fontSize"), 110}}),
+                  fixtureBook());
+    _bridge->send(
+        message(QStringLiteral("annotations"), {{QStringLiteral("items"), QJsonArray()}}));
+    _bridge->send(message(QStringLiteral("labels"),
+                          {{QStringLiteral("labels"), QJsonObject{{"color_yellow", "Yellow"},
+                                                                  {"color_green", "Green"},
+                                                                  {"color_blue", "Blue"},
+                                                                  {"color_pink", "Pink"},
+                                                                  {"note", "Note"},
+                                                                  {"remove", "Remove"}}}}));
+}
+
+void TestEpubReaderPage::opensWithDirectionContentsAndLocation() {
+    QVERIFY(!_next(QStringLiteral("ready")).isEmpty());
+    const QJsonObject opened = _next(QStringLiteral("opened"));
+    QCOMPARE(opened.value(QLatin1String("dir")).toString(), QStringLiteral("ltr"));
+    _toc = opened.value(QLatin1String("toc")).toArray();
+    QCOMPARE(_toc.size(), 3);
+    QStringList labels;
+    for (const QJsonValue& entry : std::as_const(_toc)) {
+        labels.append(entry[QLatin1String("label")].toString());
+        QCOMPARE(entry[QLatin1String("depth")].toInt(-1), 0);
+        QVERIFY(entry[QLatin1String("href")].toString().endsWith(QLatin1String(".xhtml")));
+        QVERIFY(entry[QLatin1String("children")].isArray());
+    }
+    QCOMPARE(labels, (QStringList{englishLabel, persianLabel, scriptLabel}));
+
+    const QJsonObject first = _next(QStringLiteral("relocated"));
+    QVERIFY(first.value(QLatin1String("cfi")).toString().startsWith(QLatin1String("epubcfi(")));
+    QCOMPARE(first.value(QLatin1String("chapter")).toString(), englishLabel);
+    QCOMPARE(first.value(QLatin1String("atStart")), QJsonValue(true));
+    QCOMPARE(first.value(QLatin1String("atEnd")), QJsonValue(false));
+    QVERIFY(first.value(QLatin1String("bookmarkId")).isNull());
+    QVERIFY(first.value(QLatin1String("progress")).isDouble());
+}
+
+void TestEpubReaderPage::turnsPagesBothWays() {
+    _bridge->send(message(QStringLiteral("next")));
+    const QJsonObject forward = _next(QStringLiteral("relocated"));
+    QCOMPARE(forward.value(QLatin1String("atStart")), QJsonValue(false));
+    QCOMPARE(forward.value(QLatin1String("chapter")).toString(), englishLabel);
+    QVERIFY(forward.value(QLatin1String("progress")).toDouble() > 0);
+
+    _bridge->send(message(QStringLiteral("prev")));
+    const QJsonObject back = _next(QStringLiteral("relocated"));
+    QCOMPARE(back.value(QLatin1String("atStart")), QJsonValue(true));
+
+    _bridge->send(message(QStringLiteral("seek"), {{QStringLiteral("percent"), 1}}));
+    const QJsonObject end = _next(QStringLiteral("relocated"));
+    QCOMPARE(end.value(QLatin1String("chapter")).toString(), scriptLabel);
+    _bridge->send(message(QStringLiteral("seek"), {{QStringLiteral("percent"), 0}}));
+    QVERIFY(!_next(QStringLiteral("relocated"), [](const QJsonObject& location) {
+                 return location.value(QLatin1String("atStart")) == QJsonValue(true);
+             }).isEmpty());
+}
+
+void TestEpubReaderPage::reportsHeadingsOfEveryChapter() {
+    _taken = 0; // sent once, soon after opening
+    const QJsonArray items =
+        _next(QStringLiteral("headings")).value(QLatin1String("items")).toArray();
+    QStringList found;
+    for (const QJsonValue& item : items) {
+        found.append(QStringLiteral("%1 %2")
+                         .arg(item[QLatin1String("level")].toInt())
+                         .arg(item[QLatin1String("title")].toString()));
+        QVERIFY(item[QLatin1String("cfi")].toString().startsWith(QLatin1String("epubcfi(")));
+    }
+    QCOMPARE(found,
+             (QStringList{QStringLiteral("1 Getting started"), QStringLiteral("2 First steps"),
+                          QStringLiteral("1 فصل دوم: سفر"), QStringLiteral("1 Odd markup")}));
+    _taken = _events.size();
+}
+
+void TestEpubReaderPage::searchAnswersInBatchesEndingWithDone() {
+    _bridge->send(message(QStringLiteral("search"),
+                          {{QStringLiteral("id"), 4}, {QStringLiteral("query"), "Zebra"}}));
+    QList<QJsonObject> batches;
+    while (true) {
+        const QJsonObject batch = _next(QStringLiteral("searchResults"));
+        QVERIFY(!batch.isEmpty());
+        QCOMPARE(batch.value(QLatin1String("id")).toInt(), 4);
+        batches.append(batch);
+        if (batch.value(QLatin1String("done")) == QJsonValue(true))
+            break;
+    }
+    QMap<QString, int> perChapter;
+    for (const QJsonObject& batch : std::as_const(batches))
+        for (const QJsonValue& result : batch.value(QLatin1String("results")).toArray()) {
+            QVERIFY(result[QLatin1String("cfi")].toString().startsWith(QLatin1String("epubcfi(")));
+            QVERIFY(result[QLatin1String("excerpt")].toString().contains(QLatin1String("zebra")));
+            ++perChapter[result[QLatin1String("chapter")].toString()];
+        }
+    QCOMPARE(perChapter.value(englishLabel), 60);
+    QCOMPARE(perChapter.value(persianLabel), 3);
+    QVERIFY(batches.size() >= 3); // one batch per chapter with hits, then the last
+}
+
+void TestEpubReaderPage::aNewerSearchOrAnEmptyQuerySupersedesTheRunningOne() {
+    _bridge->send(message(QStringLiteral("search"),
+                          {{QStringLiteral("id"), 5}, {QStringLiteral("query"), "the"}}));
+    _bridge->send(message(QStringLiteral("search"),
+                          {{QStringLiteral("id"), 6}, {QStringLiteral("query"), ""}}));
+    const QJsonObject cancelled = _next(QStringLiteral("searchResults"));
+    QTest::qWait(500);
+    // Whatever of search 5 went out before it was cancelled, nothing follows the cancel's answer.
+    QJsonObject last;
+    for (qsizetype i = 0; i < _events.size(); ++i)
+        if (_events.at(i).value(QLatin1String("type")) == QLatin1String("searchResults"))
+            last = _events.at(i);
+    QCOMPARE(last.value(QLatin1String("id")).toInt(), 6);
+    QCOMPARE(last.value(QLatin1String("done")), QJsonValue(true));
+    QVERIFY(last.value(QLatin1String("results")).toArray().isEmpty());
+    Q_UNUSED(cancelled);
+    _taken = _events.size();
+}
+
+void TestEpubReaderPage::reportsTheBookmarkAtTheLocationAfterEveryBookmarksMessage() {
+    _bridge->send(message(QStringLiteral("next")));
+    const QString here = _next(QStringLiteral("relocated")).value(QLatin1String("cfi")).toString();
+    QVERIFY(!here.isEmpty());
+
+    const QJsonArray marks{QJsonObject{{"id", "local-1"}, {"locator", here}}};
+    _bridge->send(message(QStringLiteral("bookmarks"), {{QStringLiteral("items"), marks}}));
+    QCOMPARE(_next(QStringLiteral("relocated")).value(QLatin1String("bookmarkId")).toString(),
+             QStringLiteral("local-1"));
+
+    // Removed by its location: the page says so at once.
+    _bridge->send(message(QStringLiteral("bookmarks"), {{QStringLiteral("items"), QJsonArray()}}));
+    QVERIFY(_next(QStringLiteral("relocated")).value(QLatin1String("bookmarkId")).isNull());
+
+    // A bookmark elsewhere in the book is not this page's.
+    _bridge->send(message(QStringLiteral("bookmarks"), {{QStringLiteral("items"), marks}}));
+    QCOMPARE(_next(QStringLiteral("relocated")).value(QLatin1String("bookmarkId")).toString(),
+             QStringLiteral("local-1"));
+    _bridge->send(message(QStringLiteral("prev")));
+    QVERIFY(_next(QStringLiteral("relocated")).value(QLatin1String("bookmarkId")).isNull());
+}
+
+void TestEpubReaderPage::displayGoesToAChapterAndNamesItAsTheContentsDo() {
+    _bridge->send(message(QStringLiteral("display"),
+                          {{QStringLiteral("target"), _toc.at(1)[QLatin1String("href")]}}));
+    const QJsonObject there = _next(QStringLiteral("relocated"));
+    QCOMPARE(there.value(QLatin1String("chapter")).toString(), persianLabel);
+}
+
+void TestEpubReaderPage::aSelectionBecomesAHighlightThroughThePopup() {
+    const QString select =
+        QStringLiteral("(() => { const doc = %1; const p = doc.querySelector('p');"
+                       " doc.getSelection().selectAllChildren(p); "
+                       "return doc.getSelection().toString() })()")
+            .arg(bookDocument);
+    const QString selected = evaluate(_bridge->page(), select).toString();
+    QVERIFY(selected.contains(QStringLiteral("استکهلم")));
+    const QJsonObject selection = _next(QStringLiteral("selection"));
+    QCOMPARE(selection.value(QLatin1String("text")).toString(), selected);
+    QCOMPARE(selection.value(QLatin1String("chapter")).toString(), persianLabel);
+    QVERIFY(selection.value(QLatin1String("highlightId")).isNull());
+    const QString range = selection.value(QLatin1String("cfiRange")).toString();
+    QVERIFY(range.startsWith(QLatin1String("epubcfi(")));
+
+    QCOMPARE(evaluate(_bridge->page(), QStringLiteral("document.getElementById('popup').hidden"))
+                 .toBool(),
+             false);
+    QCOMPARE(evaluate(_bridge->page(),
+                      QStringLiteral("document.querySelector('#popup .swatch[data-color=green]')"
+                                     ".getAttribute('aria-label')"))
+                 .toString(),
+             QStringLiteral("Green"));
+    evaluate(_bridge->page(),
+             QStringLiteral("document.querySelector('#popup .swatch[data-color=green]').click()"));
+    const QJsonObject action = _next(QStringLiteral("highlightAction"));
+    QCOMPARE(action.value(QLatin1String("action")).toString(), QStringLiteral("color"));
+    QCOMPARE(action.value(QLatin1String("color")).toString(), QStringLiteral("green"));
+
+    // The reader makes the highlight; selecting within it names it.
+    _bridge->send(message(QStringLiteral("clearSelection")));
+    QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+    const QJsonArray highlights{
+        QJsonObject{{"id", "local-9"}, {"locator", range}, {"color", "green"}}};
+    _bridge->send(message(QStringLiteral("annotations"), {{QStringLiteral("items"), highlights}}));
+    evaluate(_bridge->page(), select);
+    QCOMPARE(_next(QStringLiteral("selection")).value(QLatin1String("highlightId")).toString(),
+             QStringLiteral("local-9"));
+    evaluate(_bridge->page(),
+             QStringLiteral("document.querySelector('#popup [data-action=remove]').click()"));
+    QCOMPARE(_next(QStringLiteral("highlightAction")).value(QLatin1String("action")).toString(),
+             QStringLiteral("remove"));
+    _bridge->send(message(QStringLiteral("hidePopup")));
+    QTRY_VERIFY(evaluate(_bridge->page(), QStringLiteral("document.getElementById('popup').hidden"))
+                    .toBool());
+    _bridge->send(message(QStringLiteral("clearSelection")));
+    QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+}
+
+void TestEpubReaderPage::forwardsShortcutKeysByName_data() {
+    QTest::addColumn<QString>("init");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shift");
+    QTest::newRow("letter") << QStringLiteral("{key: 'F', shiftKey: true}") << QStringLiteral("f")
+                            << true;
+    QTest::newRow("space") << QStringLiteral("{key: ' '}") << QStringLiteral(" ") << false;
+    QTest::newRow("escape") << QStringLiteral("{key: 'Escape'}") << QStringLiteral("Escape")
+                            << false;
+    QTest::newRow("end") << QStringLiteral("{key: 'End'}") << QStringLiteral("End") << false;
+    QTest::newRow("plus") << QStringLiteral("{key: '+'}") << QStringLiteral("+") << false;
+}
+
+void TestEpubReaderPage::forwardsShortcutKeysByName() {
+    QFETCH(QString, init);
+    QFETCH(QString, name);
+    QFETCH(bool, shift);
+    // An arrow key is the application's own and is not forwarded.
+    evaluate(
+        _bridge->page(),
+        QStringLiteral("document.dispatchEvent(new KeyboardEvent('keydown', {key: "
+                       "'ArrowLeft'})); document.dispatchEvent(new KeyboardEvent('keydown', %1))")
+            .arg(init));
+    const QJsonObject key = _next(QStringLiteral("key"));
+    QCOMPARE(key.value(QLatin1String("key")).toString(), name);
+    QCOMPARE(key.value(QLatin1String("shift")).toBool(), shift);
+    QCOMPARE(key.value(QLatin1String("meta")).toBool(), false);
+}
+
+void TestEpubReaderPage::zenShowsItsOwnWayOut() {
+    _bridge->send(message(QStringLiteral("zen"), {{QStringLiteral("on"), true},
+                                                  {QStringLiteral("label"), "Leave zen (Z)"}}));
+    QTRY_COMPARE(evaluate(_bridge->page(), QStringLiteral("(b => b.hidden ? '' : b.textContent)"
+                                                          "(document.getElementById('zen-exit'))"))
+                     .toString(),
+                 QStringLiteral("Leave zen (Z)"));
+    evaluate(_bridge->page(), QStringLiteral("document.getElementById('zen-exit').click()"));
+    QVERIFY(!_next(QStringLiteral("zenExit")).isEmpty());
+    _bridge->send(message(QStringLiteral("zen"), {{QStringLiteral("on"), false},
+                                                  {QStringLiteral("label"), "Leave zen (Z)"}}));
+    QTRY_VERIFY(
+        evaluate(_bridge->page(), QStringLiteral("document.getElementById('zen-exit').hidden"))
+            .toBool());
+}
+
+void TestEpubReaderPage::aChapterScriptNeverRunsNorReachesTheBridge() {
+    _bridge->send(message(QStringLiteral("display"),
+                          {{QStringLiteral("target"), _toc.at(2)[QLatin1String("href")]}}));
+    QCOMPARE(_next(QStringLiteral("relocated")).value(QLatin1String("chapter")).toString(),
+             scriptLabel);
+    QCOMPARE(evaluate(_bridge->page(),
+                      QStringLiteral("%1.querySelector('#p').textContent").arg(bookDocument))
+                 .toString(),
+             QStringLiteral("Nothing to see here."));
+    QTest::qWait(500);
+    QVERIFY(evaluate(_bridge->page(), QStringLiteral("document.body.getAttribute('data-ran')"))
+                .isNull());
+    for (const QJsonObject& event : std::as_const(_events))
+        QVERIFY(event.value(QLatin1String("type")) != QLatin1String("intruder"));
+}
+
+void TestEpubReaderPage::aRightToLeftBookSaysSo() {
+    NativeEpubBridge bridge;
+    QList<QJsonObject> events;
+    connect(&bridge, &EpubBridge::event, this,
+            [&events](const QJsonObject& event) { events.append(event); });
+    bridge.view()->resize(600, 500);
+    bridge.view()->show();
+    const QByteArray book =
+        mivo::test::makeEpub(QStringLiteral("کتاب"),
+                             {{QStringLiteral("آغاز"), QStringLiteral("<p>سلام</p>"),
+                               QStringLiteral("fa"), QStringLiteral("rtl")}},
+                             QStringLiteral("fa"), QStringLiteral("rtl"));
+    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), QJsonValue()},
+                                                 {QStringLiteral("theme"), "dark"},
+                                                 {QStringLiteral("fontSize"), 100}}),
+                book);
+    QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 3, 15000);
+    QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
+    QCOMPARE(events.at(1).value(QLatin1String("dir")).toString(), QStringLiteral("rtl"));
+    QCOMPARE(events.at(2).value(QLatin1String("chapter")).toString(), QStringLiteral("آغاز"));
+}
+
+void TestEpubReaderPage::aDamagedBookIsAnError() {
+    NativeEpubBridge bridge;
+    QList<QJsonObject> events;
+    connect(&bridge, &EpubBridge::event, this,
+            [&events](const QJsonObject& event) { events.append(event); });
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^epub reader")));
+    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), QJsonValue()},
+                                                 {QStringLiteral("theme"), "light"},
+                                                 {QStringLiteral("fontSize"), 100}}),
+                QByteArray("PK\x03\x04 this is not a book"));
+    QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 2, 15000);
+    QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("error"));
+    QVERIFY(!events.at(1).value(QLatin1String("message")).toString().isEmpty());
+}
+
+void TestEpubReaderPage::cleanupTestCase() {
+    _bridge.reset();
+}
+
+QTEST_MAIN(TestEpubReaderPage)
+#include "tst_epub_reader_page.moc"
