@@ -1110,58 +1110,66 @@ void TestJourney::homeLearnAndProgress() {
 // The learner's PDF book: opened by its reader route where another session left it, searched,
 // a match chosen, left and opened again where the reading stopped, which the service holds too.
 void TestJourney::pdfReader() {
-    const QString phone = QStringLiteral("09120000081");
-    const QString bookId = QStringLiteral("bk-sma-berattelser");
-    Journey journey;
-    journey.completeLearner(phone);
     {
-        CoreApi client(journey.service.baseUrl(), std::make_unique<MemorySecureStore>());
-        await(client.startOtp(phone));
-        await(client.verifyOtp(phone, journey.lastCode));
-        await(client.saveReadingPosition(bookId, QStringLiteral("pdf"), QStringLiteral("3"), 0.4,
-                                         QDateTime::currentDateTimeUtc()));
+        Journey journey;
+        [&] {
+            const QString phone = QStringLiteral("09120000081");
+            const QString bookId = QStringLiteral("bk-sma-berattelser");
+            journey.completeLearner(phone);
+            {
+                CoreApi client(journey.service.baseUrl(), std::make_unique<MemorySecureStore>());
+                await(client.startOtp(phone));
+                await(client.verifyOtp(phone, journey.lastCode));
+                await(client.saveReadingPosition(bookId, QStringLiteral("pdf"), QStringLiteral("3"),
+                                                 0.4, QDateTime::currentDateTimeUtc()));
+            }
+            QVERIFY(journey.signInWith(phone));
+            QVERIFY(journey.waitForPage(QStringLiteral("home")));
+
+            const auto reader = [&] { return journey.window.findChild<BookReaderScreen*>(); };
+            journey.root->routerDelegate().go(MivoLinks::bookReader(bookId, QStringLiteral("pdf")));
+            QVERIFY(journey.waitFor([&] { return reader() && reader()->isReady(); }));
+            QCOMPARE(reader()->position().page(), 3);
+
+            // A word of the first story, and its first match.
+            reader()->_openPanel(BookReaderScreen::Panel::search);
+            auto* search = reader()->findChild<PdfSearchView*>();
+            QVERIFY(search);
+            search->panel()->setText(QStringLiteral("Moses"));
+            search->panel()->submit();
+            QVERIFY(journey.waitFor([&] {
+                return !reader()->searcher()->searching() && !search->panel()->rows().isEmpty();
+            }));
+            const int matchPage = reader()->searcher()->matches().first().page;
+            QVERIFY(matchPage != 3);
+            emit static_cast<MivoPressable*>(search->panel()->rows().first())->tapped();
+            // The panel closes and the match comes into view.
+            QVERIFY(journey.waitFor([&] {
+                PdfViewer* viewer = reader()->viewer();
+                return reader()->panel() == BookReaderScreen::Panel::none &&
+                       viewer->visibleRect().intersects(viewer->pageLayout().at(matchPage - 1)) &&
+                       qAbs(reader()->position().page() - matchPage) <= 1;
+            }));
+            QTest::qWait(400); // the move ends
+            const QString left = reader()->position().locator();
+
+            // Left: the service holds the place; opened again, the reader starts there.
+            journey.root->routerDelegate().back();
+            QVERIFY(journey.waitFor([&] { return !reader(); }));
+            QVERIFY(journey.waitFor([&] {
+                const ReadingState state =
+                    await(journey.api.readingState(bookId, QStringLiteral("pdf")));
+                return state.position() && state.position()->locator() == left;
+            }));
+            journey.root->routerDelegate().go(MivoLinks::bookReader(bookId, QStringLiteral("pdf")));
+            QVERIFY(journey.waitFor([&] { return reader() && reader()->isReady(); }));
+            QCOMPARE(reader()->initial()->locator(), left);
+
+            QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+        }();
     }
-    QVERIFY(journey.signInWith(phone));
-    QVERIFY(journey.waitForPage(QStringLiteral("home")));
-
-    const auto reader = [&] { return journey.window.findChild<BookReaderScreen*>(); };
-    journey.root->routerDelegate().go(MivoLinks::bookReader(bookId, QStringLiteral("pdf")));
-    QVERIFY(journey.waitFor([&] { return reader() && reader()->isReady(); }));
-    QCOMPARE(reader()->position().page(), 3);
-
-    // A word of the first story, and its first match.
-    reader()->_openPanel(BookReaderScreen::Panel::search);
-    auto* search = reader()->findChild<PdfSearchView*>();
-    QVERIFY(search);
-    search->panel()->setText(QStringLiteral("Moses"));
-    search->panel()->submit();
-    QVERIFY(journey.waitFor(
-        [&] { return !reader()->searcher()->searching() && !search->panel()->rows().isEmpty(); }));
-    const int matchPage = reader()->searcher()->matches().first().page;
-    QVERIFY(matchPage != 3);
-    emit static_cast<MivoPressable*>(search->panel()->rows().first())->tapped();
-    // The panel closes and the match comes into view.
-    QVERIFY(journey.waitFor([&] {
-        PdfViewer* viewer = reader()->viewer();
-        return reader()->panel() == BookReaderScreen::Panel::none &&
-               viewer->visibleRect().intersects(viewer->pageLayout().at(matchPage - 1)) &&
-               qAbs(reader()->position().page() - matchPage) <= 1;
-    }));
-    QTest::qWait(400); // the move ends
-    const QString left = reader()->position().locator();
-
-    // Left and opened again where the reading stopped; the service holds the place too.
-    journey.root->routerDelegate().back();
-    QVERIFY(journey.waitFor([&] { return !reader(); }));
-    journey.root->routerDelegate().go(MivoLinks::bookReader(bookId, QStringLiteral("pdf")));
-    QVERIFY(journey.waitFor([&] { return reader() && reader()->isReady(); }));
-    QTRY_COMPARE(reader()->position().locator(), left);
-    QVERIFY(journey.waitFor([&] {
-        const ReadingState state = await(journey.api.readingState(bookId, QStringLiteral("pdf")));
-        return state.position() && state.position()->locator() == left;
-    }));
-
-    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestJourney)
