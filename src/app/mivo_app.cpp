@@ -8,6 +8,7 @@
 #include "app/mivo_nav.h"
 #include "app/mivo_navigator.h"
 #include "app/mivo_router_delegate.h"
+#include "app/preferences_scope.h"
 #include "app/route_table.h"
 #include "app/session_scope.h"
 #include "app/store_controller.h"
@@ -61,6 +62,7 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
     StoreScope::provide(this, _store.get());
     SessionScope::provide(this, _session.get());
     MivoNavScope::provide(this, _router.get());
+    PreferencesScope::provide(this, &preferences);
     new MivoOverlay(this);
     // Every scroll area of the interface can be dragged with the mouse too; the window's own
     // buttons lie over the top of the content.

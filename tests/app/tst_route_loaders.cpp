@@ -351,8 +351,9 @@ void TestRouteLoaders::readingOpensItsReader_data() {
     QTest::newRow("epub at a location")
         << QStringList{"pdf", "epub"} << std::optional<QString>() << "EpubReaderScreen"
         << QStringList{"location=epubcfi(/6/4)", "book=b1", "bytes=9"};
+    // The PDF reader is built: it shows no placeholder arguments.
     QTest::newRow("pdf asked") << QStringList{"pdf", "epub"} << std::optional<QString>("pdf")
-                               << "BookReaderScreen" << QStringList{"book=b1", "bytes=9"};
+                               << "BookReaderScreen" << QStringList{};
     QTest::newRow("no readable format")
         << QStringList{} << std::optional<QString>() << "" << QStringList{};
 }

@@ -23,6 +23,7 @@
 #include "screens/badges/badge_tile.h"
 #include "screens/badges_screen.h"
 #include "screens/billing_screen.h"
+#include "screens/book_reader_screen.h"
 #include "screens/course/course_hero.h"
 #include "screens/course/course_preview.h"
 #include "screens/course/course_section_card.h"
@@ -57,6 +58,7 @@
 #include "screens/notifications_screen.h"
 #include "screens/profile_completion_screen.h"
 #include "screens/reader/highlight_editor.h"
+#include "screens/reader/pdf_search_view.h"
 #include "screens/reader/reader_search.h"
 #include "screens/section_exam_screen.h"
 #include "screens/sign_in_brand.h"
@@ -80,6 +82,7 @@
 #include "scripted_media.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
+#include "services/reading/pdf_position.h"
 #include "services/reading/reading_sync.h"
 #include "services/records/reading_state.h"
 #include "services/records/tutoring_overview.h"
@@ -106,6 +109,8 @@
 #include "ui/kit/mivo_toast.h"
 #include "ui/kit/mivo_wheel.h"
 #include "ui/motion.h"
+#include "ui/pdf/pdf_text_searcher.h"
+#include "ui/pdf/pdf_viewer.h"
 #include <QFile>
 
 #include <QFileInfo>
@@ -220,6 +225,7 @@ private slots:
     void epubReader();
     void tutoring();
     void storeSearchAndBrowse();
+    void pdfReader();
 
 private:
     static void epubReaderSteps();
@@ -1644,6 +1650,71 @@ void TestJourney::storeSearchAndBrowse() {
     journey.press(card);
     QVERIFY(journey.waitFor([&] { return top() == QStringLiteral("store/book/") + slug; }));
     QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+}
+
+// The learner's PDF book: opened by its reader route where another session left it, searched,
+// a match chosen, left and opened again where the reading stopped, which the service holds too.
+void TestJourney::pdfReader() {
+    {
+        Journey journey;
+        [&] {
+            const QString phone = QStringLiteral("09120000081");
+            const QString bookId = QStringLiteral("bk-sma-berattelser");
+            journey.completeLearner(phone);
+            {
+                CoreApi client(journey.service.baseUrl(), std::make_unique<MemorySecureStore>());
+                await(client.startOtp(phone));
+                await(client.verifyOtp(phone, journey.lastCode));
+                await(client.saveReadingPosition(bookId, QStringLiteral("pdf"), QStringLiteral("3"),
+                                                 0.4, QDateTime::currentDateTimeUtc()));
+            }
+            QVERIFY(journey.signInWith(phone));
+            QVERIFY(journey.waitForPage(QStringLiteral("home")));
+
+            const auto reader = [&] { return journey.window.findChild<BookReaderScreen*>(); };
+            journey.root->routerDelegate().go(MivoLinks::bookReader(bookId, QStringLiteral("pdf")));
+            QVERIFY(journey.waitFor([&] { return reader() && reader()->isReady(); }));
+            QCOMPARE(reader()->position().page(), 3);
+
+            // A word of the first story, and its first match.
+            reader()->_openPanel(BookReaderScreen::Panel::search);
+            auto* search = reader()->findChild<PdfSearchView*>();
+            QVERIFY(search);
+            search->panel()->setText(QStringLiteral("Moses"));
+            search->panel()->submit();
+            QVERIFY(journey.waitFor([&] {
+                return !reader()->searcher()->searching() && !search->panel()->rows().isEmpty();
+            }));
+            const int matchPage = reader()->searcher()->matches().first().page;
+            QVERIFY(matchPage != 3);
+            emit static_cast<MivoPressable*>(search->panel()->rows().first())->tapped();
+            // The panel closes and the match comes into view.
+            QVERIFY(journey.waitFor([&] {
+                PdfViewer* viewer = reader()->viewer();
+                return reader()->panel() == BookReaderScreen::Panel::none &&
+                       viewer->visibleRect().intersects(viewer->pageLayout().at(matchPage - 1)) &&
+                       qAbs(reader()->position().page() - matchPage) <= 1;
+            }));
+            QTest::qWait(400); // the move ends
+            const QString left = reader()->position().locator();
+
+            // Left: the service holds the place; opened again, the reader starts there.
+            journey.root->routerDelegate().back();
+            QVERIFY(journey.waitFor([&] { return !reader(); }));
+            QVERIFY(journey.waitFor([&] {
+                const ReadingState state =
+                    await(journey.api.readingState(bookId, QStringLiteral("pdf")));
+                return state.position() && state.position()->locator() == left;
+            }));
+            journey.root->routerDelegate().go(MivoLinks::bookReader(bookId, QStringLiteral("pdf")));
+            QVERIFY(journey.waitFor([&] { return reader() && reader()->isReady(); }));
+            QCOMPARE(reader()->initial()->locator(), left);
+
+            QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+        }();
+    }
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestJourney)

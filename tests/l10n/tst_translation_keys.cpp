@@ -31,6 +31,9 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/app/mivo_top_bar.cpp"), QStringLiteral("*key")},
     // Likewise on the account page.
     {QStringLiteral("src/screens/account_screen.cpp"), QStringLiteral("*key")},
+    // The PDF heading scan reads its cache from the preferences: no translation.
+    {QStringLiteral("src/screens/reader/pdf_heading_scan.cpp"),
+     QStringLiteral("cacheKey(_bookId, _pageCount)")},
     // A notification's title and body: from its kind's row.
     {QStringLiteral("src/l10n/notification_texts.cpp"), QStringLiteral("titleKey")},
     {QStringLiteral("src/l10n/notification_texts.cpp"), QStringLiteral("bodyKey")},

@@ -125,6 +125,59 @@ QString PdfDocument::plainText(int page) const {
     return *kept;
 }
 
+PdfPageText PdfDocument::lineText(int page) const {
+    PdfPageText result{.pageNumber = page, .size = pageSize(page), .text = {}, .fragments = {}};
+    const QString all = plainText(page);
+    if (all.trimmed().isEmpty())
+        return result;
+    // The boxes of the whole text in one call, in reading order; boxes one after the other
+    // whose middles lie on the same band make one line.
+    QList<QRectF> lines;
+    const QPdfSelection whole = _document->getSelectionAtIndex(page - 1, 0, int(all.size()));
+    for (const QPolygonF& polygon : whole.bounds()) {
+        const QRectF box = polygon.boundingRect();
+        if (box.isEmpty())
+            continue;
+        if (!lines.isEmpty()) {
+            QRectF& last = lines.last();
+            const qreal middle = box.center().y();
+            if (middle >= last.top() && middle <= last.bottom()) {
+                last = last.united(box);
+                continue;
+            }
+        }
+        lines.append(box);
+    }
+    // One selection across each line tells how many characters it holds; the line's text is
+    // that many characters of the page's text (the selection's own text may carry blanks the
+    // engine puts between glyphs).
+    qsizetype at = 0;
+    for (const QRectF& line : std::as_const(lines)) {
+        const qreal middle = line.center().y();
+        const QPdfSelection selected = _document->getSelection(
+            page - 1, QPointF(line.left() + 0.5, middle), QPointF(line.right() - 0.5, middle));
+        const QString shown = selected.text();
+        qsizetype characters = 0;
+        for (const QChar c : shown)
+            characters += c.isSpace() ? 0 : 1;
+        const qsizetype start = at;
+        while (at < all.size() && characters > 0) {
+            if (!all.at(at).isSpace())
+                --characters;
+            ++at;
+        }
+        const QString text = all.mid(start, at - start).simplified();
+        if (text.isEmpty())
+            continue;
+        if (!result.text.isEmpty())
+            result.text += u'\n';
+        result.fragments.append(
+            {.start = int(result.text.size()), .length = int(text.size()), .box = line});
+        result.text += text;
+    }
+    return result;
+}
+
 PdfPageText PdfDocument::pageText(int page) const {
     PdfPageText result{
         .pageNumber = page, .size = pageSize(page), .text = plainText(page), .fragments = {}};

@@ -1,0 +1,342 @@
+#include "ui/pdf/pdf_viewer.h"
+
+#include "services/reading/pdf_position.h"
+#include "ui/pdf/pdf_document.h"
+#include "ui/pdf/pdf_page_view.h"
+#include "ui/pdf/pdf_page_worker.h"
+#include "ui/pdf/pdf_text_searcher.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mivo {
+
+namespace {
+
+constexpr QRgb backgroundColor = 0xFF0E0D0C;
+
+} // namespace
+
+PdfViewer::PdfViewer(QWidget* parent)
+    : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    // A book keeps its own layout in either interface direction.
+    setLayoutDirection(Qt::LeftToRight);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette colours = viewport()->palette();
+    colours.setColor(QPalette::Window, QColor::fromRgba(backgroundColor));
+    viewport()->setPalette(colours);
+    verticalScrollBar()->setSingleStep(40);
+    horizontalScrollBar()->setSingleStep(40);
+}
+
+PdfViewer::~PdfViewer() {
+    _stopAnimation();
+    // The worker stops before the document it mirrors goes.
+    delete _worker;
+    _worker = nullptr;
+}
+
+void PdfViewer::open(QByteArray bytes, int initialPage) {
+    std::unique_ptr<PdfDocument> document = PdfDocument::open(bytes);
+    _document = std::move(document);
+    _sizes.clear();
+    for (int page = 1; page <= _document->pageCount(); ++page)
+        _sizes.append(_document->pageSize(page));
+    _worker = new PdfPageWorker(std::move(bytes));
+    connect(_worker, &PdfPageWorker::rendered, this, &PdfViewer::_received);
+    _drawn.clear();
+    _requested.clear();
+    _fitting = true;
+    _fitZoom();
+    _relayout();
+    goToPage(initialPage);
+    _requestVisible();
+    viewport()->update();
+}
+
+int PdfViewer::pageCount() const {
+    return int(_sizes.size());
+}
+
+void PdfViewer::setZoom(qreal zoom) {
+    if (!std::isfinite(zoom))
+        return;
+    zoom = std::clamp(zoom, minZoom, maxZoom);
+    _fitting = false;
+    if (qFuzzyCompare(zoom, _zoom))
+        return;
+    _keepingPlace([this, zoom] { _zoom = zoom; });
+}
+
+void PdfViewer::zoomIn() {
+    setZoom(_zoom * zoomStep);
+}
+
+void PdfViewer::zoomOut() {
+    setZoom(_zoom / zoomStep);
+}
+
+QRectF PdfViewer::visibleRect() const {
+    return QRectF(horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width(),
+                  viewport()->height());
+}
+
+void PdfViewer::goToPage(int page) {
+    if (_layout.isEmpty())
+        return;
+    _stopAnimation();
+    const QRectF rect = _layout.at(std::clamp(page, 1, int(_layout.size())) - 1);
+    _setScroll(QPointF(horizontalScrollBar()->value(), rect.top()));
+}
+
+void PdfViewer::centreOn(QPointF point, std::chrono::milliseconds duration) {
+    _stopAnimation();
+    const QPointF target(point.x() - viewport()->width() / 2.0,
+                         point.y() - viewport()->height() / 2.0);
+    if (duration.count() <= 0) {
+        _setScroll(target);
+        return;
+    }
+    _animation = new QVariantAnimation(this);
+    _animation->setDuration(int(duration.count()));
+    _animation->setEasingCurve(QEasingCurve::InOutCubic);
+    _animation->setStartValue(
+        QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+    _animation->setEndValue(target);
+    connect(_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { _setScroll(value.toPointF()); });
+    _animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PdfViewer::goToPoint(int page, QPointF point) {
+    if (_layout.isEmpty())
+        return;
+    _stopAnimation();
+    const QRectF rect = _layout.at(std::clamp(page, 1, int(_layout.size())) - 1);
+    const qreal y = rect.top() + std::clamp(point.y() * _zoom, 0.0, rect.height());
+    _setScroll(QPointF(horizontalScrollBar()->value(), y));
+}
+
+void PdfViewer::setSearcher(PdfTextSearcher* searcher) {
+    for (const QMetaObject::Connection& connection : _searcherConnections)
+        disconnect(connection);
+    _searcherConnections.clear();
+    _searcher = searcher;
+    if (searcher) {
+        _searcherConnections << connect(searcher, &PdfTextSearcher::changed, viewport(),
+                                        qOverload<>(&QWidget::update));
+        _searcherConnections << connect(
+            searcher, &PdfTextSearcher::goTo, this,
+            [this](int, int page, const QList<QRectF>& boxes) { _showMatch(page, boxes); });
+    }
+    viewport()->update();
+}
+
+bool PdfViewer::isDrawn(int page) const {
+    const auto found = _drawn.constFind(page);
+    return found != _drawn.constEnd() && qFuzzyCompare(found->scale, _renderScale());
+}
+
+void PdfViewer::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), QColor::fromRgba(backgroundColor));
+    if (_layout.isEmpty())
+        return;
+    const QRectF visible = visibleRect();
+    painter.translate(-visible.topLeft());
+    const qreal scale = _renderScale();
+    for (const int page : _pagesIn(visible)) {
+        const QRectF rect = _layout.at(page - 1);
+        painter.fillRect(rect, Qt::white);
+        auto drawn = _drawn.find(page);
+        if (drawn != _drawn.end() && !drawn->image.isNull()) {
+            drawn->used = ++_uses;
+            painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                                  !qFuzzyCompare(drawn->scale, scale));
+            painter.drawImage(rect, drawn->image);
+        }
+        if (!_searcher)
+            continue;
+        painter.save();
+        painter.translate(rect.topLeft());
+        painter.scale(_zoom, _zoom);
+        painter.setPen(Qt::NoPen);
+        for (const int index : _searcher->matchesOn(page)) {
+            painter.setBrush(index == _searcher->currentIndex() ? PdfPageView::currentMatchFill()
+                                                                : PdfPageView::matchFill());
+            for (const QRectF& box : _searcher->matchBoxes(index))
+                painter.drawRect(box);
+        }
+        painter.restore();
+    }
+}
+
+void PdfViewer::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    _keepingPlace([this] {
+        if (_fitting)
+            _fitZoom();
+    });
+}
+
+void PdfViewer::scrollContentsBy(int, int) {
+    _requestVisible();
+    viewport()->update();
+    emit viewChanged();
+}
+
+void PdfViewer::_fitZoom() {
+    qreal widest = 0;
+    for (const QSizeF& size : _sizes)
+        widest = std::max(widest, size.width());
+    if (widest <= 0 || viewport()->width() <= 2 * pageMargin)
+        return;
+    _zoom = std::clamp((viewport()->width() - 2.0 * pageMargin) / widest, minZoom, largestFitZoom);
+}
+
+void PdfViewer::_relayout() {
+    _layout.clear();
+    qreal widest = 0;
+    for (const QSizeF& size : _sizes)
+        widest = std::max(widest, size.width() * _zoom);
+    _documentWidth = std::max<qreal>(viewport()->width(), widest + 2 * pageMargin);
+    qreal y = pageMargin;
+    for (const QSizeF& size : _sizes) {
+        const QSizeF shown = size * _zoom;
+        _layout.append(QRectF(QPointF(std::round((_documentWidth - shown.width()) / 2), y), shown));
+        y += shown.height() + pageMargin;
+    }
+    _documentHeight = _sizes.isEmpty() ? 0 : y;
+    horizontalScrollBar()->setRange(
+        0, std::max(0, int(std::ceil(_documentWidth)) - viewport()->width()));
+    verticalScrollBar()->setRange(
+        0, std::max(0, int(std::ceil(_documentHeight)) - viewport()->height()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+template <typename Change>
+void PdfViewer::_keepingPlace(Change change) {
+    _stopAnimation();
+    const std::optional<PdfPosition> place = pdfview::positionOf(_layout, visibleRect());
+    const qreal oldZoom = _zoom;
+    change();
+    _relayout();
+    if (!qFuzzyCompare(oldZoom, _zoom)) {
+        // Pages drawn at another zoom stay as stand-ins until their new drawing arrives.
+        _requested.clear();
+        if (_worker)
+            _worker->dropRenders();
+    }
+    if (place) {
+        if (const auto target = pdfview::targetOf(_layout, visibleRect(), *place)) {
+            if (target->centre)
+                _setScroll(*target->centre -
+                           QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+            else
+                _setScroll(QPointF(horizontalScrollBar()->value(),
+                                   _layout.at(int(target->page) - 1).top()));
+        }
+    }
+    _requestVisible();
+    viewport()->update();
+    emit viewChanged();
+}
+
+void PdfViewer::_setScroll(QPointF topLeft) {
+    const QSignalBlocker horizontal(horizontalScrollBar());
+    const QSignalBlocker vertical(verticalScrollBar());
+    const int x = int(std::lround(topLeft.x()));
+    const int y = int(std::lround(topLeft.y()));
+    const bool moved = x != horizontalScrollBar()->value() || y != verticalScrollBar()->value();
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+    // The signals were held so that the view moves and reports once.
+    if (moved)
+        scrollContentsBy(0, 0);
+}
+
+void PdfViewer::_stopAnimation() {
+    if (QVariantAnimation* animation = _animation) {
+        _animation = nullptr;
+        animation->stop(); // deletes itself
+    }
+}
+
+qreal PdfViewer::_renderScale() const {
+    return _zoom * devicePixelRatioF();
+}
+
+QList<int> PdfViewer::_pagesIn(const QRectF& rect) const {
+    QList<int> pages;
+    // The layout is sorted by top: find the first page whose bottom reaches the rectangle.
+    const auto first =
+        std::lower_bound(_layout.begin(), _layout.end(), rect.top(),
+                         [](const QRectF& page, qreal top) { return page.bottom() < top; });
+    for (auto it = first; it != _layout.end() && it->top() <= rect.bottom(); ++it)
+        pages.append(int(it - _layout.begin()) + 1);
+    return pages;
+}
+
+void PdfViewer::_requestVisible() {
+    if (!_worker || _layout.isEmpty())
+        return;
+    const QRectF visible = visibleRect();
+    // The pages in view, and one screen above and below ahead of the scroll.
+    QList<int> wanted = _pagesIn(visible);
+    for (const int page : _pagesIn(visible.adjusted(0, -visible.height(), 0, visible.height()))) {
+        if (!wanted.contains(page))
+            wanted.append(page);
+    }
+    const qreal scale = _renderScale();
+    for (const int page : wanted) {
+        if (isDrawn(page) || _requested.contains(page))
+            continue;
+        _requested.insert(page);
+        _worker->render(page, scale);
+    }
+}
+
+void PdfViewer::_received(int page, qreal scale, const QImage& image) {
+    if (!qFuzzyCompare(scale, _renderScale()))
+        return; // drawn for a zoom no longer shown
+    _requested.remove(page);
+    if (image.isNull())
+        return;
+    QImage shown = image;
+    shown.setDevicePixelRatio(1);
+    _drawn.insert(page, {.scale = scale, .image = shown, .used = ++_uses});
+    while (_drawn.size() > cacheSize) {
+        auto oldest = _drawn.begin();
+        for (auto it = _drawn.begin(); it != _drawn.end(); ++it) {
+            if (it->used < oldest->used)
+                oldest = it;
+        }
+        _drawn.erase(oldest);
+    }
+    viewport()->update();
+    emit pageDrawn(page);
+}
+
+void PdfViewer::_showMatch(int page, const QList<QRectF>& boxes) {
+    if (page < 1 || page > _layout.size())
+        return;
+    const QRectF rect = _layout.at(page - 1);
+    QRectF around;
+    for (const QRectF& box : boxes)
+        around = around.united(box);
+    const QPointF centre = around.isNull() ? QPointF(rect.center().x(), rect.top())
+                                           : rect.topLeft() + around.center() * _zoom;
+    centreOn(centre, animation);
+}
+
+} // namespace mivo

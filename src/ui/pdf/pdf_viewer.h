@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+
+#include <chrono>
+#include <memory>
+
+class QVariantAnimation;
+
+namespace mivo {
+
+class PdfDocument;
+class PdfPageWorker;
+class PdfTextSearcher;
+
+// A whole PDF book on screen: its pages one under the other, centred, with a margin around each
+// on the reader's dark background, each painted onto white. Pages are drawn on demand by a
+// PdfPageWorker away from the interface's thread; a few drawn pages are kept, and a page not yet
+// drawn shows as blank paper. The matches of a search are marked on their pages.
+//
+// The view works in document coordinates: pixels at the current zoom, y growing downwards from
+// the top of the first margin. pageLayout() gives one rectangle per page, visibleRect() the part
+// in view; viewChanged() follows every move, zoom and resize.
+class PdfViewer : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr int pageMargin = 12;
+    static constexpr qreal minZoom = 0.25;
+    static constexpr qreal maxZoom = 5;
+    static constexpr qreal zoomStep = 1.2;
+    // The zoom at which a page that fits the width starts, at most.
+    static constexpr qreal largestFitZoom = 1.5;
+    // How many drawn pages are kept.
+    static constexpr int cacheSize = 10;
+    static constexpr std::chrono::milliseconds animation{250};
+
+    explicit PdfViewer(QWidget* parent = nullptr);
+    ~PdfViewer() override;
+
+    // Opens the book from its bytes and shows `initialPage` (held within the book) at the top.
+    // Throws PdfOpenException when the bytes are not a PDF that can be read.
+    void open(QByteArray bytes, int initialPage = 1);
+
+    bool isReady() const { return _document != nullptr; }
+    PdfDocument* document() const { return _document.get(); }
+    PdfPageWorker* worker() const { return _worker; }
+    int pageCount() const;
+
+    // Pixels per point.
+    qreal zoom() const { return _zoom; }
+    void setZoom(qreal zoom);
+    void zoomIn();
+    void zoomOut();
+
+    // One rectangle per page in page order, in document coordinates.
+    const QList<QRectF>& pageLayout() const { return _layout; }
+    // The part of the document in view.
+    QRectF visibleRect() const;
+
+    // Puts the top of the page (held within the book) at the top of the view.
+    void goToPage(int page);
+    // Moves the view so that the document point is at its centre, as far as the document
+    // reaches; over `duration` when it is above zero.
+    void centreOn(QPointF point, std::chrono::milliseconds duration = std::chrono::milliseconds(0));
+    // Puts a point of a page (points, y down from the page's top) at the top of the view.
+    void goToPoint(int page, QPointF point);
+
+    // Marks this searcher's matches and shows the match it goes to; none for no marks.
+    void setSearcher(PdfTextSearcher* searcher);
+
+    // The pages held drawn, and whether one is drawn at the current zoom.
+    int drawnPages() const { return int(_drawn.size()); }
+    bool isDrawn(int page) const;
+
+signals:
+    void viewChanged();
+    // A page drawn at the current zoom arrived.
+    void pageDrawn(int page);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Drawn {
+        qreal scale = 0;
+        QImage image;
+        quint64 used = 0;
+    };
+
+    void _relayout();
+    void _fitZoom();
+    void _setScroll(QPointF topLeft);
+    void _stopAnimation();
+    void _requestVisible();
+    void _received(int page, qreal scale, const QImage& image);
+    void _showMatch(int page, const QList<QRectF>& boxes);
+    qreal _renderScale() const;
+    // The pages that intersect a rectangle, in order.
+    QList<int> _pagesIn(const QRectF& rect) const;
+    // Keeps the place in the book across a change of the layout.
+    template <typename Change>
+    void _keepingPlace(Change change);
+
+    std::unique_ptr<PdfDocument> _document;
+    PdfPageWorker* _worker = nullptr;
+    QList<QSizeF> _sizes;
+    QList<QRectF> _layout;
+    qreal _documentWidth = 0;
+    qreal _documentHeight = 0;
+    qreal _zoom = 1;
+    // The zoom follows the width until the learner zooms.
+    bool _fitting = true;
+    QHash<int, Drawn> _drawn;
+    QSet<int> _requested;
+    quint64 _uses = 0;
+    QPointer<PdfTextSearcher> _searcher;
+    QList<QMetaObject::Connection> _searcherConnections;
+    // Deletes itself when it ends.
+    QPointer<QVariantAnimation> _animation;
+};
+
+} // namespace mivo

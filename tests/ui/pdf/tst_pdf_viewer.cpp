@@ -1,0 +1,209 @@
+#include "services/reading/pdf_position.h"
+#include "ui/pdf/pdf_open_exception.h"
+#include "ui/pdf/pdf_page_worker.h"
+#include "ui/pdf/pdf_viewer.h"
+#include "written_pdf.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace mivo;
+using namespace mivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Pages of 200 x 300, 400 x 500 and 200 x 300 points, a word on each.
+QByteArray threeSizes() {
+    return writtenPdf({
+        {.lines = {{QStringLiteral("first"), 100, 12}}, .size = QSizeF(200, 300)},
+        {.lines = {{QStringLiteral("second"), 100, 12}}, .size = QSizeF(400, 500)},
+        {.lines = {{QStringLiteral("third"), 100, 12}}, .size = QSizeF(200, 300)},
+    });
+}
+
+// A viewer of 600 x 400 at one pixel per point over the three pages: the document is 600 wide
+// (the view's width) and 1148 high; pages stand at y 12, 324 and 836.
+std::unique_ptr<PdfViewer> viewerAtOne(int initialPage = 1) {
+    auto viewer = std::make_unique<PdfViewer>();
+    viewer->resize(600, 400);
+    viewer->show();
+    viewer->open(threeSizes(), initialPage);
+    viewer->setZoom(1);
+    viewer->goToPage(initialPage);
+    return viewer;
+}
+
+} // namespace
+
+class TestPdfViewer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layoutCentresPagesUnderEachOther();
+    void goToPage_data();
+    void goToPage();
+    void centreOn_data();
+    void centreOn();
+    void centreOnAnimates();
+    void zoomKeepsThePlace();
+    void fitsTheWidthUntilZoomed();
+    void drawsPagesAwayFromTheInterface();
+    void refusesWhatIsNoPdf();
+    void goesAwayWithRendersAndTextsWaiting();
+};
+
+void TestPdfViewer::layoutCentresPagesUnderEachOther() {
+    auto viewer = viewerAtOne();
+    const QList<QRectF> expected{QRectF(200, 12, 200, 300), QRectF(100, 324, 400, 500),
+                                 QRectF(200, 836, 200, 300)};
+    QCOMPARE(viewer->pageLayout(), expected);
+    QCOMPARE(viewer->visibleRect(), QRectF(0, 12, 600, 400));
+
+    // Zoomed past the view's width, the document widens and keeps its margin on both sides.
+    viewer->setZoom(2);
+    QCOMPARE(viewer->pageLayout().at(1), QRectF(12, 24 + 600, 800, 1000));
+    QCOMPARE(viewer->pageLayout().at(0).left(), 12 + 200.0);
+}
+
+void TestPdfViewer::goToPage_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("top");
+    QTest::addColumn<QString>("locator");
+    QTest::newRow("first") << 1 << 12.0 << "1";
+    QTest::newRow("second") << 2 << 324.0 << "2";
+    // The document ends 748 px down: the last page cannot reach the top of the view.
+    QTest::newRow("last, held by the end") << 3 << 748.0 << "2.85";
+    QTest::newRow("below the first") << 0 << 12.0 << "1";
+    QTest::newRow("beyond the last") << 99 << 748.0 << "2.85";
+}
+
+void TestPdfViewer::goToPage() {
+    QFETCH(int, page);
+    QFETCH(qreal, top);
+    QFETCH(QString, locator);
+    auto viewer = viewerAtOne();
+    viewer->goToPage(page);
+    QCOMPARE(viewer->visibleRect().top(), top);
+    const auto position = pdfview::positionOf(viewer->pageLayout(), viewer->visibleRect());
+    QVERIFY(position);
+    QCOMPARE(position->locator(), locator);
+}
+
+void TestPdfViewer::centreOn_data() {
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QPointF>("topLeft");
+    QTest::newRow("inside") << QPointF(300, 600) << QPointF(0, 400);
+    QTest::newRow("above the start") << QPointF(300, 50) << QPointF(0, 0);
+    QTest::newRow("below the end") << QPointF(300, 1140) << QPointF(0, 748);
+}
+
+void TestPdfViewer::centreOn() {
+    QFETCH(QPointF, point);
+    QFETCH(QPointF, topLeft);
+    auto viewer = viewerAtOne();
+    QSignalSpy changed(viewer.get(), &PdfViewer::viewChanged);
+    viewer->centreOn(point);
+    QCOMPARE(viewer->visibleRect().topLeft(), topLeft);
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestPdfViewer::centreOnAnimates() {
+    auto viewer = viewerAtOne();
+    QSignalSpy changed(viewer.get(), &PdfViewer::viewChanged);
+    viewer->centreOn(QPointF(300, 600), PdfViewer::animation);
+    QCOMPARE(viewer->visibleRect().top(), 12.0);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer->visibleRect().top(), 400.0, 2000);
+    QVERIFY(changed.size() > 1);
+    // A new move stops the running one where it is.
+    viewer->centreOn(QPointF(300, 200), PdfViewer::animation);
+    viewer->goToPage(2);
+    QTest::qWait(400);
+    QCOMPARE(viewer->visibleRect().top(), 324.0);
+}
+
+void TestPdfViewer::zoomKeepsThePlace() {
+    auto viewer = viewerAtOne();
+    // 40 % down the second page.
+    viewer->centreOn(QPointF(300, 324 + 200 + 200));
+    QCOMPARE(pdfview::positionOf(viewer->pageLayout(), viewer->visibleRect())->locator(),
+             QStringLiteral("2.40"));
+    for (const auto zoom : {&PdfViewer::zoomIn, &PdfViewer::zoomIn, &PdfViewer::zoomOut}) {
+        (viewer.get()->*zoom)();
+        QCOMPARE(pdfview::positionOf(viewer->pageLayout(), viewer->visibleRect())->locator(),
+                 QStringLiteral("2.40"));
+    }
+    QVERIFY(qFuzzyCompare(viewer->zoom(), 1.2));
+    // The zoom stays within its bounds.
+    for (int i = 0; i < 30; ++i)
+        viewer->zoomIn();
+    QCOMPARE(viewer->zoom(), PdfViewer::maxZoom);
+}
+
+void TestPdfViewer::fitsTheWidthUntilZoomed() {
+    PdfViewer viewer;
+    viewer.resize(224, 400);
+    viewer.show();
+    viewer.open(threeSizes());
+    // The widest page (400 points) fills the width inside the margins.
+    QCOMPARE(viewer.zoom(), 0.5);
+    viewer.resize(1600, 400);
+    QCOMPARE(viewer.zoom(), PdfViewer::largestFitZoom);
+    viewer.zoomOut();
+    const qreal zoomed = viewer.zoom();
+    viewer.resize(224, 400);
+    QCOMPARE(viewer.zoom(), zoomed);
+}
+
+void TestPdfViewer::drawsPagesAwayFromTheInterface() {
+    auto viewer = viewerAtOne();
+    viewer->show();
+    QSignalSpy drawn(viewer.get(), &PdfViewer::pageDrawn);
+    QTRY_VERIFY(viewer->isDrawn(1));
+    QTRY_VERIFY(viewer->isDrawn(2));
+    QVERIFY(!viewer->isDrawn(3) || viewer->drawnPages() == 3);
+
+    // The view's top is the first page's top (12 px down the document).
+    const QImage shown = viewer->viewport()->grab().toImage();
+    // Paper on the page, the dark background in the margin beside it.
+    QCOMPARE(shown.pixelColor(210, 20), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(100, 20), QColor(0x0E, 0x0D, 0x0C));
+    // Some ink of the word "first", on its baseline 100 points down the page.
+    bool ink = false;
+    for (int x = 240; x < 280 && !ink; ++x) {
+        for (int y = 88; y < 100 && !ink; ++y)
+            ink = shown.pixelColor(x, y).lightness() < 128;
+    }
+    QVERIFY(ink);
+}
+
+void TestPdfViewer::refusesWhatIsNoPdf() {
+    PdfViewer viewer;
+    QVERIFY_THROWS_EXCEPTION(PdfOpenException, viewer.open("not a pdf"));
+    QVERIFY(!viewer.isReady());
+    QCOMPARE(viewer.pageCount(), 0);
+    viewer.goToPage(1);
+    viewer.centreOn(QPointF(10, 10));
+}
+
+void TestPdfViewer::goesAwayWithRendersAndTextsWaiting() {
+    const QByteArray book = bookWithHeadings(60, 5);
+    for (int round = 0; round < 3; ++round) {
+        auto viewer = std::make_unique<PdfViewer>();
+        viewer->resize(800, 3000);
+        viewer->show();
+        viewer->open(book);
+        for (int page = 1; page <= 60; ++page)
+            viewer->worker()->loadText(page);
+        viewer->setZoom(0.3); // a new round of renders over the waiting ones
+        QTest::qWait(round * 5);
+        viewer.reset();
+    }
+    // The answers of a worker that went are never delivered.
+    QTest::qWait(50);
+}
+
+QTEST_MAIN(TestPdfViewer)
+#include "tst_pdf_viewer.moc"
