@@ -127,12 +127,13 @@ void TestBookReaderScreen::reopensWhereItLeft() {
         SettingsPreferences(reader.fixture.preferences.fileName())
             .text(ReadingSync::documentKey(QStringLiteral("u1"), bookId, QStringLiteral("pdf")));
     QVERIFY(kept && kept->contains(QStringLiteral("\"3.40\"")));
+    // The fixture's client holds no token, so the first refused request ended the canned
+    // session: the same learner comes back, so that the reader reads that learner's state.
+    if (!reader.fixture.session->account())
+        reader.fixture.session->seed(CannedState());
     reader.screen = reader.fixture.make<BookReaderScreen>(book(), tenPages());
     reader.fixture.show(QSize(900, 700));
     QTRY_VERIFY_WITH_TIMEOUT(reader.screen->isReady(), 10000);
-    // Known fault, not yet found: the second reading state reads a document that holds the
-    // position, yet offers none, so the reader opens at the older start page.
-    QEXPECT_FAIL("", "the reopened reading state offers no position", Abort);
     QCOMPARE(reader.screen->initial()->locator(), QStringLiteral("3.40"));
     // After the first frame the view moves inside the page.
     QTRY_COMPARE(reader.shownLocator(), QStringLiteral("3.40"));
