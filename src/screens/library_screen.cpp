@@ -79,7 +79,9 @@ protected:
         for (const Spine& spine : spines) {
             const qreal width = spine.height * 0.75;
             painter.setBrush(mivoArgb(spine.fill));
-            painter.drawRoundedRect(QRectF(x, height() - spine.height, width, spine.height), 6, 6);
+            const qreal left = layoutDirection() == Qt::RightToLeft ? this->width() - x - width : x;
+            painter.drawRoundedRect(QRectF(left, height() - spine.height, width, spine.height), 6,
+                                    6);
             x += width + gap;
         }
     }
@@ -496,19 +498,20 @@ QWidget* LibraryScreen::_statsRow() {
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(12);
     const MivoTextStyle figureStyle = mivoDisplay(this, _compact() ? figureNarrow : figureWide);
-    const auto add = [&](qsizetype number, const char* label) {
+    const auto add = [&](qsizetype number, const QString& label) {
         auto* cell = new QVBoxLayout;
         cell->setSpacing(0);
         auto* figure = centred(strings.number(number), figureStyle, row);
         cell->addWidget(figure);
-        cell->addWidget(centred(strings.text(QLatin1String(label)),
-                                MivoText::caption().withColor(MivoColors::muted), row));
+        cell->addWidget(centred(label, MivoText::caption().withColor(MivoColors::muted), row));
         layout->addLayout(cell, 1);
         _figures << figure;
     };
-    add(entries.size(), "libraryStatBooks");
-    add(libraryCount(entries, LibraryStatus::reading), "libraryStatReading");
-    add(libraryCount(entries, LibraryStatus::done), "libraryStatDone");
+    add(entries.size(), strings.text(QStringLiteral("libraryStatBooks")));
+    add(libraryCount(entries, LibraryStatus::reading),
+        strings.text(QStringLiteral("libraryStatReading")));
+    add(libraryCount(entries, LibraryStatus::done),
+        strings.text(QStringLiteral("libraryStatDone")));
     return row;
 }
 
@@ -634,14 +637,13 @@ QWidget* LibraryScreen::_pillRow() {
     };
     const struct {
         LibraryStatus status;
-        const char* key;
-    } statuses[] = {{LibraryStatus::all, "libraryFilterAll"},
-                    {LibraryStatus::reading, "libraryFilterReading"},
-                    {LibraryStatus::fresh, "homeBookNew"},
-                    {LibraryStatus::done, "homeBookDone"}};
-    for (const auto& [status, key] : statuses)
-        add(strings.text(QLatin1String(key)), _filter.status == status,
-            [this, status] { setStatus(status); });
+        QString label;
+    } statuses[] = {{LibraryStatus::all, strings.text(QStringLiteral("libraryFilterAll"))},
+                    {LibraryStatus::reading, strings.text(QStringLiteral("libraryFilterReading"))},
+                    {LibraryStatus::fresh, strings.text(QStringLiteral("homeBookNew"))},
+                    {LibraryStatus::done, strings.text(QStringLiteral("homeBookDone"))}};
+    for (const auto& [status, label] : statuses)
+        add(label, _filter.status == status, [this, status] { setStatus(status); });
     const QStringList formats = libraryFormats(SessionScope::read(this).library());
     if (formats.size() > 1) {
         for (const QString& format : formats)

@@ -30,7 +30,7 @@ LibraryEntryCard::LibraryEntryCard(Inputs inputs, QWidget* parent)
     , _inputs(std::move(inputs)) {
     setLabel(_inputs.title);
     setBorderRadius(MivoCorners::all(radius));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

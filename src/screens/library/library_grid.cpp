@@ -10,7 +10,7 @@ namespace mivo {
 
 LibraryGrid::LibraryGrid(const QList<QWidget*>& tiles, QWidget* parent)
     : QWidget(parent) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     for (QWidget* tile : tiles) {

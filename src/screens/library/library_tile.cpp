@@ -69,7 +69,7 @@ LibraryCoverButton::LibraryCoverButton(const BookProgress& entry,
     setLabel(entry.book().title());
     setPressScale(1);
     setBorderRadius(MivoCorners::all(buttonRadius));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     _cover->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -124,7 +124,7 @@ LibraryTile::LibraryTile(const BookProgress& entry, const std::optional<QString>
     : QWidget(parent)
     , _bookId(entry.book().id())
     , _button(new LibraryCoverButton(entry, coverUrl, std::move(images))) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     auto* layout = new QVBoxLayout(this);
