@@ -2,6 +2,7 @@
 
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
+#include "app/window_geometry.h"
 #include "app/window_menu_bar.h"
 #include "services/core_api.h"
 #include "ui/platform_motion.h"
@@ -37,10 +38,10 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
     run->api = std::make_unique<CoreApi>(baseUrl);
     run->window = std::make_unique<QMainWindow>();
     run->window->setCentralWidget(new MivoApp(*run->api, run->preferences, run->channel));
-    run->window->resize(1200, 800);
     if (setupHost)
         setupHost(*run->window, run->channel);
     mivoFitWindowMenuBar(*run->window);
+    mivoRestoreWindowGeometry(*run->window, run->preferences);
     run->window->show();
 }
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv, const HostSetup& setupHost) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mivo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));
+    // Closing the last window ends the run.
+    QApplication::setQuitOnLastWindowClosed(true);
 
     Run run;
     if (run.motion)

@@ -1,5 +1,7 @@
+#include "app/host_menu.h"
 #include "app/store_controller.h"
 #include "app/update_controller.h"
+#include "app/window_geometry.h"
 #include "app/window_menu_bar.h"
 #include "app_root.h"
 #include "screens/home_screen.h"
@@ -12,6 +14,7 @@
 #include <QJsonArray>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -55,6 +58,11 @@ private slots:
     void newBadgesAreCelebratedOnce();
     void celebrationSeeAllOpensBadges();
     void menuBarInTheWindowTakesItsColours();
+    void aboutItemAsksTheApplication_data();
+    void aboutItemAsksTheApplication();
+    void aboutItemBringsTheWindowForward();
+    void windowGeometryIsKept_data();
+    void windowGeometryIsKept();
 };
 
 void TestMivoApp::pagesFollowThePhase() {
@@ -242,6 +250,86 @@ void TestMivoApp::menuBarInTheWindowTakesItsColours() {
     QVERIFY(window.menuBar()->isVisible());
     QCOMPARE(menu->actions(), QList<QAction*>{about});
     QCOMPARE(menu->palette().color(QPalette::Window), QColor(MivoColors::surface));
+}
+
+void TestMivoApp::aboutItemAsksTheApplication_data() {
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("signed out: ignored") << false << "/";
+    QTest::newRow("ready: the about page") << true << "/about";
+}
+
+void TestMivoApp::aboutItemAsksTheApplication() {
+    QFETCH(bool, signedIn);
+    QFETCH(QString, uri);
+    AppRoot app(signedIn);
+    if (!signedIn) // the sign-in page's catalogue load ends before the client goes
+        QTRY_VERIFY(!app.fake.requestsTo("/api/v1/courses").isEmpty());
+    QMainWindow host;
+    QAction* about =
+        addHostAboutMenu(host, app.channel, QStringLiteral("Mivo"), QStringLiteral("About Mivo"));
+    // The first item of the application menu, in the About role.
+    QCOMPARE(host.menuBar()->actions().size(), 1);
+    QCOMPARE(host.menuBar()->actions().first()->menu()->actions(), QList<QAction*>{about});
+    QCOMPARE(about->menuRole(), QAction::AboutRole);
+    about->trigger();
+    QCOMPARE(app.uri(), uri);
+}
+
+void TestMivoApp::aboutItemBringsTheWindowForward() {
+    MivoChannel channel;
+    QStringList calls;
+    channel.setHandler([&calls](const QString& method) { calls << method; });
+    QMainWindow host;
+    host.setCentralWidget(new QWidget);
+    QAction* about =
+        addHostAboutMenu(host, channel, QStringLiteral("Mivo"), QStringLiteral("About Mivo"));
+    host.showMinimized();
+    QCoreApplication::processEvents();
+    about->trigger();
+    QVERIFY(!host.isMinimized());
+    QVERIFY(host.isVisible());
+    QCOMPARE(calls, QStringList{"showAbout"});
+    about->trigger();
+    QCOMPARE(calls, (QStringList{"showAbout", "showAbout"}));
+}
+
+void TestMivoApp::windowGeometryIsKept_data() {
+    QTest::addColumn<QByteArray>("kept"); // "last": what the last window left
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("nothing kept") << QByteArray() << false;
+    QTest::newRow("kept by the last run") << QByteArray("last") << true;
+    QTest::newRow("unreadable") << QByteArray("not a geometry") << false;
+}
+
+void TestMivoApp::windowGeometryIsKept() {
+    QFETCH(QByteArray, kept);
+    QFETCH(bool, restored);
+    QTemporaryDir folder;
+    QSettings preferences(folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+    const QRect last(40, 60, 520, 380);
+    if (kept == "last") {
+        QWidget before;
+        mivoRestoreWindowGeometry(before, preferences);
+        before.setGeometry(last);
+        before.show();
+        QCoreApplication::processEvents();
+        before.close(); // keeps it
+    } else if (!kept.isEmpty()) {
+        preferences.setValue(QLatin1String(mivoWindowGeometryKey), kept);
+    }
+
+    QWidget window;
+    mivoRestoreWindowGeometry(window, preferences);
+    const QSize designed = mivoWindowSize.boundedTo(window.screen()->availableSize());
+    QCOMPARE(window.size(), restored ? last.size() : designed);
+    // Moved and closed: the next run finds the new geometry.
+    window.resize(300, 200);
+    window.show();
+    window.close();
+    QWidget next;
+    mivoRestoreWindowGeometry(next, preferences);
+    QCOMPARE(next.size(), QSize(300, 200));
 }
 
 QTEST_MAIN(TestMivoApp)

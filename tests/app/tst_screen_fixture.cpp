@@ -2,7 +2,6 @@
 #include "app/mivo_screen.h"
 #include "screen_fixture.h"
 #include "screens/course_screen.h"
-#include "screens/library_screen.h"
 #include "ui/bell_button.h"
 #include "ui/kit/mivo_upsell.h"
 
@@ -37,9 +36,12 @@ void TestScreenFixture::upsellFollowsThePlan() {
     QFETCH(int, width);
     QFETCH(bool, shown);
     ScreenFixture fixture({.plus = access ? std::optional(plan(*access)) : std::nullopt});
-    auto* screen = fixture.make<LibraryScreen>();
+    // The frame alone, as a page with the tab bar uses it: a screen's own loads play no part.
+    MivoScreenOptions options = MivoScreenOptions::page(MivoDest::library);
+    options.showTabs = true;
+    auto* frame = fixture.make<MivoScreen>(new QWidget, options);
     fixture.show(QSize(width, 800));
-    QCOMPARE(screen->frame()->upsell()->isVisible(), shown);
+    QCOMPARE(frame->upsell()->isVisible(), shown);
 }
 
 void TestScreenFixture::frameShowsTheFeedAndNavigates() {

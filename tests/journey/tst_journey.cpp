@@ -3,6 +3,7 @@
 
 #include "app/app_session.h"
 #include "app/feed_controller.h"
+#include "app/host_menu.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
 #include "app/mivo_links.h"
@@ -55,6 +56,9 @@
 #include "screens/lesson/exercise_view.h"
 #include "screens/lesson_player_panels.h"
 #include "screens/lesson_player_screen.h"
+#include "screens/library/library_entry_card.h"
+#include "screens/library/library_tile.h"
+#include "screens/library_screen.h"
 #include "screens/notifications_screen.h"
 #include "screens/profile_completion_screen.h"
 #include "screens/reader/highlight_editor.h"
@@ -84,6 +88,7 @@
 #include "services/memory_secure_store.h"
 #include "services/reading/pdf_position.h"
 #include "services/reading/reading_sync.h"
+#include "services/records/reading_position.h"
 #include "services/records/reading_state.h"
 #include "services/records/tutoring_overview.h"
 #include "settle.h"
@@ -115,6 +120,7 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -226,6 +232,8 @@ private slots:
     void tutoring();
     void storeSearchAndBrowse();
     void pdfReader();
+    void libraryShelf();
+    void aboutFromMenu();
 
 private:
     static void epubReaderSteps();
@@ -1714,6 +1722,108 @@ void TestJourney::pdfReader() {
         }();
     }
     // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+// The seeded learner's shelf: a travel guide in EPUB, read on another device, and a story book in
+// PDF. Filters, order and search narrow it; the highlights are one tap away; a book opens in its
+// reader.
+void TestJourney::libraryShelf() {
+    {
+        Journey journey;
+        const QString phone = QStringLiteral("09120000021");
+        journey.completeLearner(phone);
+        {
+            CoreApi client(journey.service.baseUrl(), std::make_unique<MemorySecureStore>());
+            await(client.startOtp(phone));
+            await(client.verifyOtp(phone, journey.lastCode));
+            await(client.saveReadingPosition(QStringLiteral("bk-resguide"), QStringLiteral("epub"),
+                                             QStringLiteral("epubcfi(/6/8!/4/2/2,/1:0)"), 0.4,
+                                             QDateTime::currentDateTimeUtc()));
+        }
+        QVERIFY(journey.signInWith(phone));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        journey.root->routerDelegate().go(MivoLinks::library());
+        LibraryScreen* library = nullptr;
+        const auto shelf = [&] {
+            QStringList ids;
+            for (const LibraryTile* tile : library->tiles())
+                ids << tile->bookId();
+            return ids;
+        };
+        const auto pill = [&](const QString& label) -> StorePill* {
+            for (StorePill* found : library->pills()) {
+                if (found->label() == label)
+                    return found;
+            }
+            return nullptr;
+        };
+        const auto tap = [&](MivoPressable* pressable) {
+            QVERIFY(pressable);
+            journey.press(pressable);
+            QCoreApplication::processEvents();
+        };
+        QVERIFY(journey.waitFor([&] {
+            library = journey.window.findChild<LibraryScreen*>();
+            return library && library->body() == LibraryScreen::Body::content &&
+                   library->continueTitle() && library->highlightCount();
+        }));
+        const AppStrings strings = AppStrings::of(library);
+        QCOMPARE(library->continueTitle()->text(), QStringLiteral("راهنمای سفر به سوئد"));
+        QCOMPARE(shelf(), (QStringList{"bk-resguide", "bk-sma-berattelser"}));
+
+        tap(pill(QStringLiteral("PDF")));
+        QCOMPARE(shelf(), QStringList{"bk-sma-berattelser"});
+        tap(pill(QStringLiteral("PDF")));
+        tap(pill(strings.text(QStringLiteral("libraryFilterReading"))));
+        QCOMPARE(shelf(), QStringList{"bk-resguide"});
+        tap(pill(strings.text(QStringLiteral("libraryFilterAll"))));
+        tap(pill(strings.text(QStringLiteral("librarySortRecent"))));
+        QCOMPARE(shelf(), (QStringList{"bk-sma-berattelser", "bk-resguide"})); // د before ر
+        journey.type(library->searchField()->editor(), QStringLiteral("سفر"));
+        QVERIFY(journey.waitFor([&] { return shelf() == QStringList{"bk-resguide"}; }));
+
+        tap(library->highlightsEntry());
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->navigator().pageNames().endsWith(
+                QStringLiteral("library/highlights"));
+        }));
+        journey.root->routerDelegate().back();
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->navigator().pageNames().endsWith(QStringLiteral("library"));
+        }));
+        // The same page kept its filters.
+        QCOMPARE(journey.window.findChild<LibraryScreen*>(), library);
+        QCOMPARE(shelf(), QStringList{"bk-resguide"});
+
+        tap(library->continueButton());
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->navigator().pageNames().endsWith(
+                QStringLiteral("library/bk-resguide/read//"));
+        }));
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    }
+    // Loads of the pages that went with the window end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+// The host's About item reaches the application through the channel: the about page opens.
+void TestJourney::aboutFromMenu() {
+    {
+        Journey journey;
+        QMainWindow host;
+        QAction* about = addHostAboutMenu(host, journey.channel, QStringLiteral("Mivo"),
+                                          QStringLiteral("About Mivo"));
+        journey.completeLearner(QStringLiteral("09120000022"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000022")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+        about->trigger();
+        QVERIFY(journey.waitFor([&] {
+            return journey.root->navigator().pageNames().endsWith(QStringLiteral("about"));
+        }));
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    }
+    // Loads of the pages that went with the window end their tasks from the event loop.
     QCoreApplication::processEvents();
 }
 

@@ -1,0 +1,54 @@
+#include "app/window_geometry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+
+namespace mivo {
+
+namespace {
+
+// Writes the window's geometry on each close and when the application quits.
+class GeometryKeeper : public QObject {
+public:
+    GeometryKeeper(QWidget& window, QSettings& preferences)
+        : QObject(&window)
+        , _window(window)
+        , _preferences(preferences) {
+        window.installEventFilter(this);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &GeometryKeeper::keep);
+    }
+
+    void keep() {
+        _preferences.setValue(QLatin1String(mivoWindowGeometryKey), _window.saveGeometry());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &_window && event->type() == QEvent::Close)
+            keep();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& _window;
+    QSettings& _preferences;
+};
+
+} // namespace
+
+void mivoRestoreWindowGeometry(QWidget& window, QSettings& preferences) {
+    const QByteArray kept = preferences.value(QLatin1String(mivoWindowGeometryKey)).toByteArray();
+    if (kept.isEmpty() || !window.restoreGeometry(kept)) {
+        QSize size = mivoWindowSize;
+        if (const QScreen* screen = window.screen())
+            size = size.boundedTo(screen->availableSize());
+        window.resize(size);
+    }
+    new GeometryKeeper(window, preferences);
+}
+
+} // namespace mivo
