@@ -41,6 +41,9 @@ public:
     StoreBookScreen(QString slug, QWidget* parent);
     ~StoreBookScreen() override;
 
+    // The book's address name, as the route gave it.
+    const QString& slug() const { return _slug; }
+
     // Follows the store and the session; the body is built again only when what it shows has
     // changed, the busy state is applied to the buttons in place.
     void rebuild();

@@ -36,6 +36,9 @@ public:
 
     TutorPracticeScreen(QString courseId, QString nodeKey, QWidget* parent);
 
+    const QString& courseId() const { return _courseId; }
+    const QString& nodeKey() const { return _nodeKey; }
+
     MivoScreen* frame() const { return _frame; }
     StudyTracker* tracker() const { return _tracker; }
     bool isLoading() const { return _loading; }

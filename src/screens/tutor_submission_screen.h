@@ -21,6 +21,8 @@ class TutorSubmissionScreen : public QWidget {
 public:
     TutorSubmissionScreen(QString submissionId, QWidget* parent);
 
+    const QString& submissionId() const { return _submissionId; }
+
     // Follows the session (the enrolments give the way to a new attempt).
     void rebuild();
 

@@ -5,7 +5,6 @@
 #include "screens/billing_screen.h"
 #include "screens/epub_reader_screen.h"
 #include "screens/lesson_player_screen.h"
-#include "screens/placeholder_screen.h"
 #include "screens/section_exam_screen.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_link.h"
@@ -78,8 +77,7 @@ struct Loaders : FrameHost {
             return {"location=" + reader->at().value_or("none"), "book=" + reader->book().id(),
                     "bytes=" + QString::number(reader->data().size())};
         }
-        const auto* screen = qobject_cast<const PlaceholderScreen*>(page->screen());
-        return screen ? screen->arguments() : QStringList{};
+        return {};
     }
 
     static QString screenName(const RouteLoaderFrame* page) {

@@ -1,8 +1,13 @@
 #include "app/route_table.h"
 #include "app/session_scope.h"
 #include "app_root.h"
-#include "screens/placeholder_screen.h"
+#include "screens/billing_screen.h"
+#include "screens/course_screen.h"
+#include "screens/store_book_screen.h"
 #include "screens/store_browse_screen.h"
+#include "screens/store_order_screen.h"
+#include "screens/tutor_practice_screen.h"
+#include "screens/tutor_submission_screen.h"
 #include "settle.h"
 
 #include <QJsonObject>
@@ -277,8 +282,26 @@ void TestRouteTable::everyUriShowsItsScreen() {
     _app->root->routerDelegate().go(uri);
     QCOMPARE(QString::fromLatin1(_app->top()->metaObject()->className()),
              QStringLiteral("mivo::") + screen);
-    if (const auto* placeholder = qobject_cast<PlaceholderScreen*>(_app->top()))
-        QCOMPARE(placeholder->arguments(), arguments);
+    // The pages that take values from the route hold them as the route gave them.
+    const auto none = [](const std::optional<QString>& value) { return value.value_or("none"); };
+    if (const auto* book = qobject_cast<StoreBookScreen*>(_app->top()))
+        QCOMPARE(QStringList{"slug=" + book->slug()}, arguments);
+    if (const auto* order = qobject_cast<StoreOrderScreen*>(_app->top()))
+        QCOMPARE(QStringList{"orderId=" + order->orderId()}, arguments);
+    if (const auto* billing = qobject_cast<BillingScreen*>(_app->top())) {
+        QCOMPARE((QStringList{"skillId=" + none(billing->skillId()),
+                              "skillName=" + none(billing->skillName())}),
+                 arguments);
+    }
+    if (const auto* submission = qobject_cast<TutorSubmissionScreen*>(_app->top()))
+        QCOMPARE(QStringList{"submissionId=" + submission->submissionId()}, arguments);
+    if (const auto* practice = qobject_cast<TutorPracticeScreen*>(_app->top())) {
+        QCOMPARE(
+            (QStringList{"courseId=" + practice->courseId(), "nodeKey=" + practice->nodeKey()}),
+            arguments);
+    }
+    if (const auto* course = qobject_cast<CourseScreen*>(_app->top()))
+        QCOMPARE(QStringList{"courseId=" + course->courseId()}, arguments);
     // The browse page took its query into its own state.
     if (const auto* browse = qobject_cast<StoreBrowseScreen*>(_app->top())) {
         const auto flag = [](bool on) { return QString::fromLatin1(on ? "yes" : "no"); };
