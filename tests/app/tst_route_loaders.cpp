@@ -6,6 +6,7 @@
 #include "screens/epub_reader_screen.h"
 #include "screens/lesson_player_screen.h"
 #include "screens/section_exam_screen.h"
+#include "scripted_epub_page.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
@@ -104,6 +105,14 @@ class TestRouteLoaders : public QObject {
     Q_OBJECT
 
 private slots:
+    // The EPUB reader made by its route talks to a scripted page: these tests are about the
+    // routes, not the web engine.
+    void initTestCase() {
+        EpubReaderScreen::setDefaultBridgeFactory([] {
+            return std::make_unique<test::ScriptedEpubPage>(test::ScriptedEpubPage::sampleBook());
+        });
+    }
+    void cleanupTestCase() { EpubReaderScreen::setDefaultBridgeFactory({}); }
     void lessonAndItsNext_data();
     void lessonAndItsNext();
     void nextActionOpensTheNextLesson();

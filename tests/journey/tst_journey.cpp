@@ -1648,7 +1648,7 @@ void TestJourney::storeSearchAndBrowse() {
     QTest::keyClick(browse->searchField()->editor(), Qt::Key_Return);
     QVERIFY(journey.waitFor([&] { return !browse->isLoading() && browse->clearFiltersButton(); }));
     journey.press(browse->clearFiltersButton());
-    QVERIFY(journey.waitFor([&] { return !browse->isLoading() && browse->total() == 30; }));
+    QVERIFY(journey.waitFor([&] { return !browse->isLoading() && browse->total() == 31; }));
     QCOMPARE(journey.root->routerDelegate().currentUri().toString(),
              QStringLiteral("/store/books?sort=title"));
 
