@@ -141,7 +141,11 @@ void StoreBrowseScreen::rebuild() {
     SessionScope::of(this);
     if (_grid)
         _grid->rebuild();
-    _renderFrame();
+    // The pills and the notices hold texts of the interface language: made anew when it changes.
+    if (_pillRow && languageOf(this) != _language)
+        _render();
+    else
+        _renderFrame();
 }
 
 QString StoreBrowseScreen::sortLabel(const AppStrings& strings, const QString& sort) {
@@ -364,6 +368,7 @@ void StoreBrowseScreen::_render() {
 QWidget* StoreBrowseScreen::_filters() {
     const AppStrings strings = AppStrings::of(this);
     const QString language = languageOf(this);
+    _language = language;
     QList<StorePill*> pills;
     _categoryPills.clear();
     _salePill = new StorePill({.label = strings.text(QStringLiteral("storeFilterSale")),

@@ -128,6 +128,8 @@ private:
     std::exception_ptr _error;
     QTimer* _typing;
     int _generation = 0;
+    // The interface language the pills and the results were last made in.
+    QString _language;
 
     MivoScreen* _frame;
     MivoSearchField* _search;

@@ -455,6 +455,20 @@ private slots:
         page.settleLoads();
         QCOMPARE(page.bookRequests().size(), 2);
     }
+
+    // The learner switches the interface language: the filters speak the new one, the books and
+    // the request stay.
+    void filtersFollowTheLanguage() {
+        BrowsePage page({.sale = true});
+        const QString persian = page.screen->salePill()->label();
+        page.fixture.setDirection(Qt::LeftToRight);
+        page.screen->rebuild();
+        QVERIFY(page.screen->salePill()->label() != persian);
+        QCOMPARE(page.screen->salePill()->label(),
+                 AppStrings::of(page.screen).text(u"storeFilterSale"_s));
+        QVERIFY(page.screen->salePill()->selected());
+        QCOMPARE(page.bookRequests().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestStoreBrowseScreen)

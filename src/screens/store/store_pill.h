@@ -27,6 +27,7 @@ public:
     explicit StorePill(Inputs inputs, QWidget* parent = nullptr);
 
     bool selected() const { return _inputs.selected; }
+    const QString& label() const { return _inputs.label; }
     // The pill's box within the touch area.
     QRectF pillRect() const;
 
