@@ -63,6 +63,12 @@ QAbstractScrollArea* MivoScrollBehavior::_areaFor(QWidget* widget) const {
 }
 
 bool MivoScrollBehavior::eventFilter(QObject* watched, QEvent* event) {
+    // The event's kind first: every object of the application passes here, some of them (the web
+    // engine's own) still being made, and only mouse events on widgets are of interest.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
     if (_cancelling || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

@@ -94,6 +94,7 @@
 #include "settle.h"
 #include "ui/badge_reveal.h"
 #include "ui/bell_button.h"
+#include "ui/epub/native_epub_bridge.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/hero_button.h"
 #include "ui/kit/mivo_button.h"
@@ -126,6 +127,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 
 #include <algorithm>
 
@@ -234,9 +236,11 @@ private slots:
     void pdfReader();
     void libraryShelf();
     void aboutFromMenu();
+    void epubReaderOnItsPage();
 
 private:
     static void epubReaderSteps();
+    static void epubReaderOnItsPageSteps();
     static void accountSteps(Journey& journey);
 };
 
@@ -1825,6 +1829,206 @@ void TestJourney::aboutFromMenu() {
     }
     // Loads of the pages that went with the window end their tasks from the event loop.
     QCoreApplication::processEvents();
+}
+
+// The same reading, on the reader page itself in its web view: the development service's guide,
+// its right-to-left Persian chapters and its left-to-right Swedish one.
+void TestJourney::epubReaderOnItsPage() {
+    epubReaderOnItsPageSteps();
+    // Dialogs that went with the window (a badge celebration) end their tasks from the event loop.
+    QCoreApplication::processEvents();
+}
+
+void TestJourney::epubReaderOnItsPageSteps() {
+    Journey journey;
+    journey.completeLearner(QStringLiteral("09120000009"));
+    QVERIFY(journey.signInWith(QStringLiteral("09120000009")));
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    // The web engine is slow to start under the sanitizers.
+    const auto waitLong = [](const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, 30000);
+    };
+    const auto openBook = [&journey, &waitLong]() -> EpubReaderScreen* {
+        journey.root->routerDelegate().go(
+            MivoLinks::bookReader(QStringLiteral("bk-resguide"), QStringLiteral("epub")));
+        EpubReaderScreen* reader = nullptr;
+        waitLong([&] {
+            reader = journey.window.findChild<EpubReaderScreen*>();
+            return reader && reader->isReady() && !reader->cfi().isEmpty();
+        });
+        return reader;
+    };
+    const auto pageOf = [](EpubReaderScreen* reader) -> QWebEnginePage* {
+        auto* bridge = dynamic_cast<NativeEpubBridge*>(reader->bridge());
+        return bridge ? bridge->page() : nullptr;
+    };
+    const auto evaluate = [&waitLong](QWebEnginePage* page, const QString& script) {
+        QVariant result;
+        bool done = false;
+        page->runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        if (!waitLong([&] { return done; }))
+            qWarning("the reader page did not answer");
+        return result;
+    };
+    EpubReaderScreen* reader = openBook();
+    QVERIFY(reader);
+    QWebEnginePage* page = pageOf(reader);
+    QVERIFY(page);
+    QVERIFY(reader->rtlBook());
+    const QString swedish = QStringLiteral("Ett vykort från Stockholm");
+    QCOMPARE(reader->contentsEntries().size(), 5);
+    QCOMPARE(reader->contentsEntries().constLast().label, swedish);
+    const auto chapterIndex = [&] {
+        for (qsizetype i = 0; i < reader->contentsEntries().size(); ++i)
+            if (reader->contentsEntries().at(i).label == reader->chapter())
+                return int(i);
+        return -1;
+    };
+
+    // One arrow key: the page moves on (or back) in the book, a chapter at most.
+    const auto turn = [&](Qt::Key pressed, bool forward) {
+        const QString before = reader->cfi();
+        const double progress = reader->progress().value_or(0);
+        const int chapter = chapterIndex();
+        reader->readerFocus()->setFocus();
+        QTest::keyClick(reader->readerFocus(), pressed);
+        // A turn past a chapter's last page passes through the empty page after its text first
+        // (a location naming just the chapter's body), then goes on to the next chapter.
+        const auto rests = [&] {
+            return reader->cfi() != before && !reader->cfi().endsWith(u"!/4)");
+        };
+        if (!waitLong(rests))
+            return false;
+        for (QString seen; seen != reader->cfi();) {
+            seen = reader->cfi();
+            QTest::qWait(300);
+        }
+        const int now = chapterIndex();
+        const double at = reader->progress().value_or(0);
+        return forward ? (at > progress && now >= chapter && now <= chapter + 1)
+                       : (at < progress && now <= chapter && now >= chapter - 1);
+    };
+    QVERIFY(reader->_command(ReaderCommand::first));
+    QVERIFY(waitLong([&] { return reader->atStart() && chapterIndex() == 0; }));
+    // Right to left: the left arrow goes on, in the Persian chapters and in the Swedish one.
+    QVERIFY(turn(Qt::Key_Left, true));
+    QVERIFY(turn(Qt::Key_Right, false));
+    QVERIFY(reader->atStart());
+    for (int presses = 0; reader->chapter() != swedish; ++presses) {
+        QVERIFY2(presses < 20, "the Swedish chapter was never reached");
+        QVERIFY(turn(Qt::Key_Left, true));
+    }
+    QVERIFY(turn(Qt::Key_Right, false));
+    QVERIFY(reader->chapter() != swedish);
+    QVERIFY(turn(Qt::Key_Left, true));
+    QCOMPARE(reader->chapter(), swedish);
+
+    // Search: the old town's name is in a Persian chapter and in the Swedish one.
+    QVERIFY(reader->_command(ReaderCommand::search));
+    ReaderSearchPanel* search = reader->searchPanel();
+    QVERIFY(search);
+    journey.type(search->field()->editor(), QStringLiteral("gamla stan"));
+    QTest::keyClick(search->field()->editor(), Qt::Key_Return);
+    QVERIFY(waitLong([&] { return !reader->query().isEmpty() && !reader->isSearching(); }));
+    QCOMPARE(reader->hits().size(), 2);
+    QCOMPARE(reader->hits().at(0).chapter, reader->contentsEntries().at(1).label);
+    QCOMPARE(reader->hits().at(1).chapter, swedish);
+    for (const EpubReaderScreen::SearchHit& hit : reader->hits())
+        QVERIFY(hit.excerpt.contains(QStringLiteral("Gamla stan")));
+    journey.press(qobject_cast<MivoPressable*>(search->rows().at(0)));
+    QCOMPARE(reader->openPanel(), EpubReaderScreen::Panel::none);
+    QVERIFY(waitLong([&] { return chapterIndex() == 1; }));
+    QVERIFY(reader->_command(ReaderCommand::last));
+    QVERIFY(waitLong([&] { return reader->chapter() == swedish; }));
+
+    // A highlight with a note: the words selected in the page, the note through the popup.
+    const QString quote = QStringLiteral("Hej Mina! Nu är jag i Stockholm.");
+    const QString select =
+        QStringLiteral(
+            "(() => { const view = document.querySelector('foliate-view');"
+            " const doc = view.renderer.getContents().map(c => c.doc)"
+            "   .find(d => d.documentElement.lang === 'sv');"
+            " const text = doc.querySelector('section p').firstChild;"
+            " const range = doc.createRange(); range.setStart(text, 0); range.setEnd(text, %1);"
+            " doc.getSelection().removeAllRanges(); doc.getSelection().addRange(range);"
+            " return doc.getSelection().toString() })()")
+            .arg(quote.size());
+    QCOMPARE(evaluate(page, select).toString(), quote);
+    QVERIFY(waitLong([&] { return reader->popup() && reader->popup()->selection; }));
+    QCOMPARE(reader->popup()->selection->text, quote);
+    QCOMPARE(reader->popup()->selection->chapter, swedish);
+    evaluate(page, QStringLiteral("document.querySelector('#popup [data-action=note]').click()"));
+    HighlightEditorBody* editor = nullptr;
+    QVERIFY(waitLong([&] {
+        editor = journey.window.findChild<HighlightEditorBody*>();
+        return editor != nullptr;
+    }));
+    editor->choose(QStringLiteral("blue"));
+    journey.type(editor->noteField()->editor(), QStringLiteral("Ett vykort till Mina"));
+    const HighlightChoice choice = editor->choice();
+    MivoModalRoute::close(editor, QVariant(QStringList{choice.first, choice.second}));
+    QVERIFY(waitLong([&] { return reader->sync()->annotations().size() == 4; }));
+
+    // Theme and text size, on the page too.
+    QVERIFY(reader->_command(ReaderCommand::textSettings));
+    journey.press(reader->panelBody()->findChild<MivoPressable*>(QStringLiteral("theme-sepia")));
+    QCOMPARE(reader->settings().theme, QStringLiteral("sepia"));
+    const int fontSize = std::min(reader->settings().fontSize + 10, 200);
+    QVERIFY(reader->_command(ReaderCommand::zoomIn));
+    QCOMPARE(reader->settings().fontSize, fontSize);
+    QVERIFY(waitLong([&] {
+        return evaluate(page, QStringLiteral("document.body.className")).toString() ==
+               u"theme-sepia";
+    }));
+
+    // The highlight reaches the service.
+    QVERIFY(waitLong(
+        [&] { return !reader->sync()->annotations().constLast().id().startsWith(u"local-"); }));
+    const QString id = reader->sync()->annotations().constLast().id();
+    journey.root->routerDelegate().go(MivoLinks::library());
+    QVERIFY(waitLong([&] { return !journey.window.findChild<EpubReaderScreen*>(); }));
+
+    // Opened again: the settings hold, the highlight is listed with its note, and the page knows
+    // it where it was made.
+    reader = openBook();
+    QVERIFY(reader);
+    page = pageOf(reader);
+    QVERIFY(page);
+    QCOMPARE(reader->settings().theme, QStringLiteral("sepia"));
+    QCOMPARE(reader->settings().fontSize, fontSize);
+    QCOMPARE(evaluate(page, QStringLiteral("document.body.className")).toString(),
+             QStringLiteral("theme-sepia"));
+    QVERIFY(reader->_command(ReaderCommand::highlights));
+    QStringList notes;
+    for (const DirectedText* note :
+         reader->panelBody()->findChildren<DirectedText*>(QStringLiteral("note")))
+        notes << note->text();
+    QVERIFY(notes.contains(QStringLiteral("Ett vykort till Mina")));
+    MivoPressable* row = nullptr;
+    for (MivoPressable* each :
+         reader->panelBody()->findChildren<MivoPressable*>(QStringLiteral("highlight")))
+        if (each->label() == quote)
+            row = each;
+    QVERIFY(row);
+    journey.press(row);
+    QVERIFY(waitLong([&] { return reader->chapter() == swedish; }));
+    QCOMPARE(evaluate(page, select).toString(), quote);
+    QVERIFY(waitLong([&] { return reader->popup() && reader->popup()->highlightId == id; }));
+    const ReadingState state =
+        await(journey.api.readingState(QStringLiteral("bk-resguide"), QStringLiteral("epub")));
+    QVERIFY(std::any_of(state.annotations().begin(), state.annotations().end(),
+                        [&](const ReadingAnnotation& annotation) {
+                            return annotation.id() == id && annotation.quote() == quote &&
+                                   annotation.note() == u"Ett vykort till Mina" &&
+                                   annotation.color() == u"blue" && annotation.chapter() == swedish;
+                        }));
+    // Leaving reports the time read; nothing is left waiting on the service.
+    journey.root->routerDelegate().go(MivoLinks::library());
+    QVERIFY(waitLong([&] { return !journey.window.findChild<EpubReaderScreen*>(); }));
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 
 QTEST_MAIN(TestJourney)

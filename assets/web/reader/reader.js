@@ -358,7 +358,15 @@ const open = async (message, base64) => {
         // Links within the book turn its pages; links out of it lead nowhere.
         view.addEventListener('external-link', e => e.preventDefault())
         const cfi = text(message.cfi)
-        await view.init({ lastLocation: cfi || null, showTextStart: false })
+        try {
+            await view.init({ lastLocation: cfi || null, showTextStart: false })
+        } catch (e) {
+            // A location this book does not have (one kept from another edition of it) opens the
+            // book at its start rather than not at all.
+            if (!cfi) throw e
+            console.error(e)
+            await view.renderer.firstSection()
+        }
     } catch (e) {
         console.error(e)
         post({ type: 'error', message: `The book could not be opened: ${e?.message ?? e}` })

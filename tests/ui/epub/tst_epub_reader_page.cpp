@@ -94,6 +94,7 @@ private slots:
     void aChapterScriptNeverRunsNorReachesTheBridge();
     void aRightToLeftBookSaysSo();
     void aDamagedBookIsAnError();
+    void aLocationTheBookLacksOpensItAtTheStart();
     void cleanupTestCase();
 
 private:
@@ -429,6 +430,26 @@ void TestEpubReaderPage::aDamagedBookIsAnError() {
     QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 2, 15000);
     QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("error"));
     QVERIFY(!events.at(1).value(QLatin1String("message")).toString().isEmpty());
+}
+
+void TestEpubReaderPage::aLocationTheBookLacksOpensItAtTheStart() {
+    NativeEpubBridge bridge;
+    QList<QJsonObject> events;
+    connect(&bridge, &EpubBridge::event, this,
+            [&events](const QJsonObject& event) { events.append(event); });
+    bridge.view()->resize(600, 500);
+    bridge.view()->show();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^epub reader")));
+    // No chapter of the book has two hundred elements.
+    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), "epubcfi(/6/4!/4/400)"},
+                                                 {QStringLiteral("theme"), "dark"},
+                                                 {QStringLiteral("fontSize"), 100}}),
+                fixtureBook());
+    QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 3, 15000);
+    QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
+    QCOMPARE(events.at(2).value(QLatin1String("type")).toString(), QStringLiteral("relocated"));
+    QCOMPARE(events.at(2).value(QLatin1String("chapter")).toString(), englishLabel);
+    QCOMPARE(events.at(2).value(QLatin1String("atStart")), QJsonValue(true));
 }
 
 void TestEpubReaderPage::cleanupTestCase() {
