@@ -366,6 +366,10 @@ void LibraryScreen::_forgetParts() {
     _lower.clear();
     _switch.clear();
     _search.clear();
+    _forgetShelfParts();
+}
+
+void LibraryScreen::_forgetShelfParts() {
     _notice.clear();
     _retry.clear();
     _empty.clear();
@@ -384,20 +388,7 @@ void LibraryScreen::_forgetParts() {
 
 void LibraryScreen::_renderParts() {
     _shownCompact = _compact();
-    _notice.clear();
-    _retry.clear();
-    _empty.clear();
-    _moreBooks.clear();
-    _noMatch.clear();
-    _clearFilters.clear();
-    _continue.clear();
-    _continueTitle.clear();
-    _continueRead.clear();
-    _highlightsEntry.clear();
-    _storeEntry.clear();
-    _figures.clear();
-    _pills.clear();
-    _tiles.clear();
+    _forgetShelfParts();
     const Body shown = body();
     switch (shown) {
     case Body::error:

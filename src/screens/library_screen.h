@@ -97,6 +97,8 @@ private:
     void _renderParts();
     void _scheduleLoad();
     void _forgetParts();
+    // Forgets the parts each render makes anew: notices, figures, pills, cards and tiles.
+    void _forgetShelfParts();
     bool _compact() const;
     QWidget* _errorPart();
     QWidget* _emptyPart();
