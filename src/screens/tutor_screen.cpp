@@ -707,6 +707,11 @@ QCoro::Task<> TutorScreen::_book() {
         self->_setBusy(false);
         co_return;
     }
+    co_await _reloadAfterChange(self, api, strings.text(QStringLiteral("sessionBooked")));
+}
+
+QCoro::Task<> TutorScreen::_reloadAfterChange(QPointer<TutorScreen> self, CoreApi* api,
+                                              QString toast) {
     co_await runFor(
         self.data(), api->tutoring(),
         [](TutorScreen& screen, TutoringOverview overview) {
@@ -715,7 +720,7 @@ QCoro::Task<> TutorScreen::_book() {
         [](TutorScreen& screen, std::exception_ptr failure) { screen._showFailure(failure); });
     if (!self)
         co_return;
-    showMivoToast(self, strings.text(QStringLiteral("sessionBooked")));
+    showMivoToast(self, toast);
     self->_setBusy(false);
 }
 
@@ -751,16 +756,7 @@ QCoro::Task<> TutorScreen::_cancel(TutorSession session) {
         self->_setBusy(false);
         co_return;
     }
-    co_await runFor(
-        self.data(), api->tutoring(),
-        [](TutorScreen& screen, TutoringOverview overview) {
-            screen._showOverview(std::move(overview));
-        },
-        [](TutorScreen& screen, std::exception_ptr failure) { screen._showFailure(failure); });
-    if (!self)
-        co_return;
-    showMivoToast(self, strings.text(QStringLiteral("sessionCancelled")));
-    self->_setBusy(false);
+    co_await _reloadAfterChange(self, api, strings.text(QStringLiteral("sessionCancelled")));
 }
 
 } // namespace mivo

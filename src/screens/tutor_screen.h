@@ -13,6 +13,8 @@
 
 namespace mivo {
 
+class CoreApi;
+
 class AppStrings;
 class BrowserLauncher;
 class MivoButton;
@@ -57,6 +59,9 @@ public:
     QCoro::Task<> _book();
     // Cancels the session after asking.
     QCoro::Task<> _cancel(TutorSession session);
+    // After a booking or a cancellation: the overview loaded again, then `toast`, then idle.
+    static QCoro::Task<> _reloadAfterChange(QPointer<TutorScreen> self, CoreApi* api,
+                                            QString toast);
     // Opens the session's meeting in the browser, when its address is a web address (http or
     // https); gives whether it was opened.
     static bool _join(const TutorSession& session, BrowserLauncher& launcher);
