@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/install.sh
 scripts/format.sh --check
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIVO_SANITIZE=ON -DMIVO_WERROR=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIVO_SANITIZE=ON -DMIVO_WERROR=ON \
+    -DMIVO_SHARED_LAYERS=ON
 cmake --build build/test
 
 scratch=$(mktemp -d)
