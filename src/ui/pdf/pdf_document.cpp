@@ -8,6 +8,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPolygonF>
+#include <QStringList>
 
 #include <cmath>
 
@@ -148,9 +149,28 @@ PdfPageText PdfDocument::lineText(int page) const {
         }
         lines.append(box);
     }
-    // One selection across each line tells how many characters it holds; the line's text is
-    // that many characters of the page's text (the selection's own text may carry blanks the
-    // engine puts between glyphs).
+    // The engine ends each line of the page's text with a line break. When its lines are as
+    // many as the lines of boxes, they are the same lines in the same order.
+    QStringList written;
+    for (const QStringView line : QStringView(all).split(u'\n')) {
+        const QString text = line.toString().simplified();
+        if (!text.isEmpty())
+            written.append(text);
+    }
+    if (written.size() == lines.size()) {
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            if (!result.text.isEmpty())
+                result.text += u'\n';
+            result.fragments.append({.start = int(result.text.size()),
+                                     .length = int(written.at(index).size()),
+                                     .box = lines.at(index)});
+            result.text += written.at(index);
+        }
+        return result;
+    }
+    // Otherwise one selection across each line of boxes tells how many characters it holds;
+    // the line's text is that many characters of the page's text (the selection's own text may
+    // carry blanks the engine puts between glyphs).
     qsizetype at = 0;
     for (const QRectF& line : std::as_const(lines)) {
         const qreal middle = line.center().y();

@@ -137,6 +137,24 @@ QList<Page> sampleBook() {
     return {first, second, third};
 }
 
+// A page of 200 x 300 points as a typesetter writes it, one text object per line: a page number
+// one glyph wide in the top corner, a heading and two lines of body text.
+QByteArray typesetPage() {
+    const QByteArray content = "BT /F1 8 Tf 180 285 Td (i) Tj ET\n"
+                               "BT /F1 18 Tf 20 250 Td (Table of Contents) Tj ET\n"
+                               "BT /F1 10 Tf 20 220 Td (The river runs past the mill.) Tj\n"
+                               "0 -14 Td (It keeps its name all year.) Tj ET\n";
+    return handWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300]"
+        " /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+            "endstream",
+    });
+}
+
 std::unique_ptr<PdfDocument> openSample() {
     return PdfDocument::open(writtenPdf(sampleBook()));
 }
@@ -283,6 +301,40 @@ private slots:
 
         QVERIFY(document->plainText(0).isEmpty());
         QVERIFY(document->pageText(9).fragments.isEmpty());
+    }
+
+    // One fragment per visual line, top to bottom, holding exactly that line's text, whether
+    // the engine's own line ends follow the lines (a typesetter's page) or not (Qt's writer).
+    void linesOfAPage_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("typeset, with a one-glyph page number")
+            << typesetPage()
+            << QStringList{QStringLiteral("i"), QStringLiteral("Table of Contents"),
+                           QStringLiteral("The river runs past the mill."),
+                           QStringLiteral("It keeps its name all year.")};
+        QStringList sample{QStringLiteral("Chapter One")};
+        for (int i = 0; i < 6; ++i)
+            sample.append(QStringLiteral("the quiet river runs past the old mill"));
+        sample.append(QStringLiteral("The River keeps its RIVER name"));
+        QTest::newRow("Qt's writer") << writtenPdf(sampleBook()) << sample;
+    }
+
+    void linesOfAPage() {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QStringList, lines);
+        const auto document = PdfDocument::open(pdf);
+        const PdfPageText page = document->lineText(1);
+        QStringList found;
+        qreal above = -1;
+        for (const PdfTextFragment& fragment : page.fragments) {
+            found.append(page.text.mid(fragment.start, fragment.length));
+            QVERIFY(fragment.box.top() > above);
+            above = fragment.box.top();
+        }
+        QCOMPARE(found, lines);
+        QCOMPARE(page.text, lines.join(u'\n'));
+        QVERIFY(document->lineText(document->pageCount() + 1).fragments.isEmpty());
     }
 
     // The runs are what the heading detection needs: it finds the chapters of every page.
