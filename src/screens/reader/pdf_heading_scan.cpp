@@ -7,7 +7,7 @@
 #include <QDebug>
 #include <QTimer>
 
-#include <exception>
+#include <utility>
 
 namespace mivo {
 
@@ -27,6 +27,13 @@ PdfHeadingScan::PdfHeadingScan(PdfPageWorker* worker, int pageCount,
     if (worker) {
         connect(worker, &PdfPageWorker::textLoaded, this, &PdfHeadingScan::_loaded);
         connect(worker, &PdfPageWorker::textFailed, this, &PdfHeadingScan::_skipped);
+        connect(worker, &PdfPageWorker::headingsFound, this, &PdfHeadingScan::_found);
+        connect(worker, &PdfPageWorker::headingsFailed, this, &PdfHeadingScan::_failed);
+        // A worker that goes while it looks for the headings never answers.
+        connect(worker, &QObject::destroyed, this, [this] {
+            if (_detecting)
+                _failed(QStringLiteral("the document has gone"));
+        });
     }
 }
 
@@ -72,10 +79,7 @@ void PdfHeadingScan::_next() {
         return;
     }
     if (!_worker) {
-        qDebug().noquote() << "Could not look for headings: the document has gone";
-        _running = false;
-        if (_model)
-            _model->update(std::nullopt, std::nullopt, false);
+        _failed(QStringLiteral("the document has gone"));
         return;
     }
     ++_waitingFor;
@@ -107,21 +111,35 @@ void PdfHeadingScan::_advance(int page) {
 }
 
 void PdfHeadingScan::_finish() {
-    _running = false;
-    QList<Heading> headings;
-    try {
-        headings = detectHeadings(_pages);
-    } catch (const std::exception& failure) {
-        qDebug().noquote() << "Could not look for headings:" << failure.what();
-        if (_model)
-            _model->update(std::nullopt, std::nullopt, false);
+    // The detection runs on the worker's thread: over a long book it takes longer than a frame.
+    if (!_worker) {
+        _failed(QStringLiteral("the document has gone"));
         return;
     }
-    _pages.clear();
+    _detecting = true;
+    _worker->findHeadings(std::exchange(_pages, {}));
+}
+
+void PdfHeadingScan::_found(const QList<Heading>& headings) {
+    if (!_running || !_detecting)
+        return;
+    _running = false;
+    _detecting = false;
     if (_model)
         _model->update(std::nullopt, items(headings), false, 1.0);
     _preferences->setText(cacheKey(_bookId, _pageCount), Heading::encodeAll(headings));
     emit finished();
+}
+
+void PdfHeadingScan::_failed(const QString& reason) {
+    if (!_running)
+        return;
+    qDebug().noquote() << "Could not look for headings:" << reason;
+    _running = false;
+    _detecting = false;
+    _pages.clear();
+    if (_model)
+        _model->update(std::nullopt, std::nullopt, false);
 }
 
 } // namespace mivo

@@ -29,10 +29,10 @@ struct PdfHeadingTarget {
 
 // Looks for the headings of an open PDF book the first time it is opened on this machine: reads
 // the pages' text one after the other through the page worker (away from the interface's thread),
-// reports its progress to the contents model every few pages, then runs the detection once and
-// keeps the result in the preferences under the book and its page count. A later opening reads
-// the kept result. A scan that goes away before its end stores nothing and leaves the model as
-// it is.
+// reports its progress to the contents model every few pages, then runs the detection once, on the
+// worker's thread too, and keeps the result in the preferences under the book and its page count. A
+// later opening reads the kept result. A scan that goes away before its end stores nothing and
+// leaves the model as it is.
 class PdfHeadingScan : public QObject {
     Q_OBJECT
 
@@ -66,6 +66,8 @@ private:
     void _skipped(int page);
     void _advance(int page);
     void _finish();
+    void _found(const QList<Heading>& headings);
+    void _failed(const QString& reason);
 
     QPointer<PdfPageWorker> _worker;
     int _pageCount;
@@ -75,6 +77,8 @@ private:
     QList<PageText> _pages;
     int _waitingFor = 0;
     bool _running = false;
+    // The pages are read and the worker is looking for their headings.
+    bool _detecting = false;
     QTimer* _pauseTimer;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/pdf/pdf_page_worker.h"
 
+#include "services/reading/detect_headings.h"
 #include "ui/pdf/pdf_open_exception.h"
 
 #include <QDebug>
@@ -8,7 +9,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace mivo {
 
@@ -33,6 +37,7 @@ public:
             _stopping = true;
             _renders.clear();
             _texts.clear();
+            _headingPages.reset();
         }
         _wake.notify_all();
         wait();
@@ -63,6 +68,14 @@ public:
         _wake.notify_one();
     }
 
+    void findHeadings(QList<PageText> pages) {
+        {
+            std::lock_guard lock(_mutex);
+            _headingPages = std::move(pages);
+        }
+        _wake.notify_one();
+    }
+
 protected:
     void run() override {
         std::unique_ptr<PdfDocument> document;
@@ -74,16 +87,20 @@ protected:
         }
         while (true) {
             std::optional<RenderRequest> render;
+            std::optional<QList<PageText>> headingPages;
             std::optional<int> text;
             {
                 std::unique_lock lock(_mutex);
-                _wake.wait(lock,
-                           [this] { return _stopping || !_renders.empty() || !_texts.empty(); });
+                _wake.wait(lock, [this] {
+                    return _stopping || !_renders.empty() || _headingPages || !_texts.empty();
+                });
                 if (_stopping)
                     break;
                 if (!_renders.empty()) {
                     render = _renders.front();
                     _renders.pop_front();
+                } else if (_headingPages) {
+                    headingPages = std::exchange(_headingPages, std::nullopt);
                 } else {
                     text = _texts.front();
                     _texts.pop_front();
@@ -91,6 +108,8 @@ protected:
             }
             if (render)
                 _answerRender(document.get(), *render);
+            else if (headingPages)
+                _answerHeadings(*headingPages);
             else
                 _answerText(document.get(), *text);
         }
@@ -124,6 +143,27 @@ private:
             Qt::QueuedConnection);
     }
 
+    void _answerHeadings(const QList<PageText>& pages) {
+        QList<Heading> headings;
+        try {
+            headings = detectHeadings(pages);
+        } catch (const std::exception& failure) {
+            QMetaObject::invokeMethod(
+                _owner,
+                [owner = _owner, reason = QString::fromUtf8(failure.what())] {
+                    emit owner->headingsFailed(reason);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            _owner,
+            [owner = _owner, headings = std::move(headings)] {
+                emit owner->headingsFound(headings);
+            },
+            Qt::QueuedConnection);
+    }
+
     const QByteArray _bytes;
     PdfPageWorker* const _owner;
     std::mutex _mutex;
@@ -131,6 +171,8 @@ private:
     bool _stopping = false;
     std::deque<RenderRequest> _renders;
     std::deque<int> _texts;
+    // Pages waiting for the heading detection; a new request replaces one still waiting.
+    std::optional<QList<PageText>> _headingPages;
 };
 
 PdfPageWorker::PdfPageWorker(QByteArray bytes, QObject* parent)
@@ -154,6 +196,10 @@ void PdfPageWorker::dropRenders() {
 
 void PdfPageWorker::loadText(int page) {
     _thread->loadText(page);
+}
+
+void PdfPageWorker::findHeadings(QList<PageText> pages) {
+    _thread->findHeadings(std::move(pages));
 }
 
 } // namespace mivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/reading/heading.h"
+#include "services/reading/page_text.h"
 #include "ui/pdf/pdf_document.h"
 
 #include <QByteArray>
@@ -12,7 +14,8 @@ namespace mivo {
 
 // Renders pages and reads their text away from the interface's thread, on a thread of its own
 // with its own copy of the document opened from the same bytes. Requests are served in order,
-// renders before texts; every answer arrives on the thread that made the worker, as a signal.
+// renders first, then the heading detection, then texts; every answer arrives on the thread that
+// made the worker, as a signal.
 // Going away drops what still waits and waits only for the page in hand.
 class PdfPageWorker : public QObject {
     Q_OBJECT
@@ -29,11 +32,16 @@ public:
     // The page's text by lines (PdfDocument::lineText): textLoaded(), or textFailed() for a page
     // that cannot be read.
     void loadText(int page);
+    // The headings of the given pages (detectHeadings), found on the worker's thread:
+    // headingsFound(), or headingsFailed() with the reason.
+    void findHeadings(QList<mivo::PageText> pages);
 
 signals:
     void rendered(int page, qreal scale, const QImage& image);
     void textLoaded(int page, const mivo::PdfPageText& text);
     void textFailed(int page);
+    void headingsFound(const QList<mivo::Heading>& headings);
+    void headingsFailed(const QString& reason);
 
 private:
     class Thread;

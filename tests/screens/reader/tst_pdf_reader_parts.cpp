@@ -10,6 +10,7 @@
 #include "ui/pdf/pdf_text_searcher.h"
 #include "written_pdf.h"
 
+#include <QEventLoop>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -99,6 +100,7 @@ private slots:
     void scanReadsWhatItKept_data();
     void scanReadsWhatItKept();
     void scanGoneStoresNothing();
+    void workerGoneWhileDetecting();
     void excerpt_data();
     void excerpt();
     void searchViewShowsMatches();
@@ -164,6 +166,35 @@ void TestPdfReaderParts::scanGoneStoresNothing() {
     QCOMPARE(changed.size(), 0);
     QCOMPARE(int(scan.progress.size()), changes);
     QVERIFY(scan.model.headings().isEmpty());
+}
+
+// The detection runs on the worker's thread; a worker that goes before answering ends the scan
+// without headings instead of leaving it scanning for ever.
+void TestPdfReaderParts::workerGoneWhileDetecting() {
+    const QByteArray book = bookWithHeadings(3, 1);
+    auto worker = std::make_unique<PdfPageWorker>(book);
+    QEventLoop pagesRead;
+    // Connected before the scan's own: a large render goes ahead of the detection it then asks.
+    QObject::connect(worker.get(), &PdfPageWorker::textLoaded, worker.get(), [&](int page) {
+        if (page == 3) {
+            worker->render(1, 9.0);
+            pagesRead.quit();
+        }
+    });
+    auto preferences = std::make_shared<MemoryPreferences>();
+    ContentsModel model;
+    PdfHeadingScan scan(worker.get(), 3, preferences, QStringLiteral("b1"), &model);
+    QSignalSpy finished(&scan, &PdfHeadingScan::finished);
+    scan.start();
+    pagesRead.exec();
+    QVERIFY(scan.isRunning());
+    worker.reset();
+    QVERIFY(!scan.isRunning());
+    QVERIFY(!model.scanning());
+    QTest::qWait(50);
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(model.headings().isEmpty());
+    QVERIFY(!preferences->text(PdfHeadingScan::cacheKey(QStringLiteral("b1"), 3)));
 }
 
 void TestPdfReaderParts::excerpt_data() {
