@@ -29,6 +29,9 @@ const THEMES = {
     light: { bg: '#ffffff', fg: '#1d1c1a', link: '#2f4fc0' },
 }
 const FORWARDED_KEYS = new Set(['Escape', 'Home', 'End', ' '])
+// With Control or Command held, the reader takes only its own shortcuts from the page; the
+// others (copy, select all) keep their usual meaning.
+const READER_CHORDS = new Set(['f', '=', '+', '-'])
 
 let channel = null
 const post = message => channel?.post(JSON.stringify(message))
@@ -301,8 +304,9 @@ const onKeyDown = e => {
     if (e.repeat || e.isComposing) return
     const key = keyName(e)
     if (key === null) return
-    e.preventDefault()
-    post({ type: 'key', key, meta: e.metaKey || e.ctrlKey, shift: e.shiftKey, alt: e.altKey })
+    const meta = e.metaKey || e.ctrlKey
+    if (!meta || READER_CHORDS.has(key)) e.preventDefault()
+    post({ type: 'key', key, meta, shift: e.shiftKey, alt: e.altKey })
 }
 document.addEventListener('keydown', onKeyDown)
 

@@ -338,29 +338,45 @@ void TestEpubReaderPage::forwardsShortcutKeysByName_data() {
     QTest::addColumn<QString>("init");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("shift");
+    QTest::addColumn<bool>("meta");
+    // Whether the page still does what the key usually does there.
+    QTest::addColumn<bool>("kept");
     QTest::newRow("letter") << QStringLiteral("{key: 'F', shiftKey: true}") << QStringLiteral("f")
-                            << true;
-    QTest::newRow("space") << QStringLiteral("{key: ' '}") << QStringLiteral(" ") << false;
+                            << true << false << false;
+    QTest::newRow("space") << QStringLiteral("{key: ' '}") << QStringLiteral(" ") << false << false
+                           << false;
     QTest::newRow("escape") << QStringLiteral("{key: 'Escape'}") << QStringLiteral("Escape")
-                            << false;
-    QTest::newRow("end") << QStringLiteral("{key: 'End'}") << QStringLiteral("End") << false;
-    QTest::newRow("plus") << QStringLiteral("{key: '+'}") << QStringLiteral("+") << false;
+                            << false << false << false;
+    QTest::newRow("end") << QStringLiteral("{key: 'End'}") << QStringLiteral("End") << false
+                         << false << false;
+    QTest::newRow("plus") << QStringLiteral("{key: '+'}") << QStringLiteral("+") << false << false
+                          << false;
+    QTest::newRow("find") << QStringLiteral("{key: 'f', ctrlKey: true}") << QStringLiteral("f")
+                          << false << true << false;
+    QTest::newRow("copy") << QStringLiteral("{key: 'c', ctrlKey: true}") << QStringLiteral("c")
+                          << false << true << true;
+    QTest::newRow("select all") << QStringLiteral("{key: 'a', metaKey: true}")
+                                << QStringLiteral("a") << false << true << true;
 }
 
 void TestEpubReaderPage::forwardsShortcutKeysByName() {
     QFETCH(QString, init);
     QFETCH(QString, name);
     QFETCH(bool, shift);
+    QFETCH(bool, meta);
+    QFETCH(bool, kept);
     // An arrow key is the application's own and is not forwarded.
-    evaluate(
+    const QVariant notPrevented = evaluate(
         _bridge->page(),
         QStringLiteral("document.dispatchEvent(new KeyboardEvent('keydown', {key: "
-                       "'ArrowLeft'})); document.dispatchEvent(new KeyboardEvent('keydown', %1))")
+                       "'ArrowLeft'})); document.dispatchEvent(new KeyboardEvent('keydown', "
+                       "Object.assign({cancelable: true}, %1)))")
             .arg(init));
+    QCOMPARE(notPrevented.toBool(), kept);
     const QJsonObject key = _next(QStringLiteral("key"));
     QCOMPARE(key.value(QLatin1String("key")).toString(), name);
     QCOMPARE(key.value(QLatin1String("shift")).toBool(), shift);
-    QCOMPARE(key.value(QLatin1String("meta")).toBool(), false);
+    QCOMPARE(key.value(QLatin1String("meta")).toBool(), meta);
 }
 
 void TestEpubReaderPage::zenShowsItsOwnWayOut() {
