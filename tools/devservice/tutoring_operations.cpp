@@ -94,12 +94,13 @@ QJsonObject TutoringOperations::_book(DevCall& call) {
         throw DevError{422, QStringLiteral("insufficient_minutes"),
                        QStringLiteral("Not enough tutoring minutes left.")};
 
-    const QJsonObject session{{"id", learner.nextId(QStringLiteral("session"))},
+    const QString id = learner.nextId(QStringLiteral("session"));
+    const QJsonObject session{{"id", id},
                               {"starts_at", learner.tutorSlots.takeAt(slot)["starts_at"]},
                               {"minutes", sessionMinutes},
                               {"status", "booked"},
                               {"time_returned", false},
-                              {"meeting_url", ""}};
+                              {"meeting_url", QStringLiteral("https://meet.mivo.example/") + id}};
     addToBalance(learner, -sessionMinutes);
     QJsonArray upcoming = learner.tutoring.value("upcoming_sessions").toArray();
     upcoming.append(session);
