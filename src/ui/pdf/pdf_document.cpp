@@ -10,6 +10,7 @@
 #include <QPolygonF>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mivo {
@@ -142,20 +143,33 @@ PdfPageText PdfDocument::lineText(int page) const {
         if (!lines.isEmpty()) {
             QRectF& last = lines.last();
             const qreal middle = box.center().y();
-            if (middle >= last.top() && middle <= last.bottom()) {
+            // A mark set higher or lower on the line (a bullet, a superscript, a symbol from
+            // another font) overlaps the line by at least half its own height.
+            const qreal overlap =
+                std::min(box.bottom(), last.bottom()) - std::max(box.top(), last.top());
+            if ((middle >= last.top() && middle <= last.bottom()) ||
+                overlap * 2 >= std::min(box.height(), last.height())) {
                 last = last.united(box);
                 continue;
             }
         }
         lines.append(box);
     }
-    // The engine ends each line of the page's text with a line break. When its lines are as
-    // many as the lines of boxes, they are the same lines in the same order.
+    // The engine ends each line of the page's text with a line break; a word hyphenated at a
+    // line's end comes whole, the hyphen marked by U+FFFE, which therefore ends a line too (with
+    // the hyphen the page shows). When these lines are as many as the lines of boxes, they are
+    // the same lines in the same order.
     QStringList written;
     for (const QStringView line : QStringView(all).split(u'\n')) {
-        const QString text = line.toString().simplified();
-        if (!text.isEmpty())
+        const QList<QStringView> parts = line.split(QChar(0xFFFE));
+        for (qsizetype index = 0; index < parts.size(); ++index) {
+            QString text = parts.at(index).toString().simplified();
+            if (text.isEmpty())
+                continue;
+            if (index + 1 < parts.size())
+                text += u'-';
             written.append(text);
+        }
     }
     if (written.size() == lines.size()) {
         for (qsizetype index = 0; index < lines.size(); ++index) {
@@ -168,25 +182,91 @@ PdfPageText PdfDocument::lineText(int page) const {
         }
         return result;
     }
-    // Otherwise one selection across each line of boxes tells how many characters it holds;
-    // the line's text is that many characters of the page's text (the selection's own text may
-    // carry blanks the engine puts between glyphs).
+    // Otherwise one selection across each line of boxes tells which characters it holds; the
+    // line's text is those characters of the page's text (the selection's own text may carry
+    // blanks the engine puts between glyphs). A selection can miss a line's first or last
+    // glyph, so each line is looked for from where the one before it ended, and runs on to the
+    // end of its last word.
+    constexpr QChar hyphenMark(0xFFFE);
+    const auto isBreak = [&](qsizetype at) {
+        return all.at(at).isSpace() || all.at(at) == hyphenMark;
+    };
+    // Whether the characters other than blanks from `from` begin with `count` of `wanted`'s.
+    const auto matches = [&](qsizetype from, const QString& wanted, qsizetype count) {
+        for (qsizetype at = from, matched = 0; matched < count; ++at) {
+            if (at >= all.size())
+                return false;
+            if (all.at(at).isSpace())
+                continue;
+            if (all.at(at) != wanted.at(matched))
+                return false;
+            ++matched;
+        }
+        return true;
+    };
     qsizetype at = 0;
     for (const QRectF& line : std::as_const(lines)) {
         const qreal middle = line.center().y();
-        const QPdfSelection selected = _document->getSelection(
-            page - 1, QPointF(line.left() + 0.5, middle), QPointF(line.right() - 0.5, middle));
-        const QString shown = selected.text();
-        qsizetype characters = 0;
-        for (const QChar c : shown)
-            characters += c.isSpace() ? 0 : 1;
-        const qsizetype start = at;
-        while (at < all.size() && characters > 0) {
-            if (!all.at(at).isSpace())
-                --characters;
-            ++at;
+        const QString shown = _document
+                                  ->getSelection(page - 1, QPointF(line.left() + 0.5, middle),
+                                                 QPointF(line.right() - 0.5, middle))
+                                  .text();
+        QString wanted;
+        for (const QChar c : shown) {
+            if (!c.isSpace())
+                wanted += c;
         }
-        const QString text = all.mid(start, at - start).simplified();
+        if (wanted.isEmpty()) {
+            // A selection between two points inside one glyph is empty: a line of one glyph
+            // (a page number, an index letter) is the next word, when that word lies on it.
+            qsizetype from = at;
+            while (from < all.size() && all.at(from).isSpace())
+                ++from;
+            qsizetype to = from;
+            while (to < all.size() && !isBreak(to))
+                ++to;
+            if (to == from || !_document->getSelectionAtIndex(page - 1, int(from), int(to - from))
+                                   .boundingRectangle()
+                                   .intersects(line))
+                continue;
+            wanted = all.mid(from, to - from);
+        }
+        const qsizetype lead = std::min<qsizetype>(wanted.size(), 8);
+        // Looked for within about a line's length either side of where the line before it
+        // ended (a line before can have taken too much or too little), nearest first; a line
+        // that is not found takes up where the one before it ended.
+        qsizetype start = at;
+        const qsizetype reach = 2 * wanted.size() + 16;
+        for (qsizetype step = 0; step <= reach; ++step) {
+            const qsizetype after = at + step;
+            const qsizetype before = at - step;
+            if (after < all.size() && !all.at(after).isSpace() && matches(after, wanted, lead)) {
+                start = after;
+                break;
+            }
+            if (step > 0 && before >= 0 && !all.at(before).isSpace() &&
+                matches(before, wanted, lead)) {
+                start = before;
+                break;
+            }
+        }
+        // A hyphen mark ends the line.
+        qsizetype end = start;
+        bool hyphenated = false;
+        for (qsizetype characters = wanted.size(); end < all.size() && characters > 0; ++end) {
+            if (all.at(end) == hyphenMark) {
+                hyphenated = true;
+                characters = 0;
+            } else if (!all.at(end).isSpace()) {
+                --characters;
+            }
+        }
+        while (!hyphenated && end < all.size() && !isBreak(end))
+            ++end;
+        at = end;
+        QString text = all.mid(start, end - start);
+        text.replace(hyphenMark, u'-');
+        text = text.simplified();
         if (text.isEmpty())
             continue;
         if (!result.text.isEmpty())

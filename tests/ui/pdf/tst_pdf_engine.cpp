@@ -138,11 +138,31 @@ QList<Page> sampleBook() {
 }
 
 // A page of 200 x 300 points as a typesetter writes it, one text object per line: a page number
-// one glyph wide in the top corner, a heading and two lines of body text.
+// one glyph wide in the top corner, a heading and two lines of body text, the first ending in a
+// hyphenated word.
 QByteArray typesetPage() {
     const QByteArray content = "BT /F1 8 Tf 180 285 Td (i) Tj ET\n"
                                "BT /F1 18 Tf 20 250 Td (Table of Contents) Tj ET\n"
-                               "BT /F1 10 Tf 20 220 Td (The river runs past the mill.) Tj\n"
+                               "BT /F1 10 Tf 20 220 Td (The river runs past the mill-) Tj\n"
+                               "0 -14 Td (stone and keeps its name.) Tj ET\n";
+    return handWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300]"
+        " /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+            "endstream",
+    });
+}
+
+// A typeset page whose second line carries a raised exponent, which the engine keeps on the line
+// but whose box stands apart from it, then two plain lines.
+QByteArray pageWithExponent() {
+    const QByteArray content = "BT /F1 18 Tf 20 250 Td (Energy) Tj ET\n"
+                               "BT /F1 10 Tf 20 220 Td (We write E = mc) Tj 6 Ts /F1 5 Tf (2) Tj\n"
+                               "0 Ts /F1 10 Tf ( for it.) Tj ET\n"
+                               "BT /F1 10 Tf 20 206 Td (The river runs past the mill.) Tj\n"
                                "0 -14 Td (It keeps its name all year.) Tj ET\n";
     return handWrittenPdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -303,16 +323,16 @@ private slots:
         QVERIFY(document->pageText(9).fragments.isEmpty());
     }
 
-    // One fragment per visual line, top to bottom, holding exactly that line's text, whether
-    // the engine's own line ends follow the lines (a typesetter's page) or not (Qt's writer).
+    // One fragment per visual line, top to bottom, holding exactly that line's text, when the
+    // engine's own line ends follow the lines.
     void linesOfAPage_data() {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("typeset, with a one-glyph page number")
+        QTest::newRow("typeset, with a one-glyph page number and a hyphenated word")
             << typesetPage()
             << QStringList{QStringLiteral("i"), QStringLiteral("Table of Contents"),
-                           QStringLiteral("The river runs past the mill."),
-                           QStringLiteral("It keeps its name all year.")};
+                           QStringLiteral("The river runs past the mill-"),
+                           QStringLiteral("stone and keeps its name.")};
         QStringList sample{QStringLiteral("Chapter One")};
         for (int i = 0; i < 6; ++i)
             sample.append(QStringLiteral("the quiet river runs past the old mill"));
@@ -335,6 +355,24 @@ private slots:
         QCOMPARE(found, lines);
         QCOMPARE(page.text, lines.join(u'\n'));
         QVERIFY(document->lineText(document->pageCount() + 1).fragments.isEmpty());
+    }
+
+    // Where the engine breaks the text otherwise than the boxes (an exponent raised off its
+    // line), each line is selected: no character is lost or moved to another line, and the
+    // lines after it come out whole.
+    void linesWhereTheEngineBreaksOtherwise() {
+        const auto document = PdfDocument::open(pageWithExponent());
+        const PdfPageText page = document->lineText(1);
+        QStringList found;
+        for (const PdfTextFragment& fragment : page.fragments)
+            found.append(page.text.mid(fragment.start, fragment.length));
+        QVERIFY2(found.size() >= 4, qPrintable(found.join(u'|')));
+        QCOMPARE(found.first(), QStringLiteral("Energy"));
+        QCOMPARE(found.mid(found.size() - 2),
+                 (QStringList{QStringLiteral("The river runs past the mill."),
+                              QStringLiteral("It keeps its name all year.")}));
+        const QRegularExpression blanks(QStringLiteral("\\s"));
+        QCOMPARE(found.join(QString()).remove(blanks), document->plainText(1).remove(blanks));
     }
 
     // The runs are what the heading detection needs: it finds the chapters of every page.
