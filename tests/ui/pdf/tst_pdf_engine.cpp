@@ -137,14 +137,9 @@ QList<Page> sampleBook() {
     return {first, second, third};
 }
 
-// A page of 200 x 300 points as a typesetter writes it, one text object per line: a page number
-// one glyph wide in the top corner, a heading and two lines of body text, the first ending in a
-// hyphenated word.
-QByteArray typesetPage() {
-    const QByteArray content = "BT /F1 8 Tf 180 285 Td (i) Tj ET\n"
-                               "BT /F1 18 Tf 20 250 Td (Table of Contents) Tj ET\n"
-                               "BT /F1 10 Tf 20 220 Td (The river runs past the mill-) Tj\n"
-                               "0 -14 Td (stone and keeps its name.) Tj ET\n";
+// One page of 200 x 300 points as a typesetter writes it, its text in Helvetica (/F1) drawn by
+// the given content stream.
+QByteArray typesetPage(const QByteArray& content) {
     return handWrittenPdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -156,23 +151,23 @@ QByteArray typesetPage() {
     });
 }
 
-// A typeset page whose second line carries a raised exponent, which the engine keeps on the line
-// but whose box stands apart from it, then two plain lines.
+// One text object per line: a page number one glyph wide in the top corner, a heading and two
+// lines of body text, the first ending in a hyphenated word.
+QByteArray pageWithContents() {
+    return typesetPage("BT /F1 8 Tf 180 285 Td (i) Tj ET\n"
+                       "BT /F1 18 Tf 20 250 Td (Table of Contents) Tj ET\n"
+                       "BT /F1 10 Tf 20 220 Td (The river runs past the mill-) Tj\n"
+                       "0 -14 Td (stone and keeps its name.) Tj ET\n");
+}
+
+// A heading, a line carrying a raised exponent, which the engine keeps on the line but whose box
+// stands apart from it, then two plain lines.
 QByteArray pageWithExponent() {
-    const QByteArray content = "BT /F1 18 Tf 20 250 Td (Energy) Tj ET\n"
-                               "BT /F1 10 Tf 20 220 Td (We write E = mc) Tj 6 Ts /F1 5 Tf (2) Tj\n"
-                               "0 Ts /F1 10 Tf ( for it.) Tj ET\n"
-                               "BT /F1 10 Tf 20 206 Td (The river runs past the mill.) Tj\n"
-                               "0 -14 Td (It keeps its name all year.) Tj ET\n";
-    return handWrittenPdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300]"
-        " /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-            "endstream",
-    });
+    return typesetPage("BT /F1 18 Tf 20 250 Td (Energy) Tj ET\n"
+                       "BT /F1 10 Tf 20 220 Td (We write E = mc) Tj 6 Ts /F1 5 Tf (2) Tj\n"
+                       "0 Ts /F1 10 Tf ( for it.) Tj ET\n"
+                       "BT /F1 10 Tf 20 206 Td (The river runs past the mill.) Tj\n"
+                       "0 -14 Td (It keeps its name all year.) Tj ET\n");
 }
 
 std::unique_ptr<PdfDocument> openSample() {
@@ -329,7 +324,7 @@ private slots:
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("typeset, with a one-glyph page number and a hyphenated word")
-            << typesetPage()
+            << pageWithContents()
             << QStringList{QStringLiteral("i"), QStringLiteral("Table of Contents"),
                            QStringLiteral("The river runs past the mill-"),
                            QStringLiteral("stone and keeps its name.")};
