@@ -37,6 +37,54 @@ void walkOutline(const QPdfBookmarkModel& model, const QModelIndex& parent, int 
     }
 }
 
+// The engine's mark of a word hyphenated at a line's end, in place of the hyphen.
+constexpr QChar hyphenMark(0xFFFE);
+
+// The lines of a page as boxes, from the boxes of its whole text in reading order: boxes one after
+// the other whose middles lie on the same band make one line, and so does a mark set higher or
+// lower on the line (a bullet, a superscript, a symbol from another font) that overlaps it by at
+// least half its own height.
+QList<QRectF> linesOfBoxes(const QList<QPolygonF>& bounds) {
+    QList<QRectF> lines;
+    for (const QPolygonF& polygon : bounds) {
+        const QRectF box = polygon.boundingRect();
+        if (box.isEmpty())
+            continue;
+        if (!lines.isEmpty()) {
+            QRectF& last = lines.last();
+            const qreal middle = box.center().y();
+            const qreal overlap =
+                std::min(box.bottom(), last.bottom()) - std::max(box.top(), last.top());
+            if ((middle >= last.top() && middle <= last.bottom()) ||
+                overlap * 2 >= std::min(box.height(), last.height())) {
+                last = last.united(box);
+                continue;
+            }
+        }
+        lines.append(box);
+    }
+    return lines;
+}
+
+// The lines of a page's text as the engine ends them: with a line break, and with the hyphen
+// mark of a word hyphenated at a line's end (which the engine's text gives whole), kept as the
+// hyphen the page shows.
+QStringList linesOfText(const QString& all) {
+    QStringList lines;
+    for (const QStringView line : QStringView(all).split(u'\n')) {
+        const QList<QStringView> parts = line.split(hyphenMark);
+        for (qsizetype index = 0; index < parts.size(); ++index) {
+            QString text = parts.at(index).toString().simplified();
+            if (text.isEmpty())
+                continue;
+            if (index + 1 < parts.size())
+                text += u'-';
+            lines.append(text);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 PageText PdfPageText::toPageText() const {
@@ -132,54 +180,21 @@ PdfPageText PdfDocument::lineText(int page) const {
     const QString all = plainText(page);
     if (all.trimmed().isEmpty())
         return result;
-    // The boxes of the whole text in one call, in reading order; boxes one after the other
-    // whose middles lie on the same band make one line.
-    QList<QRectF> lines;
-    const QPdfSelection whole = _document->getSelectionAtIndex(page - 1, 0, int(all.size()));
-    for (const QPolygonF& polygon : whole.bounds()) {
-        const QRectF box = polygon.boundingRect();
-        if (box.isEmpty())
-            continue;
-        if (!lines.isEmpty()) {
-            QRectF& last = lines.last();
-            const qreal middle = box.center().y();
-            // A mark set higher or lower on the line (a bullet, a superscript, a symbol from
-            // another font) overlaps the line by at least half its own height.
-            const qreal overlap =
-                std::min(box.bottom(), last.bottom()) - std::max(box.top(), last.top());
-            if ((middle >= last.top() && middle <= last.bottom()) ||
-                overlap * 2 >= std::min(box.height(), last.height())) {
-                last = last.united(box);
-                continue;
-            }
-        }
-        lines.append(box);
-    }
-    // The engine ends each line of the page's text with a line break; a word hyphenated at a
-    // line's end comes whole, the hyphen marked by U+FFFE, which therefore ends a line too (with
-    // the hyphen the page shows). When these lines are as many as the lines of boxes, they are
-    // the same lines in the same order.
-    QStringList written;
-    for (const QStringView line : QStringView(all).split(u'\n')) {
-        const QList<QStringView> parts = line.split(QChar(0xFFFE));
-        for (qsizetype index = 0; index < parts.size(); ++index) {
-            QString text = parts.at(index).toString().simplified();
-            if (text.isEmpty())
-                continue;
-            if (index + 1 < parts.size())
-                text += u'-';
-            written.append(text);
-        }
-    }
+    const auto add = [&result](const QString& text, const QRectF& box) {
+        if (!result.text.isEmpty())
+            result.text += u'\n';
+        result.fragments.append(
+            {.start = int(result.text.size()), .length = int(text.size()), .box = box});
+        result.text += text;
+    };
+    // The boxes of the whole text come in one call. When the engine's lines are as many as the
+    // lines of boxes, they are the same lines in the same order.
+    const QList<QRectF> lines =
+        linesOfBoxes(_document->getSelectionAtIndex(page - 1, 0, int(all.size())).bounds());
+    const QStringList written = linesOfText(all);
     if (written.size() == lines.size()) {
-        for (qsizetype index = 0; index < lines.size(); ++index) {
-            if (!result.text.isEmpty())
-                result.text += u'\n';
-            result.fragments.append({.start = int(result.text.size()),
-                                     .length = int(written.at(index).size()),
-                                     .box = lines.at(index)});
-            result.text += written.at(index);
-        }
+        for (qsizetype index = 0; index < lines.size(); ++index)
+            add(written.at(index), lines.at(index));
         return result;
     }
     // Otherwise one selection across each line of boxes tells which characters it holds; the
@@ -187,7 +202,6 @@ PdfPageText PdfDocument::lineText(int page) const {
     // blanks the engine puts between glyphs). A selection can miss a line's first or last
     // glyph, so each line is looked for from where the one before it ended, and runs on to the
     // end of its last word.
-    constexpr QChar hyphenMark(0xFFFE);
     const auto isBreak = [&](qsizetype at) {
         return all.at(at).isSpace() || all.at(at) == hyphenMark;
     };
@@ -267,13 +281,8 @@ PdfPageText PdfDocument::lineText(int page) const {
         QString text = all.mid(start, end - start);
         text.replace(hyphenMark, u'-');
         text = text.simplified();
-        if (text.isEmpty())
-            continue;
-        if (!result.text.isEmpty())
-            result.text += u'\n';
-        result.fragments.append(
-            {.start = int(result.text.size()), .length = int(text.size()), .box = line});
-        result.text += text;
+        if (!text.isEmpty())
+            add(text, line);
     }
     return result;
 }
