@@ -1,6 +1,7 @@
 #include "app/mivo_profile_entry.h"
 
 #include "l10n/direction_of.h"
+#include "l10n/spoken_list.h"
 #include "ui/kit/mivo_avatar.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_colors.h"
@@ -57,7 +58,7 @@ MivoProfileEntry::MivoProfileEntry(QWidget* parent)
 
 void MivoProfileEntry::setProfile(const QString& title, std::optional<QString> initial,
                                   const QString& name, const QString& phone) {
-    setLabel(title + QStringLiteral(", ") + name);
+    setLabel(spokenList(locale(), {title, name}));
     _initial = std::move(initial);
     _name = name;
     _phone = phone;

@@ -1,6 +1,7 @@
 #include "screens/profile_card.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/spoken_list.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_lockup.h"
@@ -139,7 +140,7 @@ void StudentCard::_describe() {
         if (!missing)
             parts.append(text);
     parts.append(progressText());
-    setAccessibleName(parts.join(QStringLiteral(", ")));
+    setAccessibleName(spokenList(strings.locale(), parts));
 }
 
 int StudentCard::heightForWidth(int width) const {

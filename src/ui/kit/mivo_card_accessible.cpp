@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_card_accessible.h"
 
+#include "l10n/spoken_list.h"
 #include "ui/kit/mivo_card.h"
 
 #include <QLocale>
@@ -45,8 +46,7 @@ QString MivoCardAccessible::text(QAccessible::Text t) const {
         return own;
     QStringList names;
     collectNames(this, names);
-    const bool persian = widget()->locale().language() == QLocale::Persian;
-    return names.join(persian ? QStringLiteral("\u060C ") : QStringLiteral(", "));
+    return spokenList(widget()->locale(), names);
 }
 
 } // namespace mivo

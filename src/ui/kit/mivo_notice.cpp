@@ -23,7 +23,8 @@ constexpr int iconSize = 24;
 constexpr int iconGap = 12;
 
 // An error notice is an alert message, so that it is announced as it shows; any other is a
-// group read with the page.
+// group read with the page. The node is named with the message, so the text inside is left out
+// (it would be read a second time); the link stays.
 class NoticeAccessible : public MivoAlertAccessible {
 public:
     explicit NoticeAccessible(MivoNotice* notice)
@@ -32,6 +33,25 @@ public:
     QAccessible::Role role() const override {
         return static_cast<MivoNotice*>(widget())->isError() ? QAccessible::AlertMessage
                                                              : QAccessible::Grouping;
+    }
+    int childCount() const override { return int(_children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAccessibleInterface*> children = _children();
+        return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return int(_children().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> _children() const {
+        QList<QAccessibleInterface*> children;
+        for (int i = 0; i < MivoAlertAccessible::childCount(); ++i) {
+            QAccessibleInterface* child = MivoAlertAccessible::child(i);
+            if (child && !qobject_cast<DirectedText*>(child->object()))
+                children.append(child);
+        }
+        return children;
     }
 };
 
@@ -60,6 +80,8 @@ QColor MivoNotice::_color() const {
 }
 
 void MivoNotice::setText(const QString& text) {
+    if (text == _text->text())
+        return; // already said
     _text->setText(text);
     setAccessibleName(text);
     if (_error && isVisible())

@@ -16,8 +16,12 @@ QAccessible::Role MivoPressableAccessible::role() const {
 }
 
 QString MivoPressableAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Name)
-        return _pressable()->label();
+    if (t == QAccessible::Name) {
+        // A name given to the widget wins over the painted label (a link reading "English"
+        // that says what it does).
+        const QString given = widget()->accessibleName();
+        return given.isEmpty() ? _pressable()->label() : given;
+    }
     if (t == QAccessible::Value)
         return _pressable()->accessibleValue();
     return QAccessibleWidget::text(t);

@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_spinner.h"
 
+#include "l10n/app_strings.h"
 #include "ui/motion.h"
 
 #include <QPainter>
@@ -22,11 +23,17 @@ MivoSpinner::MivoSpinner(int diameter, QColor color, QWidget* parent)
     : QWidget(parent)
     , _diameter(diameter)
     , _color(color) {
-    // One untranslated word in both interface languages.
-    setAccessibleName(QStringLiteral("loading"));
+    setAccessibleName(AppStrings::of(this).text(QStringLiteral("loading")));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&MivoMotion::instance(), &MivoMotion::reducedChanged, this, &MivoSpinner::_syncTurning);
+}
+
+void MivoSpinner::changeEvent(QEvent* event) {
+    // Named in the language of the place it is shown in.
+    if (event->type() == QEvent::LocaleChange)
+        setAccessibleName(AppStrings::of(this).text(QStringLiteral("loading")));
+    QWidget::changeEvent(event);
 }
 
 void MivoSpinner::setColor(const QColor& color) {
