@@ -435,7 +435,8 @@ void LanguageChip::setInputs(const Inputs& inputs) {
     _inputs = inputs;
     const QString name = lookOf(inputs.language).name().value_or(QString());
     setLabel((name + u' ' + inputs.subLabel.value_or(QString())).trimmed());
-    setSelectedMark(inputs.selected);
+    setSelectedMark(inputs.picked);
+    refreshPressState();
     setBorderRadius(MivoCorners::all(inputs.compact ? 20 : 22));
     _opacity->setTarget(targetOpacity());
     updateGeometry();
@@ -465,10 +466,12 @@ QSize LanguageChip::sizeHint() const {
 void LanguageChip::paintContent(QPainter& painter, const MivoPressState& state) {
     _opacity->setTarget(_inputs.selected || state.hovered ? 1.0 : _inputs.soon ? 0.4 : 0.6);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Only the pastel fades: the text stays dark enough to read on the faded fill.
     painter.setOpacity(_opacity->value<qreal>());
     painter.setPen(Qt::NoPen);
     painter.setBrush(lookOf(_inputs.language).color());
     painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+    painter.setOpacity(1);
     const QString name = lookOf(_inputs.language).name().value_or(QString());
     if (_inputs.compact) {
         MivoTextPainter text(name,
@@ -561,7 +564,7 @@ LanguageChips::LanguageChips(bool compact, QWidget* parent)
         else
             layout->addWidget(chip);
         connect(chip, &LanguageChip::tapped, this,
-                [this, chip] { emit selected(chip->inputs().language); });
+                [this, chip] { _pick(chip->inputs().language); });
         _chips.append(chip);
     }
     if (compact) {
@@ -575,6 +578,12 @@ LanguageChips::LanguageChips(bool compact, QWidget* parent)
 void LanguageChips::setSelected(int language) {
     _selected = language;
     _update();
+}
+
+void LanguageChips::_pick(int language) {
+    _picked = language;
+    _update();
+    emit selected(language);
 }
 
 void LanguageChips::setCounts(const LessonCounts& counts) {
@@ -597,6 +606,7 @@ void LanguageChips::_update() {
              .subLabel = _compact ? std::nullopt : lessonText(strings, _counts, language),
              .soon = isSoon(_counts, language),
              .selected = language == _selected,
+             .picked = language == _picked,
              .compact = _compact});
     }
     if (_more)
@@ -618,7 +628,7 @@ void LanguageChips::_openChoice() {
         showMivoChoice(this, options, _selected, strings.text(QStringLiteral("signInLanguages"))),
         [](LanguageChips& chips, std::optional<QVariant> picked) {
             if (picked)
-                emit chips.selected(picked->toInt());
+                chips._pick(picked->toInt());
         },
         [](LanguageChips&, std::exception_ptr) {});
 }
@@ -652,6 +662,8 @@ BrandField::BrandField(MivoLockup* lockup, QWidget* parent)
     blockColumn->addWidget(body);
     _chips->setParent(block);
     blockColumn->addWidget(_chips);
+    // The chips grow when the counts or the language change: the block follows.
+    block->installEventFilter(this);
     column->addWidget(block, 0, Qt::AlignLeading);
 
     _hero->setParent(this);
@@ -668,13 +680,26 @@ BrandField::BrandField(MivoLockup* lockup, QWidget* parent)
 
 void BrandField::setCounts(const LessonCounts& counts) {
     _chips->setCounts(counts);
+    _fitBlock();
 }
 
 void BrandField::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    _fitBlock();
+}
+
+bool BrandField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _block && event->type() == QEvent::LayoutRequest)
+        _fitBlock();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BrandField::_fitBlock() {
     // The text and the chips keep their height; the card takes what is left.
     const int blockWidth = std::min(560, width() - 96);
-    _block->setFixedHeight(_block->layout()->totalHeightForWidth(std::max(blockWidth, 100)));
+    const int height = _block->layout()->totalHeightForWidth(std::max(blockWidth, 100));
+    if (_block->height() != height || _block->minimumHeight() != height)
+        _block->setFixedHeight(height);
 }
 
 void BrandField::paintEvent(QPaintEvent*) {

@@ -131,6 +131,9 @@ public:
         std::optional<QString> subLabel;
         bool soon = false;
         bool selected = false;
+        // Picked by the learner: what screen readers hear as selected (the highlight follows
+        // the card, which also moves by itself).
+        bool picked = false;
         bool compact = false;
     };
 
@@ -144,6 +147,8 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const MivoPressState& state) override;
+    // A language that is coming soon has nothing to show yet.
+    bool acceptsTaps() const override { return !_inputs.soon; }
 
 private:
     Inputs _inputs;
@@ -173,6 +178,8 @@ public:
     LanguageChips(bool compact, QWidget* parent = nullptr);
 
     void setSelected(int language);
+    // The language the learner picked last, if any.
+    std::optional<int> picked() const { return _picked; }
     void setCounts(const LessonCounts& counts);
     QList<LanguageChip*> chips() const { return _chips; }
     MorePill* more() const { return _more; }
@@ -186,9 +193,11 @@ protected:
 private:
     void _update();
     void _openChoice();
+    void _pick(int language);
 
     bool _compact;
     int _selected = 0;
+    std::optional<int> _picked;
     LessonCounts _counts;
     QList<LanguageChip*> _chips;
     MorePill* _more = nullptr;
@@ -210,8 +219,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives the text and the chips the height they take at the width.
+    void _fitBlock();
+
     PhraseHost* _host;
     PhraseCard* _card;
     LanguageChips* _chips;

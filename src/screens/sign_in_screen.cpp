@@ -16,6 +16,7 @@
 #include "ui/kit/mivo_lockup.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/kit/mivo_toast.h"
 #include "ui/mivo_colors.h"
@@ -49,16 +50,10 @@ int _topPad() {
     return std::max(topInset + 8, 32);
 }
 
+// The kit's scroller: its own thin thumb, never the system's scroll bar.
 QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new MivoScrollView(content, parent);
     content->setAutoFillBackground(false);
-    scroll->setWidget(content);
     return scroll;
 }
 
@@ -149,6 +144,18 @@ QWidget* centred(QWidget* child, int maxWidth, QWidget* parent) {
     return holder;
 }
 
+// The widgets under the root that take focus by Tab, shown or not, in the window's focus chain.
+QList<QWidget*> chainUnder(QWidget* root) {
+    QList<QWidget*> found;
+    QWidget* window = root->window();
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if ((w == root || root->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+            found.append(w);
+    }
+    return found;
+}
+
 // Verifies the code, then lets the session load the account; the reload reports its own
 // failures through the session's phase.
 QCoro::Task<> verifyAndLoad(QPointer<AppSession> session, QString phone, QString code) {
@@ -198,6 +205,19 @@ void SignInScreen::resizeEvent(QResizeEvent*) {
     _fitHeights();
 }
 
+QList<QWidget*> SignInScreen::focusParts() const {
+    QList<QWidget*> parts{_switch, _formSlot};
+    if (_brand)
+        parts.append(_brand);
+    if (_hero)
+        parts.append(_hero);
+    return parts;
+}
+
+bool SignInScreen::focusNextPrevChild(bool next) {
+    return mivoFocusNextStop(this, next) || QWidget::focusNextPrevChild(next);
+}
+
 void SignInScreen::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), MivoColors::ink);
 }
@@ -219,6 +239,7 @@ void SignInScreen::_layOut() {
     const bool persian = strings.languageCode() == QLatin1String("fa");
     _switch = new MivoLink(persian ? QStringLiteral("English") : QStringLiteral("فارسی"),
                            MivoIcon::language);
+    _switch->setAccessibleName(strings.text(QStringLiteral("switchLanguage")));
     connect(_switch, &MivoLink::tapped, this, [this] {
         AppSession& session = SessionScope::read(this);
         const bool toEnglish = AppStrings::of(this).languageCode() == QLatin1String("fa");
@@ -247,7 +268,7 @@ void SignInScreen::_layOut() {
         contentColumn->addStretch(1);
         column->addWidget(scrollOf(content, start), 1);
         row->addWidget(start, 5);
-        _replaceForm(false); // the form before the brand field: it comes first in focus order
+        _replaceForm(false);
 
         _brand = new signin::BrandField(new MivoLockup(strings.text(QStringLiteral("appName")), 40),
                                         _page);
@@ -279,10 +300,9 @@ void SignInScreen::_layOut() {
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(scroll);
         _replaceForm(false);
-        QWidget::setTabOrder(_switch, _phoneField ? _phoneField->editor()
-                                                  : static_cast<QWidget*>(_codeField));
     }
     _page->show();
+    _orderChain();
     _fitHeights();
 }
 
@@ -304,6 +324,18 @@ void SignInScreen::_replaceForm(bool fade) {
     _formWidget = _form(_wide);
     static_cast<FormStack*>(_formSlot)->add(_formWidget, fade && !MivoMotion::reduced());
     _apply();
+    _orderChain();
+}
+
+void SignInScreen::_orderChain() {
+    // Tab from nothing focused follows the window's focus chain: put it in the order of the
+    // parts, whatever order they were made or replaced in.
+    QList<QWidget*> chain;
+    for (QWidget* part : focusParts())
+        if (part)
+            chain << chainUnder(part);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 QWidget* SignInScreen::_form(bool wide) {
@@ -335,7 +367,8 @@ QWidget* SignInScreen::_form(bool wide) {
                                              : QStringLiteral("signInSubtitleShort")));
         _phoneField = new MivoTextField(1, 1, form);
         _phoneField->setLabel(strings.text(QStringLiteral("phoneNumber")));
-        _phoneField->setHint(strings.text(QStringLiteral("phoneExample")));
+        // In the interface's digits: it is also what screen readers give as the description.
+        _phoneField->setHint(strings.number(strings.text(QStringLiteral("phoneExample"))));
         _phoneField->setNote(strings.text(QStringLiteral("codeBySms")));
         _phoneField->setLeadingIcon(MivoIcon::deviceMobile);
         _phoneField->setTextDirection(Qt::LeftToRight);
@@ -429,9 +462,10 @@ void SignInScreen::_apply() {
     }
     if (_sample)
         _sample->setEnabled(!_busy);
-    _notice->setVisible(_error.has_value());
+    // The text first: the notice is announced as it shows, with its message.
     if (_error)
         _notice->setText(*_error);
+    _notice->setVisible(_error.has_value());
     _primary->setLoading(_busy);
     _fitHeights();
 }

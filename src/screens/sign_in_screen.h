@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/sign_in_brand.h"
+#include "ui/kit/mivo_focus_order.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +23,8 @@ class DirectedText;
 // The page of a learner without a session: the phone number asks for a one-time code, the code
 // signs in and hands over to the session, which loads the account (the route table then shows
 // the page of the new phase). Beside or above the form, the brand panel with the lesson counts of
-// the public catalogue.
-class SignInScreen : public QWidget {
+// the public catalogue. Tab visits the language switch, the form, then the brand panel.
+class SignInScreen : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
 public:
@@ -65,7 +66,10 @@ public:
     // The phone as the code step shows it: shortened past 6 characters, isolated left to right.
     static QString _maskedPhone(const AppStrings& strings, const QString& phone);
 
+    QList<QWidget*> focusParts() const override;
+
 protected:
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -87,6 +91,7 @@ private:
     // Brings the form's elements in line with the state.
     void _apply();
     void _fitHeights();
+    void _orderChain();
 
     QString _phone;
     QString _code;

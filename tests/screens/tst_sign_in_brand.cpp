@@ -1,12 +1,16 @@
+#include "contrast_ratio.h"
 #include "l10n/app_strings.h"
 #include "screen_fixture.h"
 #include "screens/sign_in_brand.h"
+#include "ui/kit/mivo_lockup.h"
 #include "ui/mivo_fonts.h"
 #include "ui/motion.h"
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontMetrics>
 
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <QTest>
@@ -30,6 +34,10 @@ private slots:
     void compactChipsMakeRoomForTheSelectedLanguage();
     void phoneHeroFadesInShortSlots_data();
     void phoneHeroFadesInShortSlots();
+    void chipsStayInsideTheBlockWhenCountsArrive();
+    void chipStatesForScreenReaders();
+    void chipTextsReadOnTheBrandField_data();
+    void chipTextsReadOnTheBrandField();
 };
 
 void TestSignInBrand::orderRunsThroughTheLanguagesPhraseByPhrase() {
@@ -198,6 +206,85 @@ void TestSignInBrand::phoneHeroFadesInShortSlots() {
     QVERIFY(!hero->card()->caption());
     hero->setCounts(QHash<QString, int>{{"Svenska", 7}});
     QCOMPARE(hero->card()->caption(), std::optional<QString>(QStringLiteral("۷ درس")));
+}
+
+// The counts arrive after the first layout and widen the chips onto a second line: the block
+// grows with them, so no chip is cut off (and none that cannot be seen takes the focus).
+void TestSignInBrand::chipsStayInsideTheBlockWhenCountsArrive() {
+    ScreenFixture fixture;
+    auto* brand = new BrandField(new MivoLockup(QStringLiteral("Mivo"), 40), &fixture.window);
+    fixture.show(QSize(700, 900));
+    brand->setGeometry(0, 0, 700, 900);
+    QCoreApplication::processEvents();
+    brand->setCounts(QHash<QString, int>{
+        {"Svenska", 120}, {"Norsk", 80}, {"English", 95}, {"Deutsch", 64}, {"한국어", 30}});
+    QTest::qWait(50);
+    const QList<LanguageChip*> chips = brand->chips()->chips();
+    QVERIFY(chips.first()->y() != chips.last()->y()); // two lines
+    for (LanguageChip* chip : chips) {
+        const QRect inBrand(chip->mapTo(brand, QPoint()), chip->size());
+        QVERIFY2(chip->visibleRegion().boundingRect() == chip->rect(), qPrintable(chip->label()));
+        QVERIFY(inBrand.bottom() < brand->hero()->y());
+    }
+}
+
+// Screen readers hear a chip as selected only once the learner picked it, not as the card
+// rotates; a language that is coming soon is unavailable and takes no focus.
+void TestSignInBrand::chipStatesForScreenReaders() {
+    ScreenFixture fixture;
+    auto* chips = new LanguageChips(false, &fixture.window);
+    fixture.show(QSize(900, 120));
+    chips->setCounts(QHash<QString, int>{{"Svenska", 3}, {"English", 5}});
+    const auto state = [chips](int index) {
+        return QAccessible::queryAccessibleInterface(chips->chips()[index])->state();
+    };
+    QVERIFY(!state(0).disabled);
+    QVERIFY(state(1).disabled);
+    QCOMPARE(chips->chips()[1]->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!chips->chips()[1]->activate());
+
+    chips->setSelected(2); // the card moved by itself
+    for (int index = 0; index < languageCount; ++index)
+        QVERIFY(!state(index).selected);
+    QSignalSpy picked(chips, &LanguageChips::selected);
+    QVERIFY(chips->chips()[0]->activate());
+    QCOMPARE(picked.size(), 1);
+    QVERIFY(state(0).selected);
+    chips->setSelected(2);
+    QVERIFY(state(0).selected);
+    QVERIFY(!state(2).selected);
+}
+
+void TestSignInBrand::chipTextsReadOnTheBrandField_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("coming soon (dimmest)") << 4;
+    QTest::newRow("not selected") << 2;
+}
+
+// The darkest pixel of the chip's text against its fill, as painted on the brand field.
+void TestSignInBrand::chipTextsReadOnTheBrandField() {
+    QFETCH(int, language);
+    MivoMotion::setReduced(true);
+    ScreenFixture fixture;
+    auto* brand = new BrandField(new MivoLockup(QStringLiteral("Mivo"), 40), &fixture.window);
+    fixture.show(QSize(1000, 900));
+    brand->setGeometry(0, 0, 1000, 900);
+    brand->setCounts(QHash<QString, int>{{"English", 5}}); // every other language is soon
+    QTest::qWait(50);
+    LanguageChip* chip = brand->chips()->chips()[language];
+    QVERIFY(!chip->inputs().selected);
+    const QImage image = brand->grab(QRect(chip->mapTo(brand, QPoint()), chip->size())).toImage();
+    const qreal scale = image.devicePixelRatio();
+    const QColor fill = image.pixelColor(int(chip->height() / 2 * scale), 2 * int(scale));
+    QColor darkest = fill;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = int(chip->height() / 2 * scale);
+             x < image.width() - chip->height() / 2 * scale; ++x)
+            if (image.pixelColor(x, y).lightness() < darkest.lightness())
+                darkest = image.pixelColor(x, y);
+    const qreal ratio = contrastRatio(darkest, fill);
+    MivoMotion::setReduced(false);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
 }
 
 QTEST_MAIN(TestSignInBrand)

@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app_root.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
@@ -10,16 +11,21 @@
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_scroll_view.h"
+#include "ui/kit/mivo_spinner.h"
 #include "ui/kit/mivo_text_field.h"
+#include "ui/motion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
 
 using namespace mivo;
 using namespace mivo::test;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(mivo::test::FakeReply)
 
@@ -80,6 +86,12 @@ private slots:
     void incompleteCodeDoesNotVerify();
     void differentPhoneKeepsTheNumber();
     void failedRequestShowsTheError();
+    void tabFollowsTheReadingOrder_data();
+    void tabFollowsTheReadingOrder();
+    void errorIsAnnouncedOnceWithItsText();
+    void spokenTextsAreInTheInterfaceLanguage();
+    void shortPageShowsNoSystemScrollBar_data();
+    void shortPageShowsNoSystemScrollBar();
 };
 
 void TestSignInScreen::maskedPhone_data() {
@@ -365,6 +377,134 @@ void TestSignInScreen::failedRequestShowsTheError() {
     QCOMPARE(*page.screen->error(), persian().text(QStringLiteral("errorInvalidPhone")));
     QVERIFY(page.screen->notice()->isVisible());
     QVERIFY(page.screen->phoneField()->isEnabled());
+}
+
+void TestSignInScreen::tabFollowsTheReadingOrder_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<bool>("codeStep");
+    QTest::newRow("wide, Persian") << 1280 << true << false;
+    QTest::newRow("wide, English") << 1280 << false << false;
+    QTest::newRow("narrow, Persian") << 600 << true << false;
+    QTest::newRow("narrow, English") << 600 << false << false;
+    QTest::newRow("wide, code step") << 1280 << true << true;
+    QTest::newRow("narrow, code step") << 600 << true << true;
+}
+
+// From nothing focused, Tab visits the language switch, the form from its top, then the brand
+// panel's controls.
+void TestSignInScreen::tabFollowsTheReadingOrder() {
+    QFETCH(int, width);
+    QFETCH(bool, persianInterface);
+    QFETCH(bool, codeStep);
+    MivoMotion::setReduced(true);
+    SignInPage page(QSize(width, 800), persianInterface);
+    if (codeStep)
+        QVERIFY(page.reachCodeStep());
+    SignInScreen* screen = page.screen;
+
+    QList<QWidget*> expected{screen->languageSwitch()};
+    if (codeStep)
+        expected << screen->codeField()->editor() << screen->differentPhoneLink();
+    else
+        expected << screen->phoneField()->editor();
+    expected << screen->primaryButton();
+    if (!codeStep && width < SignInScreen::wideFrom)
+        expected << screen->form()->findChildren<MivoButton*>().last(); // the sample lesson
+    if (signin::BrandField* brand = screen->brandField()) {
+        for (signin::LanguageChip* chip : brand->chips()->chips())
+            expected << chip;
+        expected << brand->hero();
+    } else {
+        for (signin::LanguageChip* chip : screen->phoneHero()->chips()->chips())
+            expected << chip;
+        expected << screen->phoneHero()->chips()->more();
+    }
+
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QTest::keyClick(&page.root.window, Qt::Key_Tab);
+    QList<QWidget*> visited{QApplication::focusWidget()};
+    visited << walkKeys(int(expected.size()) - 1);
+    const auto names = [](const QList<QWidget*>& widgets) {
+        QStringList out;
+        for (QWidget* widget : widgets)
+            out << (widget ? QString::fromLatin1(widget->metaObject()->className()) : u"-"_s);
+        return out.join(u' ');
+    };
+    QVERIFY2(visited == expected, qPrintable(names(visited) + u" / "_s + names(expected)));
+    // Shift+Tab walks back.
+    QCOMPARE(walkKeys(1, Qt::ShiftModifier), QList<QWidget*>{expected.at(expected.size() - 2)});
+    MivoMotion::setReduced(false);
+}
+
+// The error notice is heard once, as it appears, with its message; the countdown's ticks do not
+// repeat it, and its text is not read a second time as a child.
+void TestSignInScreen::errorIsAnnouncedOnceWithItsText() {
+    SignInPage page;
+    QVERIFY(page.reachCodeStep());
+    page.screen->setCountdownInterval(5);
+    EventRecorder recorder;
+    page.root.fake.set("POST", "/api/v1/auth/verify",
+                       FakeReply::json(QJsonObject{{"code", "invalid_code"}}, 400));
+    page.typeCode(QStringLiteral("123456"));
+    QVERIFY(QTest::qWaitFor([&page] { return !page.screen->isBusy(); }));
+    QTest::qWait(100); // ticks of the countdown
+    MivoNotice* notice = page.screen->notice();
+    const QString message = persian().text(QStringLiteral("errorInvalidCode"));
+    const QList<RecordedEvent> shown = EventRecorder::of(notice, QAccessible::ObjectShow);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().name, message);
+    QCOMPARE(shown.first().role, QAccessible::AlertMessage);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(notice);
+    for (int i = 0; i < node->childCount(); ++i)
+        QVERIFY(node->child(i)->text(QAccessible::Name) != message);
+}
+
+// With the Persian interface, what screen readers say on the page is Persian: the switch says
+// what it does, the phone example has Persian digits, the busy button's spinner is named.
+void TestSignInScreen::spokenTextsAreInTheInterfaceLanguage() {
+    SignInPage page(QSize(600, 800));
+    const auto latin = [](const QString& text) {
+        for (QChar c : text)
+            if (c.unicode() < 0x80 && c.isLetterOrNumber())
+                return true;
+        return false;
+    };
+    QAccessibleInterface* toggle =
+        QAccessible::queryAccessibleInterface(page.screen->languageSwitch());
+    QCOMPARE(toggle->text(QAccessible::Name), persian().text(QStringLiteral("switchLanguage")));
+    QAccessibleInterface* phone =
+        QAccessible::queryAccessibleInterface(page.screen->phoneField()->editor());
+    QVERIFY(!phone->text(QAccessible::Description).isEmpty());
+    QVERIFY2(!latin(phone->text(QAccessible::Description)),
+             qPrintable(phone->text(QAccessible::Description)));
+
+    FakeReply held = FakeReply::json(QJsonObject{});
+    held.delay = std::chrono::milliseconds(500);
+    page.root.fake.set("POST", "/api/v1/auth/start", held);
+    page.typePhone(QStringLiteral("09121234567"));
+    page.press(page.screen->primaryButton());
+    auto* spinner = page.screen->primaryButton()->findChild<MivoSpinner*>();
+    QVERIFY(spinner);
+    QCOMPARE(spinner->accessibleName(), persian().text(QStringLiteral("loading")));
+    QVERIFY(QTest::qWaitFor([&page] { return !page.screen->isBusy(); }));
+}
+
+void TestSignInScreen::shortPageShowsNoSystemScrollBar_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("narrow") << QSize(420, 420);
+    QTest::newRow("wide") << QSize(1000, 420);
+}
+
+// A page taller than the window scrolls with the kit's thumb, never the system's scroll bar.
+void TestSignInScreen::shortPageShowsNoSystemScrollBar() {
+    QFETCH(QSize, size);
+    SignInPage page(size);
+    QTest::qWait(50);
+    for (QScrollBar* bar : page.screen->findChildren<QScrollBar*>())
+        QVERIFY(!bar->isVisible());
+    QVERIFY(MivoScrollView::of(page.screen->form()));
 }
 
 QTEST_MAIN(TestSignInScreen)
