@@ -33,7 +33,7 @@ inline constexpr QColor surface = mivoArgb(0xFF22201E);
 // Hovered or pressed surfaces, progress tracks, disabled button fill, icon circles.
 inline constexpr QColor raised = mivoArgb(0xFF2C2A27);
 // Border of secondary buttons, toggle track while off.
-inline constexpr QColor line = mivoArgb(0xFF6B665F);
+inline constexpr QColor line = mivoArgb(0xFF78736C);
 // Main text and icons, outline-button border.
 inline constexpr QColor text = mivoArgb(0xFFF5F3F0);
 // Secondary text, idle and disabled icons, disabled button text.

@@ -1,3 +1,5 @@
+#include "contrast_ratio.h"
+#include "ui/mivo_colors.h"
 #include "ui/mivo_fonts.h"
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_text.h"
@@ -43,6 +45,8 @@ class TestTheme : public QObject {
 private slots:
     void palette_data();
     void palette();
+    void pairsReachTheirContrast_data();
+    void pairsReachTheirContrast();
     void bodyStrongIsBodyInBold();
     void fractionalSizesKeepTheirFraction();
     void displayFollowsTheInterfaceLanguage_data();
@@ -59,7 +63,7 @@ void TestTheme::palette_data() {
     QTest::newRow("ink") << MivoColors::ink << 0xFF0E0D0Cu;
     QTest::newRow("surface") << MivoColors::surface << 0xFF22201Eu;
     QTest::newRow("raised") << MivoColors::raised << 0xFF2C2A27u;
-    QTest::newRow("line") << MivoColors::line << 0xFF6B665Fu;
+    QTest::newRow("line") << MivoColors::line << 0xFF78736Cu;
     QTest::newRow("text") << MivoColors::text << 0xFFF5F3F0u;
     QTest::newRow("muted") << MivoColors::muted << 0xFFA9A5A0u;
     QTest::newRow("onPastel") << MivoColors::onPastel << 0xFF141210u;
@@ -86,6 +90,29 @@ void TestTheme::palette() {
     QFETCH(QColor, color);
     QFETCH(QRgb, argb);
     QCOMPARE(QString::number(color.rgba(), 16).toUpper(), QString::number(argb, 16).toUpper());
+}
+
+void TestTheme::pairsReachTheirContrast_data() {
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<qreal>("least");
+    // Text 4.5:1; the border that shows where a field or a control is 3:1, on every fill it
+    // sits on (idle field, secondary button, disabled or hovered fill).
+    QTest::newRow("text on ink") << MivoColors::text << MivoColors::ink << 4.5;
+    QTest::newRow("muted on ink") << MivoColors::muted << MivoColors::ink << 4.5;
+    QTest::newRow("muted on surface") << MivoColors::muted << MivoColors::surface << 4.5;
+    QTest::newRow("line on field") << MivoColors::line << MivoColors::field << 3.0;
+    QTest::newRow("line on surface") << MivoColors::line << MivoColors::surface << 3.0;
+    QTest::newRow("line on raised") << MivoColors::line << MivoColors::raised << 3.0;
+    QTest::newRow("line on ink") << MivoColors::line << MivoColors::ink << 3.0;
+}
+
+void TestTheme::pairsReachTheirContrast() {
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, background);
+    QFETCH(qreal, least);
+    const qreal ratio = mivo::test::contrastRatio(foreground, background);
+    QVERIFY2(ratio >= least, qPrintable(QString::number(ratio, 'f', 2)));
 }
 
 void TestTheme::bodyStrongIsBodyInBold() {

@@ -79,7 +79,8 @@ MivoChoiceSheet::MivoChoiceSheet(const AppStrings& strings, const QString& title
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(24, 10, 10, 6);
+    _header = header;
+    _padHeader();
     auto* heading = new DirectedText(title, MivoText::heading().withSize(20));
     heading->setHeading(true);
     header->addWidget(heading, 1);
@@ -133,6 +134,18 @@ void MivoChoiceSheet::showEvent(QShowEvent* event) {
     // On a narrow window the keyboard would cover half the list.
     if (_search && MivoModalRoute::isWide(this))
         _search->setFocus(Qt::OtherFocusReason);
+}
+
+void MivoChoiceSheet::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        _padHeader();
+    QWidget::changeEvent(event);
+}
+
+void MivoChoiceSheet::_padHeader() {
+    // Layout margins stay where they are written: the start side is mirrored here.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    _header->setContentsMargins(rtl ? 10 : 24, 10, rtl ? 24 : 10, 6);
 }
 
 QList<int> MivoChoiceSheet::shownIndexes() const {

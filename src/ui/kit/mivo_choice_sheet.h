@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QScrollArea;
 
 namespace mivo {
@@ -48,9 +49,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void _filter(const QString& typed);
+    // The header's padding, 24 at the title's side and 10 at the close button's.
+    void _padHeader();
     void _submit();
     void _pick(int index);
 
@@ -61,6 +65,7 @@ private:
     QList<MivoSheetOption*> _rows;
     DirectedText* _noResults;
     QScrollArea* _list;
+    QHBoxLayout* _header = nullptr;
 };
 
 // Opens a choice sheet of the options over the context's window, the selected value's row marked

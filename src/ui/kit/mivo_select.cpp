@@ -16,7 +16,8 @@ namespace mivo {
 
 namespace {
 
-constexpr int boxHeight = 54;
+// As tall as a one-line text field, which it stands beside in forms.
+constexpr int boxHeight = 60;
 constexpr qreal padding = 14;
 constexpr qreal radius = 10;
 constexpr qreal chevronSize = 22;

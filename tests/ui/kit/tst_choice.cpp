@@ -3,15 +3,20 @@
 #include "kit_rendering.h"
 #include "l10n/app_strings.h"
 #include "l10n/search_folding.h"
+#include "language_tables.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_choice_sheet.h"
+#include "ui/kit/mivo_field_box.h"
+#include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_search_field.h"
 #include "ui/kit/mivo_select.h"
 #include "ui/kit/mivo_sheet_option.h"
+#include "ui/kit/mivo_text_field.h"
 #include "ui/motion.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -70,6 +75,9 @@ private slots:
     void selectedRowOpensThird();
     void closingPicksNothing();
     void selectShowsItsValue();
+    void selectStandsAsTallAsATextField();
+    void headerPaddingFollowsTheDirection_data();
+    void headerPaddingFollowsTheDirection();
 };
 
 void TestChoice::folding_data() {
@@ -227,6 +235,53 @@ void TestChoice::selectShowsItsValue() {
     select.show();
     QTest::mouseClick(select.box(), Qt::LeftButton);
     QCOMPARE(tapped.count(), 0);
+}
+
+// A select and a text field side by side in a form line up.
+void TestChoice::selectStandsAsTallAsATextField() {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* select = new MivoSelect(u"Gender"_s, u"Choose"_s);
+    auto* field = new MivoTextField(1, 1);
+    field->setLabel(u"City"_s);
+    row->addWidget(select, 0, Qt::AlignTop);
+    row->addWidget(field, 0, Qt::AlignTop);
+    window.resize(700, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* fieldBox = field->findChild<MivoFieldBox*>();
+    QVERIFY(fieldBox);
+    QCOMPARE(select->box()->height(), fieldBox->height());
+}
+
+void TestChoice::headerPaddingFollowsTheDirection_data() {
+    QTest::addColumn<int>("direction");
+    QTest::newRow("left to right") << int(Qt::LeftToRight);
+    QTest::newRow("right to left") << int(Qt::RightToLeft);
+}
+
+// 24 between the title and the start edge, 10 between the close button and the end edge, in
+// either direction.
+void TestChoice::headerPaddingFollowsTheDirection() {
+    QFETCH(int, direction);
+    const bool rtl = direction == Qt::RightToLeft;
+    QWidget window;
+    window.setLayoutDirection(Qt::LayoutDirection(direction));
+    auto* sheet = new MivoChoiceSheet(rtl ? persian() : english(), u"Gender"_s,
+                                      {u"Female"_s, u"Male"_s}, std::nullopt, false, &window);
+    sheet->resize(400, 300);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* title = sheet->findChild<DirectedText*>();
+    auto* close = sheet->findChild<MivoIconButton*>();
+    QVERIFY(title && close);
+    const QRect titleBox(title->mapTo(sheet, QPoint()), title->size());
+    const QRect closeBox(close->mapTo(sheet, QPoint()), close->size());
+    const int titleGap = rtl ? sheet->width() - titleBox.right() - 1 : titleBox.left();
+    const int closeGap = rtl ? closeBox.left() : sheet->width() - closeBox.right() - 1;
+    QCOMPARE(titleGap, 24);
+    QCOMPARE(closeGap, 10);
 }
 
 QTEST_MAIN(TestChoice)
