@@ -30,7 +30,8 @@ namespace {
 
 constexpr int backDiameter = 44;
 constexpr int backIcon = 22;
-constexpr int backGap = 4;
+// Clear of the back button's focus ring, which reaches 5 px out.
+constexpr int backGap = 8;
 constexpr int avatarGap = 8;
 const QColor stripTint = mivoFaded(MivoColors::ink, 0.72);
 // The backdrop is shrunk by this factor and stretched back: a cheap blur of about 24 px.

@@ -19,6 +19,7 @@
 
 #include "../ui/kit/accessibility_walk.h"
 #include "../ui/kit/kit_rendering.h"
+#include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_overlay.h"
 
@@ -89,6 +90,7 @@ private slots:
     void tabFollowsReadingOrder_data();
     void tabFollowsReadingOrder();
     void pointerShowsNoRing();
+    void keyboardFocusStaysOnTheRebuiltPage();
 };
 
 void TestMivoScreen::sideBarFromNineHundredSixty_data() {
@@ -184,6 +186,11 @@ void TestMivoScreen::barHeights() {
     QCOMPARE(page.screen->topBar()->backButton()->isVisible(), back);
     QCOMPARE(page.screen->topBar()->titleText()->text(),
              title ? QStringLiteral("Courses") : QString());
+    // The back button's focus ring (5 px around it) stays clear of the title.
+    if (back && title) {
+        const QRect ring = page.screen->topBar()->backButton()->geometry().adjusted(-5, -5, 5, 5);
+        QVERIFY(!ring.intersects(page.screen->topBar()->titleText()->geometry()));
+    }
 }
 
 void TestMivoScreen::floatingBarPadsTheBody() {
@@ -495,6 +502,29 @@ void TestMivoScreen::pointerShowsNoRing() {
     QVERIFY(!button->isFocusRingShown());
     page.screen->setBody(new QWidget);
     QCoreApplication::processEvents();
+    for (MivoPressable* pressable : page.window.findChildren<MivoPressable*>())
+        QVERIFY2(!pressable->isFocusRingShown(), qPrintable(pressable->label()));
+}
+
+// Enter in a field rebuilds the part of the page that holds the focus (a coupon applied): the
+// focus stays on the page, and no ring shows on the side bar, which nobody moved to.
+void TestMivoScreen::keyboardFocusStaysOnTheRebuiltPage() {
+    Framed page(withTabs(MivoDest::learn));
+    auto* column = new QVBoxLayout(page.body);
+    auto* part = new QWidget;
+    auto* partColumn = new QVBoxLayout(part);
+    auto* button = new MivoButton(QStringLiteral("Apply"));
+    partColumn->addWidget(button);
+    column->addWidget(part);
+    page.show(QSize(1200, 700));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Shift); // the keyboard: rings show
+    QVERIFY(button->isFocusRingShown());
+
+    dropLater(part);
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(!focus || !page.screen->sideBar()->isAncestorOf(focus));
     for (MivoPressable* pressable : page.window.findChildren<MivoPressable*>())
         QVERIFY2(!pressable->isFocusRingShown(), qPrintable(pressable->label()));
 }
