@@ -10,6 +10,7 @@
 #include "ui/kit/mivo_text_field.h"
 #include "ui/mivo_haptics.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHash>
 #include <QJsonArray>
@@ -22,6 +23,7 @@ using namespace mivo;
 using namespace mivo::test;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<QJsonValue>)
 
 namespace {
 
@@ -697,6 +699,89 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(player.view->findChildren<MatchTile*>().isEmpty());
         QCOMPARE(player.view->findChildren<ChoiceTile*>().size(), 3);
+    }
+
+    void screenReadersHearStates_data() {
+        QTest::addColumn<QJsonObject>("payload");
+        QTest::addColumn<std::optional<QJsonValue>>("answer");
+        QTest::addColumn<std::optional<bool>>("result");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("description");
+        const std::optional<QJsonValue> none;
+        const std::optional<bool> open;
+        QTest::newRow("chosen option: a checked radio button")
+            << choice("single_choice") << std::optional(json("\"b\"")) << open << "option-b"
+            << int(QAccessible::RadioButton) << true << "";
+        QTest::newRow("other option: not checked")
+            << choice("single_choice") << std::optional(json("\"b\"")) << open << "option-a"
+            << int(QAccessible::RadioButton) << false << "";
+        QTest::newRow("several may be chosen: check boxes")
+            << choice("multiple_choice") << std::optional(json("[\"c\"]")) << open << "option-c"
+            << int(QAccessible::CheckBox) << true << "";
+        QTest::newRow("wrong choice is said to be wrong")
+            << choice("single_choice") << std::optional(json("\"b\"")) << std::optional(false)
+            << "option-b" << int(QAccessible::RadioButton) << true << "answerMarkedWrong";
+        QTest::newRow("right choice is said to be right")
+            << choice("single_choice") << std::optional(json("\"a\"")) << std::optional(true)
+            << "option-a" << int(QAccessible::RadioButton) << true << "answerMarkedRight";
+        QTest::newRow("paired left row names its partner")
+            << matchPairs() << std::optional(json("{\"b\":\"katt\"}")) << open << "left-b"
+            << int(QAccessible::Button) << false << "matchedWith katt";
+        QTest::newRow("paired right row names its partner")
+            << matchPairs() << std::optional(json("{\"b\":\"katt\"}")) << open << "right-1"
+            << int(QAccessible::Button) << false << "matchedWith گربه";
+        QTest::newRow("unpaired row: nothing")
+            << matchPairs() << std::optional(json("{\"b\":\"katt\"}")) << open << "right-0"
+            << int(QAccessible::Button) << false << "";
+        QTest::newRow("filled gap after a wrong check")
+            << wordBank() << std::optional(json("[\"bor\",\"är\"]")) << std::optional(false)
+            << "slot-0" << int(QAccessible::Button) << false << "answerMarkedWrong";
+    }
+
+    // What is shown by colour or by a mark is also in the element's states or description.
+    void screenReadersHearStates() {
+        QFETCH(QJsonObject, payload);
+        QFETCH(std::optional<QJsonValue>, answer);
+        QFETCH(std::optional<bool>, result);
+        QFETCH(QString, element);
+        QFETCH(int, role);
+        QFETCH(bool, checked);
+        QFETCH(QString, description);
+        Player player(payload, answer, result.has_value(), result);
+        player.show();
+        QWidget* widget = player.view->findChild<QWidget*>(element);
+        QVERIFY(widget);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+        QCOMPARE(int(node->role()), role);
+        QCOMPARE(bool(node->state().checked), checked);
+        QString expected;
+        if (!description.isEmpty()) {
+            const QStringList words = description.split(u' ');
+            expected = words.size() > 1
+                           ? persian().text(words[0], {{QStringLiteral("word"), words[1]}})
+                           : persian().text(words[0]);
+        }
+        QCOMPARE(node->text(QAccessible::Description), expected);
+    }
+
+    // A word placed in a gap is taken back from the keyboard: Tab reaches the gap, Space empties
+    // it. An empty gap is no stop.
+    void placedWordIsTakenBackByKeyboard() {
+        Player player(wordBank());
+        player.show();
+        player.act(QStringLiteral("bank 0"));
+        QCOMPARE(player.shown(), QStringLiteral("bor|"));
+        const QList<GapSlot*> slots = player.view->findChildren<GapSlot*>();
+        QVERIFY(slots[0]->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(slots[1]->focusPolicy(), Qt::NoFocus);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(slots[0]);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("bor"));
+        QVERIFY(node->actionInterface() && !node->actionInterface()->actionNames().isEmpty());
+        slots[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(slots[0], Qt::Key_Space);
+        QCOMPARE(player.shown(), QStringLiteral("|"));
     }
 
 private:

@@ -178,6 +178,9 @@ ChoiceTile::ChoiceTile(const QString& text, bool multi, bool compact, std::optio
     , _multi(multi)
     , _compact(compact)
     , _icon(icon) {
+    // Heard as the exam's rows are: radio buttons, or check boxes where several may be chosen.
+    setAccessibleRole(multi ? QAccessible::CheckBox : QAccessible::RadioButton);
+    setCheckedMark(false);
     setSelectedMark(false);
 }
 
@@ -185,6 +188,7 @@ void ChoiceTile::setSelected(bool selected) {
     if (selected == _selected)
         return;
     _selected = selected;
+    setCheckedMark(selected);
     setSelectedMark(selected);
     update();
     updateGeometry(); // the weight of the text changes with it
@@ -394,25 +398,38 @@ void MatchTile::paintContent(QPainter& painter, const MivoPressState& state) {
 // GapSlot
 
 GapSlot::GapSlot(QWidget* parent)
-    : QWidget(parent) {
+    : MivoPressable(parent) {
     setMinimumSize(slotMinWidth, slotMinHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setBorderRadius(MivoCorners::all(6));
+    refreshPressState();
+    _name();
 }
 
 void GapSlot::setText(const QString& text) {
     if (text == _text)
         return;
     _text = text;
-    setAccessibleName(text);
+    _name();
     updateGeometry();
     update();
 }
 
+void GapSlot::_name() {
+    setLabel(_text.isEmpty() ? AppStrings::of(this).text(QStringLiteral("gapBlank")) : _text);
+}
+
+void GapSlot::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        _name();
+    MivoPressable::changeEvent(event);
+}
+
 void GapSlot::setAction(bool action) {
+    if (action == _action)
+        return;
     _action = action;
-    setCursor(action ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (!action)
-        _pressed = false;
+    refreshPressState();
 }
 
 void GapSlot::setResultColor(std::optional<QColor> color) {
@@ -437,8 +454,7 @@ QSize GapSlot::sizeHint() const {
     return {std::max(width, slotMinWidth), slotMinHeight};
 }
 
-void GapSlot::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void GapSlot::paintContent(QPainter& painter, const MivoPressState&) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     if (!_text.isEmpty()) {
@@ -449,20 +465,6 @@ void GapSlot::paintEvent(QPaintEvent*) {
                      box.adjusted(slotPaddingX, 0, -slotPaddingX, -slotRule));
     }
     painter.fillRect(QRectF(0, box.height() - slotRule, box.width(), slotRule), ruleColor());
-}
-
-void GapSlot::mousePressEvent(QMouseEvent* event) {
-    if (_action && event->button() == Qt::LeftButton)
-        _pressed = true;
-    else
-        QWidget::mousePressEvent(event);
-}
-
-void GapSlot::mouseReleaseEvent(QMouseEvent* event) {
-    if (!std::exchange(_pressed, false) || event->button() != Qt::LeftButton)
-        return QWidget::mouseReleaseEvent(event);
-    if (_action && rect().contains(event->position().toPoint()))
-        emit tapped(); // may change this slot: nothing follows
 }
 
 // PointTag

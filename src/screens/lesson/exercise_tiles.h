@@ -152,8 +152,9 @@ private:
     std::optional<QColor> _pairColor;
 };
 
-// A gap of a word-bank passage: the word placed in it, if any. It answers pointer taps only.
-class GapSlot : public QWidget {
+// A gap of a word-bank passage: the word placed in it, if any. Taking the word back is its
+// action (a tap, Enter or Space).
+class GapSlot : public MivoPressable {
     Q_OBJECT
 
 public:
@@ -169,20 +170,18 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
-    void tapped();
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool acceptsTaps() const override { return _action; }
+    void paintContent(QPainter& painter, const MivoPressState& state) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     MivoTextStyle _style() const;
+    // Screen readers hear the placed word, or that the gap is blank.
+    void _name();
 
     QString _text;
     bool _action = false;
-    bool _pressed = false;
     std::optional<QColor> _result;
 };
 

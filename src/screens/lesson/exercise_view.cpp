@@ -376,6 +376,7 @@ void ExerciseView::_refreshChoices() {
         }
         tile->setSelected(selected);
         tile->setResultColor(result);
+        tile->setAccessibleDescription(selected ? _resultText() : QString());
         tile->setAction(!_inputs.locked);
     }
 }
@@ -540,6 +541,7 @@ void ExerciseView::_refreshWordBank() {
         GapSlot* slot = _elements->gapSlots[i];
         slot->setText(gaps[i]);
         slot->setResultColor(result);
+        slot->setAccessibleDescription(gaps[i].isEmpty() ? QString() : _resultText());
         slot->setAction(!_inputs.locked && !gaps[i].isEmpty());
     }
     const QList<bool> used = usedTiles(_inputs.payload.tiles(), gaps);
@@ -724,16 +726,42 @@ void ExerciseView::_refreshMatchPairs() {
         MatchTile* tile = _elements->left[i];
         tile->setSelected(_selectedLeft == key);
         tile->setPairColor(holds(matches, key) ? colorOf(payload, key) : std::nullopt);
+        // The pair is told by colour on screen and by name to screen readers.
+        std::optional<QString> partner;
+        for (const auto& [left, right] : matches)
+            if (left == key)
+                partner = right;
+        tile->setAccessibleDescription(_pairedText(partner));
         tile->setAction(!_inputs.locked);
     }
     const QList<bool> matched = matchedRightItems(payload.right(), matches);
     for (qsizetype i = 0; i < _elements->right.size(); ++i) {
         MatchTile* tile = _elements->right[i];
         tile->setSelected(false);
-        tile->setPairColor(matched[i] ? colorOf(payload, leftFor(matches, payload.right()[i]))
-                                      : std::nullopt);
+        const std::optional<QString> leftKey =
+            matched[i] ? leftFor(matches, payload.right()[i]) : std::nullopt;
+        tile->setPairColor(matched[i] ? colorOf(payload, leftKey) : std::nullopt);
+        std::optional<QString> partner;
+        for (qsizetype j = 0; j < payload.left().size() && leftKey; ++j)
+            if (payload.left()[j].key() == *leftKey)
+                partner = _elements->left[j]->text();
+        tile->setAccessibleDescription(_pairedText(partner));
         tile->setAction(!_inputs.locked && (matched[i] || _selectedLeft.has_value()));
     }
+}
+
+QString ExerciseView::_resultText() const {
+    if (!_inputs.result)
+        return {};
+    return AppStrings::of(this).text(*_inputs.result ? QStringLiteral("answerMarkedRight")
+                                                     : QStringLiteral("answerMarkedWrong"));
+}
+
+QString ExerciseView::_pairedText(const std::optional<QString>& partner) const {
+    if (!partner)
+        return {};
+    return AppStrings::of(this).text(QStringLiteral("matchedWith"),
+                                     {{QStringLiteral("word"), *partner}});
 }
 
 void ExerciseView::_tapLeft(int index) {

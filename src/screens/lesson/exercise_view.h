@@ -78,6 +78,9 @@ private:
     void _refreshWordBank();
     void _refreshWordOrder();
     void _refreshMatchPairs();
+    // What screen readers hear of the checked answer, and of a pair (none without a partner).
+    QString _resultText() const;
+    QString _pairedText(const std::optional<QString>& partner) const;
 
     void _tapChoice(int index);
     void _tapBankTile(int index);
