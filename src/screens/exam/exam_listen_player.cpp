@@ -109,7 +109,10 @@ void ExamListenPlayer::_completed() {
 }
 
 void ExamListenPlayer::_playFailed() {
-    // A fetch or start that failed is not counted; a clip that breaks off while playing was.
+    // A clip that could not be fetched, started or played through was not heard: its play is
+    // given back.
+    if (_playing)
+        _used = std::max(0, _used - 1);
     _loading = false;
     _playing = false;
     _failed = true;

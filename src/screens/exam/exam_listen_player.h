@@ -13,7 +13,7 @@ class DirectedText;
 class MivoIconButton;
 
 // Plays the clip of a listening question a limited number of times; a play counts once the
-// sound has started.
+// sound has started, and is given back when the clip then fails.
 class ExamListenPlayer : public QWidget {
     Q_OBJECT
 

@@ -513,9 +513,10 @@ void TestExamSoundInputs::failedFetchOrPlayIsNotCounted() {
     QCOMPARE(page.note(), persian().text("examNoPlaysLeft"));
 }
 
-// A clip that fails after it started was a play; the button must not stay on "playing".
+// A clip that fails after it started was not heard: the play is given back, the failure is
+// shown and the button does not stay on "playing".
 void TestExamSoundInputs::clipBreakingOffFreesTheButton() {
-    PlayerPage page(2);
+    PlayerPage page(1);
     QVERIFY(page.tap());
     page.loads.succeed(0, "clip");
     QTRY_COMPARE(page.media.audio.size(), 1);
@@ -523,7 +524,8 @@ void TestExamSoundInputs::clipBreakingOffFreesTheButton() {
     page.audio().fail();
     QVERIFY(!page.player->isPlaying());
     QVERIFY(page.player->hasFailed());
-    QCOMPARE(page.player->used(), 1);
+    QCOMPARE(page.player->used(), 0);
+    QCOMPARE(page.note(), persian().text("examAudioFailed"));
     QVERIFY(page.player->mayPlay());
     QVERIFY(page.tap());
     QCOMPARE(page.loads.count(), 2);
