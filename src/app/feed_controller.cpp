@@ -390,9 +390,9 @@ QCoro::Task<> FeedController::markRead(AppNotification notification) {
     }
 }
 
-QCoro::Task<> FeedController::markAllRead() {
+QCoro::Task<bool> FeedController::markAllRead() {
     if (_notifications.unreadCount() == 0)
-        co_return;
+        co_return true;
     const QDateTime now = Clock::now();
     QList<AppNotification> marked;
     for (const AppNotification& item : _notifications.items())
@@ -408,7 +408,9 @@ QCoro::Task<> FeedController::markAllRead() {
     } catch (...) {
         if (self && generation == self->_generation)
             self->refresh();
+        co_return false;
     }
+    co_return true;
 }
 
 QCoro::Task<> FeedController::badgesSeen() {

@@ -78,7 +78,9 @@ public:
     QCoro::Task<> loadShelf();
     // Marked read here at once, then on the service; a failure reloads the feed.
     QCoro::Task<> markRead(AppNotification notification);
-    QCoro::Task<> markAllRead();
+    // Gives whether the service took it (true when nothing was unread); a failure also reloads
+    // the feed.
+    QCoro::Task<bool> markAllRead();
     // Every badge marked seen here at once, then on the service; its failures are ignored.
     QCoro::Task<> badgesSeen();
     // The goal shown at once; a failure puts the old goal back and is passed on.

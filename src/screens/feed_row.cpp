@@ -1,6 +1,10 @@
 #include "screens/feed_row.h"
 
+#include "app/feed_controller.h"
+#include "app/feed_scope.h"
+#include "l10n/app_strings.h"
 #include "ui/kit/mivo_badge_medal.h"
+#include "ui/kit/mivo_toast.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
@@ -8,6 +12,7 @@
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
 #include "ui/notification_tone_color.h"
+#include "ui/widget_task.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -39,6 +44,17 @@ MivoTextStyle bodyStyle() {
 }
 
 } // namespace
+
+void markAllReadFrom(QWidget* context) {
+    runFor(
+        context, FeedScope::read(context).markAllRead(),
+        [](QWidget& shown, bool taken) {
+            if (!taken)
+                showMivoToast(&shown,
+                              AppStrings::of(&shown).text(QStringLiteral("markAllReadFailed")));
+        },
+        [](QWidget&, std::exception_ptr) {});
+}
 
 // Rectangles written from the start side; mirrored where they are used.
 struct FeedRow::Layout {

@@ -16,6 +16,10 @@ namespace mivo {
 class MivoAnimatedValue;
 class MivoTextPainter;
 
+// Marks every notification read, from the notifications page or the Learn tab's panel; says so
+// in a toast when the service refuses.
+void markAllReadFrom(QWidget* context);
+
 // One row of the notifications page: a leading mark (the earned badge's medal for a badge
 // notification whose badge is known, else a circle tinted in the tone with the tone's glyph), the
 // title with the age after it and the body below, and a dot in the tone at the end while unread.

@@ -144,9 +144,7 @@ void NotificationsScreen::_applyAction(const FeedController& feed) {
         button->setIconColor(MivoColors::blueLight);
         _markAll = button;
     }
-    connect(_markAll, &MivoPressable::tapped, this, [this] {
-        [[maybe_unused]] QCoro::Task<> marking = FeedScope::read(this).markAllRead();
-    });
+    connect(_markAll, &MivoPressable::tapped, this, [this] { markAllReadFrom(this); });
     _frame->setActions({_markAll.data()});
 }
 

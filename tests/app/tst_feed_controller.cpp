@@ -609,9 +609,10 @@ void TestFeedController::markAllRead_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("sent");
     QTest::addColumn<int>("loads");
-    QTest::newRow("accepted") << 2 << 204 << 1 << 1;
-    QTest::newRow("refused: the feed is loaded again") << 2 << 500 << 1 << 2;
-    QTest::newRow("nothing unread") << 0 << 204 << 0 << 1;
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("accepted") << 2 << 204 << 1 << 1 << true;
+    QTest::newRow("refused: the feed is loaded again") << 2 << 500 << 1 << 2 << false;
+    QTest::newRow("nothing unread") << 0 << 204 << 0 << 1 << true;
 }
 
 void TestFeedController::markAllRead() {
@@ -619,6 +620,7 @@ void TestFeedController::markAllRead() {
     QFETCH(int, status);
     QFETCH(int, sent);
     QFETCH(int, loads);
+    QFETCH(bool, taken);
     Feed feed(false);
     feed.fake.set("GET", notificationsPath,
                   FakeReply::json(notificationsOf(
@@ -626,7 +628,7 @@ void TestFeedController::markAllRead() {
                                                 notification("n2", "badge_earned", true)})));
     feed.start();
     feed.fake.set("POST", "/api/v1/me/notifications/read-all", FakeReply::text(status, "", ""));
-    await(feed.feed->markAllRead());
+    QCOMPARE(await(feed.feed->markAllRead()), taken);
     QCOMPARE(feed.requests("/api/v1/me/notifications/read-all"), sent);
     if (sent) {
         QCOMPARE(feed.feed->notifications().unreadCount(), 0);

@@ -2,6 +2,7 @@
 #include "app/mivo_top_bar.h"
 #include "await.h"
 #include "fake_service.h"
+#include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/feed_row.h"
 #include "screens/notifications_screen.h"
@@ -13,6 +14,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_toast.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -141,6 +143,7 @@ private slots:
     void openingMarksReadAndGoes_data();
     void openingMarksReadAndGoes();
     void markAllReadsEveryRow();
+    void refusedMarkAllSaysSo();
     void serviceCountRulesTheHeader();
     void badgeNotificationsShowTheMedal_data();
     void badgeNotificationsShowTheMedal();
@@ -294,6 +297,21 @@ void TestNotificationsScreen::markAllReadsEveryRow() {
     QVERIFY(!page.screen->markAllButton());
     settle([&page] { return page.posts("/api/v1/me/notifications/read-all") == 1; },
            "the mark all");
+}
+
+// The rows come back unread and a toast says the marking failed.
+void TestNotificationsScreen::refusedMarkAllSaysSo() {
+    Page page;
+    const QDateTime now = page.now();
+    page.serve(QJsonArray{item("n1", now.addSecs(-60)), item("n2", now.addDays(-1))}, 2);
+    page.fake.set("POST", "/api/v1/me/notifications/read-all", FakeReply::text(500, "", ""));
+    page.open();
+    click(page.screen->markAllButton());
+    settle([&page] { return page.fixture->window.findChild<MivoToast*>() != nullptr; },
+           "the toast");
+    QCOMPARE(page.fixture->window.findChild<MivoToast*>()->message(),
+             english().text(QStringLiteral("markAllReadFailed")));
+    settle([&page] { return page.screen->markAllButton() != nullptr; }, "the unread rows");
 }
 
 void TestNotificationsScreen::serviceCountRulesTheHeader() {

@@ -10,6 +10,7 @@
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "l10n/notification_texts.h"
+#include "screens/feed_row.h"
 #include "screens/home/book_tiles.h"
 #include "screens/home/cards_pair.h"
 #include "screens/home/home_badges.h"
@@ -83,9 +84,8 @@ LearnTab::LearnTab(std::optional<QString> error, QWidget* parent)
     _badges = new HomeBadges(64, _columns);
     _panel = new NotificationsPanel(NotificationFeed(), _columns);
     connect(_panel, &NotificationsPanel::opened, this, &LearnTab::_open);
-    connect(_panel, &NotificationsPanel::markAllReadTapped, this, [this] {
-        [[maybe_unused]] QCoro::Task<> marking = FeedScope::read(this).markAllRead();
-    });
+    connect(_panel, &NotificationsPanel::markAllReadTapped, this,
+            [this] { markAllReadFrom(this); });
     connect(_panel, &NotificationsPanel::viewAllTapped, this,
             [this] { MivoNav::read(this).go(MivoLinks::notifications()); });
     rebuild();
