@@ -488,8 +488,10 @@ QString ProfileCompletionScreen::_trimmed(MivoTextField* field) const {
 
 int ProfileCompletionScreen::_filled() const {
     int filled = 0;
-    for (MivoTextField* field : {_firstName, _lastName, _city, _occupation, _nationalId})
+    for (MivoTextField* field : {_firstName, _lastName, _city, _occupation})
         filled += _trimmed(field).isEmpty() ? 0 : 1;
+    // An identity number counts once it is one the form would send.
+    filled += _idError(_nationality, _nationalId->text(), true) ? 0 : 1;
     filled += _birthDateValue.isEmpty() ? 0 : 1;
     filled += _gender ? 1 : 0;
     filled += _nationality.isEmpty() ? 0 : 1;

@@ -375,6 +375,13 @@ void TestProfileCompletionScreen::cardFollowsTheForm() {
     QCOMPARE(card->nameText(), "Sara Radmanesh");
     QCOMPARE(card->inputs().age, std::optional<int>(29));
 
+    // A national code flagged as wrong is not a filled field: the card is not ready.
+    page.type(page.screen->idField(), QStringLiteral("1234567890"));
+    QCOMPARE(card->inputs().done, 7);
+    QVERIFY(!card->showsCheck());
+    page.type(page.screen->idField(), QStringLiteral("1234567891"));
+    QVERIFY(card->showsCheck());
+
     page.type(page.screen->cityField(), QStringLiteral("   "));
     QCOMPARE(card->inputs().done, 7);
     QVERIFY(!card->showsCheck());
