@@ -1369,7 +1369,9 @@ QWidget* EpubReaderScreen::_settingsView() {
     larger->setEnabled(_settings.fontSize < largestFont);
     connect(larger, &MivoPressable::tapped, this,
             [this] { _setFontSize(_settings.fontSize + fontStep); });
-    auto* size = new DirectedText(QString::number(_settings.fontSize) + u'%', MivoText::body());
+    auto* size = new DirectedText(
+        strings.text(QStringLiteral("percent"), {{QStringLiteral("percent"), _settings.fontSize}}),
+        MivoText::body());
     size->setObjectName(QStringLiteral("fontSize"));
     size->setAlignment(Qt::AlignHCenter);
     size->setTextDirection(Qt::LeftToRight);
