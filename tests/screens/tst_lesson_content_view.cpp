@@ -1,3 +1,4 @@
+#include "contrast_ratio.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
 #include "screens/lesson/auto_direction_text.h"
@@ -104,20 +105,6 @@ QStringList translated(QStringList texts) {
             text = english().text(text.mid(1));
     }
     return texts;
-}
-
-// The contrast ratio of two opaque colours, 1 to 21.
-qreal contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& colour) {
-        const auto channel = [](qreal c) {
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-               0.0722 * channel(colour.blueF());
-    };
-    const qreal la = luminance(a);
-    const qreal lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QRect boxIn(const QWidget* widget, const QWidget* ancestor) {
@@ -389,7 +376,7 @@ void TestLessonContentView::speakersKeepTheirChipLook() {
         const bool yellow = chip->fill().rgb() == mivoArgb(0xFFF6C873).rgb() &&
                             chip->textColor() == mivoArgb(0xFFEBA53B);
         QVERIFY(deepBlue != yellow);
-        QVERIFY2(contrast(chip->textColor(), fill) >= 4.5, qPrintable(chip->speaker()));
+        QVERIFY2(contrastRatio(chip->textColor(), fill) >= 4.5, qPrintable(chip->speaker()));
         chips << chip->speaker() + (deepBlue ? ":blue" : ":yellow");
     }
     // The line without a speaker has no chip and moves nobody's place.
