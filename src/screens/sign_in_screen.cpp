@@ -431,7 +431,7 @@ void SignInScreen::_apply() {
         _sample->setEnabled(!_busy);
     _notice->setVisible(_error.has_value());
     if (_error)
-        _notice->setText(*_error);
+        _notice->setText(strings.error(*_error));
     _primary->setLoading(_busy);
     _fitHeights();
 }
@@ -479,7 +479,7 @@ void SignInScreen::_requestCode() {
 void SignInScreen::_requested(bool succeeded, std::exception_ptr failure) {
     _busy = false;
     if (!succeeded) {
-        _error = AppStrings::of(this).error(failure);
+        _error = failure;
         _apply();
         return;
     }
@@ -530,7 +530,7 @@ void SignInScreen::_verify() {
 void SignInScreen::_verified(std::exception_ptr failure) {
     _busy = false;
     if (failure) {
-        _error = AppStrings::of(this).error(failure);
+        _error = failure;
         _codeInvalid = false;
         try {
             std::rethrow_exception(failure);
@@ -540,6 +540,12 @@ void SignInScreen::_verified(std::exception_ptr failure) {
         }
     }
     _apply();
+}
+
+std::optional<QString> SignInScreen::error() const {
+    if (!_error)
+        return std::nullopt;
+    return AppStrings::of(this).error(*_error);
 }
 
 void SignInScreen::_useDifferentPhone() {
