@@ -132,8 +132,11 @@ QCoro::Task<> AppSession::signOut() {
     } catch (...) {
         // Signing out locally does not wait for the service to agree.
     }
+    if (!self)
+        co_return;
+    emit learnerLeft();
     // A logout answered 401 has forgotten the learner already.
-    if (self && generation == _generation)
+    if (generation == _generation)
         _forget();
 }
 

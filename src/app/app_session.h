@@ -79,6 +79,9 @@ public:
 
 signals:
     void changed();
+    // The learner signed out (not a session that ended on its own): sent just before the
+    // session forgets them.
+    void learnerLeft();
 
 private:
     void _restoreLocale();

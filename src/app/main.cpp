@@ -4,6 +4,7 @@
 #include "app/mivo_channel.h"
 #include "app/window_geometry.h"
 #include "app/window_menu_bar.h"
+#include "l10n/app_strings.h"
 #include "services/core_api.h"
 #include "ui/platform_motion.h"
 
@@ -37,9 +38,11 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
     }
     run->api = std::make_unique<CoreApi>(baseUrl);
     run->window = std::make_unique<QMainWindow>();
-    run->window->setCentralWidget(new MivoApp(*run->api, run->preferences, run->channel));
+    auto* root = new MivoApp(*run->api, run->preferences, run->channel);
+    run->window->setCentralWidget(root);
     if (setupHost)
         setupHost(*run->window, run->channel);
+    mivoTranslateWindowMenu(*run->window, AppStrings::of(root));
     mivoFitWindowMenuBar(*run->window);
     mivoRestoreWindowGeometry(*run->window, run->preferences);
     run->window->show();

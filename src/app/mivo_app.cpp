@@ -15,7 +15,9 @@
 #include "app/store_scope.h"
 #include "app/update_controller.h"
 #include "app/update_scope.h"
+#include "app/window_menu_bar.h"
 #include "l10n/app_strings.h"
+#include "l10n/interface_language.h"
 #include "ui/badge_celebration.h"
 #include "ui/kit/mivo_keyboard_inset.h"
 #include "ui/kit/mivo_overlay.h"
@@ -25,6 +27,8 @@
 #include "ui/whats_new_dialog.h"
 
 #include <QDebug>
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,7 +49,9 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
     , _feed(std::make_unique<FeedController>(*_session))
     , _store(std::make_unique<StoreController>(*_session))
     , _router(std::make_unique<MivoRouterDelegate>(*_session, buildPages))
-    , _navigator(new MivoNavigator(this)) {
+    , _navigator(new MivoNavigator(this))
+    , _languageBefore(QLocale())
+    , _directionBefore(QGuiApplication::layoutDirection()) {
     // The channel may outlive the root (the host keeps it): calls after that are not answered.
     channel.setHandler([self = QPointer<MivoApp>(this)](const QString& method) {
         if (self)
@@ -88,6 +94,8 @@ MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWi
 }
 
 MivoApp::~MivoApp() {
+    setInterfaceLanguage(_languageBefore);
+    QGuiApplication::setLayoutDirection(_directionBefore);
     disconnect(_feed.get(), &FeedController::changed, this, &MivoApp::_celebrateBadges);
     // Pages go before the holders they read; then the holders in their order.
     delete _navigator;
@@ -102,6 +110,11 @@ void MivoApp::rebuild() {
     const bool english = _session->locale().language() == QLocale::English;
     setLocale(_session->locale());
     setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+    // What pages and dialogs build before they are placed speaks the same language.
+    if (setInterfaceLanguage(_session->locale())) {
+        if (auto* host = qobject_cast<QMainWindow*>(window()))
+            mivoTranslateWindowMenu(*host, AppStrings::of(this));
+    }
     _navigator->setPages(_router->build(this));
     const QString title = _navigator->topTitle();
     window()->setWindowTitle(title.isEmpty() ? AppStrings::of(this).text(QStringLiteral("appName"))

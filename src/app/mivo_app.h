@@ -73,6 +73,9 @@ private:
     bool _celebrating = false;
     MivoNavigator* _navigator;
     MivoKeyboardInset* _keyboardInset;
+    // The process's language before the root set the interface's, given back when it goes.
+    QLocale _languageBefore;
+    Qt::LayoutDirection _directionBefore;
 };
 
 } // namespace mivo

@@ -11,8 +11,26 @@ namespace mivo {
 MivoRouterDelegate::MivoRouterDelegate(AppSession& session, PageBuilder pages, QObject* parent)
     : QObject(parent)
     , _pages(std::move(pages)) {
-    // The page stack follows the phase.
-    connect(&session, &AppSession::changed, this, &MivoRouterDelegate::changed);
+    // A learner who signs out leaves nothing to go back to: the next one starts at the home page.
+    connect(&session, &AppSession::learnerLeft, this, [this] {
+        _startOver();
+        _learner.reset();
+    });
+    // The page stack follows the phase. A session that ended on its own (401) comes back to the
+    // same page for the same learner, but never shows another learner the pages of the last.
+    connect(&session, &AppSession::changed, this, [this, &session] {
+        if (const std::optional<AccountProfile>& account = session.account()) {
+            if (_learner && *_learner != account->id())
+                _startOver();
+            _learner = account->id();
+        }
+        emit changed();
+    });
+}
+
+void MivoRouterDelegate::_startOver() {
+    _current = QUrl(MivoLinks::home());
+    _history.clear();
 }
 
 std::optional<QUrl> MivoRouterDelegate::_parse(const QString& path) {

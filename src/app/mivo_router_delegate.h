@@ -56,11 +56,14 @@ private:
     // The path as a URI; none when it is not one.
     static std::optional<QUrl> _parse(const QString& path);
     void _moveTo(const QUrl& uri);
+    // The home page with no history, without notifying.
+    void _startOver();
 
     PageBuilder _pages;
     QUrl _current = QUrl(QStringLiteral("/"));
     QList<QUrl> _history;
-    QString _topPage; // name of the top page of the last list built
+    QString _topPage;                // name of the top page of the last list built
+    std::optional<QString> _learner; // the account whose pages these are
 };
 
 } // namespace mivo

@@ -1,5 +1,6 @@
 #include "app/window_menu_bar.h"
 
+#include "l10n/app_strings.h"
 #include "ui/mivo_colors.h"
 
 #include <QMainWindow>
@@ -34,6 +35,20 @@ void mivoFitWindowMenuBar(QMainWindow& window) {
     // The menus open as windows of their own, which take no palette from the bar.
     for (QMenu* menu : bar->findChildren<QMenu*>())
         menu->setPalette(darkPalette(menu->palette(), MivoColors::surface));
+}
+
+void mivoTranslateWindowMenu(QMainWindow& window, const AppStrings& strings) {
+    auto* bar = qobject_cast<QMenuBar*>(window.menuWidget());
+    if (!bar)
+        return;
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (action->menuRole() != QAction::AboutRole)
+                continue;
+            action->setText(strings.text(QStringLiteral("aboutTitle")));
+            menu->setTitle(strings.text(QStringLiteral("appName")));
+        }
+    }
 }
 
 } // namespace mivo

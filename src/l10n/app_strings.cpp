@@ -1,5 +1,6 @@
 #include "l10n/app_strings.h"
 
+#include "l10n/direction_of.h"
 #include "l10n/persian_digits.h"
 #include "services/core_api_exception.h"
 #include "services/record_type_error.h"
@@ -79,7 +80,13 @@ QString AppStrings::languageCode() const {
 }
 
 QString AppStrings::text(const QString& key, const Values& values) const {
-    const QJsonValue value = _map.value(key);
+    // A count of one takes the key's singular form, where the language has one ("1 lesson").
+    const auto one = std::find_if(values.cbegin(), values.cend(), [](const auto& pair) {
+        return (pair.first == u"n" || pair.first == u"count") && pair.second.toString() == u"1";
+    });
+    const QString singular = key + QStringLiteral(".one");
+    const QJsonValue value =
+        one != values.cend() && _map.contains(singular) ? _map.value(singular) : _map.value(key);
     if (value.isUndefined())
         return key;
     if (!value.isString())
@@ -106,7 +113,7 @@ QString AppStrings::text(const QString& key, const Values& values) const {
             at = open + 1;
             continue;
         }
-        result += number(given->second);
+        result += _setApart(number(given->second));
         at = close + 1;
     }
     result += QStringView(translated).sliced(at);
@@ -116,6 +123,29 @@ QString AppStrings::text(const QString& key, const Values& values) const {
 QString AppStrings::number(const QVariant& value) const {
     const QString text = value.toString();
     return _locale.language() == QLocale::Persian ? persianDigits(text) : text;
+}
+
+QString AppStrings::_setApart(const QString& value) const {
+    // Only a value that holds letters written the other way can turn the sentence around it.
+    const bool persian = _locale.language() == QLocale::Persian;
+    const bool other = std::any_of(value.cbegin(), value.cend(), [persian](QChar c) {
+        const QChar::Direction direction = c.direction();
+        return persian ? direction == QChar::DirL
+                       : direction == QChar::DirR || direction == QChar::DirAL;
+    });
+    return other ? isolate(value) : value;
+}
+
+QString AppStrings::isolate(const QString& value) {
+    const bool letters =
+        std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isLetter(); });
+    if (!letters)
+        return value;
+    return QChar(firstStrongIsolate) + value + QChar(popDirectionalIsolate);
+}
+
+QString AppStrings::separator() const {
+    return _locale.language() == QLocale::Persian ? QStringLiteral("، ") : QStringLiteral(" · ");
 }
 
 QStringList AppStrings::list(const QString& key) const {

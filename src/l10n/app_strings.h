@@ -32,12 +32,24 @@ public:
     // "fa" or "en".
     QString languageCode() const;
 
-    // The key's text with every "{name}" of the values replaced by number(value) in one pass:
+    // The key's text with every "{name}" of the values replaced by number(value), set apart when
+    // it needs to be (isolate), in one pass:
     // what a value brings in is never substituted again (the first value of a name counts); a key
-    // the table lacks gives the key itself. A key that holds a list fails.
+    // the table lacks gives the key itself. A key that holds a list fails. When the value named
+    // "n" or "count" is 1 and the table has the key's singular form, "<key>.one", that is used.
     QString text(const QString& key, const Values& values = {}) const;
     // The value's text form, with Persian digits in the Persian interface.
     QString number(const QVariant& value) const;
+    // A value (a title, a name, an answer) set apart from the sentence around it: a text that
+    // holds letters is wrapped in a first-strong isolate, so that it keeps its own direction and
+    // the sentence keeps the interface's (see directionOf). `text` does it for every value that
+    // holds letters written the other way than the interface's language (a Swedish title in a
+    // Persian sentence); code that puts values together itself uses this. Numbers stay as they
+    // are.
+    static QString isolate(const QString& value);
+    // What stands between two parts of one line ("EPUB", "24 pages"): one that cannot be read as
+    // a digit beside Persian digits.
+    QString separator() const;
     // The key's list of texts; fails when the key is absent or holds no list.
     QStringList list(const QString& key) const;
     // The translated message for any failure; the service's own message is never shown.
@@ -47,6 +59,9 @@ public:
     QString error(const std::exception_ptr& failure) const;
 
 private:
+    // The value, isolated when it holds letters of the other direction.
+    QString _setApart(const QString& value) const;
+
     QLocale _locale;
     QJsonObject _map;
 };

@@ -29,7 +29,7 @@ QString tutorTime(const AppStrings& strings, const QDateTime& time) {
 }
 
 QString tutorDateTime(const AppStrings& strings, const QDateTime& time) {
-    return tutorDay(strings, time) + QStringLiteral(" \u00B7 ") + tutorTime(strings, time);
+    return tutorDay(strings, time) + strings.separator() + tutorTime(strings, time);
 }
 
 } // namespace mivo

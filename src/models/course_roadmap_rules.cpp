@@ -200,6 +200,16 @@ std::optional<RoadmapNode> currentRoadmapNode(const QList<RoadmapSectionGroup>& 
     return std::nullopt;
 }
 
+std::optional<RoadmapNode> plusRoadmapNode(const QList<RoadmapSectionGroup>& groups) {
+    for (const RoadmapSectionGroup& group : groups) {
+        for (const RoadmapNode& node : group.nodes) {
+            if (node.kind() == required && node.state() == u"subscription_required")
+                return node;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<RoadmapExam> nextRoadmapExam(const std::optional<LearnerRoadmap>& roadmap) {
     if (!roadmap)
         return std::nullopt;

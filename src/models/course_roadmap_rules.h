@@ -149,6 +149,11 @@ QList<RoadmapSection> roadmapSections(const QList<RoadmapSectionGroup>& groups,
 // The first required node in state "current", in section and row order.
 std::optional<RoadmapNode> currentRoadmapNode(const QList<RoadmapSectionGroup>& groups);
 
+// The first required node, in section and row order, that waits for Mivo Plus
+// ("subscription_required"): where a learner past the free lessons goes on. The page asks only
+// when there is neither a current node nor an open exam.
+std::optional<RoadmapNode> plusRoadmapNode(const QList<RoadmapSectionGroup>& groups);
+
 // The first exam of the roadmap (in its own order) that is required and "available". The page asks
 // only when there is no current node.
 std::optional<RoadmapExam> nextRoadmapExam(const std::optional<LearnerRoadmap>& roadmap);

@@ -244,10 +244,9 @@ void BadgesScreen::_addSection(const QString& category, const QList<BadgeFamily>
         earned += family.earned();
         levels += int(family.levels().size());
     }
-    auto* title =
-        new HomeSectionTitle(badgeCategoryName(strings, category) + QStringLiteral(" \u00B7 ") +
-                                 strings.number(earned) + u'/' + strings.number(levels),
-                             std::nullopt, _content);
+    auto* title = new HomeSectionTitle(badgeCategoryName(strings, category) + strings.separator() +
+                                           strings.number(earned) + u'/' + strings.number(levels),
+                                       std::nullopt, _content);
     _column->addWidget(title);
     _titles.append(title);
 

@@ -591,12 +591,17 @@ QWidget* CourseScreen::_roadmapPage(qint64 studied, bool plusActive) {
     const QList<RoadmapSection> sections = roadmapSections(groups, _roadmap);
     const std::optional<RoadmapExam> nextExam = current ? std::nullopt : nextRoadmapExam(_roadmap);
     const std::optional<QString> activeKey = activeSectionKey(sections);
-    const std::optional<TextKey> sectionLine = heroSectionLine(current, nextExam, groups);
+    // Past the free lessons, the hero leads to the lesson that waits for Mivo Plus, and to the
+    // plan.
+    const std::optional<RoadmapNode> plusNode =
+        current || nextExam ? std::nullopt : plusRoadmapNode(groups);
+    const std::optional<RoadmapNode> heroNode = current ? current : plusNode;
+    const std::optional<TextKey> sectionLine = heroSectionLine(heroNode, nextExam, groups);
 
     QList<QWidget*> main;
     std::optional<QString> heroRoute;
-    if (current)
-        heroRoute = roadmapNodeRoute(*current, _courseId).value_or(MivoLinks::course(_courseId));
+    if (heroNode)
+        heroRoute = roadmapNodeRoute(*heroNode, _courseId).value_or(MivoLinks::course(_courseId));
     else if (nextExam)
         heroRoute = MivoLinks::exam(_courseId, nextExam->sectionKey());
     auto* hero = new CourseHero(
@@ -604,11 +609,12 @@ QWidget* CourseScreen::_roadmapPage(qint64 studied, bool plusActive) {
          .completed = completed,
          .total = required,
          .finished = finished,
-         .nodeTitle = current ? std::optional<QString>(current->title()) : std::nullopt,
+         .nodeTitle = heroNode ? std::optional<QString>(heroNode->title()) : std::nullopt,
          .sectionLine =
              sectionLine ? std::optional<QString>(textOf(strings, *sectionLine)) : std::nullopt,
          .examTitle = nextExam ? std::optional<QString>(nextExam->title()) : std::nullopt,
-         .hasAction = heroRoute.has_value()},
+         .hasAction = heroRoute.has_value(),
+         .plus = plusNode.has_value()},
         this);
     hero->setCompact(CourseHero::compactAt(window()->width()));
     if (heroRoute)

@@ -445,7 +445,7 @@ LessonBottomBar::LessonBottomBar(QWidget* parent)
     , _result(new QWidget)
     , _glyph(new LessonGlyph(MivoIcon::circleCheck, 26, MivoColors::text))
     , _title(new DirectedText(QString(), MivoText::body()))
-    , _detail(new AutoDirectionText(QString(), MivoText::small()))
+    , _detail(new DirectedText(QString(), MivoText::small()))
     , _reveal(new MivoButton(QString(), MivoButtonKind::ghost))
     , _back(new MivoIconButton(MivoIcon::arrowLeft, QString()))
     , _primary(new MivoButton(QString(), MivoButtonKind::primary)) {

@@ -271,7 +271,8 @@ private:
     QWidget* _result;
     LessonGlyph* _glyph;
     DirectedText* _title;
-    AutoDirectionText* _detail;
+    // A translated sentence (the answer set apart in it) and the feedback under it.
+    DirectedText* _detail;
     MivoButton* _reveal;
     MivoIconButton* _back;
     MivoButton* _primary;

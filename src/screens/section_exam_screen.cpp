@@ -17,6 +17,7 @@
 #include "screens/exam/exam_true_false.h"
 #include "screens/lesson/lesson_text_controller.h"
 #include "services/core_api.h"
+#include "services/records/learner_roadmap.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
@@ -122,6 +123,7 @@ SectionExamScreen::SectionExamScreen(QString enrollmentId, QString sectionKey, Q
                                  .active = true},
                                 _frame, this);
     column(this, 0)->addWidget(_tracker);
+    _findRecommendedTitle();
     _build();
 }
 
@@ -333,9 +335,48 @@ void SectionExamScreen::_submit() {
         [](SectionExamScreen& screen, std::exception_ptr failure) { screen._failed(failure); });
 }
 
+QString SectionExamScreen::_placementDetail() const {
+    const AppStrings strings = AppStrings::of(this);
+    // The recommended lesson by its title; the roadmap itself while the title is not known.
+    const QString start = _recommendedTitle.value_or(strings.text(QStringLiteral("roadmap")));
+    return strings.text(QStringLiteral("recommendedStart"),
+                        {{QStringLiteral("score"), score()}, {QStringLiteral("node"), start}});
+}
+
+void SectionExamScreen::_findRecommendedTitle() {
+    const QJsonValue node =
+        _result ? _result->value(QStringLiteral("recommended_node_key")) : QJsonValue();
+    if (!_isPlacement || node.isNull() || node.isUndefined())
+        return;
+    const QString key = textOf(node);
+    const auto titleIn = [key](const LearnerRoadmap& roadmap) -> std::optional<QString> {
+        for (const RoadmapNode& entry : roadmap.nodes()) {
+            if (entry.key() == key && !entry.title().isEmpty())
+                return entry.title();
+        }
+        return std::nullopt;
+    };
+    if (FeedController* feed = FeedScope::find(this)) {
+        const auto known = feed->roadmaps().constFind(_enrollmentId);
+        if (known != feed->roadmaps().cend() && (_recommendedTitle = titleIn(*known)))
+            return;
+    }
+    runFor(
+        this, _api().roadmap(_enrollmentId),
+        [titleIn](SectionExamScreen& screen, LearnerRoadmap roadmap) {
+            screen._recommendedTitle = titleIn(roadmap);
+            if (screen._detail && screen._result && !screen.isPendingReview())
+                screen._detail->setText(screen._placementDetail());
+        },
+        [](SectionExamScreen&, std::exception_ptr) {
+            // Without the roadmap the detail names the roadmap itself.
+        });
+}
+
 void SectionExamScreen::_submitted(const QJsonObject& reply) {
     _result = reply;
     _busy = false;
+    _findRecommendedTitle();
     _render();
     // Not awaited: the feed loads on its own.
     if (FeedController* feed = FeedScope::find(this))
@@ -530,6 +571,8 @@ QWidget* SectionExamScreen::_scoreCardContent() {
     auto* layout = column(content, 12);
 
     const bool showsMark = !_result || isPendingReview();
+    // A placement has no passing score: its figure shows once there is a score.
+    const bool showsFigure = !_isPlacement || !showsMark;
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -545,6 +588,8 @@ QWidget* SectionExamScreen::_scoreCardContent() {
                                      MivoText::small().withColor(MivoColors::muted));
     figuresColumn->addWidget(_scoreNumber);
     figuresColumn->addWidget(_scoreCaption);
+    _scoreNumber->setVisible(showsFigure);
+    _scoreCaption->setVisible(showsFigure);
     rowLayout->addWidget(figures, 1);
     if (!_result) {
         _answered = new DirectedText(QString(), MivoText::bodyStrong());
@@ -574,14 +619,8 @@ QWidget* SectionExamScreen::_scoreCardContent() {
             headline = strings.text(QStringLiteral("examPendingTitle"));
             detail = strings.text(QStringLiteral("examPendingBody"));
         } else if (_isPlacement) {
-            const QJsonValue node = _result->value(QStringLiteral("recommended_node_key"));
-            const QString start = node.isNull() || node.isUndefined()
-                                      ? strings.text(QStringLiteral("roadmap"))
-                                      : textOf(node);
             headline = strings.text(QStringLiteral("resultReady"));
-            detail =
-                strings.text(QStringLiteral("recommendedStart"),
-                             {{QStringLiteral("score"), score()}, {QStringLiteral("node"), start}});
+            detail = _placementDetail();
         } else if (isPassed()) {
             headline = strings.text(_required() ? QStringLiteral("sectionUnlocked")
                                                 : QStringLiteral("examPassedOptional"));

@@ -174,6 +174,10 @@ private:
     ExamListenPlayer::Inputs _listenInputs(const QJsonObject& prompt);
 
     void _submitted(const QJsonObject& reply);
+    // "recommendedStart" with the recommended lesson's title.
+    QString _placementDetail() const;
+    // Looks the recommended lesson's title up in the course's roadmap.
+    void _findRecommendedTitle();
     void _failed(std::exception_ptr failure);
 
     QString _enrollmentId;
@@ -193,6 +197,8 @@ private:
     DirectedText* _title = nullptr;
     DirectedText* _intro = nullptr;
     MivoCard* _scoreCard = nullptr;
+    // The title of the lesson a placement recommends, once known.
+    std::optional<QString> _recommendedTitle;
     DirectedText* _scoreNumber = nullptr;
     DirectedText* _scoreCaption = nullptr;
     DirectedText* _answered = nullptr;

@@ -620,7 +620,7 @@ void LanguageChips::_openChoice() {
         QString label =
             QStringLiteral("\u2066") + nativeNames().at(language) + QStringLiteral("\u2069");
         if (const auto lessons = lessonText(strings, _counts, language))
-            label += QStringLiteral(" · ") + *lessons;
+            label += strings.separator() + *lessons;
         options.append({language, label});
     }
     runFor(

@@ -464,7 +464,7 @@ void SignInScreen::_apply() {
         _sample->setEnabled(!_busy);
     // The text first: the notice is announced as it shows, with its message.
     if (_error)
-        _notice->setText(*_error);
+        _notice->setText(strings.error(*_error));
     _notice->setVisible(_error.has_value());
     _primary->setLoading(_busy);
     _fitHeights();
@@ -513,7 +513,7 @@ void SignInScreen::_requestCode() {
 void SignInScreen::_requested(bool succeeded, std::exception_ptr failure) {
     _busy = false;
     if (!succeeded) {
-        _error = AppStrings::of(this).error(failure);
+        _error = failure;
         _apply();
         return;
     }
@@ -564,7 +564,7 @@ void SignInScreen::_verify() {
 void SignInScreen::_verified(std::exception_ptr failure) {
     _busy = false;
     if (failure) {
-        _error = AppStrings::of(this).error(failure);
+        _error = failure;
         _codeInvalid = false;
         try {
             std::rethrow_exception(failure);
@@ -574,6 +574,12 @@ void SignInScreen::_verified(std::exception_ptr failure) {
         }
     }
     _apply();
+}
+
+std::optional<QString> SignInScreen::error() const {
+    if (!_error)
+        return std::nullopt;
+    return AppStrings::of(this).error(*_error);
 }
 
 void SignInScreen::_useDifferentPhone() {

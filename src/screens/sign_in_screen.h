@@ -42,7 +42,7 @@ public:
     bool isBusy() const { return _busy; }
     bool codeInvalid() const { return _codeInvalid; }
     int secondsLeft() const { return _secondsLeft; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const;
     const signin::LessonCounts& lessonCounts() const { return _lessonCounts; }
     // The countdown's tick; tests shorten it.
     void setCountdownInterval(int milliseconds);
@@ -100,7 +100,8 @@ private:
     bool _busy = false;
     bool _codeInvalid = false;
     int _secondsLeft = 0;
-    std::optional<QString> _error;
+    // The last failure, kept rather than its message, so that the notice follows the language.
+    std::optional<std::exception_ptr> _error;
     signin::LessonCounts _lessonCounts;
 
     bool _wide = false;

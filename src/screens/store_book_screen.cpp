@@ -530,7 +530,7 @@ QWidget* StoreBookScreen::_head(const StoreBook& book, bool isNarrow, QWidget* p
         const std::optional<QString> size =
             _bytes(format == u"pdf" ? book.pdfSizeBytes() : book.epubSizeBytes(), strings);
         if (size)
-            caption += QStringLiteral(" · ") + *size;
+            caption += strings.separator() + *size;
         facts << caption;
         icons << (format == u"pdf" ? MivoIcon::fileTypePdf : MivoIcon::book);
     }

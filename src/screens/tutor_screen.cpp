@@ -396,7 +396,7 @@ QWidget* TutorScreen::_sessionsBlock(const TutoringOverview& overview) {
         const TutorSession& session = upcoming.first();
         const QDateTime start = session.startsAt().toLocalTime();
         lines->addWidget(new DirectedText(tutorDay(strings, start), mivoDisplay(this, 28)));
-        lines->addWidget(new DirectedText(tutorTime(strings, start) + QStringLiteral(" · ") +
+        lines->addWidget(new DirectedText(tutorTime(strings, start) + strings.separator() +
                                               tutorMinutes(strings, session.minutes()),
                                           MivoText::heading().withColor(MivoColors::teal)));
         auto* actions = new QWidget;
@@ -508,7 +508,7 @@ QWidget* TutorScreen::_recentBlock(const TutoringOverview& overview) {
         const QDateTime start = session.startsAt().toLocalTime();
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        row->addWidget(new DirectedText(tutorDay(strings, start) + QStringLiteral(" · ") +
+        row->addWidget(new DirectedText(tutorDay(strings, start) + strings.separator() +
                                             tutorTime(strings, start),
                                         MivoText::body()),
                        1);
@@ -604,7 +604,7 @@ QString TutorScreen::_sessionStatus(const AppStrings& strings, const TutorSessio
     else
         text = strings.text(QStringLiteral("sessionBookedLabel"));
     if (session.timeReturned() && session.status() != u"tutor_no_show")
-        text += QStringLiteral(" · ") + strings.text(QStringLiteral("timeReturned"));
+        text += strings.separator() + strings.text(QStringLiteral("timeReturned"));
     return text;
 }
 

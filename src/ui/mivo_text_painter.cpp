@@ -21,7 +21,11 @@ constexpr qreal unbounded = 1e6;
 MivoTextPainter::MivoTextPainter(QString text, MivoTextStyle style, Qt::LayoutDirection direction)
     : _text(std::move(text))
     , _style(std::move(style))
-    , _direction(direction) {}
+    , _direction(direction) {
+    // A line break in the text starts a new line (Qt's layout breaks only at U+2028); one
+    // character for another, so that positions in the text stay as they were.
+    _text.replace(u'\n', QChar::LineSeparator);
+}
 
 MivoTextPainter MivoTextPainter::directed(QString text, MivoTextStyle style) {
     const Qt::LayoutDirection direction = directionOf(text);

@@ -1,4 +1,5 @@
 #include "app/app_session.h"
+#include "app/mivo_router_delegate.h"
 #include "await.h"
 #include "service_paths.h"
 #include "services/core_api_exception.h"
@@ -67,6 +68,8 @@ private slots:
     void catalogueRefusedByEitherRequest_data();
     void catalogueRefusedByEitherRequest();
     void nextLearnerNeverJoinsALoadOfTheLast();
+    void nextLearnerStartsAtHome_data();
+    void nextLearnerStartsAtHome();
 };
 
 void TestSessionSignOut::anyRefusedRequestSignsOut() {
@@ -126,6 +129,44 @@ void TestSessionSignOut::catalogueRefusedByEitherRequest() {
     QVERIFY(!fixture.session->catalogLoading());
     QVERIFY(!fixture.session->catalogError());
     QVERIFY(fixture.fake.requestsTo(subscription).isEmpty());
+}
+
+void TestSessionSignOut::nextLearnerStartsAtHome_data() {
+    QTest::addColumn<bool>("signedOutByLearner"); // else the session ended with a 401
+    QTest::addColumn<QString>("nextLearner");
+    QTest::addColumn<QString>("expectedUri");
+    QTest::addColumn<int>("expectedHistory");
+    QTest::newRow("signed out, another learner") << true << "u2"
+                                                 << "/" << 0;
+    QTest::newRow("signed out, the same learner again") << true << "u1"
+                                                        << "/" << 0;
+    QTest::newRow("session ended, another learner") << false << "u2"
+                                                    << "/" << 0;
+    QTest::newRow("session ended, the same learner back where they were") << false << "u1"
+                                                                          << "/account" << 3;
+}
+
+void TestSessionSignOut::nextLearnerStartsAtHome() {
+    QFETCH(bool, signedOutByLearner);
+    QFETCH(QString, nextLearner);
+    QFETCH(QString, expectedUri);
+    QFETCH(int, expectedHistory);
+    Fixture fixture;
+    MivoRouterDelegate router(*fixture.session,
+                              [](QWidget*, const QUrl&) { return QList<MivoRoutePage>(); });
+    for (const char* path : {"/notifications", "/progress", "/account"})
+        router.go(QString::fromLatin1(path));
+
+    if (signedOutByLearner)
+        await(fixture.session->signOut());
+    else
+        fixture.session->_forget();
+    fixture.fake.set("GET", me,
+                     FakeReply::json(QJsonObject{{"id", nextLearner}, {"profile_complete", true}}));
+    fixture.signInAgain();
+    QCOMPARE(fixture.session->phase(), SessionPhase::ready);
+    QCOMPARE(router.currentUri(), QUrl(expectedUri));
+    QCOMPARE(router.history().size(), expectedHistory);
 }
 
 void TestSessionSignOut::nextLearnerNeverJoinsALoadOfTheLast() {

@@ -528,11 +528,14 @@ void TestJourney::accountSteps(Journey& journey) {
     journey.root->routerDelegate().back();
     QVERIFY(topIs(QStringLiteral("account")));
 
-    // A second, fresh learner deletes the account with the code the service sent.
+    // A second, fresh learner starts at the home page, with nothing of the last one's to go
+    // back to; then deletes the account with the code the service sent.
     journey.signOut();
     journey.completeLearner(QStringLiteral("09120000004"));
     QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    QCOMPARE(journey.root->navigator().pageNames(), QStringList{QStringLiteral("home")});
+    QVERIFY(journey.root->routerDelegate().history().isEmpty());
     journey.root->routerDelegate().go(MivoLinks::account());
     QVERIFY(topIs(QStringLiteral("account")));
     journey.press(account()->deleteRow());

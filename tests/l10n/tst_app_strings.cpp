@@ -42,6 +42,11 @@ AppStrings table(const QLocale& locale) {
     return AppStrings(locale, map);
 }
 
+// A value as the table sets it apart inside a sentence.
+QString isolated(const QString& value) {
+    return QChar(0x2068) + value + QChar(0x2069);
+}
+
 FailurePtr apiFailure(std::optional<int> status, std::optional<QString> code) {
     return std::make_shared<CoreApiException>(QStringLiteral("service text"), status, code);
 }
@@ -79,7 +84,16 @@ void TestAppStrings::text_data() {
     QTest::newRow("western digits") << english << "lessons" << twelve << "12 lessons";
     QTest::newRow("digits inside a text value")
         << persian << "lessons" << AppStrings::Values{{"count", "0912-v1.4"}}
-        << u"۰۹۱۲-v۱.۴ lessons"_s;
+        << isolated(u"۰۹۱۲-v۱.۴"_s) + " lessons";
+    QTest::newRow("a latin name is set apart in persian, a number is not")
+        << persian << "pair" << AppStrings::Values{{"name", u"Sara"_s}, {"count", 3}}
+        << isolated("Sara") + u" and ۳"_s;
+    QTest::newRow("a persian name is set apart in english")
+        << english << "pair" << AppStrings::Values{{"name", u"سارا"_s}, {"count", 3}}
+        << isolated(u"سارا"_s) + " and 3";
+    QTest::newRow("a name of the interface's own script is not")
+        << english << "pair" << AppStrings::Values{{"name", u"Sara"_s}, {"count", 3}}
+        << "Sara and 3";
     QTest::newRow("placeholder without a value stays")
         << english << "pair" << AppStrings::Values{{"count", 3}} << "{name} and 3";
     QTest::newRow("every occurrence")

@@ -98,7 +98,7 @@ void TestTimeTexts::tutorDateTimeJoinsDayAndTime() {
     QCOMPARE(tutorDateTime(AppStrings::load(english), at(2025, 3, 5, 9, 5)),
              u"Wednesday 5 Mar \u00B7 09:05"_s);
     QCOMPARE(tutorDateTime(AppStrings::load(persian), at(2026, 3, 21, 18, 30)),
-             u"شنبه ۱ فروردین \u00B7 ۱۸:۳۰"_s);
+             u"شنبه ۱ فروردین، ۱۸:۳۰"_s); // no middle dot, read as a zero beside the digits
 }
 
 void TestTimeTexts::studyDuration_data() {

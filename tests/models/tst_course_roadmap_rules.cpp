@@ -247,6 +247,19 @@ void TestCourseRoadmapRules::currentNodeNextExamAndHero() {
     QVERIFY(!heroSectionLine(std::nullopt, nextRoadmapExam(empty), none));
     QVERIFY(!nextRoadmapExam(std::nullopt));
     QVERIFY(!heroSectionLine(std::nullopt, std::nullopt, groups));
+
+    // Past the free lessons and the passed exam: the first lesson that waits for Mivo Plus.
+    const LearnerRoadmap plus = roadmapOf({{"a1", "A", "required", "completed"},
+                                           {"b0", "B", "practice", "subscription_required", ""},
+                                           {"b1", "B", "required", "subscription_required"},
+                                           {"b2", "B", "required", "subscription_required"}},
+                                          {examJson("A", "passed")});
+    const QList<RoadmapSectionGroup> plusGroups = roadmapSectionGroups(plus.nodes());
+    QVERIFY(!currentRoadmapNode(plusGroups));
+    QVERIFY(!nextRoadmapExam(plus));
+    QCOMPARE(plusRoadmapNode(plusGroups)->key(), "b1");
+    QCOMPARE(roadmapNodeRoute(*plusRoadmapNode(plusGroups), course).value_or(QString()), "/plus");
+    QVERIFY(!plusRoadmapNode(groups));
 }
 
 void TestCourseRoadmapRules::activeSection_data() {

@@ -446,6 +446,12 @@ void TestBadgesScreen::tileOpensItsFamily() {
     QCOMPARE(detail->family().family(), tile->family().family());
     // A sheet on a wide window is a centred card.
     QVERIFY(!page.sheet()->isBottomSheet());
+    // The open sheet follows a change of the interface's language.
+    page.fixture.setDirection(Qt::RightToLeft);
+    const BadgeDetail persianDetail(detail->family(), persian());
+    QCOMPARE(detail->title()->text(), persianDetail.title()->text());
+    QCOMPARE(detail->text()->text(), persianDetail.text()->text());
+    QCOMPARE(detail->layoutDirection(), Qt::RightToLeft);
     page.sheet()->pop(std::nullopt);
 }
 

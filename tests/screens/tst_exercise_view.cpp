@@ -453,6 +453,29 @@ private slots:
         QVERIFY(!player.view->findChild<AnswerLine*>()->isHintShown());
     }
 
+    // The answer line and the bank read in the direction of the words placed in them, whatever
+    // language the prompt is in; a direction the exercise gives wins.
+    void wordOrderFollowsItsWords_data() {
+        QTest::addColumn<QJsonObject>("payload");
+        QTest::addColumn<Qt::LayoutDirection>("expected");
+        QJsonObject persianPrompt = wordOrder({"Hur", "mår", "du"});
+        persianPrompt["prompt"] = QStringLiteral("جمله را بسازید");
+        QTest::newRow("persian prompt, swedish words") << persianPrompt << Qt::LeftToRight;
+        QJsonObject persianWords = wordOrder({"حال", "شما", "چطور", "است"});
+        QTest::newRow("swedish prompt, persian words") << persianWords << Qt::RightToLeft;
+        QJsonObject given = persianPrompt;
+        given["input_dir"] = QStringLiteral("rtl");
+        QTest::newRow("direction given") << given << Qt::RightToLeft;
+    }
+
+    void wordOrderFollowsItsWords() {
+        QFETCH(QJsonObject, payload);
+        QFETCH(Qt::LayoutDirection, expected);
+        Player player(payload, QJsonArray{"Hur", "mår"});
+        QCOMPARE(player.view->findChild<AnswerLine*>()->layoutDirection(), expected);
+        QCOMPARE(player.bankTiles().first()->parentWidget()->layoutDirection(), expected);
+    }
+
     // Pairs take the colour of their left row's place; a repeated right text is matched by its
     // first tiles first; a left row is paired with one right text at a time.
     void matchPairsColoursAndPairing() {

@@ -212,7 +212,13 @@ void TestHomeScreen::titleGreetsInTheCourseLanguage() {
     ScreenFixture fixture({.account = learner(firstName),
                            .courses = catalogue(courses),
                            .enrollments = enrolments(enrollments)});
-    QCOMPARE(learnTitle(*fixture.session), title);
+    // The phrase is set apart as a whole, the name inside it too.
+    QString shown = learnTitle(*fixture.session);
+    if (shown != title) {
+        QVERIFY(shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069)));
+        shown.remove(QChar(0x2068)).remove(QChar(0x2069));
+    }
+    QCOMPARE(shown, title);
     auto* home = fixture.make<HomeScreen>(HomeTab::learn);
     fixture.show(QSize(1280, 800));
     QCOMPARE(home->frame()->options().title, std::optional<QString>(title));

@@ -19,6 +19,7 @@
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/kit/mivo_progress_ring.h"
 #include "ui/mivo_colors.h"
+#include "ui/mivo_text.h"
 #include "ui/motion.h"
 
 #include <QJsonArray>
@@ -474,6 +475,16 @@ void TestLessonPlayer::resultRowsTellTheCheck() {
     QCOMPARE(bar->resultTitle(), player.text("hereIsTheAnswer"));
     QCOMPARE(bar->resultDetail(),
              player.text("acceptedAnswer", {{"answer", "hej"}}) + u'\n' + "Hej är en hälsning.");
+    // The answer and the feedback stand on lines of their own, read and aligned as the title.
+    DirectedText* detail = nullptr;
+    for (DirectedText* text : bar->findChildren<DirectedText*>()) {
+        if (text->text() == bar->resultDetail())
+            detail = text;
+    }
+    QVERIFY(detail);
+    const DirectedText oneLine(QStringLiteral("Hej är en hälsning."), MivoText::small());
+    QVERIFY(detail->heightForWidth(2000) > oneLine.heightForWidth(2000) * 3 / 2);
+    QCOMPARE(detail->textDirection(), bar->layoutDirection());
     QCOMPARE(bar->targetColor(), QColor(MivoColors::surface));
     QVERIFY(!bar->reveal()->isVisible());
     QCOMPARE(bar->primary()->label(), player.text("continue"));

@@ -530,6 +530,8 @@ void TestSectionExamScreen::placementIsSubmittedWithoutASection() {
     QCOMPARE(screen->titleText()->text(), page.text("placementTest"));
     QCOMPARE(screen->introText()->text(), page.text("placementIntro"));
     QVERIFY(!screen->scoreBar());
+    QVERIFY(!screen->scoreNumber()->isVisible()); // no score, and no passing score, before one
+    QVERIFY(!screen->scoreCaption()->isVisible());
     QCOMPARE(screen->placementProgress()->value(), 0.0);
     page.answer("q", "tap:0");
     QCOMPARE(screen->placementProgress()->value(), 0.5);
@@ -538,13 +540,18 @@ void TestSectionExamScreen::placementIsSubmittedWithoutASection() {
                  FakeReply::json(parse(R"({"attempt_id":"pa-1","score":60,"passed":true,
                                           "recommended_node_key":"s2-siffror"})"),
                                  201));
+    page.fake.on("GET", "/api/v1/enrollments/e1/roadmap",
+                 FakeReply::json(parse(R"({"nodes":[{"key":"s1-hej","title":"Hej"},
+                                                    {"key":"s2-siffror","title":"Siffror"}]})")));
     page.submit();
     QCOMPARE(page.fake.requestsTo(placementPath).size(), 1);
     QCOMPARE(page.fake.requestsTo(placementPath).first().json().toObject(),
              parse(R"({"answers":{"q":"a","q2":"hej"}})"));
     QCOMPARE(screen->headline()->text(), page.text("resultReady"));
-    QCOMPARE(screen->detail()->text(),
-             page.text("recommendedStart", {{"score", 60}, {"node", "s2-siffror"}}));
+    // The recommended lesson by its title, never by its key.
+    QTRY_COMPARE(screen->detail()->text(),
+                 page.text("recommendedStart", {{"score", 60}, {"node", "Siffror"}}));
+    QVERIFY(screen->scoreNumber()->isVisible());
     QCOMPARE(screen->actionButton()->label(), page.text("useStartingPoint"));
 }
 

@@ -333,6 +333,16 @@ void TestSignInScreen::verifyFailures() {
         QCOMPARE(*page.screen->error(), persian().text(messageKey));
     QCOMPARE(page.screen->codeField()->text(), "123456");
     QVERIFY(page.screen->notice()->isVisible());
+
+    // The notice follows a change of language.
+    await(page.root.root->session().changeLocale(QLocale(QLocale::English)));
+    if (!messageKey.isEmpty())
+        QTRY_COMPARE(page.screen->error().value_or(QString()), english().text(messageKey));
+    QTRY_VERIFY(page.screen->notice()->isVisible());
+    const auto* shown = page.screen->notice()->findChild<DirectedText*>();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), page.screen->error().value_or(QString()));
+    QCOMPARE(AppStrings::of(page.screen).languageCode(), QStringLiteral("en"));
 }
 
 void TestSignInScreen::incompleteCodeDoesNotVerify() {

@@ -287,7 +287,7 @@ void TestTutorScreen::sessionStatus() {
     QStringList texts;
     for (const QString& key : keys)
         texts << persian().text(key);
-    QCOMPARE(TutorScreen::_sessionStatus(persian(), session), texts.join(QStringLiteral(" · ")));
+    QCOMPARE(TutorScreen::_sessionStatus(persian(), session), texts.join(persian().separator()));
 }
 
 void TestTutorScreen::cancelNotice_data() {

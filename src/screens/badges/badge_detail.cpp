@@ -4,6 +4,7 @@
 #include "l10n/badge_texts.h"
 #include "screens/badges/badge_level_row.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_badge_medal.h"
 #include "ui/kit/mivo_dialogs.h"
 #include "ui/kit/mivo_progress_bar.h"
@@ -40,8 +41,30 @@ BadgeDetail::BadgeDetail(BadgeFamily family, const AppStrings& strings, QWidget*
     : QWidget(parent)
     , _family(std::move(family)) {
     // The display style follows the language before the sheet takes the detail in.
-    setLocale(strings.locale());
+    if (strings.locale() != locale())
+        setLocale(strings.locale());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _build(strings);
+}
+
+void BadgeDetail::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // An open detail follows a change of the interface's language.
+    if (event->type() == QEvent::LocaleChange && AppStrings::of(this).languageCode() != _language)
+        _build(AppStrings::of(this));
+}
+
+void BadgeDetail::_build(const AppStrings& strings) {
     const QString language = strings.languageCode();
+    _language = language;
+    if (_view)
+        dropLater(_view);
+    _earnedDate = nullptr;
+    _levelsHeading = nullptr;
+    _rows.clear();
+    _bar = nullptr;
+    _progress = nullptr;
     const BadgeItem& shown = _family.shown();
     const bool secret = _family.secret();
     const bool earned = shown.earnedAt().has_value();
@@ -110,9 +133,9 @@ BadgeDetail::BadgeDetail(BadgeFamily family, const AppStrings& strings, QWidget*
 
     auto* view = new MivoScrollView(_column);
     view->setPadding(QMargins(padding, padding, padding, padding));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    _view = view;
+    layout()->addWidget(_view);
+    updateGeometry();
 }
 
 QSize BadgeDetail::sizeHint() const {

@@ -42,12 +42,20 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Builds the content in the table's language, in place of any built before.
+    void _build(const AppStrings& strings);
+
     BadgeFamily _family;
-    QWidget* _column;
-    MivoBadgeMedal* _medal;
-    DirectedText* _title;
-    DirectedText* _text;
+    QString _language; // of the content built
+    QWidget* _view = nullptr;
+    QWidget* _column = nullptr;
+    MivoBadgeMedal* _medal = nullptr;
+    DirectedText* _title = nullptr;
+    DirectedText* _text = nullptr;
     DirectedText* _earnedDate = nullptr;
     DirectedText* _levelsHeading = nullptr;
     QList<BadgeLevelRow*> _rows;

@@ -46,8 +46,10 @@ CourseHero::CourseHero(Inputs inputs, const QWidget* context, QWidget* parent)
     if (_inputs.nodeTitle)
         headline = *_inputs.nodeTitle;
     else if (_inputs.examTitle)
-        headline = strings.text(QStringLiteral("courseHeroExam"),
-                                {{QStringLiteral("title"), *_inputs.examTitle}});
+        headline = _namesAnExam(*_inputs.examTitle, strings)
+                       ? *_inputs.examTitle
+                       : strings.text(QStringLiteral("courseHeroExam"),
+                                      {{QStringLiteral("title"), *_inputs.examTitle}});
     else if (_inputs.finished)
         headline = strings.text(QStringLiteral("courseHeroDone"));
     else
@@ -71,7 +73,8 @@ CourseHero::CourseHero(Inputs inputs, const QWidget* context, QWidget* parent)
     _bar->setLabel(_lessons->text());
 
     if (_inputs.hasAction) {
-        const QString label = isExam() ? strings.text(QStringLiteral("pathExamStart"))
+        const QString label = isExam()       ? strings.text(QStringLiteral("pathExamStart"))
+                              : _inputs.plus ? strings.text(QStringLiteral("plusBanner"))
                               : _inputs.completed != 0
                                   ? strings.text(QStringLiteral("continueLearning"))
                                   : strings.text(QStringLiteral("start"));
@@ -82,6 +85,12 @@ CourseHero::CourseHero(Inputs inputs, const QWidget* context, QWidget* parent)
                                  MivoText::bodyStrong().withColor(MivoColors::text), this);
     }
     _arrange();
+}
+
+bool CourseHero::_namesAnExam(const QString& title, const AppStrings& strings) {
+    // An exam titled "Section exam 1: ..." is not called a section exam a second time.
+    return title.trimmed().startsWith(strings.text(QStringLiteral("sectionExam")),
+                                      Qt::CaseInsensitive);
 }
 
 bool CourseHero::isExam() const {

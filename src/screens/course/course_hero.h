@@ -33,6 +33,8 @@ public:
         std::optional<QString> examTitle{};
         // Whether there is a next step to take (tapped()).
         bool hasAction = false;
+        // The next lesson waits for Mivo Plus: the step is the plan.
+        bool plus = false;
     };
 
     // Texts in the language and display face of the context.
@@ -63,6 +65,8 @@ protected:
 
 private:
     void _arrange();
+    // Whether the exam's own title already says it is a section exam.
+    static bool _namesAnExam(const QString& title, const AppStrings& strings);
 
     Inputs _inputs;
     const QWidget* _context;

@@ -2,6 +2,7 @@
 
 #include "app/app_session.h"
 #include "app/current_course.h"
+#include "l10n/app_strings.h"
 #include "ui/language_look.h"
 
 namespace mivo {
@@ -27,7 +28,11 @@ QString learnTitle(const AppSession& session) {
     }
     const QString firstName =
         session.account() ? session.account()->firstName().trimmed() : QString();
-    return firstName.isEmpty() ? word : word + QStringLiteral(", ") + firstName;
+    // A phrase of the course's language with the name set apart: it reads as that language
+    // does, in either interface.
+    return firstName.isEmpty()
+               ? word
+               : AppStrings::isolate(word + QStringLiteral(", ") + AppStrings::isolate(firstName));
 }
 
 QString greetingKey(int hour) {

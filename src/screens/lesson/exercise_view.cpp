@@ -569,7 +569,10 @@ void ExerciseView::_tapBankTile(int index) {
 // Word order
 
 QWidget* ExerciseView::_wordOrder() {
-    const Qt::LayoutDirection direction = exerciseInputDirection(_inputs.payload);
+    // The sentence is built in the language of its words, not of the prompt.
+    const ExercisePayload& payload = _inputs.payload;
+    const Qt::LayoutDirection direction = payload.inputDir().value_or(
+        textDirectionOf(payload.tiles().join(u' '), exerciseInputDirection(payload)));
     auto* box = new QWidget(_elements->content);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);

@@ -189,12 +189,13 @@ QString LibraryTile::detailsText(const AppStrings& strings, const LibraryBook& b
         if (!format.isEmpty())
             formats.append(format.toUpper());
     }
+    // The formats keep their own order inside the line, which reads in the interface's.
     QStringList parts;
     if (!formats.isEmpty())
-        parts.append(formats.join(QStringLiteral(" · ")));
+        parts.append(AppStrings::isolate(formats.join(QStringLiteral(" · "))));
     if (book.pageCount())
         parts.append(strings.text(QStringLiteral("libraryPages"), {{"n", *book.pageCount()}}));
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(strings.separator());
 }
 
 int LibraryTile::heightForWidth(int width) const {

@@ -74,7 +74,7 @@ void DirectedText::setTextDirection(std::optional<Qt::LayoutDirection> direction
 }
 
 Qt::LayoutDirection DirectedText::textDirection() const {
-    return _textDirection.value_or(directionOf(_text));
+    return _textDirection.value_or(directionOf(_text, layoutDirection()));
 }
 
 MivoTextPainter DirectedText::_painter() const {

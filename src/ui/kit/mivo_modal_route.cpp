@@ -149,11 +149,15 @@ MivoModalRoute::~MivoModalRoute() {
 QCoro::Task<std::optional<QVariant>> MivoModalRoute::open(QWidget* context, QWidget* content,
                                                           MivoModalOptions options) {
     auto* route = new MivoModalRoute(content, std::move(options));
-    // The route covers the whole window but speaks the language of what opened it.
-    route->setLocale(context->locale());
-    route->setLayoutDirection(context->layoutDirection());
+    // The route covers the whole window but speaks the language of what opened it: the host's,
+    // which it then follows through a change of language, unless the opener speaks another.
+    QWidget* host = MivoOverlay::of(context).host();
+    if (context->locale() != host->locale())
+        route->setLocale(context->locale());
+    if (context->layoutDirection() != host->layoutDirection())
+        route->setLayoutDirection(context->layoutDirection());
     Outcome::Awaiter awaiter{route->_outcome};
-    route->_show(MivoOverlay::of(context).host());
+    route->_show(host);
     co_return co_await awaiter;
 }
 

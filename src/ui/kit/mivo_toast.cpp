@@ -94,8 +94,12 @@ void MivoToast::paintEvent(QPaintEvent*) {
 
 void showMivoToast(const QWidget* context, const QString& message) {
     auto* toast = new MivoToast(message);
-    toast->setLocale(context->locale());
-    toast->setLayoutDirection(context->layoutDirection());
+    // The host's language, unless the opener speaks another (see MivoModalRoute::open).
+    QWidget* host = MivoOverlay::of(context).host();
+    if (context->locale() != host->locale())
+        toast->setLocale(context->locale());
+    if (context->layoutDirection() != host->layoutDirection())
+        toast->setLayoutDirection(context->layoutDirection());
     MivoOverlay::of(context).insertToast(toast);
 }
 
