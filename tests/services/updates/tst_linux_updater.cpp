@@ -1,5 +1,6 @@
 #include "await.h"
 #include "build_config.h"
+#include "scratch_files.h"
 #include "services/updates/linux_updater.h"
 #include "services/updates/update_manifest.h"
 #include "updater_fakes.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mivo;
@@ -56,6 +58,7 @@ private slots:
     void leavesInstallingToTheBrowser();
     void knowsTheRunningProgram();
     void flushesPreferencesBeforeItEnds();
+    void removesPartialDownloadsOfAnEarlierRun();
 };
 
 void TestLinuxUpdater::offersTheLinuxEntry() {
@@ -160,6 +163,20 @@ void TestLinuxUpdater::flushesPreferencesBeforeItEnds() {
     SystemProgram::flushPreferences();
     QVERIFY(onDisk().contains("mivo-last-run-version"));
     QFile::remove(file);
+}
+
+void TestLinuxUpdater::removesPartialDownloadsOfAnEarlierRun() {
+    QTemporaryDir root;
+    auto program = std::make_shared<FakeProgram>();
+    program->cache = root.filePath(QStringLiteral("cache"));
+    const QString folder = program->cache + QStringLiteral("/mivo-update");
+    writeFile(folder + QStringLiteral("/Mivo.zip.part"), "cut short");
+    writeFile(folder + QStringLiteral("/Mivo.zip"), "a verified archive");
+
+    const LinuxUpdater updater(UpdaterParts{.program = program});
+    QCOMPARE(updater.downloadFolder(), folder);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Mivo.zip.part")));
+    QCOMPARE(readFile(folder + QStringLiteral("/Mivo.zip")), QByteArray("a verified archive"));
 }
 
 QTEST_GUILESS_MAIN(TestLinuxUpdater)
