@@ -15,7 +15,7 @@ namespace mivo::test {
 
 // One entry of an archive a test builds.
 struct ArchiveEntry {
-    enum Kind { file, folder, symlink, hardlink, fifo, characterDevice, blockDevice };
+    enum Kind { file, program, folder, symlink, hardlink, fifo, characterDevice, blockDevice };
     Kind kind = file;
     QByteArray path;
     // The file's bytes, or the link's target.
@@ -24,6 +24,10 @@ struct ArchiveEntry {
 
 inline ArchiveEntry fileEntry(QByteArray path, QByteArray bytes = "data") {
     return {ArchiveEntry::file, std::move(path), std::move(bytes)};
+}
+// A file that its owner, and everyone else, may run.
+inline ArchiveEntry programEntry(QByteArray path, QByteArray bytes) {
+    return {ArchiveEntry::program, std::move(path), std::move(bytes)};
 }
 inline ArchiveEntry folderEntry(QByteArray path) {
     return {ArchiveEntry::folder, std::move(path), {}};
@@ -62,8 +66,9 @@ inline bool writeArchive(const QString& path, const QList<ArchiveEntry>& entries
         archive_entry_set_mtime(entry, 1700000000, 0);
         switch (item.kind) {
         case ArchiveEntry::file:
+        case ArchiveEntry::program:
             archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_perm(entry, 0644);
+            archive_entry_set_perm(entry, item.kind == ArchiveEntry::program ? 0755 : 0644);
             archive_entry_set_size(entry, item.content.size());
             break;
         case ArchiveEntry::folder:
@@ -94,7 +99,8 @@ inline bool writeArchive(const QString& path, const QList<ArchiveEntry>& entries
             break;
         }
         ok = archive_write_header(writer, entry) == ARCHIVE_OK;
-        if (ok && item.kind == ArchiveEntry::file && !item.content.isEmpty())
+        const bool withData = item.kind == ArchiveEntry::file || item.kind == ArchiveEntry::program;
+        if (ok && withData && !item.content.isEmpty())
             ok = archive_write_data(writer, item.content.constData(),
                                     size_t(item.content.size())) == item.content.size();
         archive_entry_free(entry);
