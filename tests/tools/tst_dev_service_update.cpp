@@ -1,6 +1,7 @@
 // The development service's update offer: the key that signs it, and a manifest whose entries
 // the application can check against the archive it is served.
 
+#include "archive_fixtures.h"
 #include "await.h"
 #include "build_config.h"
 #include "dev_service.h"
@@ -72,6 +73,7 @@ private slots:
     void signingTakesOnlyWhatTheApplicationChecks();
     void manifestEntryVerifiesAgainstServedArchive_data();
     void manifestEntryVerifiesAgainstServedArchive();
+    void offersAPackagedLinuxArchive();
     void withoutKeyNoUpdateIsOffered();
 };
 
@@ -202,6 +204,48 @@ void TestDevServiceUpdate::manifestEntryVerifiesAgainstServedArchive() {
              sha256);
     QCOMPARE(entry["size"].toInteger(), qint64(archive.body.size()));
     QVERIFY(archive.body.startsWith("\x1f\x8b")); // gzip
+}
+
+void TestDevServiceUpdate::offersAPackagedLinuxArchive() {
+    QTemporaryDir directory;
+    QVERIFY(dev::UpdateKey::create(keyFolder(directory)));
+    const QString publicKey = dev::UpdateKey::read(keyFolder(directory)).publicKey();
+    const QString archivePath = directory.filePath(QStringLiteral("mivo-linux.tar.gz"));
+    QVERIFY(writeArchive(
+        archivePath,
+        {folderEntry("Mivo/"),
+         fileEntry("Mivo/identity.json", R"({"id": "com.tarvoli.mivo", "version": "7.1.2"})")},
+        ArchiveFormat::tarGz));
+    dev::DevService service(
+        QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
+        [](const QString&, const QString&, const QString&) {}, keyFolder(directory), archivePath);
+    QNetworkAccessManager network;
+
+    const QUrl manifestAddress = at(service, dev::UpdateOperations::manifestPath);
+    const Answer manifest = await(get(&network, manifestAddress));
+    const std::optional<UpdateOffer> offer = parseManifest(
+        QString::fromUtf8(manifest.body), QString::fromLatin1(build::appVersion),
+        QStringLiteral("en"), manifestAddress, QString::fromLatin1(linuxPlatform), {publicKey});
+    QVERIFY(offer);
+    QCOMPARE(offer->version(), QStringLiteral("7.1.2"));
+    QVERIFY(offer->signatureValid());
+    QFile packaged(archivePath);
+    QVERIFY(packaged.open(QIODevice::ReadOnly));
+    const Answer archive = await(get(&network, offer->url()));
+    QCOMPARE(archive.status, 200);
+    QCOMPARE(archive.body, packaged.readAll());
+    // The macOS entry keeps the seed's archive.
+    QCOMPARE(QJsonDocument::fromJson(manifest.body)["files"]["macos"]["version"].toString(),
+             QString::fromLatin1(dev::UpdateOperations::offeredVersion));
+
+    // An archive without an install folder is refused at start.
+    const QString empty = directory.filePath(QStringLiteral("empty.tar.gz"));
+    QVERIFY(writeArchive(empty, {fileEntry("README.txt")}, ArchiveFormat::tarGz));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             dev::DevService(
+                                 QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
+                                 [](const QString&, const QString&, const QString&) {},
+                                 keyFolder(directory), empty));
 }
 
 void TestDevServiceUpdate::withoutKeyNoUpdateIsOffered() {
