@@ -131,16 +131,6 @@ struct InstallFolder {
     }
 };
 
-// The code of the install's failure, or "" when it succeeded.
-QString installOutcome(LinuxUpdater& updater, const UpdateOffer& offer, const QString& archive) {
-    try {
-        await(updater.install(offer, archive));
-        return QString();
-    } catch (const UpdateException& failure) {
-        return failure.code();
-    }
-}
-
 } // namespace
 
 class TestLinuxUpdater : public QObject {

@@ -20,12 +20,17 @@ give_up() {
     exit 1
 }
 
-tries=0
-while [ "$tries" -lt "$max_tries" ]; do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep "$interval"
-    tries=$((tries + 1))
-done
+# Waits while the process $1 runs, for at most $2 checks.
+wait_while_running() {
+    local tries=0
+    while [ "$tries" -lt "$2" ]; do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep "$interval"
+        tries=$((tries + 1))
+    done
+}
+
+wait_while_running "$pid" "$max_tries"
 if kill -0 "$pid" 2>/dev/null; then
     give_up
 fi
@@ -84,12 +89,7 @@ fi
 if [ -z "${MIVO_UPDATE_NO_RELAUNCH:-}" ]; then
     start
     # A program that ends at once, and not well, did not start.
-    tries=0
-    while [ "$tries" -lt "$start_tries" ]; do
-        kill -0 "$started" 2>/dev/null || break
-        sleep "$interval"
-        tries=$((tries + 1))
-    done
+    wait_while_running "$started" "$start_tries"
     if ! kill -0 "$started" 2>/dev/null && ! wait "$started"; then
         restore
     fi
