@@ -25,6 +25,7 @@ std::unique_ptr<PlatformUpdater> createPlatformUpdater() {
     parts.tools = std::make_shared<MacBundleTools>(parts.runner);
     return std::make_unique<MacUpdater>(std::move(parts));
 #elif defined(Q_OS_LINUX)
+    parts.runner = std::make_shared<ProcessToolRunner>();
     return std::make_unique<LinuxUpdater>(std::move(parts));
 #else
     return nullptr;

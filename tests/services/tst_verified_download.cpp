@@ -4,6 +4,7 @@
 #include "services/updates/verified_download.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,19 @@ struct Download {
             std::move(offer), file, [this](double share) { progress << share; }, timeouts);
     }
 
+    // Everything in the download's folder.
+    QStringList folderEntries() const {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // The bytes held in the download's folder, whatever the files are called.
+    qint64 bytesOnDisk() const {
+        qint64 total = 0;
+        for (const QFileInfo& entry : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden))
+            total += entry.size();
+        return total;
+    }
+
     QByteArray written() const {
         QFile written(file);
         return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
@@ -83,6 +97,10 @@ private slots:
     void failedTransfersLeaveNoFile_data();
     void failedTransfersLeaveNoFile();
     void unwritableFileFails();
+    void stopsPastTheOfferedSize_data();
+    void stopsPastTheOfferedSize();
+    void partialFileHasATemporaryName_data();
+    void partialFileHasATemporaryName();
 };
 
 void TestVerifiedDownload::archiveIsWrittenAndVerified_data() {
@@ -95,8 +113,7 @@ void TestVerifiedDownload::archiveIsWrittenAndVerified_data() {
     QTest::newRow("reply's length before the offer's size")
         << true << std::optional<qint64>(full * 4) << true;
     QTest::newRow("offer gives the size") << false << std::optional<qint64>(full) << true;
-    QTest::newRow("offer's size too small: capped at the end")
-        << false << std::optional<qint64>(full / 3) << true;
+    QTest::newRow("offer gives the exact size") << true << std::optional<qint64>(full) << true;
     QTest::newRow("no length anywhere") << false << std::optional<qint64>() << false;
     QTest::newRow("offer's size of 0") << false << std::optional<qint64>(0) << false;
 }
@@ -193,6 +210,79 @@ void TestVerifiedDownload::unwritableFileFails() {
     QVERIFY(failure);
     QCOMPARE(failure->code(), QStringLiteral("network"));
     QVERIFY(download.fake.requests().isEmpty());
+}
+
+void TestVerifiedDownload::stopsPastTheOfferedSize_data() {
+    QTest::addColumn<FakeReply>("reply");
+
+    // Far more than offered, at full speed, however the body is framed.
+    const QByteArray bytes = archiveBytes().repeated(4);
+    FakeReply announced = archive(bytes);
+    FakeReply unannounced = archive(bytes);
+    unannounced.closeDelimited = true;
+    FakeReply endless = archive(archiveBytes());
+    endless.endless = true;
+
+    QTest::newRow("announced length past the offered size") << announced;
+    QTest::newRow("no length, body past the offered size") << unannounced;
+    QTest::newRow("endless body") << endless;
+}
+
+void TestVerifiedDownload::stopsPastTheOfferedSize() {
+    QFETCH(FakeReply, reply);
+
+    Download download;
+    download.fake.on("GET", archivePath, reply);
+    const qint64 offered = 64 * 1024;
+    qint64 largest = 0;
+    const UpdateOffer offer = download.offer(archiveBytes().first(offered), offered);
+
+    const auto failure = failureOf<UpdateException>(downloadVerified(
+        offer, download.file, [&](double) { largest = std::max(largest, download.bytesOnDisk()); },
+        {.connect = 2s, .stall = 2s}));
+    QVERIFY(failure);
+    QCOMPARE(failure->code(), QStringLiteral("mismatch"));
+    QVERIFY2(largest <= offered, QByteArray::number(largest).constData());
+    QCOMPARE(download.folderEntries(), QStringList());
+}
+
+void TestVerifiedDownload::partialFileHasATemporaryName_data() {
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("code");
+
+    FakeReply cut = archive(archiveBytes());
+    cut.cut = true;
+    QTest::newRow("complete") << archive(archiveBytes()) << "";
+    QTest::newRow("interrupted") << cut << "network";
+}
+
+void TestVerifiedDownload::partialFileHasATemporaryName() {
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, code);
+
+    Download download;
+    download.fake.on("GET", archivePath, reply);
+    bool seenUnderItsName = false;
+    bool seenAtAll = false;
+    const auto progress = [&](double) {
+        seenUnderItsName = seenUnderItsName || QFile::exists(download.file);
+        seenAtAll = seenAtAll || download.bytesOnDisk() > 0;
+    };
+    const auto failure = failureOf<UpdateException>(
+        downloadVerified(download.offer(archiveBytes()), download.file, progress));
+
+    // The archive carries its name only once it is whole and verified.
+    QVERIFY(seenAtAll);
+    QVERIFY(!seenUnderItsName);
+    if (code.isEmpty()) {
+        QVERIFY(!failure);
+        QCOMPARE(download.folderEntries(), QStringList{QStringLiteral("Mivo.zip")});
+        QCOMPARE(download.written(), archiveBytes());
+    } else {
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), code);
+        QCOMPARE(download.folderEntries(), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVerifiedDownload)

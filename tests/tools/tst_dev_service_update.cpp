@@ -1,12 +1,18 @@
 // The development service's update offer: the key that signs it, and a manifest whose entries
 // the application can check against the archive it is served.
 
+#include "archive_fixtures.h"
 #include "await.h"
 #include "build_config.h"
 #include "dev_service.h"
+#include "scratch_files.h"
+#include "services/updates/linux_updater.h"
+#include "services/updates/platform/tool_runner.h"
+#include "services/updates/platform/update_source.h"
 #include "services/updates/update_manifest.h"
 #include "services/updates/versions.h"
 #include "update_key.h"
+#include "updater_fakes.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -72,6 +78,8 @@ private slots:
     void signingTakesOnlyWhatTheApplicationChecks();
     void manifestEntryVerifiesAgainstServedArchive_data();
     void manifestEntryVerifiesAgainstServedArchive();
+    void offersAPackagedLinuxArchive();
+    void installFolderUpdatesItselfFromTheService();
     void withoutKeyNoUpdateIsOffered();
 };
 
@@ -202,6 +210,117 @@ void TestDevServiceUpdate::manifestEntryVerifiesAgainstServedArchive() {
              sha256);
     QCOMPARE(entry["size"].toInteger(), qint64(archive.body.size()));
     QVERIFY(archive.body.startsWith("\x1f\x8b")); // gzip
+}
+
+void TestDevServiceUpdate::offersAPackagedLinuxArchive() {
+    QTemporaryDir directory;
+    QVERIFY(dev::UpdateKey::create(keyFolder(directory)));
+    const QString publicKey = dev::UpdateKey::read(keyFolder(directory)).publicKey();
+    const QString archivePath = directory.filePath(QStringLiteral("mivo-linux.tar.gz"));
+    QVERIFY(writeArchive(
+        archivePath,
+        {folderEntry("Mivo/"),
+         fileEntry("Mivo/identity.json", R"({"id": "com.tarvoli.mivo", "version": "7.1.2"})")},
+        ArchiveFormat::tarGz));
+    dev::DevService service(
+        QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
+        [](const QString&, const QString&, const QString&) {}, keyFolder(directory), archivePath);
+    QNetworkAccessManager network;
+
+    const QUrl manifestAddress = at(service, dev::UpdateOperations::manifestPath);
+    const Answer manifest = await(get(&network, manifestAddress));
+    const std::optional<UpdateOffer> offer = parseManifest(
+        QString::fromUtf8(manifest.body), QString::fromLatin1(build::appVersion),
+        QStringLiteral("en"), manifestAddress, QString::fromLatin1(linuxPlatform), {publicKey});
+    QVERIFY(offer);
+    QCOMPARE(offer->version(), QStringLiteral("7.1.2"));
+    QVERIFY(offer->signatureValid());
+    QFile packaged(archivePath);
+    QVERIFY(packaged.open(QIODevice::ReadOnly));
+    const Answer archive = await(get(&network, offer->url()));
+    QCOMPARE(archive.status, 200);
+    QCOMPARE(archive.body, packaged.readAll());
+    // The macOS entry keeps the seed's archive.
+    QCOMPARE(QJsonDocument::fromJson(manifest.body)["files"]["macos"]["version"].toString(),
+             QString::fromLatin1(dev::UpdateOperations::offeredVersion));
+
+    // An archive without an install folder is refused at start.
+    const QString empty = directory.filePath(QStringLiteral("empty.tar.gz"));
+    QVERIFY(writeArchive(empty, {fileEntry("README.txt")}, ArchiveFormat::tarGz));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             dev::DevService(
+                                 QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
+                                 [](const QString&, const QString&, const QString&) {},
+                                 keyFolder(directory), empty));
+}
+
+// The way a person watches it: an install folder of the running version, the service offering a
+// newer one for Linux, signed with its development key, and the updater finding, downloading,
+// checking and installing it in place through the real swap script. The archive is a tiny
+// install folder made here (a release build takes minutes); its program is a stand-in, and the
+// swap does not start it.
+void TestDevServiceUpdate::installFolderUpdatesItselfFromTheService() {
+    QTemporaryDir root;
+    const QString keys = keyFolder(root);
+    QVERIFY(dev::UpdateKey::create(keys));
+    const auto identity = [](const QString& version) {
+        return QStringLiteral(R"({"id": "com.tarvoli.mivo", "version": "%1"})")
+            .arg(version)
+            .toUtf8();
+    };
+    const QString archive = root.filePath(QStringLiteral("mivo-99.0.0-linux.tar.gz"));
+    QVERIFY(writeArchive(archive,
+                         {folderEntry("Mivo/"), programEntry("Mivo/Mivo_Tarvoli", "#!/bin/sh\n"),
+                          fileEntry("Mivo/identity.json", identity(QStringLiteral("99.0.0")))},
+                         ArchiveFormat::tarGz));
+    dev::DevService service(
+        QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
+        [](const QString&, const QString&, const QString&) {}, keys, archive);
+
+    const QString folder = root.filePath(QStringLiteral("programs/Mivo"));
+    auto program = std::make_shared<FakeProgram>();
+    program->executable = folder + QStringLiteral("/Mivo_Tarvoli");
+    program->cache = root.filePath(QStringLiteral("cache"));
+    program->pid = endedProcessId();
+    program->running = QString::fromLatin1(build::appVersion);
+    writeFile(folder + QStringLiteral("/identity.json"), identity(program->running));
+    writeFile(program->executable, "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(program->executable,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    LinuxUpdater updater(UpdaterParts{
+        .manifest = at(service, dev::UpdateOperations::manifestPath),
+        .keys = {dev::UpdateKey::read(keys).publicKey()},
+        .program = program,
+        .source = std::make_shared<NetworkUpdateSource>(),
+        .browser = std::make_shared<FakeBrowser>(),
+        .runner = std::make_shared<ProcessToolRunner>(),
+        .swapTiming = {.tries = 50, .intervalMs = 20},
+    });
+
+    const std::optional<UpdateOffer> offer = await(updater.check(QStringLiteral("fa")));
+    QVERIFY(offer);
+    QCOMPARE(offer->version(), QStringLiteral("99.0.0"));
+    QVERIFY(updater.installsItself(*offer));
+    const QString downloaded = await(updater.download(*offer, {}));
+    // The swap script inherits the environment: the stand-in is not started.
+    qputenv("MIVO_UPDATE_NO_RELAUNCH", "1");
+    const QString outcome = installOutcome(updater, *offer, downloaded);
+    qunsetenv("MIVO_UPDATE_NO_RELAUNCH");
+    QCOMPARE(outcome, QString());
+    await(updater.quitForUpdate());
+    QCOMPARE(program->exitStatus, std::optional<int>(0));
+
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return readFile(folder + QStringLiteral("/identity.json")) ==
+                       identity(QStringLiteral("99.0.0")) &&
+                   !QFileInfo::exists(folder + QStringLiteral(".update-new"));
+        },
+        10000));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".update-old")));
+    QCOMPARE(QDir(QFileInfo(folder).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Mivo")});
 }
 
 void TestDevServiceUpdate::withoutKeyNoUpdateIsOffered() {

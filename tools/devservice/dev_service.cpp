@@ -3,7 +3,7 @@
 namespace mivo::dev {
 
 DevService::DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink,
-                       const QString& updateKeyFolder)
+                       const QString& updateKeyFolder, const QString& linuxUpdate)
     : _seed(directory)
     , _accounts(_seed, std::move(codeSink))
     , _router([this](const QString& token) { return _accounts.learnerFor(token); })
@@ -13,7 +13,7 @@ DevService::DevService(const QString& directory, quint16 port, DevAccounts::Code
     , _reading(_seed)
     , _progress(_seed)
     , _transfer(_seed)
-    , _update(directory, updateKeyFolder)
+    , _update(directory, updateKeyFolder, linuxUpdate)
     , _http(port) {
     _account.addTo(_router);
     _store.addTo(_router);

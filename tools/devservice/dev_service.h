@@ -21,10 +21,11 @@ namespace mivo::dev {
 class DevService {
 public:
     // Throws std::runtime_error when the seed in `directory` cannot be read, or the update key
-    // in `updateKeyFolder` (none: no update is offered). Listens at once; port() is 0 when the
+    // in `updateKeyFolder` (none: no update is offered), or the Linux update archive
+    // `linuxUpdate` (none: the seed's archive is offered). Listens at once; port() is 0 when the
     // port could not be had.
     DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink,
-               const QString& updateKeyFolder = {});
+               const QString& updateKeyFolder = {}, const QString& linuxUpdate = {});
 
     quint16 port() const { return _http.port(); }
     QString baseUrl() const { return _http.baseUrl(); }

@@ -28,6 +28,12 @@ int main(int argc, char* argv[]) {
                        "mivo_updatekey); without it no update is offered."),
         QStringLiteral("folder"));
     parser.addOption(updateKeyOption);
+    const QCommandLineOption linuxUpdateOption(
+        QStringLiteral("linux-update"),
+        QStringLiteral("An update archive made by scripts/package.sh, offered for Linux with the "
+                       "version its install folder names (with --update-key)."),
+        QStringLiteral("archive"));
+    parser.addOption(linuxUpdateOption);
     parser.process(application);
 
     QTextStream out(stdout);
@@ -48,7 +54,8 @@ int main(int argc, char* argv[]) {
     };
     try {
         mivo::dev::DevService service(QStringLiteral(MIVO_DEVSERVICE_DIR), quint16(port), printCode,
-                                      parser.value(updateKeyOption));
+                                      parser.value(updateKeyOption),
+                                      parser.value(linuxUpdateOption));
         if (service.port() == 0) {
             err << "Cannot listen on 127.0.0.1:" << port << " (is the port in use?)\n";
             return 1;

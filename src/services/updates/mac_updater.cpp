@@ -1,10 +1,10 @@
 #include "services/updates/mac_updater.h"
 
+#include "services/updates/install_steps.h"
 #include "services/updates/platform/archive_unpacker.h"
 #include "services/updates/update_exception.h"
 #include "services/updates/update_manifest.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -34,35 +34,6 @@ bool installsItselfWith(const UpdaterParts& parts, const UpdateOffer& offer) {
            bundlePathOf(parts).endsWith(QStringLiteral(".app"));
 }
 
-// The archive is checked again right before it is used: it lies on disk between the download
-// and the install, possibly for hours.
-bool archiveMatches(const QString& archive, const QString& sha256) {
-    QFile file(archive);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return false;
-    return QString::fromLatin1(hash.result().toHex()) == sha256.toLower();
-}
-
-// Removes the file or folder at `path`; a link goes, not what it points to.
-bool removeEntry(const QString& path) {
-    const QFileInfo entry(path);
-    if (entry.isSymLink() || (entry.exists() && !entry.isDir()))
-        return QFile::remove(path);
-    if (entry.exists())
-        return QDir(path).removeRecursively();
-    return true;
-}
-
-void prepareStaging(const QString& staging) {
-    if (!removeEntry(staging) || !QDir().mkdir(staging)) {
-        qDebug().noquote() << "The update's staging folder cannot be prepared:" << staging;
-        throw installFailure();
-    }
-}
-
 // The one bundle directly inside the staging folder.
 QString freshBundleIn(const QString& staging) {
     QStringList bundles;
@@ -77,16 +48,6 @@ QString freshBundleIn(const QString& staging) {
         throw installFailure();
     }
     return bundles.front();
-}
-
-void writeSwapScript(const QString& path, SwapTiming timing) {
-    QFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-        file.write(swapScript(timing).toUtf8()) >= 0 && file.flush() &&
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!written)
-        throw installFailure();
 }
 
 // Checks the unpacked bundle and starts the swap; the staging folder holds the unpacked archive.
@@ -112,7 +73,7 @@ QCoro::Task<> placeWith(std::shared_ptr<const UpdaterParts> parts, UpdateOffer o
     co_await parts->tools->checkSignature(fresh);
 
     const QString script = staging + QStringLiteral("/swap.sh");
-    writeSwapScript(script, parts->swapTiming);
+    writeScript(script, swapScript(parts->swapTiming));
     const QStringList arguments{script, QString::number(parts->program->processId()), bundle, fresh,
                                 staging};
     if (!parts->runner->startDetached(QStringLiteral("/bin/bash"), arguments))
@@ -179,16 +140,7 @@ bool MacUpdater::sandboxed() const {
 }
 
 bool MacUpdater::folderWritable(const QString& path) {
-    const QString probe = QFileInfo(path).absolutePath() + QStringLiteral("/.mivo-write-test");
-    // A file of that name left by an earlier run goes first; the probe itself is always new,
-    // never a link that someone put there.
-    QFile::remove(probe);
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    const bool written = file.write("x", 1) == 1 && file.flush();
-    file.close();
-    return QFile::remove(probe) && written;
+    return mivo::folderWritable(path);
 }
 
 } // namespace mivo

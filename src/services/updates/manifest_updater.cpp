@@ -34,6 +34,18 @@ void prepareFolder(const QString& folder) {
     }
 }
 
+// Downloads that a run ended before they were whole (see downloadVerified) are of no use to
+// anybody.
+void removePartialDownloads(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    const QDir downloads(folder);
+    const QStringList partial =
+        downloads.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : partial)
+        QFile::remove(downloads.filePath(name));
+}
+
 QCoro::Task<std::optional<UpdateOffer>> checkWith(std::shared_ptr<const UpdaterParts> parts,
                                                   QString platform, QString language) {
     const QString installed = parts->program->version();
@@ -56,7 +68,10 @@ QCoro::Task<QString> downloadWith(std::shared_ptr<const UpdaterParts> parts, Upd
 
 ManifestUpdater::ManifestUpdater(UpdaterParts parts, QString platform)
     : _parts(std::make_shared<const UpdaterParts>(std::move(parts)))
-    , _platform(std::move(platform)) {}
+    , _platform(std::move(platform)) {
+    if (_parts->program)
+        removePartialDownloads(downloadFolderOf(*_parts));
+}
 
 QCoro::Task<QString> ManifestUpdater::installedVersion() {
     co_return _parts->program->version();

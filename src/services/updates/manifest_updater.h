@@ -34,6 +34,7 @@ struct UpdaterParts {
 // downloads into a folder of the user's own and hands the download to the browser.
 class ManifestUpdater : public PlatformUpdater {
 public:
+    // Removes the partial downloads that an earlier run left in the download folder.
     ManifestUpdater(UpdaterParts parts, QString platform);
 
     QCoro::Task<QString> installedVersion() override;

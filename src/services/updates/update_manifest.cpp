@@ -48,13 +48,6 @@ QString textOf(const QJsonValue& value) {
     return value.toString();
 }
 
-// Two to four groups of ASCII digits, and nothing before or after (no final line break either).
-bool isVersion(const QString& text) {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(?:\\.[0-9]+){1,3}")));
-    return pattern.match(text).hasMatch();
-}
-
 bool isSha256(const QString& text) {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
@@ -111,7 +104,7 @@ std::optional<UpdateOffer> parseManifest(const QString& text, const QString& ins
     if (!versionValue)
         refuse();
     const QString version = textOf(*versionValue);
-    if (!isVersion(version))
+    if (!isDottedVersion(version))
         refuse();
 
     // Not part of the decision, but a build that is not a number breaks the manifest.

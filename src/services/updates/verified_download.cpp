@@ -18,7 +18,8 @@ namespace mivo {
 namespace {
 
 // Streams one reply into a file while hashing it, and reports progress. It ends when the reply
-// finishes, stalls or cannot be written (the reply is then aborted). Either way every connection
+// finishes, stalls, cannot be written or brings more than the offered size (the reply is then
+// aborted). Either way every connection
 // is cut before the waiter is resumed from the event loop, so nothing reaches this object once it
 // is gone. Keep it in a named variable while it is awaited.
 class ArchiveTransfer {
@@ -47,6 +48,8 @@ public:
 
     // The hash of everything written, in lower-case hexadecimal.
     QString digest() const { return QString::fromLatin1(_hash.result().toHex()); }
+    // Whether the reply announced or brought more than the offered size.
+    bool oversized() const { return _oversized; }
 
 private:
     void _start(std::coroutine_handle<> waiter) {
@@ -54,7 +57,7 @@ private:
         const auto active = [this] { _timer.start(_timeouts.stall); };
         _connections = {
             QObject::connect(_reply, &QNetworkReply::requestSent, active),
-            QObject::connect(_reply, &QNetworkReply::metaDataChanged, active),
+            QObject::connect(_reply, &QNetworkReply::metaDataChanged, [this] { _head(); }),
             QObject::connect(_reply, &QNetworkReply::readyRead, [this] { _read(); }),
             QObject::connect(_reply, &QNetworkReply::finished, [this] { _finish(); }),
             QObject::connect(_reply, &QObject::destroyed, [this] { _settle(false); }),
@@ -75,11 +78,29 @@ private:
         return _size.value_or(0);
     }
 
+    // The offered size, when the offer gives one, is the most the archive may be.
+    bool _past(qint64 length) const { return _size.value_or(0) >= 1 && length > *_size; }
+
+    void _head() {
+        _timer.start(_timeouts.stall);
+        const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
+        if (_accepted() && length.isValid() && !_reply->hasRawHeader("Content-Encoding") &&
+            _past(length.toLongLong())) {
+            _oversized = true;
+            _stop();
+        }
+    }
+
     void _read() {
         _timer.start(_timeouts.stall);
         const QByteArray chunk = _reply->readAll();
         if (!_accepted()) // the body of a refusal is read and dropped
             return;
+        if (_past(_received + chunk.size())) {
+            _oversized = true;
+            _stop();
+            return;
+        }
         if (_file.write(chunk) != chunk.size()) {
             _stop();
             return;
@@ -131,6 +152,7 @@ private:
     QCryptographicHash _hash;
     qint64 _received = 0;
     bool _complete = false;
+    bool _oversized = false;
     QTimer _timer;
     std::coroutine_handle<> _waiter;
     QList<QMetaObject::Connection> _connections;
@@ -146,7 +168,9 @@ private:
 
 QCoro::Task<> downloadVerified(UpdateOffer offer, QString file, PlatformUpdater::Progress progress,
                                DownloadTimeouts timeouts) {
-    QFile output(file);
+    // The archive takes its name only once it is whole and verified; until then it is partial.
+    QFile::remove(file);
+    QFile output(file + QStringLiteral(".part"));
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw UpdateException(QStringLiteral("network"));
 
@@ -157,11 +181,15 @@ QCoro::Task<> downloadVerified(UpdateOffer offer, QString file, PlatformUpdater:
 
     ArchiveTransfer transfer(reply.get(), output, offer.size(), std::move(progress), timeouts);
     const bool complete = co_await transfer.ended();
+    if (transfer.oversized())
+        fail(output, "mismatch");
     if (!complete || !output.flush())
         fail(output, "network");
     output.close();
     if (transfer.digest() != offer.sha256())
         fail(output, "mismatch");
+    if (!output.rename(file))
+        fail(output, "network");
 }
 
 } // namespace mivo

@@ -15,10 +15,12 @@ struct DownloadTimeouts {
 };
 
 // Downloads the offer's archive into `file` (replacing what is there) over a connection of its
-// own, hashing it on the way. `progress` gets the share received, from 0 to 1, after each piece,
-// only when the reply's length or the offer's size is known. Fails with UpdateException "network"
-// (status other than 200, transfer failed or stalled, file not writable) or "mismatch" (hash
-// differs); on every failure the file is deleted.
+// own, hashing it on the way. Until it is whole and verified it is written as `file` + ".part".
+// `progress` gets the share received, from 0 to 1, after each piece, only when the reply's length
+// or the offer's size is known. Fails with UpdateException "network" (status other than 200,
+// transfer failed or stalled, file not writable) or "mismatch" (hash differs, or the reply
+// announces or brings more than the offer's size, where it stops at once); on every failure
+// neither file is left.
 QCoro::Task<> downloadVerified(UpdateOffer offer, QString file, PlatformUpdater::Progress progress,
                                DownloadTimeouts timeouts = {});
 

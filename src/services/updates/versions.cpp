@@ -1,6 +1,7 @@
 #include "services/updates/versions.h"
 
 #include <QList>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -37,6 +38,12 @@ int compareVersions(const QString& a, const QString& b) {
             return left[i] > right[i] ? 1 : -1;
     }
     return 0;
+}
+
+bool isDottedVersion(const QString& text) {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(?:\\.[0-9]+){1,3}")));
+    return pattern.match(text).hasMatch();
 }
 
 } // namespace mivo

@@ -9,4 +9,7 @@ namespace mivo {
 // four numbers count (a missing one is 0), so "1.2" equals "1.2.0.0".
 int compareVersions(const QString& a, const QString& b);
 
+// Whether the text is two to four groups of ASCII digits joined by dots, and nothing else.
+bool isDottedVersion(const QString& text);
+
 } // namespace mivo

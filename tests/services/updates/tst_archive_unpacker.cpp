@@ -5,6 +5,7 @@
 #include "services/updates/update_exception.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -47,6 +50,21 @@ QByteArray binaryPlist(const char* key, const char* value) {
     return result;
 }
 
+// Whether everything below the folder is a regular file, a folder or a symbolic link.
+bool onlyPlainEntries(const QString& folder) {
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        struct stat status {};
+        if (lstat(QFile::encodeName(entries.next()).constData(), &status) != 0)
+            return false;
+        if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestArchiveUnpacker : public QObject {
@@ -56,6 +74,8 @@ private slots:
     void unpacksWithinTheFolder_data();
     void unpacksWithinTheFolder();
     void unpacksZipArchives();
+    void keepsWithinTheLimits_data();
+    void keepsWithinTheLimits();
     void refusesWhatIsNotAnArchive();
     void readsBundleValues_data();
     void readsBundleValues();
@@ -95,6 +115,16 @@ void TestArchiveUnpacker::unpacksWithinTheFolder_data() {
         << QList<ArchiveEntry>{hardlinkEntry("victim", "../outside/victim"),
                                fileEntry("victim", "pwned")}
         << false;
+    QTest::newRow("named pipe") << QList<ArchiveEntry>{fileEntry("Mivo.app/ok"),
+                                                       specialEntry(ArchiveEntry::fifo,
+                                                                    "Mivo.app/pipe")}
+                                << false;
+    QTest::newRow("character device")
+        << QList<ArchiveEntry>{specialEntry(ArchiveEntry::characterDevice, "Mivo.app/null")}
+        << false;
+    QTest::newRow("block device") << QList<ArchiveEntry>{specialEntry(ArchiveEntry::blockDevice,
+                                                                      "Mivo.app/disk")}
+                                  << false;
 }
 
 void TestArchiveUnpacker::unpacksWithinTheFolder() {
@@ -117,6 +147,7 @@ void TestArchiveUnpacker::unpacksWithinTheFolder() {
         refused = true;
     }
     QCOMPARE(refused, !accepted);
+    QVERIFY(onlyPlainEntries(staging));
 
     // Nothing outside the staging folder changed.
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -149,6 +180,63 @@ void TestArchiveUnpacker::unpacksZipArchives() {
     QVERIFY(writeArchive(evil, {fileEntry("../escaped")}, ArchiveFormat::zip));
     QVERIFY_THROWS_EXCEPTION(UpdateException, unpackArchive(evil, staging));
     QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("escaped"))));
+}
+
+void TestArchiveUnpacker::keepsWithinTheLimits_data() {
+    QTest::addColumn<QList<ArchiveEntry>>("entries");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("accepted");
+
+    const QByteArray kilobyte(1024, 'k');
+    const auto tar = int(ArchiveFormat::tar);
+    // The limits: 4 KiB in all, 4 entries.
+    QTest::newRow("at both limits")
+        << QList<ArchiveEntry>{folderEntry("Mivo/"), fileEntry("Mivo/a", kilobyte.repeated(2)),
+                               fileEntry("Mivo/b", kilobyte), fileEntry("Mivo/c", kilobyte)}
+        << tar << true;
+    QTest::newRow("one entry past the size")
+        << QList<ArchiveEntry>{fileEntry("Mivo/a", kilobyte.repeated(5))} << tar << false;
+    QTest::newRow("entries together past the size")
+        << QList<ArchiveEntry>{fileEntry("Mivo/a", kilobyte.repeated(3)),
+                               fileEntry("Mivo/b", kilobyte.repeated(2))}
+        << tar << false;
+    QTest::newRow("compressed zeros past the size")
+        << QList<ArchiveEntry>{fileEntry("Mivo/zeros", QByteArray(1024 * 1024, '\0'))}
+        << int(ArchiveFormat::tarGz) << false;
+    QTest::newRow("zip past the size")
+        << QList<ArchiveEntry>{fileEntry("Mivo/zeros", QByteArray(64 * 1024, '\0'))}
+        << int(ArchiveFormat::zip) << false;
+    QTest::newRow("one entry too many")
+        << QList<ArchiveEntry>{folderEntry("Mivo/"), fileEntry("Mivo/a"), fileEntry("Mivo/b"),
+                               fileEntry("Mivo/c"), linkEntry("Mivo/d", "a")}
+        << tar << false;
+}
+
+void TestArchiveUnpacker::keepsWithinTheLimits() {
+    QFETCH(QList<ArchiveEntry>, entries);
+    QFETCH(int, format);
+    QFETCH(bool, accepted);
+
+    QTemporaryDir root;
+    const QString staging = root.filePath(QStringLiteral("staging"));
+    QVERIFY(QDir().mkpath(staging));
+    const QString archive = root.filePath(QStringLiteral("update"));
+    QVERIFY(writeArchive(archive, entries, ArchiveFormat(format)));
+
+    bool refused = false;
+    try {
+        unpackArchive(archive, staging, {.totalBytes = 4 * 1024, .entries = 4});
+    } catch (const UpdateException& failure) {
+        QCOMPARE(failure.code(), QStringLiteral("install"));
+        refused = true;
+    }
+    QCOMPARE(refused, !accepted);
+    // What was written before the refusal stays within the limit.
+    qint64 written = 0;
+    QDirIterator files(staging, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        written += QFileInfo(files.next()).size();
+    QVERIFY2(written <= 4 * 1024, QByteArray::number(written).constData());
 }
 
 void TestArchiveUnpacker::refusesWhatIsNotAnArchive() {

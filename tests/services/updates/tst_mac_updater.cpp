@@ -73,16 +73,6 @@ struct Installation {
     }
 };
 
-// The code of the install's failure, or "" when it succeeded.
-QString installOutcome(MacUpdater& updater, const UpdateOffer& offer, const QString& archive) {
-    try {
-        await(updater.install(offer, archive));
-        return QString();
-    } catch (const UpdateException& failure) {
-        return failure.code();
-    }
-}
-
 } // namespace
 
 class TestMacUpdater : public QObject {

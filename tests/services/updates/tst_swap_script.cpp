@@ -34,6 +34,27 @@ struct Layout {
     }
 };
 
+// An install folder in use and a new one in the staging folder, whose programs are bash scripts
+// that note their version in "launched" beside the folder.
+struct FolderLayout {
+    QTemporaryDir root;
+    QString base = root.path() + QStringLiteral("/it's a $HOME `touch pwned` \"dir\"");
+    QString target = base + QStringLiteral("/Mivo");
+    QString staging = target + QStringLiteral(".update-new");
+    QString fresh = staging + QStringLiteral("/Mivo");
+    QString script = staging + QStringLiteral("/swap.sh");
+
+    FolderLayout() {
+        writeFile(target + QStringLiteral("/version"), "old");
+        writeFile(fresh + QStringLiteral("/version"), "new");
+    }
+};
+
+void writeProgram(const QString& path, const QByteArray& text) {
+    writeFile(path, text);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
 } // namespace
 
 class TestSwapScript : public QObject {
@@ -46,24 +67,40 @@ private slots:
     void leavesAStuckProgramAlone();
     void movesTheOldBundleBackWhenTheNewOneCannotMove();
     void givesUpWhenTheBundleCannotMoveAside();
+    void swapsAnInstallFolder_data();
+    void swapsAnInstallFolder();
 
 private:
     // Runs the script against `pid` and gives its exit status; `whileWaiting` runs once it has
     // started.
     int runScript(const Layout& layout, qint64 pid, SwapTiming timing,
                   const std::function<void()>& whileWaiting = {});
+    // Runs bash with the arguments (the script first) in the folder, with MIVO_UPDATE_NO_RELAUNCH
+    // set unless `relaunch`.
+    int runScript(const QString& folder, const QStringList& arguments, bool relaunch,
+                  const std::function<void()>& whileWaiting = {});
 };
 
 int TestSwapScript::runScript(const Layout& layout, qint64 pid, SwapTiming timing,
                               const std::function<void()>& whileWaiting) {
     writeFile(layout.script, swapScript(timing).toUtf8());
+    return runScript(
+        layout.root.path(),
+        {layout.script, QString::number(pid), layout.target, layout.fresh, layout.staging}, false,
+        whileWaiting);
+}
+
+int TestSwapScript::runScript(const QString& folder, const QStringList& arguments, bool relaunch,
+                              const std::function<void()>& whileWaiting) {
     QProcess script;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MIVO_UPDATE_NO_RELAUNCH"), QStringLiteral("1"));
+    if (relaunch)
+        environment.remove(QStringLiteral("MIVO_UPDATE_NO_RELAUNCH"));
+    else
+        environment.insert(QStringLiteral("MIVO_UPDATE_NO_RELAUNCH"), QStringLiteral("1"));
     script.setProcessEnvironment(environment);
-    script.setWorkingDirectory(layout.root.path());
-    script.start(QStringLiteral("/bin/bash"), {layout.script, QString::number(pid), layout.target,
-                                               layout.fresh, layout.staging});
+    script.setWorkingDirectory(folder);
+    script.start(QStringLiteral("/bin/bash"), arguments);
     if (!script.waitForStarted())
         return -2;
     if (whileWaiting)
@@ -153,6 +190,60 @@ void TestSwapScript::givesUpWhenTheBundleCannotMoveAside() {
     QCOMPARE(runScript(layout, endedProcessId(), {.tries = 3, .intervalMs = 20}), 1);
     QVERIFY(!QFileInfo::exists(layout.target));
     QVERIFY(!QFileInfo::exists(layout.staging));
+}
+
+void TestSwapScript::swapsAnInstallFolder_data() {
+    QTest::addColumn<QByteArray>("freshProgram"); // empty: none
+    QTest::addColumn<bool>("relaunch");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("inPlace");
+    QTest::addColumn<QByteArray>("launched");
+
+    // Each program notes its version where the test finds it; the new one then keeps running.
+    const QByteArray starts =
+        "#!/bin/bash\necho new >>\"$(dirname \"$0\")/../launched\"\nsleep 2\n";
+    const QByteArray failsAtStart =
+        "#!/bin/bash\necho new >>\"$(dirname \"$0\")/../launched\"\nexit 3\n";
+    QTest::newRow("starts the new version")
+        << starts << true << 0 << QByteArray("new") << QByteArray("new\n");
+    QTest::newRow("no relaunch") << starts << false << 0 << QByteArray("new") << QByteArray();
+    QTest::newRow("new version fails at start: the old one comes back")
+        << failsAtStart << true << 1 << QByteArray("old") << QByteArray("new\nold\n");
+    QTest::newRow("new folder without the program: the old one comes back")
+        << QByteArray() << true << 1 << QByteArray("old") << QByteArray("old\n");
+    QTest::newRow("without the program and no relaunch")
+        << QByteArray() << false << 1 << QByteArray("old") << QByteArray();
+}
+
+void TestSwapScript::swapsAnInstallFolder() {
+    QFETCH(QByteArray, freshProgram);
+    QFETCH(bool, relaunch);
+    QFETCH(int, status);
+    QFETCH(QByteArray, inPlace);
+    QFETCH(QByteArray, launched);
+
+    FolderLayout layout;
+    const QString program = QStringLiteral("Mivo_Tarvoli");
+    writeProgram(layout.target + QLatin1Char('/') + program,
+                 "#!/bin/bash\necho old >>\"$(dirname \"$0\")/../launched\"\n");
+    if (!freshProgram.isEmpty())
+        writeProgram(layout.fresh + QLatin1Char('/') + program, freshProgram);
+    writeFile(layout.script,
+              folderSwapScript({.tries = 3, .intervalMs = 20, .startTries = 10}).toUtf8());
+
+    QCOMPARE(runScript(layout.root.path(),
+                       {layout.script, QString::number(endedProcessId()), layout.target,
+                        layout.fresh, layout.staging, program},
+                       relaunch),
+             status);
+    QCOMPARE(readFile(layout.target + QStringLiteral("/version")), inPlace);
+    const QString marks = layout.base + QStringLiteral("/launched");
+    // A program started last may still be on its way to its note.
+    QVERIFY2(QTest::qWaitFor([&] { return readFile(marks) == launched; }, 5000),
+             readFile(marks).constData());
+    QCOMPARE(QDir(layout.base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Mivo")});
+    QVERIFY(!QFileInfo::exists(layout.root.path() + QStringLiteral("/pwned")));
 }
 
 QTEST_GUILESS_MAIN(TestSwapScript)

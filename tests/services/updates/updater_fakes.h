@@ -1,5 +1,6 @@
 #pragma once
 
+#include "await.h"
 #include "services/updates/manifest_updater.h"
 #include "services/updates/update_exception.h"
 
@@ -85,6 +86,17 @@ inline qint64 endedProcessId() {
     child.kill();
     child.waitForFinished();
     return id;
+}
+
+// The code of the install's failure, or "" when it succeeded.
+inline QString installOutcome(PlatformUpdater& updater, const UpdateOffer& offer,
+                              const QString& archive) {
+    try {
+        await(updater.install(offer, archive));
+        return QString();
+    } catch (const UpdateException& failure) {
+        return failure.code();
+    }
 }
 
 inline QString sha256Of(const QByteArray& bytes) {

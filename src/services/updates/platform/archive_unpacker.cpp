@@ -47,7 +47,39 @@ private:
     QString _previous;
 };
 
-void copyData(archive* reader, archive* writer) {
+// What the archive has unpacked so far, against its limits.
+class UnpackBudget {
+public:
+    explicit UnpackBudget(UnpackLimits limits)
+        : _limits(limits) {}
+
+    void takeEntry(archive* reader) {
+        if (++_entries > _limits.entries)
+            refuse(reader, "the archive holds too many entries");
+    }
+    void takeBytes(archive* reader, qint64 bytes) {
+        if (bytes < 0 || bytes > _limits.totalBytes - _bytes)
+            refuse(reader, "the archive unpacks to too much");
+        _bytes += bytes;
+    }
+
+private:
+    UnpackLimits _limits;
+    qint64 _entries = 0;
+    qint64 _bytes = 0;
+};
+
+// Only regular files, folders and links; a hard link is checked by the safe extraction and
+// points at an entry made before it.
+void checkKind(archive* reader, archive_entry* entry) {
+    const auto kind = archive_entry_filetype(entry);
+    const bool plain = kind == AE_IFREG || kind == AE_IFDIR || kind == AE_IFLNK;
+    if (!plain && archive_entry_hardlink(entry) == nullptr)
+        refuse(reader, "an entry is neither a file, a folder nor a link");
+}
+
+// The data blocks are counted as they come: the announced size may be missing or wrong.
+void copyData(archive* reader, archive* writer, UnpackBudget& budget) {
     for (;;) {
         const void* block = nullptr;
         size_t size = 0;
@@ -57,6 +89,7 @@ void copyData(archive* reader, archive* writer) {
             return;
         if (status < ARCHIVE_WARN)
             refuse(reader, "an entry cannot be read");
+        budget.takeBytes(reader, qint64(size));
         if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
             refuse(writer, "an entry cannot be written");
     }
@@ -64,7 +97,7 @@ void copyData(archive* reader, archive* writer) {
 
 } // namespace
 
-void unpackArchive(const QString& archivePath, const QString& folder) {
+void unpackArchive(const QString& archivePath, const QString& folder, UnpackLimits limits) {
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     const QString source = QFileInfo(archivePath).absoluteFilePath();
     if (canonicalFolder.isEmpty())
@@ -86,6 +119,7 @@ void unpackArchive(const QString& archivePath, const QString& folder) {
 
     {
         const WorkingFolder inside(canonicalFolder);
+        UnpackBudget budget(limits);
         for (;;) {
             archive_entry* entry = nullptr;
             const int status = archive_read_next_header(reader.get(), &entry);
@@ -93,10 +127,16 @@ void unpackArchive(const QString& archivePath, const QString& folder) {
                 break;
             if (status < ARCHIVE_WARN)
                 refuse(reader.get(), "the archive cannot be read");
+            checkKind(reader.get(), entry);
+            budget.takeEntry(reader.get());
+            // Refused before anything is written when the size it announces is too much.
+            UnpackBudget announced = budget;
+            if (archive_entry_size_is_set(entry))
+                announced.takeBytes(reader.get(), archive_entry_size(entry));
             if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
                 refuse(writer.get(), "an entry was refused");
-            if (archive_entry_size(entry) > 0)
-                copyData(reader.get(), writer.get());
+            if (archive_entry_size(entry) > 0 || !archive_entry_size_is_set(entry))
+                copyData(reader.get(), writer.get(), budget);
             if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
                 refuse(writer.get(), "an entry cannot be finished");
         }
