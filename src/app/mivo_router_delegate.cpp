@@ -11,6 +11,8 @@ namespace mivo {
 MivoRouterDelegate::MivoRouterDelegate(AppSession& session, PageBuilder pages, QObject* parent)
     : QObject(parent)
     , _pages(std::move(pages)) {
+    if (session.account())
+        _learner = session.account()->id();
     // A learner who signs out leaves nothing to go back to: the next one starts at the home page.
     connect(&session, &AppSession::learnerLeft, this, [this] {
         _startOver();

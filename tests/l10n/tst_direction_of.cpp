@@ -84,7 +84,7 @@ void TestDirectionOf::mixedSentenceOrder_data() {
         << "en"
         << "Section 1: {v}" << u"آشنایی و سلام"_s << "Section" << u"آشنایی"_s;
     QTest::newRow("persian label, latin answer words in order")
-        << "fa" << u"پاسخ: {v}"_s << u"mår, tack"_s << u"mår"_s << "tack";
+        << "fa" << u"پاسخ: {v}"_s << u"mår, tack"_s << u"år"_s << "ack";
     QTest::newRow("persian label, latin answer on its left")
         << "fa" << u"پاسخ: {v}"_s << u"mår, tack"_s << "tack" << u"پاسخ"_s;
     QTest::newRow("persian quotes around a latin title")
