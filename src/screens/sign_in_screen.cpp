@@ -16,7 +16,6 @@
 #include "ui/kit/mivo_lockup.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_otp_field.h"
-#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/kit/mivo_toast.h"
 #include "ui/mivo_colors.h"
@@ -50,10 +49,16 @@ int _topPad() {
     return std::max(topInset + 8, 32);
 }
 
-// The kit's scroller: its own thin thumb, never the system's scroll bar.
 QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
-    auto* scroll = new MivoScrollView(content, parent);
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    scroll->setWidget(content);
     return scroll;
 }
 

@@ -11,7 +11,6 @@
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_otp_field.h"
-#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_spinner.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/motion.h"
@@ -19,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
 
@@ -90,8 +88,6 @@ private slots:
     void tabFollowsTheReadingOrder();
     void errorIsAnnouncedOnceWithItsText();
     void spokenTextsAreInTheInterfaceLanguage();
-    void shortPageShowsNoSystemScrollBar_data();
-    void shortPageShowsNoSystemScrollBar();
 };
 
 void TestSignInScreen::maskedPhone_data() {
@@ -499,22 +495,6 @@ void TestSignInScreen::spokenTextsAreInTheInterfaceLanguage() {
     QVERIFY(spinner);
     QCOMPARE(spinner->accessibleName(), persian().text(QStringLiteral("loading")));
     QVERIFY(QTest::qWaitFor([&page] { return !page.screen->isBusy(); }));
-}
-
-void TestSignInScreen::shortPageShowsNoSystemScrollBar_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("narrow") << QSize(420, 420);
-    QTest::newRow("wide") << QSize(1000, 420);
-}
-
-// A page taller than the window scrolls with the kit's thumb, never the system's scroll bar.
-void TestSignInScreen::shortPageShowsNoSystemScrollBar() {
-    QFETCH(QSize, size);
-    SignInPage page(size);
-    QTest::qWait(50);
-    for (QScrollBar* bar : page.screen->findChildren<QScrollBar*>())
-        QVERIFY(!bar->isVisible());
-    QVERIFY(MivoScrollView::of(page.screen->form()));
 }
 
 QTEST_MAIN(TestSignInScreen)
