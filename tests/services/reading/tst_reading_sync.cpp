@@ -65,6 +65,13 @@ QStringList idsOf(const QList<ReadingAnnotation>& annotations) {
     return ids;
 }
 
+// A row for each kind of item a learner adds: a bookmark and a highlight.
+void itemKindRows() {
+    QTest::addColumn<bool>("highlight");
+    QTest::newRow("bookmark") << false;
+    QTest::newRow("highlight") << true;
+}
+
 // One book's reading sync against a reading service kept in memory.
 struct SyncFixture {
     SignedInClient client;
@@ -98,6 +105,24 @@ struct SyncFixture {
     }
     void storeDocument(const QByteArray& json) {
         preferences->setText(key(), QString::fromUtf8(json));
+    }
+
+    // Adds a highlight or a bookmark at "5" whose upload the service stores but whose answer
+    // never arrives; gives its local id.
+    QString loseTheAnswerOfAnUpload(ReadingSync& sync, bool highlight) {
+        client.api.setTimeouts(allTimeouts(300ms));
+        service.broken =
+            highlight ? ReadingService::Kind::highlightAdd : ReadingService::Kind::bookmarkAdd;
+        service.failure = ReadingService::Failure::timeout;
+        QString localId;
+        if (highlight) {
+            localId = await(sync.addAnnotation("C", "yellow", "5", "quote")).id();
+        } else {
+            await(sync.addBookmark(QStringLiteral("5"), QStringLiteral("five"), 0.5));
+            localId = sync.bookmarks().first().id();
+        }
+        settle([this] { return noOutstandingReply(client.api); }, "the lost answer");
+        return localId;
     }
 
     QList<QByteArray> sent() const {
@@ -488,20 +513,8 @@ void TestReadingSync::lostAnswersAreNotUploadedTwice() {
     QFETCH(bool, highlight);
     QFETCH(bool, removed);
     SyncFixture fixture;
-    fixture.client.api.setTimeouts(allTimeouts(300ms));
     auto sync = fixture.loaded();
-    // The service stores the upload, but its answer never arrives.
-    fixture.service.broken =
-        highlight ? ReadingService::Kind::highlightAdd : ReadingService::Kind::bookmarkAdd;
-    fixture.service.failure = ReadingService::Failure::timeout;
-    QString localId;
-    if (highlight) {
-        localId = await(sync->addAnnotation("C", "yellow", "5", "quote")).id();
-        settle([&] { return noOutstandingReply(fixture.client.api); }, "the lost answer");
-    } else {
-        await(sync->addBookmark(QStringLiteral("5"), QStringLiteral("five"), 0.5));
-        localId = sync->bookmarks().first().id();
-    }
+    const QString localId = fixture.loseTheAnswerOfAnUpload(*sync, highlight);
     QCOMPARE(fixture.service.countAt("5", highlight), 1);
     QCOMPARE(fixture.documentJson().value("unconfirmed").toArray().size(), 1);
     fixture.service.broken.reset();
@@ -522,25 +535,14 @@ void TestReadingSync::lostAnswersAreNotUploadedTwice() {
 }
 
 void TestReadingSync::overlappingPushesSettleOnce_data() {
-    QTest::addColumn<bool>("highlight");
-    QTest::newRow("bookmark") << false;
-    QTest::newRow("highlight") << true;
+    itemKindRows();
 }
 
 void TestReadingSync::overlappingPushesSettleOnce() {
     QFETCH(bool, highlight);
     SyncFixture fixture;
-    fixture.client.api.setTimeouts(allTimeouts(300ms));
     auto sync = fixture.loaded();
-    // The service stores the upload, but its answer never arrives.
-    fixture.service.broken =
-        highlight ? ReadingService::Kind::highlightAdd : ReadingService::Kind::bookmarkAdd;
-    fixture.service.failure = ReadingService::Failure::timeout;
-    if (highlight)
-        await(sync->addAnnotation("C", "yellow", "5", "quote"));
-    else
-        await(sync->addBookmark(QStringLiteral("5"), QStringLiteral("five"), 0.5));
-    settle([&] { return noOutstandingReply(fixture.client.api); }, "the lost answer");
+    fixture.loseTheAnswerOfAnUpload(*sync, highlight);
     fixture.service.broken.reset();
 
     // A timer's push and a flush on leaving the window, side by side.
@@ -615,9 +617,7 @@ void TestReadingSync::editsThroughAReplacedLocalId() {
 }
 
 void TestReadingSync::createCutOffBeforeItsAnswer_data() {
-    QTest::addColumn<bool>("highlight");
-    QTest::newRow("bookmark") << false;
-    QTest::newRow("highlight") << true;
+    itemKindRows();
 }
 
 void TestReadingSync::createCutOffBeforeItsAnswer() {
