@@ -1037,7 +1037,7 @@ void EpubReaderScreen::_removeHighlight(QString id) {
     _hidePopup();
     runFor(
         this, _sync->removeAnnotation(id),
-        [](EpubReaderScreen& screen) {
+        [](EpubReaderScreen& screen, bool) {
             if (screen.isVisible())
                 showMivoToast(&screen,
                               AppStrings::of(&screen).text(QStringLiteral("highlightRemoved")));

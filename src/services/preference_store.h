@@ -15,6 +15,7 @@ public:
 
     // None when nothing is stored under the key (or what is stored is not text).
     virtual std::optional<QString> text(const QString& key) const = 0;
+    // A store that keeps its texts on disk has written the change there when this returns.
     virtual void setText(const QString& key, const QString& value) = 0;
     virtual void remove(const QString& key) = 0;
 };

@@ -17,10 +17,12 @@ std::optional<QString> SettingsPreferences::text(const QString& key) const {
 
 void SettingsPreferences::setText(const QString& key, const QString& value) {
     _settings->setValue(key, value);
+    _settings->sync();
 }
 
 void SettingsPreferences::remove(const QString& key) {
     _settings->remove(key);
+    _settings->sync();
 }
 
 } // namespace mivo

@@ -9,7 +9,9 @@
 namespace mivo {
 
 // The application's preferences (QSettings of the application's organisation and name, the
-// store every QSettings of the process shares), or a settings file of its own.
+// store every QSettings of the process shares), or a settings file of its own. Every change is
+// on disk when it returns: QSettings writes a new file and puts it in the old one's place, so a
+// process that ends at any moment leaves the file before or after the change, never half of it.
 class SettingsPreferences : public PreferenceStore {
 public:
     SettingsPreferences();

@@ -23,6 +23,19 @@ if (!Map.groupBy)
     })
 
 const COLORS = { yellow: '#f6c873', green: '#4cc4c4', blue: '#7489da', pink: '#e86a60' }
+// Search hits are marked as the PDF reader marks them: an amber fill, not the library's outline
+// (the library draws search hits, and only them, with Overlayer.outline).
+const SEARCH_FILL = '#eba53b'
+Overlayer.outline = rects => Overlayer.highlight(rects, { color: SEARCH_FILL })
+
+// The layout's resize observers may finish their work a frame later, which the engine reports as
+// an error ("ResizeObserver loop ..."): nothing is lost by it, so it is not reported.
+window.addEventListener('error', event => {
+    if (/^ResizeObserver loop/.test(event.message ?? '')) {
+        event.preventDefault()
+        event.stopImmediatePropagation()
+    }
+})
 const THEMES = {
     dark: { bg: '#1b1917', fg: '#e9e5df', link: '#9fb0f5' },
     sepia: { bg: '#f4ecd8', fg: '#4a3b2a', link: '#8a4b1f' },
@@ -100,6 +113,23 @@ const within = (cfi, bounds) => {
     }
 }
 
+// Where the reader is in the whole book, from 0 to 1: the start of the visible page (the library
+// reports the end of it), and 1 on the book's last page.
+const progressOf = (location, renderer) => {
+    if (renderer?.atEnd === true) return 1
+    const fractions = state.view.getSectionFractions?.() ?? []
+    const index = location.section?.current
+    const from = fractions[index]
+    const to = fractions[index + 1]
+    if (!Number.isFinite(from) || !Number.isFinite(to) || !renderer)
+        return Number.isFinite(location.fraction) ? location.fraction : null
+    const { page, pages } = renderer
+    const within = renderer.scrolled ? renderer.start / renderer.viewSize
+        : pages > 2 ? (page - 1) / (pages - 2) : 0
+    const start = from + (Number.isFinite(within) ? within : 0) * (to - from)
+    return Math.min(1, Math.max(0, start - Number.EPSILON))
+}
+
 const reportLocation = () => {
     const view = state.view
     const location = view?.lastLocation
@@ -110,7 +140,7 @@ const reportLocation = () => {
     post({
         type: 'relocated',
         cfi: bounds ? bounds.start : '',
-        progress: Number.isFinite(location.fraction) ? location.fraction : null,
+        progress: progressOf(location, renderer),
         chapter: text(location.tocItem?.label),
         atStart: renderer?.atStart === true,
         atEnd: renderer?.atEnd === true,

@@ -53,6 +53,9 @@ QString PdfPosition::locator() const {
 double PdfPosition::progress(qint64 totalPages) const {
     if (totalPages < 1)
         return 0;
+    // On the last page the book is read, however far down it the view's top may come.
+    if (_page >= totalPages)
+        return 1;
     const double offset = std::isfinite(_offset) ? _offset : 0.0;
     return std::clamp((double(_page) - 1 + offset) / double(totalPages), 0.0, 1.0);
 }
@@ -66,6 +69,11 @@ namespace pdfview {
 std::optional<PdfPosition> positionOf(const QList<QRectF>& pages, const QRectF& visible) {
     if (pages.isEmpty())
         return std::nullopt;
+    // A view that has the end of the book in sight is on the last page, even when it cannot
+    // scroll the last page to its top (a narrow window shows several short pages at once).
+    const QRectF& last = pages.last();
+    if (visible.bottom() >= last.bottom() && visible.top() < last.top())
+        return PdfPosition(pages.size(), 0);
     const double top = visible.top();
     for (qsizetype index = 0; index < pages.size(); ++index) {
         const QRectF& page = pages[index];

@@ -32,7 +32,8 @@ public:
 
     // The offset clamped to 0..0.99 and rounded to hundredths, halves away from zero.
     QString locator() const;
-    // The share of the book read, 0..1; 0 for a book without pages.
+    // The share of the book read, 0..1: the top of the page, or 1 on the last page; 0 for a
+    // book without pages.
     double progress(qint64 totalPages) const;
 
     // Equal when the pages and the locator texts are.
@@ -54,7 +55,8 @@ namespace pdfview {
 
 // The position of a view whose visible rectangle is `visible`: the first page whose bottom lies
 // below the view's top, and how far down it the top is (0 when the top is in the margin above
-// it); past the last page, the last page at its top. None without pages.
+// it); past the last page, or with the end of the book in sight, the last page at its top.
+// None without pages.
 std::optional<PdfPosition> positionOf(const QList<QRectF>& pages, const QRectF& visible);
 
 // Where to move the view for a position.

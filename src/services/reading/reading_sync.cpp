@@ -7,6 +7,7 @@
 #include "services/ordered_json.h"
 #include "services/preference_store.h"
 #include "services/records/reading_state.h"
+#include "services/shared_load.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -107,14 +108,23 @@ struct ReadingSync::State {
     // Raised with every new position, so that a push clears the dirty flag only for the
     // position it sent.
     quint64 positionSerial = 0;
-    // Local ids being uploaded by a push: another push leaves them to it.
-    QSet<QString> uploading;
+    // Local ids whose items the service has, by the service's id: an editor opened before the
+    // upload landed still reaches its item.
+    QHash<QString, QString> replacedIds;
+    // Pushes run one at a time: the running one, and the one asked for while it runs, which
+    // starts when it ends and serves everyone who asked meanwhile.
+    std::optional<SharedLoad<void>> runningPush;
+    std::optional<SharedLoad<void>> nextPush;
+    // The next push first merges the service's state (asked by load).
+    bool mergeWanted = false;
 
     CoreApi& client() const {
         if (!api)
             throw Failure(QStringLiteral("The service client has gone."));
         return *api;
     }
+
+    QString resolve(const QString& id) const { return replacedIds.value(id, id); }
 
     void notify() const {
         if (!disposed && owner)
@@ -174,6 +184,7 @@ struct ReadingSync::State {
 
 void ReadingSync::State::uploadedHighlight(const QString& localId,
                                            const ReadingAnnotation& served) {
+    unconfirmed.removeIf([&localId](const Unconfirmed& u) { return u.id == localId; });
     const auto found =
         std::find_if(annotations.begin(), annotations.end(),
                      [&localId](const ReadingAnnotation& a) { return a.id() == localId; });
@@ -185,6 +196,7 @@ void ReadingSync::State::uploadedHighlight(const QString& localId,
         return;
     }
     const ReadingAnnotation current = *found;
+    replacedIds.insert(localId, served.id());
     QList<ReadingAnnotation> next;
     for (const ReadingAnnotation& annotation : std::as_const(annotations)) {
         if (annotation.id() == localId)
@@ -199,6 +211,7 @@ void ReadingSync::State::uploadedHighlight(const QString& localId,
 }
 
 void ReadingSync::State::uploadedBookmark(const QString& localId, const ReadingBookmark& served) {
+    unconfirmed.removeIf([&localId](const Unconfirmed& u) { return u.id == localId; });
     const bool present =
         std::any_of(bookmarks.begin(), bookmarks.end(),
                     [&localId](const ReadingBookmark& b) { return b.id() == localId; });
@@ -208,6 +221,7 @@ void ReadingSync::State::uploadedBookmark(const QString& localId, const ReadingB
         bookmarks.removeIf([&served](const ReadingBookmark& b) { return b.id() == served.id(); });
         return;
     }
+    replacedIds.insert(localId, served.id());
     QList<ReadingBookmark> next;
     bool placed = false;
     for (const ReadingBookmark& bookmark : std::as_const(bookmarks)) {
@@ -300,6 +314,13 @@ void ReadingSync::State::_readLocal() {
                                                entry.value(QLatin1String("locator")).toString(),
                                                entry.value(QLatin1String("quote")).toString()});
         }
+
+        replacedIds.clear();
+        const QJsonObject replaced = json.value(QLatin1String("replaced_ids")).toObject();
+        for (auto entry = replaced.begin(); entry != replaced.end(); ++entry) {
+            if (isLocal(entry.key()) && entry->isString() && !entry->toString().isEmpty())
+                replacedIds.insert(entry.key(), entry->toString());
+        }
     } catch (...) {
         qDebug().noquote() << "Could not read the saved reading state: " +
                                   describe(std::current_exception());
@@ -369,6 +390,15 @@ void ReadingSync::State::_writeLocal() const {
                                    {QStringLiteral("quote"), value(entry.quote)}}));
         members.append({QStringLiteral("unconfirmed"), array(entries)});
     }
+    if (!replacedIds.isEmpty()) {
+        QStringList locals = replacedIds.keys();
+        locals.sort();
+        QList<Member> replaced;
+        for (const QString& local : std::as_const(locals))
+            replaced.append({local, value(replacedIds.value(local))});
+        members.append({QStringLiteral("replaced_ids"), object(replaced)});
+    }
+    // The store writes it to disk before this returns.
     preferences->setText(_key, QString::fromUtf8(orderedjson::object(members)));
 }
 
@@ -413,18 +443,38 @@ QCoro::Task<bool> settleUnconfirmed(std::shared_ptr<State> s) {
     co_return changed;
 }
 
-void noteUnconfirmed(State& s, Unconfirmed entry, const std::exception_ptr& failure) {
-    if (!mayHaveLanded(failure))
-        return;
+// An upload is noted as unconfirmed, on disk, before it is sent: a process that ends before
+// the answer leaves the next push to look at the service first.
+void noteUploading(State& s, Unconfirmed entry) {
     s.unconfirmed.removeIf([&entry](const Unconfirmed& u) { return u.id == entry.id; });
     s.unconfirmed.append(std::move(entry));
+    s._writeLocal();
 }
+
+// A failed upload stays unconfirmed unless the service refused it.
+void uploadFailed(State& s, const QString& localId, const std::exception_ptr& failure) {
+    if (!mayHaveLanded(failure))
+        s.unconfirmed.removeIf([&localId](const Unconfirmed& u) { return u.id == localId; });
+}
+
+// The service's state merged into the local one (the merge of load).
+QCoro::Task<> merge(std::shared_ptr<State> s);
 
 // One pass over the pending work: position, bookmark deletions, highlight deletions, highlight
 // edits, new highlights, new bookmarks. A failure ends the pass; what was done stays done and the
 // rest waits for the next push.
-QCoro::Task<> _push(std::shared_ptr<State> s) {
+QCoro::Task<> pushPass(std::shared_ptr<State> s) {
     bool changed = false;
+    if (std::exchange(s->mergeWanted, false)) {
+        try {
+            co_await merge(s);
+        } catch (...) {
+            qDebug().noquote() << "Reading state stays on this device for now: " +
+                                      describe(std::current_exception());
+            s->_writeLocal();
+            co_return;
+        }
+    }
     try {
         if (s->positionDirty && s->position) {
             const ReadingPosition sent = *s->position;
@@ -480,7 +530,7 @@ QCoro::Task<> _push(std::shared_ptr<State> s) {
         const QList<ReadingAnnotation> highlights = s->annotations;
         for (const ReadingAnnotation& highlight : highlights) {
             const QString localId = highlight.id();
-            if (!isLocal(localId) || s->uploading.contains(localId))
+            if (!isLocal(localId))
                 continue;
             // Removed since the step began: nothing to send.
             const auto stillThere =
@@ -488,7 +538,8 @@ QCoro::Task<> _push(std::shared_ptr<State> s) {
                             [&localId](const ReadingAnnotation& a) { return a.id() == localId; });
             if (!stillThere)
                 continue;
-            s->uploading.insert(localId);
+            noteUploading(
+                *s, Unconfirmed{highlightKind, localId, highlight.locator(), highlight.quote()});
             std::optional<ReadingAnnotation> served;
             std::exception_ptr failure;
             try {
@@ -496,11 +547,8 @@ QCoro::Task<> _push(std::shared_ptr<State> s) {
             } catch (...) {
                 failure = std::current_exception();
             }
-            s->uploading.remove(localId);
             if (failure) {
-                noteUnconfirmed(
-                    *s, Unconfirmed{highlightKind, localId, highlight.locator(), highlight.quote()},
-                    failure);
+                uploadFailed(*s, localId, failure);
                 std::rethrow_exception(failure);
             }
             s->uploadedHighlight(localId, *served);
@@ -510,14 +558,14 @@ QCoro::Task<> _push(std::shared_ptr<State> s) {
         const QList<ReadingBookmark> marks = s->bookmarks;
         for (const ReadingBookmark& bookmark : marks) {
             const QString localId = bookmark.id();
-            if (!isLocal(localId) || s->uploading.contains(localId))
+            if (!isLocal(localId))
                 continue;
             const auto stillThere =
                 std::any_of(s->bookmarks.begin(), s->bookmarks.end(),
                             [&localId](const ReadingBookmark& b) { return b.id() == localId; });
             if (!stillThere)
                 continue;
-            s->uploading.insert(localId);
+            noteUploading(*s, Unconfirmed{bookmarkKind, localId, bookmark.locator(), {}});
             std::optional<ReadingBookmark> served;
             std::exception_ptr failure;
             try {
@@ -526,10 +574,8 @@ QCoro::Task<> _push(std::shared_ptr<State> s) {
             } catch (...) {
                 failure = std::current_exception();
             }
-            s->uploading.remove(localId);
             if (failure) {
-                noteUnconfirmed(*s, Unconfirmed{bookmarkKind, localId, bookmark.locator(), {}},
-                                failure);
+                uploadFailed(*s, localId, failure);
                 std::rethrow_exception(failure);
             }
             s->uploadedBookmark(localId, *served);
@@ -544,50 +590,79 @@ QCoro::Task<> _push(std::shared_ptr<State> s) {
         s->notify();
 }
 
+QCoro::Task<> merge(std::shared_ptr<State> s) {
+    const ReadingState served = co_await s->client().readingState(s->bookId, s->format);
+
+    const std::optional<ReadingPosition>& remote = served.position();
+    if (!s->position)
+        s->setPosition(remote, false);
+    else if (!remote || s->position->updatedAt() > remote->updatedAt())
+        s->positionDirty = true;
+    else
+        s->setPosition(remote, false);
+
+    QList<ReadingBookmark> bookmarks;
+    for (const ReadingBookmark& bookmark : served.bookmarks()) {
+        if (!s->deleted.contains(bookmark.id()))
+            bookmarks.append(bookmark);
+    }
+    for (const ReadingBookmark& bookmark : std::as_const(s->bookmarks)) {
+        if (isLocal(bookmark.id()))
+            bookmarks.append(bookmark);
+    }
+    s->bookmarks = bookmarks;
+
+    QList<ReadingAnnotation> annotations;
+    for (const ReadingAnnotation& annotation : served.annotations()) {
+        if (s->annotationDeletes.contains(annotation.id()))
+            continue;
+        const AnnotationEdit* edit = s->editOf(annotation.id());
+        annotations.append(edit ? annotation.copyWith({.color = edit->color, .note = edit->note})
+                                : annotation);
+    }
+    for (const ReadingAnnotation& annotation : std::as_const(s->annotations)) {
+        if (isLocal(annotation.id()))
+            annotations.append(annotation);
+    }
+    s->annotations = annotations;
+
+    // Ids of items that are gone lead nowhere: forget them.
+    s->replacedIds.removeIf([&s](const QHash<QString, QString>::iterator entry) {
+        const QString& id = entry.value();
+        return std::none_of(s->bookmarks.begin(), s->bookmarks.end(),
+                            [&id](const ReadingBookmark& b) { return b.id() == id; }) &&
+               std::none_of(s->annotations.begin(), s->annotations.end(),
+                            [&id](const ReadingAnnotation& a) { return a.id() == id; });
+    });
+}
+
+// Starts `load` as the running push; the one asked for meanwhile starts when it ends.
+void startPush(const std::shared_ptr<State>& s, const SharedLoad<void>& load) {
+    s->runningPush = load;
+    load.start(pushPass(s), [s](bool) {
+        s->runningPush.reset();
+        if (s->nextPush)
+            startPush(s, *std::exchange(s->nextPush, std::nullopt));
+    });
+}
+
+// A push, never side by side with another: asked while one runs, it is the one push that
+// follows it, shared by everyone who asks meanwhile.
+QCoro::Task<> push(const std::shared_ptr<State>& s) {
+    if (!s->runningPush) {
+        const SharedLoad<void> load;
+        startPush(s, load);
+        return load.result();
+    }
+    if (!s->nextPush)
+        s->nextPush.emplace();
+    return s->nextPush->result();
+}
+
 QCoro::Task<> load(std::shared_ptr<State> s) {
     s->_readLocal();
-    try {
-        const ReadingState served = co_await s->client().readingState(s->bookId, s->format);
-
-        const std::optional<ReadingPosition>& remote = served.position();
-        if (!s->position)
-            s->setPosition(remote, false);
-        else if (!remote || s->position->updatedAt() > remote->updatedAt())
-            s->positionDirty = true;
-        else
-            s->setPosition(remote, false);
-
-        QList<ReadingBookmark> bookmarks;
-        for (const ReadingBookmark& bookmark : served.bookmarks()) {
-            if (!s->deleted.contains(bookmark.id()))
-                bookmarks.append(bookmark);
-        }
-        for (const ReadingBookmark& bookmark : std::as_const(s->bookmarks)) {
-            if (isLocal(bookmark.id()))
-                bookmarks.append(bookmark);
-        }
-        s->bookmarks = bookmarks;
-
-        QList<ReadingAnnotation> annotations;
-        for (const ReadingAnnotation& annotation : served.annotations()) {
-            if (s->annotationDeletes.contains(annotation.id()))
-                continue;
-            const AnnotationEdit* edit = s->editOf(annotation.id());
-            annotations.append(edit
-                                   ? annotation.copyWith({.color = edit->color, .note = edit->note})
-                                   : annotation);
-        }
-        for (const ReadingAnnotation& annotation : std::as_const(s->annotations)) {
-            if (isLocal(annotation.id()))
-                annotations.append(annotation);
-        }
-        s->annotations = annotations;
-
-        co_await _push(s);
-    } catch (...) {
-        qDebug().noquote() << "Reading state stays on this device for now: " +
-                                  describe(std::current_exception());
-    }
+    s->mergeWanted = true;
+    co_await push(s);
     s->_writeLocal();
     s->notify();
 }
@@ -614,6 +689,11 @@ QCoro::Task<> nothingToDo() {
     co_return;
 }
 
+QCoro::Task<bool> afterPush(QCoro::Task<> pushing, bool result) {
+    co_await std::move(pushing);
+    co_return result;
+}
+
 // The write is done; the push goes on in the background.
 QCoro::Task<ReadingAnnotation> added(ReadingAnnotation annotation) {
     co_return annotation;
@@ -634,7 +714,7 @@ ReadingSync::ReadingSync(CoreApi& api, std::shared_ptr<PreferenceStore> preferen
     _state->owner = this;
     _debounce->setSingleShot(true);
     _debounce->setInterval(positionPushDelay);
-    connect(_debounce, &QTimer::timeout, this, [state = _state] { _push(state); });
+    connect(_debounce, &QTimer::timeout, this, [state = _state] { push(state); });
 }
 
 ReadingSync::~ReadingSync() {
@@ -670,8 +750,9 @@ const QList<ReadingAnnotation>& ReadingSync::annotations() const {
 }
 
 std::optional<ReadingAnnotation> ReadingSync::annotationById(const QString& id) const {
+    const QString current = _state->resolve(id);
     for (const ReadingAnnotation& annotation : _state->annotations) {
-        if (annotation.id() == id)
+        if (annotation.id() == current)
             return annotation;
     }
     return std::nullopt;
@@ -705,11 +786,12 @@ QCoro::Task<> ReadingSync::addBookmark(QString locator, QString label,
     s.bookmarks = next;
     s.notify();
     s._writeLocal();
-    return _push(_state);
+    return push(_state);
 }
 
-QCoro::Task<> ReadingSync::removeBookmark(QString id) {
+QCoro::Task<> ReadingSync::removeBookmark(QString given) {
     State& s = *_state;
+    const QString id = s.resolve(given);
     QList<ReadingBookmark> next = s.bookmarks;
     next.removeIf([&id](const ReadingBookmark& b) { return b.id() == id; });
     s.bookmarks = next;
@@ -717,7 +799,7 @@ QCoro::Task<> ReadingSync::removeBookmark(QString id) {
         s.deleted.append(id);
     s.notify();
     s._writeLocal();
-    return _push(_state);
+    return push(_state);
 }
 
 QCoro::Task<ReadingAnnotation> ReadingSync::addAnnotation(QString chapter, QString color,
@@ -731,13 +813,14 @@ QCoro::Task<ReadingAnnotation> ReadingSync::addAnnotation(QString chapter, QStri
     s.annotations = next;
     s.notify();
     s._writeLocal();
-    _push(_state);
+    push(_state);
     return added(annotation);
 }
 
-QCoro::Task<> ReadingSync::updateAnnotation(QString id, std::optional<QString> color,
+QCoro::Task<> ReadingSync::updateAnnotation(QString given, std::optional<QString> color,
                                             std::optional<QString> note) {
     State& s = *_state;
+    const QString id = s.resolve(given);
     QList<ReadingAnnotation> next;
     for (const ReadingAnnotation& annotation : std::as_const(s.annotations))
         next.append(annotation.id() == id ? annotation.copyWith({.color = color, .note = note})
@@ -755,20 +838,22 @@ QCoro::Task<> ReadingSync::updateAnnotation(QString id, std::optional<QString> c
     }
     s.notify();
     s._writeLocal();
-    return _push(_state);
+    return push(_state);
 }
 
-QCoro::Task<> ReadingSync::removeAnnotation(QString id) {
+QCoro::Task<bool> ReadingSync::removeAnnotation(QString given) {
     State& s = *_state;
+    const QString id = s.resolve(given);
     QList<ReadingAnnotation> next = s.annotations;
-    next.removeIf([&id](const ReadingAnnotation& a) { return a.id() == id; });
+    const bool removed =
+        next.removeIf([&id](const ReadingAnnotation& a) { return a.id() == id; }) > 0;
     s.annotations = next;
     s.dropEdit(id);
     if (!isLocal(id) && !s.annotationDeletes.contains(id))
         s.annotationDeletes.append(id);
     s.notify();
     s._writeLocal();
-    return _push(_state);
+    return afterPush(push(_state), removed);
 }
 
 QCoro::Task<std::optional<ReadingPosition>> ReadingSync::checkRemote() {
@@ -782,7 +867,7 @@ void ReadingSync::adopt(ReadingPosition position) {
 
 QCoro::Task<> ReadingSync::flush() {
     _debounce->stop();
-    return _push(_state);
+    return push(_state);
 }
 
 void ReadingSync::dispose() {
@@ -791,7 +876,7 @@ void ReadingSync::dispose() {
     _state->disposed = true;
     _debounce->stop();
     if (_state->positionDirty)
-        _push(_state);
+        push(_state);
     disconnect(this, &ReadingSync::changed, nullptr, nullptr);
 }
 

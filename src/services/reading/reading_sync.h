@@ -29,8 +29,10 @@ class PreferenceStore;
 //
 // A reader makes one, calls load() once, changes the state only through the operations below,
 // listens to changed() and lets it go when it closes. Nothing fails to the caller: failures end
-// up as debug lines and pending work. Pushes started by it run on after it has gone; they then
-// write the document but notify nobody.
+// up as debug lines and pending work. Pushes run one at a time: one asked for while another runs
+// is the one that follows it. Pushes started by it run on after it has gone; they then write the
+// document but notify nobody. An item keeps answering to its local id after its upload gave it
+// the service's id, also after a restart. Every change is on disk before its operation returns.
 class ReadingSync : public QObject {
     Q_OBJECT
 
@@ -57,8 +59,9 @@ public:
     // The first highlight with the id, or none.
     std::optional<ReadingAnnotation> annotationById(const QString& id) const;
 
-    // Reads the local document, merges the service's state into it, pushes what is pending,
-    // writes the document and notifies.
+    // Reads the local document (before it returns, so a reader can show the state at once),
+    // then merges the service's state into it, pushes what is pending, writes the document and
+    // notifies.
     QCoro::Task<> load();
     // Records a new position and pushes it after positionPushDelay. An empty locator or the
     // current one changes nothing.
@@ -72,7 +75,8 @@ public:
     // None keeps the value.
     QCoro::Task<> updateAnnotation(QString id, std::optional<QString> color,
                                    std::optional<QString> note);
-    QCoro::Task<> removeAnnotation(QString id);
+    // Whether a highlight was removed.
+    QCoro::Task<bool> removeAnnotation(QString id);
     // The service's position when another device read on (more than 3 s later, elsewhere), or
     // none; never fails and changes nothing.
     QCoro::Task<std::optional<ReadingPosition>> checkRemote();

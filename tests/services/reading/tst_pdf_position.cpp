@@ -111,7 +111,11 @@ void TestPdfPosition::progress_data() {
     QTest::addColumn<double>("progress");
 
     QTest::newRow("first page") << qint64(1) << 0.0 << qint64(10) << 0.0;
-    QTest::newRow("end of the last page") << qint64(10) << 0.99 << qint64(10) << 0.999;
+    // Where the learner is: on the last page the book is read.
+    QTest::newRow("end of the last page") << qint64(10) << 0.99 << qint64(10) << 1.0;
+    QTest::newRow("top of the last page") << qint64(10) << 0.0 << qint64(10) << 1.0;
+    QTest::newRow("the only page") << qint64(1) << 0.0 << qint64(1) << 1.0;
+    QTest::newRow("end of the page before the last") << qint64(9) << 0.5 << qint64(10) << 0.85;
     QTest::newRow("no pages") << qint64(5) << 0.5 << qint64(0) << 0.0;
     QTest::newRow("beyond the book") << qint64(12) << 0.0 << qint64(10) << 1.0;
     QTest::newRow("half way") << qint64(6) << 0.0 << qint64(10) << 0.5;
@@ -137,13 +141,19 @@ void TestPdfPosition::viewPosition_data() {
     QTest::addColumn<int>("pageCount");
     QTest::addColumn<qint64>("page");
     QTest::addColumn<double>("offset");
+    QTest::addColumn<double>("height");
 
-    QTest::newRow("top of the book") << 0.0 << 2 << qint64(1) << 0.0;
-    QTest::newRow("in the gap above page 2") << 1005.0 << 2 << qint64(2) << 0.0;
-    QTest::newRow("half way down page 2") << 1512.0 << 2 << qint64(2) << 0.5;
-    QTest::newRow("at the bottom edge of page 1") << 1000.0 << 2 << qint64(2) << 0.0;
-    QTest::newRow("near the end of page 1") << 999.0 << 2 << qint64(1) << 0.99;
-    QTest::newRow("past the last page") << 5000.0 << 2 << qint64(2) << 0.0;
+    QTest::newRow("top of the book") << 0.0 << 2 << qint64(1) << 0.0 << 600.0;
+    QTest::newRow("in the gap above page 2") << 1005.0 << 2 << qint64(2) << 0.0 << 600.0;
+    QTest::newRow("half way down page 2") << 1512.0 << 2 << qint64(2) << 0.5 << 600.0;
+    QTest::newRow("at the bottom edge of page 1") << 1000.0 << 2 << qint64(2) << 0.0 << 600.0;
+    QTest::newRow("near the end of page 1") << 999.0 << 2 << qint64(1) << 0.99 << 600.0;
+    QTest::newRow("past the last page") << 5000.0 << 2 << qint64(2) << 0.0 << 600.0;
+    // A view taller than what is left of the book cannot bring the last page to its top: with
+    // the end of the book in sight, the learner is on the last page.
+    QTest::newRow("the last page wholly in sight") << 990.0 << 2 << qint64(2) << 0.0 << 1100.0;
+    QTest::newRow("the whole book in sight") << 0.0 << 2 << qint64(2) << 0.0 << 2100.0;
+    QTest::newRow("the end just out of sight") << 990.0 << 2 << qint64(1) << 0.99 << 1000.0;
 }
 
 void TestPdfPosition::viewPosition() {
@@ -151,9 +161,10 @@ void TestPdfPosition::viewPosition() {
     QFETCH(int, pageCount);
     QFETCH(qint64, page);
     QFETCH(double, offset);
+    QFETCH(double, height);
     const QList<QRectF> pages{QRectF(0, 0, 800, 1000), QRectF(0, 1012, 800, 1000)};
     const std::optional<PdfPosition> position =
-        pdfview::positionOf(pages.mid(0, pageCount), QRectF(0, top, 800, 600));
+        pdfview::positionOf(pages.mid(0, pageCount), QRectF(0, top, 800, height));
     QVERIFY(position);
     QCOMPARE(position->page(), page);
     QCOMPARE(position->offset(), offset);

@@ -9,6 +9,8 @@
 #include "services/reading/reading_sync.h"
 #include "services/settings_preferences.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,6 +65,13 @@ QStringList idsOf(const QList<ReadingAnnotation>& annotations) {
     return ids;
 }
 
+// A row for each kind of item a learner adds: a bookmark and a highlight.
+void itemKindRows() {
+    QTest::addColumn<bool>("highlight");
+    QTest::newRow("bookmark") << false;
+    QTest::newRow("highlight") << true;
+}
+
 // One book's reading sync against a reading service kept in memory.
 struct SyncFixture {
     SignedInClient client;
@@ -98,6 +107,24 @@ struct SyncFixture {
         preferences->setText(key(), QString::fromUtf8(json));
     }
 
+    // Adds a highlight or a bookmark at "5" whose upload the service stores but whose answer
+    // never arrives; gives its local id.
+    QString loseTheAnswerOfAnUpload(ReadingSync& sync, bool highlight) {
+        client.api.setTimeouts(allTimeouts(300ms));
+        service.broken =
+            highlight ? ReadingService::Kind::highlightAdd : ReadingService::Kind::bookmarkAdd;
+        service.failure = ReadingService::Failure::timeout;
+        QString localId;
+        if (highlight) {
+            localId = await(sync.addAnnotation("C", "yellow", "5", "quote")).id();
+        } else {
+            await(sync.addBookmark(QStringLiteral("5"), QStringLiteral("five"), 0.5));
+            localId = sync.bookmarks().first().id();
+        }
+        settle([this] { return noOutstandingReply(client.api); }, "the lost answer");
+        return localId;
+    }
+
     QList<QByteArray> sent() const {
         QList<QByteArray> requests;
         for (const FakeRequest& request : client.fake.requests()) {
@@ -130,6 +157,14 @@ private slots:
     void failedUploadKeepsFinishedWork();
     void lostAnswersAreNotUploadedTwice_data();
     void lostAnswersAreNotUploadedTwice();
+    void overlappingPushesSettleOnce_data();
+    void overlappingPushesSettleOnce();
+    void editsThroughAReplacedLocalId_data();
+    void editsThroughAReplacedLocalId();
+    void createCutOffBeforeItsAnswer_data();
+    void createCutOffBeforeItsAnswer();
+    void editsAreOnDiskAtOnce_data();
+    void editsAreOnDiskAtOnce();
     void checkRemote_data();
     void checkRemote();
     void adoptTakesThePositionClean();
@@ -404,28 +439,35 @@ void TestReadingSync::uploadRaces() {
     }
     settle([&] { return fixture.client.fake.heldCount() == 1; }, "the held upload");
 
+    // The change is made at once; its push follows the one that holds the upload.
+    std::optional<Started<bool>> removing;
+    std::optional<Started<void>> changing;
     if (race == "remove highlight")
-        await(sync->removeAnnotation(localId));
+        removing.emplace(sync->removeAnnotation(localId));
     else if (race == "remove bookmark")
-        await(sync->removeBookmark(localId));
+        changing.emplace(sync->removeBookmark(localId));
     else
-        await(sync->updateAnnotation(localId, QStringLiteral("pink"), std::nullopt));
+        changing.emplace(sync->updateAnnotation(localId, QStringLiteral("pink"), std::nullopt));
     fixture.client.fake.releaseHeld();
     if (adding)
         adding->result();
+    if (removing)
+        QVERIFY(removing->result());
+    if (changing)
+        changing->result();
     settle([&] { return noOutstandingReply(fixture.client.api); }, "the upload's answer");
 
     if (race == "recolour highlight") {
+        // The upload carried the old colour; the push that followed it sent the new one.
         QCOMPARE(idsOf(sync->annotations()), QStringList{"hl-1:pink"});
-        QCOMPARE(fixture.documentJson().value("annotation_edits"),
-                 QJsonValue(QJsonObject{{"hl-1", QJsonObject{{"color", "pink"}, {"note", ""}}}}));
         await(sync->flush());
         QCOMPARE(fixture.service.annotations[0].value("color"), QJsonValue("pink"));
+        QCOMPARE(fixture.documentJson().value("annotation_edits"), QJsonValue(QJsonObject()));
         return;
     }
-    // The service's copy of the removed item goes with the next push and does not come back.
+    // The service's copy of the removed item goes with the push that follows the upload and
+    // does not come back.
     QVERIFY(sync->bookmarks().isEmpty() && sync->annotations().isEmpty());
-    QCOMPARE(fixture.service.countAt("5", highlight), 1);
     await(sync->flush());
     QCOMPARE(fixture.service.countAt("5", highlight), 0);
     auto reopened = fixture.loaded();
@@ -471,20 +513,8 @@ void TestReadingSync::lostAnswersAreNotUploadedTwice() {
     QFETCH(bool, highlight);
     QFETCH(bool, removed);
     SyncFixture fixture;
-    fixture.client.api.setTimeouts(allTimeouts(300ms));
     auto sync = fixture.loaded();
-    // The service stores the upload, but its answer never arrives.
-    fixture.service.broken =
-        highlight ? ReadingService::Kind::highlightAdd : ReadingService::Kind::bookmarkAdd;
-    fixture.service.failure = ReadingService::Failure::timeout;
-    QString localId;
-    if (highlight) {
-        localId = await(sync->addAnnotation("C", "yellow", "5", "quote")).id();
-        settle([&] { return noOutstandingReply(fixture.client.api); }, "the lost answer");
-    } else {
-        await(sync->addBookmark(QStringLiteral("5"), QStringLiteral("five"), 0.5));
-        localId = sync->bookmarks().first().id();
-    }
+    const QString localId = fixture.loseTheAnswerOfAnUpload(*sync, highlight);
     QCOMPARE(fixture.service.countAt("5", highlight), 1);
     QCOMPARE(fixture.documentJson().value("unconfirmed").toArray().size(), 1);
     fixture.service.broken.reset();
@@ -502,6 +532,195 @@ void TestReadingSync::lostAnswersAreNotUploadedTwice() {
         QVERIFY(!(highlight ? sync->annotations().first().id() : sync->bookmarks().first().id())
                      .startsWith("local-"));
     QVERIFY(!fixture.documentJson().contains("unconfirmed"));
+}
+
+void TestReadingSync::overlappingPushesSettleOnce_data() {
+    itemKindRows();
+}
+
+void TestReadingSync::overlappingPushesSettleOnce() {
+    QFETCH(bool, highlight);
+    SyncFixture fixture;
+    auto sync = fixture.loaded();
+    fixture.loseTheAnswerOfAnUpload(*sync, highlight);
+    fixture.service.broken.reset();
+
+    // A timer's push and a flush on leaving the window, side by side.
+    Started<void> first(sync->flush());
+    Started<void> second(sync->flush());
+    first.result();
+    second.result();
+    await(sync->flush());
+
+    QCOMPARE(fixture.service.countAt("5", highlight), 1);
+    const QStringList ids = highlight ? idsOf(sync->annotations()) : idsOf(sync->bookmarks());
+    QCOMPARE(ids.size(), 1);
+    QVERIFY(!ids.first().startsWith("local-"));
+    const QJsonObject document = fixture.documentJson();
+    QCOMPARE(document.value("deleted").toArray().size(), 0);
+    QCOMPARE(document.value("annotation_deletes").toArray().size(), 0);
+    QVERIFY(!document.contains("unconfirmed"));
+}
+
+void TestReadingSync::editsThroughAReplacedLocalId_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("note") << "note" << false;
+    QTest::newRow("colour") << "colour" << false;
+    QTest::newRow("removal") << "remove" << false;
+    QTest::newRow("removal after a restart") << "remove" << true;
+    QTest::newRow("bookmark removal") << "remove bookmark" << false;
+}
+
+void TestReadingSync::editsThroughAReplacedLocalId() {
+    QFETCH(QString, edit);
+    QFETCH(bool, restart);
+    SyncFixture fixture;
+    auto sync = fixture.loaded();
+    // The editor was opened on the new item while its upload was on the way.
+    QString localId;
+    if (edit == "remove bookmark") {
+        Started<void> adding(sync->addBookmark(QStringLiteral("5"), QStringLiteral("five"), 0.5));
+        localId = sync->bookmarks().last().id();
+        adding.result();
+    } else {
+        localId = await(sync->addAnnotation("C", "yellow", "5", "quote")).id();
+    }
+    settle([&] { return noOutstandingReply(fixture.client.api); }, "the upload");
+    QCOMPARE(fixture.service.countAt("5", edit != "remove bookmark"), 1);
+    if (restart) {
+        sync.reset();
+        sync = fixture.loaded();
+    }
+
+    if (edit == "note") {
+        await(sync->updateAnnotation(localId, std::nullopt, QStringLiteral("later")));
+        QCOMPARE(sync->annotationById(localId)->note(), "later");
+        QCOMPARE(sync->annotations().first().note(), "later");
+        QCOMPARE(fixture.service.annotations.first().value("note"), QJsonValue("later"));
+    } else if (edit == "colour") {
+        await(sync->updateAnnotation(localId, QStringLiteral("green"), std::nullopt));
+        QCOMPARE(idsOf(sync->annotations()), QStringList{"hl-1:green"});
+        QCOMPARE(fixture.service.annotations.first().value("color"), QJsonValue("green"));
+    } else if (edit == "remove") {
+        QVERIFY(await(sync->removeAnnotation(localId)));
+        QVERIFY(sync->annotations().isEmpty());
+        QCOMPARE(fixture.service.countAt("5", true), 0);
+        // Nothing is left to remove: said so.
+        QVERIFY(!await(sync->removeAnnotation(localId)));
+        QVERIFY(!await(sync->removeAnnotation(QStringLiteral("hl-1"))));
+    } else {
+        await(sync->removeBookmark(localId));
+        QVERIFY(sync->bookmarks().isEmpty());
+        QCOMPARE(fixture.service.countAt("5", false), 0);
+    }
+}
+
+void TestReadingSync::createCutOffBeforeItsAnswer_data() {
+    itemKindRows();
+}
+
+void TestReadingSync::createCutOffBeforeItsAnswer() {
+    QFETCH(bool, highlight);
+    SyncFixture fixture;
+    auto sync = fixture.loaded();
+    // The service stores the upload; the process ends before the answer arrives.
+    const QByteArray path = bookPath + (highlight ? "/annotations" : "/bookmarks");
+    fixture.client.fake.on("POST", path, [&fixture](const FakeRequest& request) {
+        return fixture.service.answer(request).parked();
+    });
+    std::optional<Started<void>> adding;
+    if (highlight)
+        await(sync->addAnnotation("C", "yellow", "5", "quote", "a note"));
+    else
+        adding.emplace(sync->addBookmark(QStringLiteral("5"), QStringLiteral("five"), 0.5));
+    settle([&] { return fixture.client.fake.heldCount() == 1; }, "the upload on its way");
+    const QString onDisk = fixture.document().value_or(QString());
+
+    // Started again from what was on disk at that moment.
+    SyncFixture restarted;
+    restarted.service.bookmarks = fixture.service.bookmarks;
+    restarted.service.annotations = fixture.service.annotations;
+    restarted.preferences->setText(restarted.key(), onDisk);
+    auto again = restarted.loaded();
+    QCOMPARE(restarted.service.countAt("5", highlight), 1);
+    QVERIFY(restarted.sent().isEmpty());
+    const QStringList ids = highlight ? idsOf(again->annotations()) : idsOf(again->bookmarks());
+    QCOMPARE(ids.size(), 1);
+    QVERIFY(!ids.first().startsWith("local-"));
+    if (highlight)
+        QCOMPARE(again->annotations().first().note(), "a note");
+    QVERIFY(!restarted.documentJson().contains("unconfirmed"));
+
+    fixture.client.fake.releaseHeld();
+    if (adding)
+        adding->result();
+}
+
+void TestReadingSync::editsAreOnDiskAtOnce_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("position") << "position";
+    QTest::newRow("bookmark") << "bookmark";
+    QTest::newRow("highlight") << "highlight";
+    QTest::newRow("note") << "note";
+    QTest::newRow("removal") << "remove";
+}
+
+void TestReadingSync::editsAreOnDiskAtOnce() {
+    QFETCH(QString, edit);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("preferences.ini");
+    SignedInClient client;
+    ReadingService service;
+    service.install(client.fake);
+    service.annotations = {highlightJson("h1", "1", "yellow")};
+    const auto preferences = std::make_shared<SettingsPreferences>(path);
+    auto sync = std::make_unique<ReadingSync>(client.api, preferences, account, book,
+                                              QStringLiteral("pdf"));
+    await(sync->load());
+
+    // The edit, and the process ends in the same turn of the event loop: what is on disk?
+    std::optional<Started<void>> pending;
+    std::optional<Started<ReadingAnnotation>> adding;
+    if (edit == "position")
+        sync->savePosition(QStringLiteral("9"), 0.9);
+    else if (edit == "bookmark")
+        pending.emplace(sync->addBookmark(QStringLiteral("9"), QStringLiteral("nine"), 0.9));
+    else if (edit == "highlight")
+        adding.emplace(sync->addAnnotation("C", "pink", "9", "quote"));
+    else if (edit == "note")
+        pending.emplace(sync->updateAnnotation(QStringLiteral("h1"), std::nullopt, "n"));
+    else
+        pending.emplace(sync->removeAnnotation(QStringLiteral("h1")).then([](bool) {}));
+    const QString copy = folder.filePath("copy.ini");
+    QVERIFY(QFile::copy(path, copy));
+    const QJsonObject document =
+        QJsonDocument::fromJson(SettingsPreferences(copy)
+                                    .text(ReadingSync::documentKey(account, book, "pdf"))
+                                    .value_or(QString())
+                                    .toUtf8())
+            .object();
+
+    if (edit == "position") {
+        QCOMPARE(document.value("position").toObject().value("locator"), QJsonValue("9"));
+        QCOMPARE(document.value("position_dirty"), QJsonValue(true));
+    } else if (edit == "bookmark") {
+        QCOMPARE(document.value("bookmarks").toArray().size(), 1);
+    } else if (edit == "highlight") {
+        QCOMPARE(document.value("annotations").toArray().size(), 2);
+    } else if (edit == "note") {
+        QCOMPARE(document.value("annotation_edits"),
+                 QJsonValue(QJsonObject{{"h1", QJsonObject{{"note", "n"}}}}));
+    } else {
+        QCOMPARE(document.value("annotations").toArray().size(), 0);
+        QCOMPARE(document.value("annotation_deletes"), QJsonValue(QJsonArray{"h1"}));
+    }
+    if (pending)
+        pending->result();
+    if (adding)
+        adding->result();
+    sync.reset();
+    settle([&client] { return noOutstandingReply(client.api); }, "the last push");
 }
 
 void TestReadingSync::checkRemote_data() {

@@ -173,7 +173,8 @@ void TestEpubReaderPage::opensWithDirectionContentsAndLocation() {
     QCOMPARE(first.value(QLatin1String("atStart")), QJsonValue(true));
     QCOMPARE(first.value(QLatin1String("atEnd")), QJsonValue(false));
     QVERIFY(first.value(QLatin1String("bookmarkId")).isNull());
-    QVERIFY(first.value(QLatin1String("progress")).isDouble());
+    // Progress is where the reader is: the start of the visible page.
+    QCOMPARE(first.value(QLatin1String("progress")).toDouble(-1), 0.0);
 }
 
 void TestEpubReaderPage::turnsPagesBothWays() {
@@ -190,6 +191,9 @@ void TestEpubReaderPage::turnsPagesBothWays() {
     _bridge->send(message(QStringLiteral("seek"), {{QStringLiteral("percent"), 1}}));
     const QJsonObject end = _next(QStringLiteral("relocated"));
     QCOMPARE(end.value(QLatin1String("chapter")).toString(), scriptLabel);
+    // The last page is the book read.
+    QCOMPARE(end.value(QLatin1String("atEnd")), QJsonValue(true));
+    QCOMPARE(end.value(QLatin1String("progress")).toDouble(-1), 1.0);
     _bridge->send(message(QStringLiteral("seek"), {{QStringLiteral("percent"), 0}}));
     QVERIFY(!_next(QStringLiteral("relocated"), [](const QJsonObject& location) {
                  return location.value(QLatin1String("atStart")) == QJsonValue(true);
