@@ -111,10 +111,7 @@ QCoro::Task<QList<CourseSummary>> CoreApi::courses() {
     // The catalogue alone comes as a bare list.
     if (!reply.isArray())
         throw RecordTypeError(QStringLiteral("The course catalogue is not a list"));
-    QList<CourseSummary> courses;
-    for (const QJsonObject& item : RecordReader::objectItems(reply.toArray()))
-        courses.append(CourseSummary::fromJson(item));
-    co_return courses;
+    co_return RecordReader::records<CourseSummary>(reply.toArray(), "courses");
 }
 
 QCoro::Task<QList<LearnerEnrollment>> CoreApi::enrollments() {

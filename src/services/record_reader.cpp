@@ -104,6 +104,8 @@ QStringList RecordReader::memberTexts(const char* key, const char* member) const
     const QLatin1String memberKey(member);
     const QJsonArray items = _array(key);
     for (const QJsonValueConstRef item : items) {
+        if (!item.isObject() && !item.isNull())
+            fail(key, "a list of objects");
         const QJsonValue text = item.toObject().value(memberKey);
         if (text.isString())
             texts.append(text.toString());

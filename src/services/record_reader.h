@@ -37,7 +37,8 @@ public:
     std::optional<bool> optionalFlag(const char* key) const;
     // Items that are not strings are skipped.
     QStringList textList(const char* key) const;
-    // The text `member` of each object item; other items and non-text members are skipped.
+    // The text `member` of each object item; null items and non-text members are skipped, an item
+    // of another type is a type failure.
     QStringList memberTexts(const char* key, const char* member) const;
     // An absent member reads as the empty object.
     QJsonObject nestedObject(const char* key) const;
@@ -55,15 +56,23 @@ public:
     // The member must have the type (or be absent); its value is not kept.
     void typeOnly(const char* key, QJsonValue::Type type) const;
 
-    // Items that are not objects are skipped; every object item is read by R::fromJson.
+    // Every object item is read by R::fromJson; null items are skipped, and an item of any other
+    // type is a type failure.
     template <typename R>
     QList<R> recordList(const char* key) const {
+        return records<R>(_array(key), key);
+    }
+
+    // The same for a list in hand (a reply that is a bare list), named `key` in a failure.
+    template <typename R>
+    static QList<R> records(const QJsonArray& items, const char* key) {
         QList<R> records;
-        const QJsonArray items = _array(key);
         records.reserve(items.size());
         for (const QJsonValueConstRef item : items) {
             if (item.isObject())
                 records.append(R::fromJson(item.toObject()));
+            else if (!item.isNull())
+                fail(key, "a list of objects");
         }
         return records;
     }

@@ -17,8 +17,8 @@ R record(const QJsonValue& reply) {
     return R::fromJson(object(reply));
 }
 
-// A reply that carries a list under "items": absent or null gives an empty list, items that are
-// not objects are skipped.
+// A reply that carries a list under "items": absent or null gives an empty list, null items are
+// skipped and any other item that is not an object is a type failure.
 template <typename R>
 QList<R> items(const QJsonValue& reply) {
     return RecordReader(object(reply)).recordList<R>("items");

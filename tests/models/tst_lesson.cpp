@@ -68,8 +68,8 @@ void TestLesson::readsLessons_data() {
             {"sequence":1,"config":{"instruction":"c"}},
             {"sequence":1,"config":{"instruction":"d"}}]})")
                                                       << "Lesson||0 a [] 1 b [] 1 c [] 1 d []";
-    QTest::newRow("non-object activities skipped")
-        << QByteArray(R"({"activities":["x",4,{"sequence":5},null,[]]})") << "Lesson||5  []";
+    QTest::newRow("null activities skipped")
+        << QByteArray(R"({"activities":[null,{"sequence":5},null]})") << "Lesson||5  []";
     QTest::newRow("config of the wrong type is empty")
         << QByteArray(R"({"activities":[{"config":"x"},{"config":["a"]},{"config":7}]})")
         << "Lesson||0  [] 0  [] 0  []";
@@ -79,7 +79,7 @@ void TestLesson::readsLessons_data() {
     QTest::newRow("blocks in sequence order, equal ones stable")
         << QByteArray(R"({"activities":[{"blocks":[
             {"key":"c","sequence":2},{"key":"a","sequence":1},
-            {"key":"d","sequence":2},"x",{"key":"b","sequence":1.5}]}]})")
+            {"key":"d","sequence":2},null,{"key":"b","sequence":1.5}]}]})")
         << "Lesson||0  [a:text b:text c:text d:text]";
     QTest::newRow("block type")
         << QByteArray(R"({"activities":[{"blocks":[{"key":"k","type":"exercise"}]}]})")
@@ -114,6 +114,8 @@ void TestLesson::failsOnMembersOfTheWrongType_data() {
         << QByteArray(R"({"activities":[{"blocks":[{"sequence":false}]}]})");
     QTest::newRow("block locale number")
         << QByteArray(R"({"activities":[{"blocks":[{"locale":1}]}]})");
+    QTest::newRow("activity a number") << QByteArray(R"({"activities":[{"sequence":1},4]})");
+    QTest::newRow("block a text") << QByteArray(R"({"activities":[{"blocks":["b1"]}]})");
     QTest::newRow("second block fails the lesson")
         << QByteArray(R"({"activities":[{"blocks":[{"key":"a"},{"key":{}}]}]})");
 }

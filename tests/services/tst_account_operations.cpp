@@ -78,10 +78,10 @@ void TestAccountOperations::operationsSendAndRead_data() {
         << Operation([](CoreApi& api) { return done(api.deleteAccount("4821")); }) << empty
         << QByteArray("POST") << QByteArray("/api/v1/me/deletion")
         << QByteArray(R"({"code":"4821"})") << true << none << "done";
-    QTest::newRow("courses: bare list, non-objects skipped")
+    QTest::newRow("courses: bare list, null items skipped")
         << Operation(
                [](CoreApi& api) -> QCoro::Task<QString> { co_return ids(co_await api.courses()); })
-        << QByteArray(R"([1, {"id":"sv"}, "x", {"id":"de"}])") << QByteArray("GET")
+        << QByteArray(R"([null, {"id":"sv"}, {"id":"de"}])") << QByteArray("GET")
         << QByteArray("/api/v1/courses") << none << false << none << "sv,de";
     QTest::newRow("enrollments") << Operation([](CoreApi& api) -> QCoro::Task<QString> {
         co_return ids(co_await api.enrollments());
@@ -118,7 +118,7 @@ void TestAccountOperations::operationsSendAndRead_data() {
     QTest::newRow("library: books inside envelopes")
         << Operation(
                [](CoreApi& api) -> QCoro::Task<QString> { co_return ids(co_await api.library()); })
-        << QByteArray(R"({"items":[{"book":{"id":"b1"}},{"book":null},3,{"book":"b"},)"
+        << QByteArray(R"({"items":[{"book":{"id":"b1"}},{"book":null},null,{"book":"b"},)"
                       R"({"book":{"id":"b2"}}]})")
         << QByteArray("GET") << QByteArray("/api/v1/me/library") << none << true << none << "b1,b2";
 }
@@ -181,6 +181,16 @@ void TestAccountOperations::listRepliesAreStrictAboutTheirShape_data() {
     QTest::newRow("list reply not an object")
         << QByteArray("/api/v1/me/enrollments") << QByteArray("[]");
     QTest::newRow("record reply not an object") << QByteArray("/api/v1/me") << QByteArray("[]");
+    // List items that are not records.
+    QTest::newRow("catalogue of numbers") << QByteArray("/api/v1/courses") << QByteArray("[1,2,3]");
+    QTest::newRow("catalogue item a text")
+        << QByteArray("/api/v1/courses") << QByteArray(R"([{"id":"sv"},"de"])");
+    QTest::newRow("enrolment item a list")
+        << QByteArray("/api/v1/me/enrollments") << QByteArray(R"({"items":[{"id":"e1"},[]]})");
+    QTest::newRow("library item a number")
+        << QByteArray("/api/v1/me/library") << QByteArray(R"({"items":[3]})");
+    QTest::newRow("library item a flag")
+        << QByteArray("/api/v1/me/library") << QByteArray(R"({"items":[true]})");
 }
 
 void TestAccountOperations::listRepliesAreStrictAboutTheirShape() {
@@ -193,6 +203,8 @@ void TestAccountOperations::listRepliesAreStrictAboutTheirShape() {
             co_await client.api.courses();
         else if (path.endsWith("enrollments"))
             co_await client.api.enrollments();
+        else if (path.endsWith("library"))
+            co_await client.api.library();
         else
             co_await client.api.account();
     };

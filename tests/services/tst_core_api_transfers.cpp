@@ -370,25 +370,34 @@ void TestCoreApiTransfers::bookFileErrorsAreServiceErrors() {
 
 void TestCoreApiTransfers::bodiesOverTheirLimitFail_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("announced"); // the length comes with the head; else the body runs on
+    QTest::addColumn<QString>("body");
+    // "announced": the length comes with the head and the body late; "endless": no length, a
+    // little every 20 ms; the floods: 64 MB at full speed, with a length or ended by the
+    // connection.
     for (const char* kind : {"reply", "renewal", "media", "upload", "book file"}) {
-        QTest::addRow("%s, announced length", kind) << kind << true;
-        QTest::addRow("%s, endless body", kind) << kind << false;
+        for (const char* body : {"announced", "endless", "length flood", "close-delimited flood"})
+            QTest::addRow("%s, %s", kind, body) << kind << body;
     }
 }
 
 void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
     QFETCH(QString, kind);
-    QFETCH(bool, announced);
+    QFETCH(QString, body);
     Client client;
     // A time-out long enough to tell an early end from one that waited for the body.
     client.api.setTimeouts(allTimeouts(3s));
     CoreApi::Limits limits = allLimits(2048);
     FakeReply large = FakeReply::text(200, "application/json", QByteArray(4096, ' ') + "{}");
-    if (announced)
+    if (body == u"announced") {
         large.stall = 5s; // only the head's length can end the exchange before the body
-    else
+    } else if (body == u"endless") {
         large.endless = true;
+    } else {
+        large.body = QByteArray(64, ' ');
+        large.flood = 64LL << 20;
+        large.framing =
+            body.startsWith(u"length") ? FakeReply::Framing::length : FakeReply::Framing::close;
+    }
 
     std::function<QCoro::Task<>()> call;
     if (kind == u"reply" || kind == u"renewal") {
@@ -424,6 +433,9 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
     QCOMPARE(failure->limit(), qint64(1024));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(client.access(), QStringLiteral("a1"));
+    // Cut off near the limit: only what sits in the sockets' buffers went out beyond it.
+    QVERIFY2(client.fake.floodedBytes() < (32LL << 20),
+             qPrintable(QString::number(client.fake.floodedBytes())));
 }
 
 void TestCoreApiTransfers::withoutAccessTokenNothingIsSent() {

@@ -171,9 +171,11 @@ void TestRecordReader::kindsReadTheirValues_data() {
         << QByteArray(R"({"v":["a",1,null,"b",[]]})") << texts << "a|b";
     QTest::newRow("text list as text") << QByteArray(R"({"v":"a"})") << texts << QString();
 
-    QTest::newRow("member texts skip other items and members")
-        << QByteArray(R"({"v":[{"slug":"a"},{},"b",{"slug":3},{"slug":"c"}]})") << memberTexts
+    QTest::newRow("member texts skip null items and other members")
+        << QByteArray(R"({"v":[{"slug":"a"},{},null,{"slug":3},{"slug":"c"}]})") << memberTexts
         << "a|c";
+    QTest::newRow("member texts item a text")
+        << QByteArray(R"({"v":[{"slug":"a"},"b"]})") << memberTexts << QString();
     QTest::newRow("member texts of a text")
         << QByteArray(R"({"v":"a"})") << memberTexts << QString();
     QTest::newRow("loose text") << QByteArray(R"({"v":"a"})") << looseText << "a";
@@ -191,8 +193,15 @@ void TestRecordReader::kindsReadTheirValues_data() {
         << textForms << R"(a|3|2.5|-0.1|1000000|-2000000000000000|1e+21|true||[1,"x"]|{"k":"v"})";
     QTest::newRow("text forms of a text") << QByteArray(R"({"v":"a"})") << textForms << "";
 
-    QTest::newRow("record list skips non-objects")
-        << QByteArray(R"({"v":[1,"x",{"name":"a"},null,[],{"name":"b"}]})") << items << "a|b";
+    QTest::newRow("record list skips null items")
+        << QByteArray(R"({"v":[null,{"name":"a"},null,{"name":"b"}]})") << items << "a|b";
+    QTest::newRow("record list item a number")
+        << QByteArray(R"({"v":[{"name":"a"},1]})") << items << QString();
+    QTest::newRow("record list item a text")
+        << QByteArray(R"({"v":["x",{"name":"a"}]})") << items << QString();
+    QTest::newRow("record list item a list") << QByteArray(R"({"v":[[]]})") << items << QString();
+    QTest::newRow("record list item a flag")
+        << QByteArray(R"({"v":[false]})") << items << QString();
     QTest::newRow("record list item of wrong type fails")
         << QByteArray(R"({"v":[{"name":"a"},{"name":3}]})") << items << QString();
     QTest::newRow("record list as object") << QByteArray(R"({"v":{}})") << items << QString();

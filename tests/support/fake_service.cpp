@@ -7,6 +7,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace mivo::test {
 
 namespace {
@@ -143,7 +149,11 @@ FakeService::FakeService(quint16 port, QObject* parent)
     _server->listen(QHostAddress::LocalHost, port);
 }
 
-FakeService::~FakeService() = default;
+FakeService::~FakeService() {
+    _stopFloods = true;
+    for (std::thread& flood : _floods)
+        flood.join();
+}
 
 quint16 FakeService::port() const {
     return _server->isListening() ? _server->serverPort() : 0;
@@ -254,10 +264,20 @@ void FakeService::_send(const QPointer<QTcpSocket>& socket, const FakeReply& rep
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Reply\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
-    if (!reply.endless && !reply.closeDelimited)
+    if (reply.flood > 0) {
+        if (reply.framing == FakeReply::Framing::length)
+            head += "Content-Length: " + QByteArray::number(reply.flood) + "\r\n";
+        else if (reply.framing == FakeReply::Framing::chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+    } else if (!reply.endless && !reply.closeDelimited) {
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    }
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
+    if (reply.flood > 0) {
+        _flood(socket, reply, head + "\r\n");
+        return;
+    }
     socket->write(head + "\r\n");
     if (reply.stall.count() > 0) {
         QTimer::singleShot(reply.stall, this, [this, socket, body = reply.body] {
@@ -280,6 +300,68 @@ void FakeService::_send(const QPointer<QTcpSocket>& socket, const FakeReply& rep
     auto* more = new QTimer(socket);
     connect(more, &QTimer::timeout, socket, [socket, body = reply.body] { socket->write(body); });
     more->start(20);
+}
+
+void FakeService::_flood(const QPointer<QTcpSocket>& socket, const FakeReply& reply,
+                         const QByteArray& head) {
+    // A writer thread of its own, as a server elsewhere would be: written from this thread, the
+    // body would only go out between the client's own turns of the event loop. It writes through
+    // a second descriptor of the connection and stops once the client goes.
+    const int fd = ::dup(int(socket->socketDescriptor()));
+    if (fd < 0)
+        return;
+    std::atomic<bool>& stop = _stopFloods;
+    std::atomic<qint64>& flooded = _flooded;
+    _floods.emplace_back([fd, reply, head, &stop, &flooded] {
+        const auto sendAll = [&](const QByteArray& bytes) {
+            qsizetype at = 0;
+            while (at < bytes.size() && !stop) {
+                const ssize_t sent =
+                    ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+                if (sent > 0) {
+                    at += sent;
+                } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    pollfd ready{fd, POLLOUT, 0};
+                    ::poll(&ready, 1, 100);
+                } else {
+                    return false;
+                }
+            }
+            return at == bytes.size();
+        };
+        const bool chunked = reply.framing == FakeReply::Framing::chunked;
+        const auto framed = [chunked](const QByteArray& piece) {
+            return chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece;
+        };
+        // The body framed over and over in blocks of about 256 KB, so that even a body of small
+        // chunks goes out at full speed.
+        QByteArray block;
+        qint64 perBlock = 0;
+        while (block.size() < (256 << 10) && perBlock + reply.body.size() <= reply.flood) {
+            block += framed(reply.body);
+            perBlock += reply.body.size();
+        }
+        bool open = sendAll(head);
+        qint64 left = reply.flood;
+        for (; open && perBlock > 0 && left >= perBlock; left -= perBlock) {
+            open = sendAll(block);
+            if (open)
+                flooded += perBlock;
+        }
+        for (; open && left > 0;) {
+            const QByteArray piece = reply.body.first(qMin<qint64>(reply.body.size(), left));
+            open = sendAll(framed(piece));
+            if (open) {
+                left -= piece.size();
+                flooded += piece.size();
+            }
+        }
+        if (open && chunked)
+            sendAll("0\r\n\r\n");
+        if (open && reply.framing == FakeReply::Framing::close)
+            ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    });
 }
 
 void FakeService::_finish(const QPointer<QTcpSocket>& socket) {

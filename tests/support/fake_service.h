@@ -9,11 +9,14 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 class QTcpServer;
 class QTcpSocket;
@@ -36,6 +39,11 @@ struct FakeReply {
     // closes the connection after the body.
     bool cut = false;
     bool closeDelimited = false;
+    // A body of `flood` bytes (the body over and over), written from a thread of its own as fast
+    // as the connection takes it and framed by `framing`; it stops once the client goes.
+    enum class Framing { length, chunked, close };
+    qint64 flood = 0;
+    Framing framing = Framing::length;
 
     static FakeReply json(const QJsonValue& value, int status = 200);
     static FakeReply text(int status, QByteArray contentType, QByteArray body);
@@ -103,6 +111,8 @@ public:
     const QList<FakeRequest>& requests() const { return _requests; }
     QList<FakeRequest> requestsTo(const QByteArray& path) const;
     void clearLog() { _requests.clear(); }
+    // The body bytes written by floods so far.
+    qint64 floodedBytes() const { return _flooded; }
 
 private:
     struct Connection {
@@ -119,6 +129,7 @@ private:
     FakeReply _answer(const FakeRequest& request);
     void _send(const QPointer<QTcpSocket>& socket, const FakeReply& reply);
     void _finish(const QPointer<QTcpSocket>& socket);
+    void _flood(const QPointer<QTcpSocket>& socket, const FakeReply& reply, const QByteArray& head);
 
     QTcpServer* _server;
     QHash<QByteArray, Route> _routes; // key: "METHOD path"
@@ -127,6 +138,9 @@ private:
     QList<QPair<QPointer<QTcpSocket>, FakeReply>> _held;
     QList<FakeRequest> _requests;
     bool _logRequests = true;
+    std::atomic<qint64> _flooded = 0;
+    std::atomic<bool> _stopFloods = false;
+    std::vector<std::thread> _floods;
 };
 
 } // namespace mivo::test

@@ -155,13 +155,15 @@ void TestAccountRecords::reads_data() {
 
     QTest::newRow("roadmap without enrolment")
         << QByteArray(R"({"nodes":[]})") << Render(roadmap) << "|||0|0|none|||disabled";
-    QTest::newRow("roadmap skips non-object nodes")
-        << QByteArray(R"({"nodes":[1,"n",{"key":"a"},null,{"key":"b"}],
+    QTest::newRow("roadmap skips null nodes")
+        << QByteArray(R"({"nodes":[null,{"key":"a"},null,{"key":"b"}],
             "exams":[{"section_key":"s1"}],"placement_state":"available"})")
         << Render(roadmap) << "|||0|0|none|a,b|s1|available";
     QTest::newRow("roadmap node field of wrong type fails it")
         << QByteArray(R"({"nodes":[{"key":"a"},{"free":"yes"}]})") << Render(roadmap)
         << typeFailure;
+    QTest::newRow("roadmap node a number")
+        << QByteArray(R"({"nodes":[{"key":"a"},1]})") << Render(roadmap) << typeFailure;
     QTest::newRow("roadmap nodes as object")
         << QByteArray(R"({"nodes":{}})") << Render(roadmap) << typeFailure;
     QTest::newRow("enrolment counts from 5.0")

@@ -96,7 +96,7 @@ void TestFeedRecords::reads_data() {
         << QByteArray(R"({"items":[{"code":"streak_7","family":"streak","category":"habit",
             "glyph":"flame","threshold":7,"progress":7,"name_en":"Week","name_fa":"هفته",
             "desc_en":"7 days","desc_fa":"۷ روز","tier":"silver","hidden":true,
-            "earned_at":"2025-05-01T08:00:00Z","unseen":true},"x"]})")
+            "earned_at":"2025-05-01T08:00:00Z","unseen":true},null]})")
         << Render(badges)
         << "streak_7,streak,habit,flame,7,7,Week,هفته,7 days,۷ روز,silver,hidden,"
            "utc 2025-05-01 08:00:00.000,unseen";
@@ -129,7 +129,7 @@ void TestFeedRecords::reads_data() {
             {"date":"2025-01-09","active":true},{"date":"2025-01-10","active":true}]})")
         << Render(activity) << "3|9|active|10|04+,05-,06-,07-,08+,09+,10+";
     QTest::newRow("activity week of 4")
-        << QByteArray(R"({"days":[{"date":"2025-01-01"},{"date":"2025-01-02"},1,
+        << QByteArray(R"({"days":[{"date":"2025-01-01"},{"date":"2025-01-02"},null,
             {"date":"2025-01-03"},{"date":"2025-01-04","active":true}]})")
         << Render(activity) << "0|0|idle|4|01-,02-,03-,04+";
     QTest::newRow("activity day flag as text")

@@ -150,7 +150,7 @@ void TestStoreRecords::reads_data() {
         "cover_url":"c","sample_url":"u","formats":["pdf",1,"epub"],
         "list_price":{"toman":80000,"rial":800000},"price":{"toman":60000.9},"on_sale":true,
         "free":false,"categories":[{"slug":"novel","name_fa":"رمان","name_en":"Novel",
-        "parent_id":"","book_count":12,"id":"k1"},"x"],"page_count":320,"publish_year":1879,
+        "parent_id":"","book_count":12,"id":"k1"},null],"page_count":320,"publish_year":1879,
         "sale_ends_at":"2025-02-01T00:00:00Z","published_at":"2025-01-01",
         "pdf_size_bytes":5368709120,"epub_size_bytes":1048576,"sample_format":"pdf",
         "featured":true})")
@@ -215,7 +215,7 @@ void TestStoreRecords::reads_data() {
         << QByteArray("{}") << Render(quote) << "|0|0|0|0|no checkout||not applied||||buyable ";
     QTest::newRow("quote") << QByteArray(R"({"items":[{"book":{"id":"a"},"excluded":""},
         {"book":{"id":"b"},"excluded":"owned","price":{"toman":1},"discount":{},"total":{}},
-        {"book":{"id":"c"}},"x"],"list_total":{"toman":300},"sale_savings":{"toman":50},
+        {"book":{"id":"c"}},null],"list_total":{"toman":300},"sale_savings":{"toman":50},
         "discount":{"toman":25},"total":{"toman":225},"checkout_available":true,
         "coupon":{"code":"NOWRUZ","applied":false,"problem":"expired"},
         "rule":{"name_fa":"تخفیف","name_en":"Discount"}})")
@@ -242,7 +242,7 @@ void TestStoreRecords::reads_data() {
         << QByteArray("{}") << Render(order) << "|pending|0||no simulator|none||pending";
     QTest::newRow("order paid")
         << QByteArray(R"({"id":"o1","status":"paid","total":{"toman":60000},
-            "items":[{"book_id":"b1","title":"اتاق سرخ","price":{"toman":60000}},1],
+            "items":[{"book_id":"b1","title":"اتاق سرخ","price":{"toman":60000}},null],
             "simulator_enabled":true,"created_at":"2025-01-10T09:30:00Z",
             "checkout_url":"https://pay/1","discount":{"toman":0},"paid_at":17})")
         << Render(order)

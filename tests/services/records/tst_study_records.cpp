@@ -85,9 +85,9 @@ void TestStudyRecords::reads_data() {
     QTest::newRow("defaults") << QByteArray("{}") << Render(stats) << "10||||";
     QTest::newRow("stats")
         << QByteArray(R"({"goal_minutes":15,"today":"2025-01-02","days":[{"date":"2025-01-01",
-            "seconds":600,"lessons":2,"exams":1},"x",{"date":"2025-01-02"}],
+            "seconds":600,"lessons":2,"exams":1},null,{"date":"2025-01-02"}],
             "by_source":[{"source":"lesson","seconds":500},{"source":"reading","seconds":100}],
-            "by_course":[{"course_id":"c1","title":"Swedish","seconds":600},4]})")
+            "by_course":[{"course_id":"c1","title":"Swedish","seconds":600},null]})")
         << Render(stats)
         << "15|2025-01-02|2025-01-01,600,2,1;2025-01-02,0,0,0|lesson:500;reading:100|"
            "c1,Swedish:600";

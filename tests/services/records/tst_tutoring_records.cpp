@@ -100,7 +100,7 @@ void TestTutoringRecords::reads_data() {
         << QByteArray(R"({"active":true,"tutor":{"id":"t1","display_name":"Anna","bio":"b",
             "languages":["sv",2,"en"]},"balance":{"monthly_minutes":60,"purchased_minutes":30,
             "available_minutes":45},"settings":{"cancel_notice_hours":12,"review_target_hours":24},
-            "upcoming_sessions":[{"id":"s1","starts_at":"2025-01-10T09:30:00Z"},"x"],
+            "upcoming_sessions":[{"id":"s1","starts_at":"2025-01-10T09:30:00Z"},null],
             "recent_sessions":[{"id":"s0","starts_at":"2025-01-03T09:30:00Z","minutes":30,
             "status":"cancelled","time_returned":true,"meeting_url":"https://meet/1"}],
             "submissions":[{"id":"p1","enrollment_id":"e1","course_title":"Swedish",
