@@ -1,5 +1,7 @@
 #include "dev_service.h"
 
+#include <QJsonObject>
+
 namespace mivo::dev {
 
 DevService::DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink,
@@ -25,7 +27,11 @@ DevService::DevService(const QString& directory, quint16 port, DevAccounts::Code
     _transfer.addTo(_router);
     _update.addTo(_router);
     _http.setRequestLog(false);
-    _http.setFallback([this](const test::FakeRequest& request) { return _router.answer(request); });
+    _http.setFallback([this](const test::FakeRequest& request) {
+        if (_refused && _refused(request))
+            return test::FakeReply::json(QJsonObject{{"message", "Service unavailable"}}, 503);
+        return _router.answer(request);
+    });
 }
 
 } // namespace mivo::dev

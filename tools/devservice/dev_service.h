@@ -33,6 +33,11 @@ public:
     // service keeps none unless asked.
     void keepRequests() { _http.setRequestLog(true); }
     const QList<test::FakeRequest>& requests() const { return _http.requests(); }
+    // Answers the requests `which` picks with 503, as a service that is down does; none (or an
+    // empty function) answers everything again.
+    void refuse(std::function<bool(const test::FakeRequest&)> which) {
+        _refused = std::move(which);
+    }
 
 private:
     SeedData _seed;
@@ -48,6 +53,7 @@ private:
     TransferOperations _transfer;
     UpdateOperations _update;
     test::FakeService _http;
+    std::function<bool(const test::FakeRequest&)> _refused;
 };
 
 } // namespace mivo::dev
