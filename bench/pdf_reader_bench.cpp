@@ -1,12 +1,15 @@
-// The PDF reader on a generated book of 300 pages with chapter headings, measured in one run
-// against baselines measured in the same run:
+// The PDF reader on real typeset books (the system's bash manual set by groff as PDF, cut to 30,
+// 300 and 1,000 pages) and on a generated one, each measured in rounds that alternate with their
+// baseline, so that both see the same load:
 //  1. opening the book in the reader until its first page is drawn, against the bare engine
-//     loading the file and rendering page 1;
-//  2. the whole heading scan (page texts through the reader's worker, detection, cache), against
-//     the text extractor `pdftotext -bbox-layout` on the same file;
-//  3. the longest stretch the interface's thread was busy without returning to its event loop
-//     while the reader opened and scanned.
-// Prints the ratios and the block.
+//     loading the file and rendering page 1 at the reader's scale (goal: at most 1.3 times);
+//  2. the longest stretch the interface's thread was busy without returning to its event loop,
+//     counted from the screen's construction through the opening and the first seconds of the
+//     heading scan (goal: under 16 ms);
+//  3. the whole heading scan (page texts through the reader's worker, detection, cache) against
+//     one plain text pass over every page by the same engine (goal: at most 1.5 times) and
+//     against `pdftotext -bbox-layout` on the same file (goal: at most 3 times).
+// Prints the goal and min / median / max of the paired ratios; exits 1 when a median misses.
 
 #include "app/preferences_scope.h"
 #include "screen_fixture.h"
@@ -31,30 +34,30 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 using namespace mivo;
 using namespace mivo::test;
 
 namespace {
 
-constexpr int pages = 300;
-constexpr int rounds = 3;
+constexpr int openRounds = 5;
+constexpr int scanRounds = 3;
+// How long the block is watched once the first page is drawn, while the scan runs.
+constexpr int watchedScanMs = 3000;
 
-// The longest gap between two turns of the event loop while it runs.
+// The longest gap between two turns of the event loop, the first counted from start().
 class BlockWatch : public QObject {
 public:
     BlockWatch() {
         _tick.setInterval(0);
         connect(&_tick, &QTimer::timeout, this, [this] {
-            if (_since.isValid())
-                _longest = std::max(_longest, _since.nsecsElapsed());
+            _longest = std::max(_longest, _since.nsecsElapsed());
             _since.start();
         });
     }
     void start() {
         _longest = 0;
-        _since.invalidate();
+        _since.start();
         _tick.start();
     }
     qint64 stop() {
@@ -74,98 +77,201 @@ void runUntil(Done done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread spreadOf(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    const double median = n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+    return {values.first(), median, values.last()};
+}
+
+bool missed = false;
+
+// One line: what, the goal and the spread; a median past the goal is a miss.
+void report(const char* what, const QString& book, const Spread& spread, double goal,
+            const char* unit) {
+    const bool met = spread.median <= goal;
+    missed = missed || !met;
+    std::printf("%-44s %-12s goal <= %5.2f%s  min %7.2f  median %7.2f  max %7.2f  %s\n", what,
+                qPrintable(book), goal, unit, spread.min, spread.median, spread.max,
+                met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+struct Book {
+    QString name;
+    QString path;
+    QByteArray bytes;
+    int pages = 0;
+};
+
+// The bash manual set by groff as a PDF, its source repeated `copies` times and the output cut
+// to `pages` pages.
+std::optional<Book> typeset(const QString& folder, int pages, int copies) {
+    const QString source = QStringLiteral("/usr/share/man/man1/bash.1.gz");
+    if (!QFile::exists(source) || QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
+        return std::nullopt;
+    const QString path = folder + QStringLiteral("/typeset-%1.pdf").arg(pages);
+    const QString script = QStringLiteral("for i in $(seq %1); do zcat %2; done | "
+                                          "groff -Tpdf -man -o1-%3 > %4")
+                               .arg(copies)
+                               .arg(source)
+                               .arg(pages)
+                               .arg(path);
+    if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script}) != 0)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Book book{
+        .name = QStringLiteral("typeset %1").arg(pages), .path = path, .bytes = file.readAll()};
+    book.pages = PdfDocument::open(book.bytes)->pageCount();
+    return book;
+}
+
+Book generated(const QString& folder, int pages) {
+    Book book{.name = QStringLiteral("written %1").arg(pages),
+              .path = folder + QStringLiteral("/written.pdf"),
+              .bytes = bookWithHeadings(pages, 4),
+              .pages = pages};
+    QFile file(book.path);
+    file.open(QIODevice::WriteOnly);
+    file.write(book.bytes);
+    return book;
+}
+
+qint64 bareOpen(const Book& book) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto document = PdfDocument::open(book.bytes);
+    const QImage page = document->render(1, PdfViewer::largestFitZoom);
+    Q_UNUSED(page);
+    return timer.nsecsElapsed();
+}
+
+// The reader made, shown and opened until its first page is drawn; then its scan is watched for
+// a while. Gives the time to the first page and the longest block.
+std::pair<qint64, qint64> readerOpen(const Book& book, int round) {
+    ScreenFixture fixture;
+    fixture.setDirection(Qt::LeftToRight);
+    PreferencesScope::provide(&fixture.window, &fixture.preferences);
+    BlockWatch watch;
+    QElapsedTimer timer;
+    watch.start();
+    timer.start();
+    auto* screen = fixture.make<BookReaderScreen>(
+        LibraryBook::fromJson(
+            QJsonObject{{"id", QStringLiteral("bench-%1-%2").arg(book.pages).arg(round)},
+                        {"title", "Bench"},
+                        {"formats", QJsonArray{"pdf"}}}),
+        book.bytes);
+    fixture.show(QSize(1280, 800));
+    runUntil([&] { return screen->viewer() && screen->viewer()->isDrawn(1); });
+    const qint64 opened = timer.nsecsElapsed();
+    QElapsedTimer scanning;
+    scanning.start();
+    runUntil([&] {
+        return scanning.elapsed() > watchedScanMs ||
+               (screen->contents() && !screen->contents()->scanning() &&
+                !screen->contents()->headings().isEmpty());
+    });
+    return {opened, watch.stop()};
+}
+
+qint64 plainPass(const Book& book) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto document = PdfDocument::open(book.bytes);
+    qsizetype characters = 0;
+    for (int page = 1; page <= document->pageCount(); ++page)
+        characters += document->plainText(page).size();
+    Q_UNUSED(characters);
+    return timer.nsecsElapsed();
+}
+
+qint64 readerScan(const Book& book) {
+    QElapsedTimer timer;
+    timer.start();
+    PdfPageWorker worker(book.bytes);
+    ContentsModel model;
+    auto preferences = std::make_shared<MemoryPreferences>();
+    PdfHeadingScan scan(&worker, book.pages, preferences, QStringLiteral("bench"), &model);
+    bool finished = false;
+    QObject::connect(&scan, &PdfHeadingScan::finished, [&] { finished = true; });
+    scan.start();
+    runUntil([&] { return finished; });
+    return timer.nsecsElapsed();
+}
+
+qint64 extractorPass(const Book& book, const QString& extractor, const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess::execute(extractor, {QStringLiteral("-bbox-layout"), book.path,
+                                  folder + QStringLiteral("/extracted.html")});
+    return timer.nsecsElapsed();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QByteArray book = bookWithHeadings(pages, 4);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("book.pdf"));
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(book);
-    }
-
-    // 1. The bare engine: load and render page 1 at the reader's scale.
-    qint64 bare = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto document = PdfDocument::open(book);
-        const QImage page = document->render(1, PdfViewer::largestFitZoom);
-        bare = std::min(bare, timer.nsecsElapsed());
-        Q_UNUSED(page);
-    }
-
-    // The reader: made, shown and open until its first page is drawn, and then its scan.
-    qint64 opened = std::numeric_limits<qint64>::max();
-    qint64 longestBlock = 0;
-    for (int round = 0; round < rounds; ++round) {
-        ScreenFixture fixture;
-        fixture.setDirection(Qt::LeftToRight);
-        PreferencesScope::provide(&fixture.window, &fixture.preferences);
-        BlockWatch watch;
-        watch.start();
-        QElapsedTimer timer;
-        timer.start();
-        auto* screen = fixture.make<BookReaderScreen>(
-            LibraryBook::fromJson(QJsonObject{{"id", QStringLiteral("bench-%1").arg(round)},
-                                              {"title", "Bench"},
-                                              {"formats", QJsonArray{"pdf"}}}),
-            book);
-        fixture.show(QSize(1280, 800));
-        runUntil([&] { return screen->viewer() && screen->viewer()->isDrawn(1); });
-        opened = std::min(opened, timer.nsecsElapsed());
-        runUntil([&] {
-            return screen->contents() && !screen->contents()->scanning() &&
-                   !screen->contents()->headings().isEmpty();
-        });
-        longestBlock = std::max(longestBlock, watch.stop());
-    }
-
-    // 2. The scan alone, against the text extractor on the same file.
-    qint64 scanned = std::numeric_limits<qint64>::max();
-    int found = 0;
-    for (int round = 0; round < rounds; ++round) {
-        PdfPageWorker worker(book);
-        ContentsModel model;
-        auto preferences = std::make_shared<MemoryPreferences>();
-        PdfHeadingScan scan(&worker, pages, preferences, QStringLiteral("bench"), &model);
-        bool finished = false;
-        QObject::connect(&scan, &PdfHeadingScan::finished, [&] { finished = true; });
-        QElapsedTimer timer;
-        timer.start();
-        scan.start();
-        runUntil([&] { return finished; });
-        scanned = std::min(scanned, timer.nsecsElapsed());
-        found = int(model.headings().size());
-    }
-    const QString extractor = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    qint64 extracted = 0;
-    if (!extractor.isEmpty()) {
-        extracted = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < rounds; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            QProcess::execute(extractor, {QStringLiteral("-bbox-layout"), path,
-                                          folder.filePath(QStringLiteral("book.html"))});
-            extracted = std::min(extracted, timer.nsecsElapsed());
+    QList<Book> books;
+    for (const auto& [pages, copies] : {std::pair{30, 1}, std::pair{300, 4}, std::pair{1000, 12}}) {
+        std::optional<Book> book = typeset(folder.path(), pages, copies);
+        if (!book) {
+            std::printf("groff or the bash manual is missing (scripts/install.sh): no typeset "
+                        "books\n");
+            return 1;
         }
+        books.append(*book);
+    }
+    books.append(generated(folder.path(), 300));
+
+    for (const Book& book : std::as_const(books)) {
+        QList<double> ratios;
+        QList<double> blocks;
+        for (int round = 0; round < openRounds; ++round) {
+            // The order alternates so that neither side always runs on a warmer cache.
+            qint64 bare = 0;
+            std::pair<qint64, qint64> reader;
+            if (round % 2) {
+                reader = readerOpen(book, round);
+                bare = bareOpen(book);
+            } else {
+                bare = bareOpen(book);
+                reader = readerOpen(book, round);
+            }
+            ratios.append(double(reader.first) / double(bare));
+            blocks.append(reader.second / 1e6);
+        }
+        report("open to first page / bare load + render", book.name, spreadOf(ratios), 1.3, "x");
+        report("longest interface block from construction", book.name, spreadOf(blocks), 16, "ms");
     }
 
-    std::printf("open to first page in the reader: %.1f ms, %.2f x the bare engine (%.1f ms)\n",
-                opened / 1e6, double(opened) / double(bare), bare / 1e6);
-    if (extracted > 0)
-        std::printf("heading scan of %d pages (%d headings): %.1f ms, %.2f x pdftotext "
-                    "-bbox-layout (%.1f ms)\n",
-                    pages, found, scanned / 1e6, double(scanned) / double(extracted),
-                    extracted / 1e6);
-    else
-        std::printf("heading scan of %d pages (%d headings): %.1f ms; pdftotext not installed "
-                    "(scripts/install.sh)\n",
-                    pages, found, scanned / 1e6);
-    std::printf("longest interface block while opening and scanning: %.1f ms (target 16 ms)\n",
-                longestBlock / 1e6);
-    return 0;
+    const QString extractor = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    for (const Book& book : std::as_const(books)) {
+        if (book.pages > 300)
+            continue; // the scan's cost is per page: 30 and 300 pages show it
+        QList<double> againstEngine;
+        QList<double> againstExtractor;
+        for (int round = 0; round < scanRounds; ++round) {
+            const qint64 plain = plainPass(book);
+            const qint64 scan = readerScan(book);
+            againstEngine.append(double(scan) / double(plain));
+            if (!extractor.isEmpty())
+                againstExtractor.append(double(scan) /
+                                        double(extractorPass(book, extractor, folder.path())));
+        }
+        report("heading scan / one plain text pass", book.name, spreadOf(againstEngine), 1.5, "x");
+        if (!againstExtractor.isEmpty())
+            report("heading scan / pdftotext -bbox-layout", book.name, spreadOf(againstExtractor),
+                   3, "x");
+    }
+    return missed ? 1 : 0;
 }

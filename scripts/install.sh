@@ -12,8 +12,9 @@ packages=(
     qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libarchive-dev libplist-dev
     xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gnome-keyring libsecret-1-0 dbus-daemon python3-fonttools pulseaudio
-    # The PDF reader's benchmark compares its heading scan with this text extractor.
-    poppler-utils
+    # The PDF reader's benchmark compares its heading scan with this text extractor, on books
+    # typeset by groff.
+    poppler-utils groff
 )
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null |

@@ -23,7 +23,7 @@
 #include "ui/mivo_icon.h"
 #include "ui/mivo_text.h"
 #include "ui/pdf/pdf_document.h"
-#include "ui/pdf/pdf_open_exception.h"
+#include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_text_searcher.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "ui/widget_task.h"
@@ -225,22 +225,28 @@ void BookReaderScreen::_openViewer() {
         return;
     _viewer = new PdfViewer;
     _viewerHost->addWidget(_viewer);
-    try {
-        // The viewer holds the page within the book itself.
-        _viewer->open(_data, int(std::clamp<qint64>(_initial->page(), 1, INT_MAX)));
-    } catch (const PdfOpenException& failure) {
-        qDebug().noquote() << "Book reader could not open the PDF: " +
-                                  QString::fromUtf8(failure.what());
-        _viewerHost->setCurrentIndex(_viewerHost->addWidget(_makeNotice()));
+    connect(_viewer, &PdfViewer::opened, this, &BookReaderScreen::_ready);
+    connect(_viewer, &PdfViewer::failed, this, &BookReaderScreen::_openFailed);
+    connect(_viewer, &PdfViewer::outlineRead, this, &BookReaderScreen::_loadOutline);
+    // The viewer opens the book away from the interface's thread and holds the page within the
+    // book itself.
+    _viewer->open(_data, int(std::clamp<qint64>(_initial->page(), 1, INT_MAX)));
+}
+
+void BookReaderScreen::_openFailed(const QString& reason) {
+    if (_disposed || _failed)
         return;
-    }
-    _viewerHost->setCurrentWidget(_viewer);
-    _ready();
+    qDebug().noquote() << "Book reader could not open the PDF: " + reason;
+    _viewerHost->setCurrentIndex(_viewerHost->addWidget(_makeNotice()));
 }
 
 // The document is ready.
 
 void BookReaderScreen::_ready() {
+    // A book that opens after the reader gave up on it stays given up.
+    if (_disposed || _failed)
+        return;
+    _viewerHost->setCurrentWidget(_viewer);
     _openTimer->stop();
     _pages = _viewer->pageCount();
     // A locator from another edition of the book may name a page it does not have: the reader
@@ -250,7 +256,12 @@ void BookReaderScreen::_ready() {
     else if (_initial->page() < 1)
         _initial = PdfPosition(1, 0);
     if (!_searcher) {
-        _searcher = new PdfTextSearcher(_viewer->document(), this);
+        // The search opens its own copy of the book when it is first used.
+        _searcher = new PdfTextSearcher(
+            [viewer = QPointer<PdfViewer>(_viewer)]() -> PdfDocument* {
+                return viewer ? viewer->document() : nullptr;
+            },
+            this);
         _viewer->setSearcher(_searcher);
     }
     _position = *_initial;
@@ -266,8 +277,15 @@ void BookReaderScreen::_ready() {
     _checkTimer->start();
     if (const std::optional<ReadingPosition> remote = std::exchange(_loadedRemote, std::nullopt))
         _remoteFound(*remote);
-    _loadOutline();
-    _scanHeadings();
+    // The heading scan starts once the first page has been drawn (or found unreadable), so that
+    // its reading never holds up the pages first shown.
+    const auto scanOnce = [this] {
+        if (!_scan && !_disposed)
+            _scanHeadings();
+    };
+    connect(_viewer->worker(), &PdfPageWorker::rendered, this, scanOnce, Qt::SingleShotConnection);
+    connect(_viewer->worker(), &PdfPageWorker::unreadable, this, scanOnce,
+            Qt::SingleShotConnection);
 }
 
 void BookReaderScreen::_openTimedOut() {
@@ -388,19 +406,13 @@ void BookReaderScreen::_lifecycle(Qt::ApplicationState state) {
 
 // Contents.
 
-void BookReaderScreen::_loadOutline() {
+void BookReaderScreen::_loadOutline(const QList<PdfOutlineEntry>& entries) {
     QList<ContentsItem> items;
-    try {
-        for (const PdfOutlineEntry& entry : _viewer->document()->outline()) {
-            items.append({.title = entry.title,
-                          .page = entry.page,
-                          .level = entry.depth,
-                          .target = QVariant::fromValue(entry)});
-        }
-    } catch (const std::exception& failure) {
-        qDebug().noquote() << "Could not read the PDF outline: " +
-                                  QString::fromUtf8(failure.what());
-        return;
+    for (const PdfOutlineEntry& entry : entries) {
+        items.append({.title = entry.title,
+                      .page = entry.page,
+                      .level = entry.depth,
+                      .target = QVariant::fromValue(entry)});
     }
     if (!_disposed)
         _contents->update(items);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace mivo {
 
@@ -80,6 +82,121 @@ QStringList linesOfText(const QString& all) {
             if (index + 1 < parts.size())
                 text += u'-';
             lines.append(text);
+        }
+    }
+    return lines;
+}
+
+// How many glyphs a line of text holds (its blanks left out).
+qsizetype glyphsOf(const QString& line) {
+    return std::count_if(line.cbegin(), line.cend(), [](QChar c) { return !c.isSpace(); });
+}
+
+// The engine's lines of text matched with the lines of boxes, in order. Mostly they are as many
+// and pair off; where the engine breaks the text otherwise (a mark raised off its line, a gap it
+// reads as two lines), the pairing that best fits each line's glyphs to its box's length is
+// taken: several lines of text on one line of boxes are joined, and one line of text across
+// several lines of boxes takes their union. A line of boxes may be left without text; every
+// line of text is kept.
+QList<std::pair<QString, QRectF>> matchLines(const QStringList& written,
+                                             const QList<QRectF>& boxes) {
+    QList<std::pair<QString, QRectF>> lines;
+    const qsizetype texts = written.size();
+    const qsizetype bands = boxes.size();
+    if (texts == 0 || bands == 0)
+        return lines;
+    if (texts == bands) {
+        for (qsizetype index = 0; index < texts; ++index)
+            lines.append({written.at(index), boxes.at(index)});
+        return lines;
+    }
+    // A box's length in its own heights, and the length of one glyph in the same measure over
+    // the whole page.
+    QList<qsizetype> glyphs;
+    qsizetype allGlyphs = 0;
+    for (const QString& line : written) {
+        glyphs.append(std::max<qsizetype>(1, glyphsOf(line)));
+        allGlyphs += glyphs.last();
+    }
+    QList<qreal> spans;
+    qreal allSpans = 0;
+    for (const QRectF& box : boxes) {
+        spans.append(box.width() / std::max<qreal>(box.height(), 0.1));
+        allSpans += spans.last();
+    }
+    const qreal glyph = std::max<qreal>(allSpans / qreal(allGlyphs), 0.01);
+    const auto misfit = [glyph](qsizetype count, qreal span) {
+        return std::abs(std::log((qreal(count) * glyph + glyph) / (span + glyph)));
+    };
+    constexpr qsizetype widest = 16;
+    constexpr qreal joined = 0.7;
+    constexpr qreal unread = 2;
+    enum class Step : quint8 { none, texts, bands, skip };
+    struct Cell {
+        qreal cost = std::numeric_limits<qreal>::infinity();
+        Step step = Step::none;
+        qsizetype count = 0;
+    };
+    // cells[t * (bands + 1) + b]: the best pairing of the first t lines of text with the first b
+    // lines of boxes.
+    QList<Cell> cells((texts + 1) * (bands + 1));
+    const auto at = [&](qsizetype t, qsizetype b) -> Cell& { return cells[t * (bands + 1) + b]; };
+    const auto offer = [&](qsizetype t, qsizetype b, qreal cost, Step step, qsizetype count) {
+        Cell& cell = at(t, b);
+        if (cost < cell.cost)
+            cell = {.cost = cost, .step = step, .count = count};
+    };
+    at(0, 0).cost = 0;
+    for (qsizetype t = 0; t <= texts; ++t) {
+        for (qsizetype b = 0; b <= bands; ++b) {
+            const qreal here = at(t, b).cost;
+            if (!std::isfinite(here) || b == bands)
+                continue;
+            offer(t, b + 1, here + unread, Step::skip, 1);
+            qsizetype count = 0;
+            for (qsizetype k = 1; k <= widest && t + k <= texts; ++k) {
+                count += glyphs.at(t + k - 1);
+                offer(t + k, b + 1, here + misfit(count, spans.at(b)) + joined * qreal(k - 1),
+                      Step::texts, k);
+            }
+            if (t == texts)
+                continue;
+            qreal span = spans.at(b);
+            for (qsizetype k = 2; k <= widest && b + k <= bands; ++k) {
+                span += spans.at(b + k - 1);
+                offer(t + 1, b + k, here + misfit(glyphs.at(t), span) + joined * qreal(k - 1),
+                      Step::bands, k);
+            }
+        }
+    }
+    if (!std::isfinite(at(texts, bands).cost)) {
+        // More lines of text than the steps reach: each goes to its share of the boxes.
+        for (qsizetype index = 0; index < texts; ++index)
+            lines.append({written.at(index), boxes.at(index * bands / texts)});
+        return lines;
+    }
+    for (qsizetype t = texts, b = bands; t > 0 || b > 0;) {
+        const Cell& cell = at(t, b);
+        switch (cell.step) {
+        case Step::texts:
+            lines.prepend({written.mid(t - cell.count, cell.count).join(u' '), boxes.at(b - 1)});
+            t -= cell.count;
+            --b;
+            break;
+        case Step::bands: {
+            QRectF united;
+            for (qsizetype index = b - cell.count; index < b; ++index)
+                united = united.united(boxes.at(index));
+            lines.prepend({written.at(t - 1), united});
+            --t;
+            b -= cell.count;
+            break;
+        }
+        case Step::skip:
+            --b;
+            break;
+        case Step::none:
+            return lines;
         }
     }
     return lines;
@@ -177,112 +294,22 @@ QString PdfDocument::plainText(int page) const {
 
 PdfPageText PdfDocument::lineText(int page) const {
     PdfPageText result{.pageNumber = page, .size = pageSize(page), .text = {}, .fragments = {}};
-    const QString all = plainText(page);
+    if (!_has(page))
+        return result;
+    // One call gives both the page's text and the boxes of its glyph runs in reading order.
+    const QPdfSelection selection = _document->getAllText(page - 1);
+    const QString all = selection.text();
+    std::optional<QString>& kept = _texts[page - 1];
+    if (!kept)
+        kept = all;
     if (all.trimmed().isEmpty())
         return result;
-    const auto add = [&result](const QString& text, const QRectF& box) {
+    for (const auto& [text, box] : matchLines(linesOfText(all), linesOfBoxes(selection.bounds()))) {
         if (!result.text.isEmpty())
             result.text += u'\n';
         result.fragments.append(
             {.start = int(result.text.size()), .length = int(text.size()), .box = box});
         result.text += text;
-    };
-    // The boxes of the whole text come in one call. When the engine's lines are as many as the
-    // lines of boxes, they are the same lines in the same order.
-    const QList<QRectF> lines =
-        linesOfBoxes(_document->getSelectionAtIndex(page - 1, 0, int(all.size())).bounds());
-    const QStringList written = linesOfText(all);
-    if (written.size() == lines.size()) {
-        for (qsizetype index = 0; index < lines.size(); ++index)
-            add(written.at(index), lines.at(index));
-        return result;
-    }
-    // Otherwise one selection across each line of boxes tells which characters it holds; the
-    // line's text is those characters of the page's text (the selection's own text may carry
-    // blanks the engine puts between glyphs). A selection can miss a line's first or last
-    // glyph, so each line is looked for from where the one before it ended, and runs on to the
-    // end of its last word.
-    const auto isBreak = [&](qsizetype at) {
-        return all.at(at).isSpace() || all.at(at) == hyphenMark;
-    };
-    // Whether the characters other than blanks from `from` begin with `count` of `wanted`'s.
-    const auto matches = [&](qsizetype from, const QString& wanted, qsizetype count) {
-        for (qsizetype at = from, matched = 0; matched < count; ++at) {
-            if (at >= all.size())
-                return false;
-            if (all.at(at).isSpace())
-                continue;
-            if (all.at(at) != wanted.at(matched))
-                return false;
-            ++matched;
-        }
-        return true;
-    };
-    qsizetype at = 0;
-    for (const QRectF& line : std::as_const(lines)) {
-        const qreal middle = line.center().y();
-        const QString shown = _document
-                                  ->getSelection(page - 1, QPointF(line.left() + 0.5, middle),
-                                                 QPointF(line.right() - 0.5, middle))
-                                  .text();
-        QString wanted;
-        for (const QChar c : shown) {
-            if (!c.isSpace())
-                wanted += c;
-        }
-        if (wanted.isEmpty()) {
-            // A selection between two points inside one glyph is empty: a line of one glyph
-            // (a page number, an index letter) is the next word, when that word lies on it.
-            qsizetype from = at;
-            while (from < all.size() && all.at(from).isSpace())
-                ++from;
-            qsizetype to = from;
-            while (to < all.size() && !isBreak(to))
-                ++to;
-            if (to == from || !_document->getSelectionAtIndex(page - 1, int(from), int(to - from))
-                                   .boundingRectangle()
-                                   .intersects(line))
-                continue;
-            wanted = all.mid(from, to - from);
-        }
-        const qsizetype lead = std::min<qsizetype>(wanted.size(), 8);
-        // Looked for within about a line's length either side of where the line before it
-        // ended (a line before can have taken too much or too little), nearest first; a line
-        // that is not found takes up where the one before it ended.
-        qsizetype start = at;
-        const qsizetype reach = 2 * wanted.size() + 16;
-        for (qsizetype step = 0; step <= reach; ++step) {
-            const qsizetype after = at + step;
-            const qsizetype before = at - step;
-            if (after < all.size() && !all.at(after).isSpace() && matches(after, wanted, lead)) {
-                start = after;
-                break;
-            }
-            if (step > 0 && before >= 0 && !all.at(before).isSpace() &&
-                matches(before, wanted, lead)) {
-                start = before;
-                break;
-            }
-        }
-        // A hyphen mark ends the line.
-        qsizetype end = start;
-        bool hyphenated = false;
-        for (qsizetype characters = wanted.size(); end < all.size() && characters > 0; ++end) {
-            if (all.at(end) == hyphenMark) {
-                hyphenated = true;
-                characters = 0;
-            } else if (!all.at(end).isSpace()) {
-                --characters;
-            }
-        }
-        while (!hyphenated && end < all.size() && !isBreak(end))
-            ++end;
-        at = end;
-        QString text = all.mid(start, end - start);
-        text.replace(hyphenMark, u'-');
-        text = text.simplified();
-        if (!text.isEmpty())
-            add(text, line);
     }
     return result;
 }

@@ -82,10 +82,10 @@ public:
     // The page's text with one fragment per word.
     PdfPageText pageText(int page) const;
     // The page's text by visual lines: one fragment per line of boxes, the text being the
-    // lines' texts joined by line ends. Enough for the heading detection, which reads lines,
-    // at a fraction of the cost of pageText (the engine lays the page out again for every box
-    // asked of it): the engine's own line ends give the lines' texts when they are as many as
-    // the lines of boxes; otherwise this asks once per line instead of once per word.
+    // lines' texts joined by line ends. Enough for the heading detection, which reads lines, at
+    // a fraction of the cost of pageText (the engine lays the page out again for every box asked
+    // of it): one call to the engine gives the page's text with its line ends and the boxes of
+    // its glyph runs, and the two are matched here.
     PdfPageText lineText(int page) const;
     // The boxes the text from `start` for `length` characters covers on the page, one per line
     // or glyph as the engine groups them.

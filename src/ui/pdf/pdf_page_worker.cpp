@@ -4,9 +4,10 @@
 #include "ui/pdf/pdf_open_exception.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -23,12 +24,16 @@ struct RenderRequest {
     qreal scale;
 };
 
+// How many pages' sizes are read between two looks at the renders waiting.
+constexpr int sizesAtOnce = 32;
+
 } // namespace
 
 class PdfPageWorker::Thread : public QThread {
 public:
-    Thread(QByteArray bytes, PdfPageWorker* owner)
+    Thread(QByteArray bytes, int shownPage, PdfPageWorker* owner)
         : _bytes(std::move(bytes))
+        , _shownPage(shownPage)
         , _owner(owner) {}
 
     ~Thread() override {
@@ -41,6 +46,14 @@ public:
         }
         _wake.notify_all();
         wait();
+    }
+
+    // The page being drawn for longer than `limit`, if any.
+    std::optional<int> overdue(std::chrono::milliseconds limit) {
+        std::lock_guard lock(_mutex);
+        if (!_drawing || std::chrono::steady_clock::now() - _drawing->second < limit)
+            return std::nullopt;
+        return _drawing->first;
     }
 
     void render(int page, qreal scale) {
@@ -84,21 +97,37 @@ protected:
         } catch (const PdfOpenException& failure) {
             // Every request is answered as failed below.
             qDebug().noquote() << "PDF worker could not open the document:" << failure.what();
+            _post([reason = QString::fromUtf8(failure.what())](PdfPageWorker* owner) {
+                emit owner->openFailed(reason);
+            });
         }
+        const int pageCount = document ? document->pageCount() : 0;
+        QList<QSizeF> sizes;
+        if (document) {
+            const QSizeF shown = document->pageSize(std::clamp(_shownPage, 1, pageCount));
+            _post(
+                [pageCount, shown](PdfPageWorker* owner) { emit owner->opened(pageCount, shown); });
+        }
+        bool sizesDue = document != nullptr;
+        bool outlineDue = document != nullptr;
         while (true) {
             std::optional<RenderRequest> render;
             std::optional<QList<PageText>> headingPages;
             std::optional<int> text;
             {
                 std::unique_lock lock(_mutex);
-                _wake.wait(lock, [this] {
-                    return _stopping || !_renders.empty() || _headingPages || !_texts.empty();
+                _wake.wait(lock, [&] {
+                    return _stopping || !_renders.empty() || sizesDue || outlineDue ||
+                           _headingPages || !_texts.empty();
                 });
                 if (_stopping)
                     break;
                 if (!_renders.empty()) {
                     render = _renders.front();
                     _renders.pop_front();
+                    _drawing.emplace(render->page, std::chrono::steady_clock::now());
+                } else if (sizesDue || outlineDue) {
+                    // Read below, outside the lock.
                 } else if (_headingPages) {
                     headingPages = std::exchange(_headingPages, std::nullopt);
                 } else {
@@ -106,41 +135,64 @@ protected:
                     _texts.pop_front();
                 }
             }
-            if (render)
+            if (render) {
                 _answerRender(document.get(), *render);
-            else if (headingPages)
+            } else if (sizesDue) {
+                const int end = std::min(pageCount, int(sizes.size()) + sizesAtOnce);
+                for (int page = int(sizes.size()) + 1; page <= end; ++page)
+                    sizes.append(document->pageSize(page));
+                if (sizes.size() == pageCount) {
+                    sizesDue = false;
+                    _post([sizes = std::exchange(sizes, {})](PdfPageWorker* owner) {
+                        emit owner->sizesRead(sizes);
+                    });
+                }
+            } else if (outlineDue) {
+                outlineDue = false;
+                _post([entries = document->outline()](PdfPageWorker* owner) {
+                    emit owner->outlineRead(entries);
+                });
+            } else if (headingPages) {
                 _answerHeadings(*headingPages);
-            else
+            } else {
                 _answerText(document.get(), *text);
+            }
         }
         // The document belongs to this thread: it goes here.
         document.reset();
     }
 
 private:
+    // Delivers an answer on the owner's thread; the owner's events are dropped with it if it
+    // goes before they arrive.
+    template <typename Answer>
+    void _post(Answer answer) {
+        QMetaObject::invokeMethod(
+            _owner, [owner = _owner, answer = std::move(answer)] { answer(owner); },
+            Qt::QueuedConnection);
+    }
+
     void _answerRender(PdfDocument* document, RenderRequest request) {
         QImage image = document ? document->render(request.page, request.scale) : QImage();
-        // The answer is delivered on the owner's thread, and dropped if the owner has gone.
-        QMetaObject::invokeMethod(
-            _owner,
-            [owner = _owner, request, image = std::move(image)] {
+        {
+            std::lock_guard lock(_mutex);
+            _drawing.reset();
+        }
+        _post([request, image = std::move(image)](PdfPageWorker* owner) {
+            // A page given up while it was drawn stays unread.
+            if (!owner->_unreadable.contains(request.page))
                 emit owner->rendered(request.page, request.scale, image);
-            },
-            Qt::QueuedConnection);
+        });
     }
 
     void _answerText(PdfDocument* document, int page) {
         if (!document || page < 1 || page > document->pageCount()) {
-            QMetaObject::invokeMethod(
-                _owner, [owner = _owner, page] { emit owner->textFailed(page); },
-                Qt::QueuedConnection);
+            _post([page](PdfPageWorker* owner) { emit owner->textFailed(page); });
             return;
         }
-        PdfPageText text = document->lineText(page);
-        QMetaObject::invokeMethod(
-            _owner,
-            [owner = _owner, page, text = std::move(text)] { emit owner->textLoaded(page, text); },
-            Qt::QueuedConnection);
+        _post([page, text = document->lineText(page)](PdfPageWorker* owner) {
+            emit owner->textLoaded(page, text);
+        });
     }
 
     void _answerHeadings(const QList<PageText>& pages) {
@@ -148,23 +200,18 @@ private:
         try {
             headings = detectHeadings(pages);
         } catch (const std::exception& failure) {
-            QMetaObject::invokeMethod(
-                _owner,
-                [owner = _owner, reason = QString::fromUtf8(failure.what())] {
-                    emit owner->headingsFailed(reason);
-                },
-                Qt::QueuedConnection);
+            _post([reason = QString::fromUtf8(failure.what())](PdfPageWorker* owner) {
+                emit owner->headingsFailed(reason);
+            });
             return;
         }
-        QMetaObject::invokeMethod(
-            _owner,
-            [owner = _owner, headings = std::move(headings)] {
-                emit owner->headingsFound(headings);
-            },
-            Qt::QueuedConnection);
+        _post([headings = std::move(headings)](PdfPageWorker* owner) {
+            emit owner->headingsFound(headings);
+        });
     }
 
     const QByteArray _bytes;
+    const int _shownPage;
     PdfPageWorker* const _owner;
     std::mutex _mutex;
     std::condition_variable _wake;
@@ -173,11 +220,16 @@ private:
     std::deque<int> _texts;
     // Pages waiting for the heading detection; a new request replaces one still waiting.
     std::optional<QList<PageText>> _headingPages;
+    // The page being drawn and since when.
+    std::optional<std::pair<int, std::chrono::steady_clock::time_point>> _drawing;
 };
 
-PdfPageWorker::PdfPageWorker(QByteArray bytes, QObject* parent)
+PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, QObject* parent)
     : QObject(parent)
-    , _thread(std::make_unique<Thread>(std::move(bytes), this)) {
+    , _thread(std::make_unique<Thread>(std::move(bytes), shownPage, this))
+    , _watchdog(new QTimer(this)) {
+    connect(_watchdog, &QTimer::timeout, this, &PdfPageWorker::_watch);
+    setRenderTimeLimit(renderTimeLimit);
     _thread->start(QThread::LowPriority);
 }
 
@@ -186,7 +238,15 @@ PdfPageWorker::~PdfPageWorker() {
     _thread.reset();
 }
 
+void PdfPageWorker::setRenderTimeLimit(std::chrono::milliseconds limit) {
+    _limit = limit;
+    _watchdog->start(std::clamp<std::chrono::milliseconds>(limit / 4, std::chrono::milliseconds(5),
+                                                           std::chrono::milliseconds(500)));
+}
+
 void PdfPageWorker::render(int page, qreal scale) {
+    if (_unreadable.contains(page))
+        return;
     _thread->render(page, scale);
 }
 
@@ -200,6 +260,17 @@ void PdfPageWorker::loadText(int page) {
 
 void PdfPageWorker::findHeadings(QList<PageText> pages) {
     _thread->findHeadings(std::move(pages));
+}
+
+void PdfPageWorker::_watch() {
+    const std::optional<int> page = _thread->overdue(_limit);
+    if (!page || _unreadable.contains(*page))
+        return;
+    qDebug().noquote() << "PDF page" << *page << "took too long to draw; it is left unread";
+    // The engine cannot be stopped, and it serves one call at a time: the thread ends the page
+    // and then goes on with the requests waiting, while the page's drawing is not shown.
+    _unreadable.insert(*page);
+    emit unreadable(*page);
 }
 
 } // namespace mivo

@@ -6,23 +6,41 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
 
+#include <chrono>
 #include <memory>
+
+class QTimer;
 
 namespace mivo {
 
-// Renders pages and reads their text away from the interface's thread, on a thread of its own
-// with its own copy of the document opened from the same bytes. Requests are served in order,
-// renders first, then the heading detection, then texts; every answer arrives on the thread that
+// Opens a PDF and renders its pages and reads their text away from the interface's thread, on a
+// thread of its own with its own copy of the document opened from the bytes. Once open it tells
+// the page count and the size of the page to show first, then reads the other pages' sizes and
+// the outline between renders. Requests are served in order, renders first, then the sizes and
+// the outline, then the heading detection, then texts; every answer arrives on the thread that
 // made the worker, as a signal.
+// A render that runs past the time limit makes the page unreadable(): the engine cannot be
+// stopped, so the page is not drawn again and its late drawing is dropped.
 // Going away drops what still waits and waits only for the page in hand.
 class PdfPageWorker : public QObject {
     Q_OBJECT
 
 public:
-    explicit PdfPageWorker(QByteArray bytes, QObject* parent = nullptr);
+    // How long one page may take to draw before it counts as unreadable.
+    static constexpr std::chrono::milliseconds renderTimeLimit{8000};
+
+    // `shownPage` is the page whose size opened() tells.
+    explicit PdfPageWorker(QByteArray bytes, int shownPage = 1, QObject* parent = nullptr);
     ~PdfPageWorker() override;
+
+    // For tests: a limit of their own, so that a small page can run past it.
+    void setRenderTimeLimit(std::chrono::milliseconds limit);
 
     // The page drawn at `scale` pixels per point onto white: rendered(), with a null image when
     // it cannot be drawn. A request already waiting is not made twice.
@@ -37,7 +55,15 @@ public:
     void findHeadings(QList<mivo::PageText> pages);
 
 signals:
+    void opened(int pageCount, QSizeF shownPageSize);
+    void openFailed(const QString& reason);
+    // Every page's size in points, in page order.
+    void sizesRead(const QList<QSizeF>& sizes);
+    void outlineRead(const QList<mivo::PdfOutlineEntry>& entries);
     void rendered(int page, qreal scale, const QImage& image);
+    // The page ran past the time limit; it is not drawn again, and its drawing, when it ends,
+    // is not delivered.
+    void unreadable(int page);
     void textLoaded(int page, const mivo::PdfPageText& text);
     void textFailed(int page);
     void headingsFound(const QList<mivo::Heading>& headings);
@@ -45,7 +71,12 @@ signals:
 
 private:
     class Thread;
+    void _watch();
+
+    std::chrono::milliseconds _limit = renderTimeLimit;
     std::unique_ptr<Thread> _thread;
+    QTimer* _watchdog;
+    QSet<int> _unreadable;
 };
 
 } // namespace mivo

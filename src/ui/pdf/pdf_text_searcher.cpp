@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace mivo {
 
 PdfTextSearcher::PdfTextSearcher(PdfDocument* document, QObject* parent)
@@ -15,6 +17,11 @@ PdfTextSearcher::PdfTextSearcher(PdfDocument* document, QObject* parent)
     connect(_next, &QTimer::timeout, this, &PdfTextSearcher::_slice);
 }
 
+PdfTextSearcher::PdfTextSearcher(std::function<PdfDocument*()> document, QObject* parent)
+    : PdfTextSearcher(static_cast<PdfDocument*>(nullptr), parent) {
+    _open = std::move(document);
+}
+
 PdfTextSearcher::~PdfTextSearcher() = default;
 
 void PdfTextSearcher::search(const QString& query) {
@@ -22,6 +29,8 @@ void PdfTextSearcher::search(const QString& query) {
         reset();
         return;
     }
+    if (_open)
+        _document = std::exchange(_open, nullptr)();
     _next->stop();
     _pattern = query;
     _matches.clear();

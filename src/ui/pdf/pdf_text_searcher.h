@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -39,6 +40,8 @@ public:
     // The document must outlive the searcher's searches; a searcher whose document went finds
     // nothing more.
     explicit PdfTextSearcher(PdfDocument* document, QObject* parent = nullptr);
+    // A searcher that asks for its document at its first search.
+    explicit PdfTextSearcher(std::function<PdfDocument*()> document, QObject* parent = nullptr);
     ~PdfTextSearcher() override;
 
     // Starts a search for `query` and drops the previous results. A query that holds nothing
@@ -78,6 +81,7 @@ private:
     void _stop();
 
     QPointer<PdfDocument> _document;
+    std::function<PdfDocument*()> _open;
     QTimer* _next;
     std::chrono::milliseconds _budget{12};
     std::optional<QString> _pattern;

@@ -2,6 +2,7 @@
 
 #include "services/reading/pdf_position.h"
 #include "ui/pdf/pdf_document.h"
+#include "ui/pdf/pdf_open_exception.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_text_searcher.h"
@@ -19,6 +20,8 @@ namespace mivo {
 namespace {
 
 constexpr QRgb backgroundColor = 0xFF0E0D0C;
+constexpr QRgb unreadableColor = 0xFF5A5754;
+constexpr QRgb unreadableMark = 0xFF8A8580;
 
 } // namespace
 
@@ -46,21 +49,66 @@ PdfViewer::~PdfViewer() {
 }
 
 void PdfViewer::open(QByteArray bytes, int initialPage) {
-    std::unique_ptr<PdfDocument> document = PdfDocument::open(bytes);
-    _document = std::move(document);
+    delete _worker;
+    _document.reset();
+    _ready = false;
+    _allSizes = false;
     _sizes.clear();
-    for (int page = 1; page <= _document->pageCount(); ++page)
-        _sizes.append(_document->pageSize(page));
-    _worker = new PdfPageWorker(std::move(bytes));
-    connect(_worker, &PdfPageWorker::rendered, this, &PdfViewer::_received);
+    _unreadable.clear();
     _drawn.clear();
     _requested.clear();
+    _relayout();
+    _bytes = bytes;
+    _worker = new PdfPageWorker(std::move(bytes), std::max(1, initialPage));
+    connect(_worker, &PdfPageWorker::opened, this,
+            [this, initialPage](int pageCount, QSizeF shownPageSize) {
+                _opened(pageCount, shownPageSize, initialPage);
+            });
+    connect(_worker, &PdfPageWorker::openFailed, this, &PdfViewer::failed);
+    connect(_worker, &PdfPageWorker::sizesRead, this, &PdfViewer::_sizesRead);
+    connect(_worker, &PdfPageWorker::outlineRead, this, &PdfViewer::outlineRead);
+    connect(_worker, &PdfPageWorker::rendered, this, &PdfViewer::_received);
+    connect(_worker, &PdfPageWorker::unreadable, this, [this](int page) {
+        _unreadable.insert(page);
+        _requested.remove(page);
+        viewport()->update();
+    });
+}
+
+void PdfViewer::_opened(int pageCount, QSizeF shownPageSize, int initialPage) {
+    _ready = true;
+    // Until their own sizes are read, the pages take the size of the one shown.
+    _sizes = QList<QSizeF>(pageCount, shownPageSize);
     _fitting = true;
     _fitZoom();
     _relayout();
     goToPage(initialPage);
     _requestVisible();
     viewport()->update();
+    emit opened();
+}
+
+void PdfViewer::_sizesRead(const QList<QSizeF>& sizes) {
+    _allSizes = true;
+    if (sizes == _sizes)
+        return;
+    _keepingPlace([this, &sizes] {
+        _sizes = sizes;
+        if (_fitting)
+            _fitZoom();
+    });
+}
+
+PdfDocument* PdfViewer::document() {
+    if (!_document && _ready) {
+        try {
+            _document = PdfDocument::open(_bytes);
+        } catch (const PdfOpenException&) {
+            // The worker read the same bytes: this does not happen.
+            return nullptr;
+        }
+    }
+    return _document.get();
 }
 
 int PdfViewer::pageCount() const {
@@ -156,6 +204,14 @@ void PdfViewer::paintEvent(QPaintEvent* event) {
     const qreal scale = _renderScale();
     for (const int page : _pagesIn(visible)) {
         const QRectF rect = _layout.at(page - 1);
+        if (_unreadable.contains(page)) {
+            // A page that took too long to draw: grey paper, crossed out.
+            painter.fillRect(rect, QColor::fromRgba(unreadableColor));
+            painter.setPen(QPen(QColor::fromRgba(unreadableMark), 2));
+            painter.drawLine(rect.topLeft(), rect.bottomRight());
+            painter.drawLine(rect.topRight(), rect.bottomLeft());
+            continue;
+        }
         painter.fillRect(rect, Qt::white);
         auto drawn = _drawn.find(page);
         if (drawn != _drawn.end() && !drawn->image.isNull()) {
@@ -299,7 +355,7 @@ void PdfViewer::_requestVisible() {
     }
     const qreal scale = _renderScale();
     for (const int page : wanted) {
-        if (isDrawn(page) || _requested.contains(page))
+        if (isDrawn(page) || _requested.contains(page) || _unreadable.contains(page))
             continue;
         _requested.insert(page);
         _worker->render(page, scale);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pdf/pdf_document.h"
+
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QHash>
@@ -18,7 +20,6 @@ class QVariantAnimation;
 
 namespace mivo {
 
-class PdfDocument;
 class PdfPageWorker;
 class PdfTextSearcher;
 
@@ -47,12 +48,18 @@ public:
     explicit PdfViewer(QWidget* parent = nullptr);
     ~PdfViewer() override;
 
-    // Opens the book from its bytes and shows `initialPage` (held within the book) at the top.
-    // Throws PdfOpenException when the bytes are not a PDF that can be read.
+    // Opens the book from its bytes away from the interface's thread: opened() once its page
+    // count and the size of `initialPage` (held within the book) are known, with that page at
+    // the top and every other page taken to be of its size until their own sizes are read;
+    // failed() when the bytes are not a PDF that can be read.
     void open(QByteArray bytes, int initialPage = 1);
 
-    bool isReady() const { return _document != nullptr; }
-    PdfDocument* document() const { return _document.get(); }
+    bool isReady() const { return _ready; }
+    // Every page has its own size in the layout.
+    bool hasAllSizes() const { return _allSizes; }
+    // The book opened on the interface's thread for what reads it there (the search), opened
+    // the first time it is asked for; none before opened() or when it cannot be opened.
+    PdfDocument* document();
     PdfPageWorker* worker() const { return _worker; }
     int pageCount() const;
 
@@ -82,7 +89,14 @@ public:
     int drawnPages() const { return int(_drawn.size()); }
     bool isDrawn(int page) const;
 
+    // The pages that took too long to draw; they show as unreadable.
+    bool isUnreadable(int page) const { return _unreadable.contains(page); }
+
 signals:
+    void opened();
+    void failed(const QString& reason);
+    // The outline, read after the first pages' renders.
+    void outlineRead(const QList<mivo::PdfOutlineEntry>& entries);
     void viewChanged();
     // A page drawn at the current zoom arrived.
     void pageDrawn(int page);
@@ -99,6 +113,8 @@ private:
         quint64 used = 0;
     };
 
+    void _opened(int pageCount, QSizeF shownPageSize, int initialPage);
+    void _sizesRead(const QList<QSizeF>& sizes);
     void _relayout();
     void _fitZoom();
     void _setScroll(QPointF topLeft);
@@ -113,9 +129,13 @@ private:
     template <typename Change>
     void _keepingPlace(Change change);
 
+    QByteArray _bytes;
+    bool _ready = false;
+    bool _allSizes = false;
     std::unique_ptr<PdfDocument> _document;
     PdfPageWorker* _worker = nullptr;
     QList<QSizeF> _sizes;
+    QSet<int> _unreadable;
     QList<QRectF> _layout;
     qreal _documentWidth = 0;
     qreal _documentHeight = 0;

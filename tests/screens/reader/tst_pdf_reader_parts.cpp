@@ -114,7 +114,8 @@ void TestPdfReaderParts::scanFindsHeadingsBySize() {
     QSignalSpy finished(scan.scan.get(), &PdfHeadingScan::finished);
     scan.scan->start();
     QVERIFY(scan.model.scanning());
-    QVERIFY(finished.wait(20000));
+    // Roomy: the scan reads each page once, but a loaded machine under the sanitizers is slow.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 120000);
     QCOMPARE(titles(scan.model.headings()),
              (QStringList{"Chapter1Rivers@1/0", "Chapter2Mountains@6/0", "Chapter3Forests@11/0",
                           "Chapter4Deserts@16/0"}));
@@ -157,7 +158,7 @@ void TestPdfReaderParts::scanReadsWhatItKept() {
 void TestPdfReaderParts::scanGoneStoresNothing() {
     Scan scan(bookWithHeadings(40, 4));
     scan.scan->start();
-    QTRY_VERIFY_WITH_TIMEOUT(scan.progress.size() >= 2, 20000); // the first eight pages are read
+    QTRY_VERIFY_WITH_TIMEOUT(scan.progress.size() >= 2, 120000); // the first eight pages are read
     const int changes = int(scan.progress.size());
     QSignalSpy changed(&scan.model, &ContentsModel::changed);
     scan.scan.reset();

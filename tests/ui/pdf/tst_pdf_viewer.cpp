@@ -24,6 +24,48 @@ QByteArray threeSizes() {
     });
 }
 
+// A PDF written object by object: `pageCount` pages of 200 x 300 points sharing one content
+// stream, and `heavy` pages before them whose content inflates from a few kilobytes to
+// `heavyBytes` of drawing (a decompression bomb kept small).
+QByteArray rawPdf(int pageCount, int heavy = 0, int heavyBytes = 0) {
+    QByteArray out("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets.append(out.size());
+        out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    // 1 catalog, 2 page tree, 3 the shared content, 4 the heavy content, then the pages.
+    const int first = 5;
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    for (int page = 0; page < heavy + pageCount; ++page)
+        kids += QByteArray::number(first + page) + " 0 R ";
+    object("<< /Type /Pages /Count " + QByteArray::number(heavy + pageCount) + " /Kids [" + kids +
+           "] >>");
+    const QByteArray line("0 0 0 RG 10 10 m 190 290 l S\n");
+    object("<< /Length " + QByteArray::number(line.size()) + " >>\nstream\n" + line +
+           "\nendstream");
+    QByteArray drawing;
+    drawing.reserve(heavyBytes + 64);
+    while (drawing.size() < heavyBytes)
+        drawing += "1 1 m 199 299 l S\n";
+    // qCompress puts the length ahead of the zlib stream.
+    const QByteArray packed = qCompress(drawing, 9).mid(4);
+    object("<< /Length " + QByteArray::number(packed.size()) +
+           " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream");
+    for (int page = 0; page < heavy + pageCount; ++page) {
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents " +
+               QByteArray(page < heavy ? "4" : "3") + " 0 R >>");
+    }
+    const qsizetype table = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    return out;
+}
+
 // A viewer of 600 x 400 at one pixel per point over the three pages: the document is 600 wide
 // (the view's width) and 1148 high; pages stand at y 12, 324 and 836.
 std::unique_ptr<PdfViewer> viewerAtOne(int initialPage = 1) {
@@ -31,6 +73,8 @@ std::unique_ptr<PdfViewer> viewerAtOne(int initialPage = 1) {
     viewer->resize(600, 400);
     viewer->show();
     viewer->open(threeSizes(), initialPage);
+    if (!QTest::qWaitFor([&] { return viewer->hasAllSizes(); }, 30000))
+        qWarning("The sizes of the pages did not arrive");
     viewer->setZoom(1);
     viewer->goToPage(initialPage);
     return viewer;
@@ -52,6 +96,8 @@ private slots:
     void fitsTheWidthUntilZoomed();
     void drawsPagesAwayFromTheInterface();
     void refusesWhatIsNoPdf();
+    void opensAwayFromTheInterface();
+    void aPageTooSlowToDrawShowsAsUnreadable();
     void goesAwayWithRendersAndTextsWaiting();
 };
 
@@ -147,6 +193,7 @@ void TestPdfViewer::fitsTheWidthUntilZoomed() {
     viewer.resize(224, 400);
     viewer.show();
     viewer.open(threeSizes());
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.hasAllSizes(), 30000);
     // The widest page (400 points) fills the width inside the margins.
     QCOMPARE(viewer.zoom(), 0.5);
     viewer.resize(1600, 400);
@@ -181,11 +228,58 @@ void TestPdfViewer::drawsPagesAwayFromTheInterface() {
 
 void TestPdfViewer::refusesWhatIsNoPdf() {
     PdfViewer viewer;
-    QVERIFY_THROWS_EXCEPTION(PdfOpenException, viewer.open("not a pdf"));
+    QSignalSpy failed(&viewer, &PdfViewer::failed);
+    viewer.open("not a pdf");
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
     QVERIFY(!viewer.isReady());
     QCOMPARE(viewer.pageCount(), 0);
     viewer.goToPage(1);
     viewer.centreOn(QPointF(10, 10));
+}
+
+// A book of many pages opens without its pages' sizes read on the interface's thread: the view
+// is ready once the shown page's size is known, draws that page, and lays the others out when
+// their sizes arrive, at the same place.
+void TestPdfViewer::opensAwayFromTheInterface() {
+    constexpr int pages = 6000;
+    PdfViewer viewer;
+    viewer.resize(600, 400);
+    viewer.show();
+    QSignalSpy opened(&viewer, &PdfViewer::opened);
+    viewer.open(rawPdf(pages), 3000);
+    QVERIFY(!viewer.isReady());
+    QCOMPARE(viewer.pageCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+    QCOMPARE(viewer.pageCount(), pages);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(3000), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.hasAllSizes(), 60000);
+    QCOMPARE(pdfview::positionOf(viewer.pageLayout(), viewer.visibleRect())->locator(),
+             QStringLiteral("3000"));
+    // The search's own copy of the book is opened only when asked for.
+    QVERIFY(viewer.document());
+    QCOMPARE(viewer.document()->pageCount(), pages);
+}
+
+// A page whose drawing runs past the time limit (here a page of a few kilobytes inflating to
+// megabytes of lines, against a limit made short) shows as unreadable, and the next page is
+// drawn once the engine is free.
+void TestPdfViewer::aPageTooSlowToDrawShowsAsUnreadable() {
+    PdfViewer viewer;
+    viewer.resize(600, 1000);
+    viewer.show();
+    viewer.open(rawPdf(2, 1, 256 << 10));
+    PdfPageWorker* worker = viewer.worker();
+    worker->setRenderTimeLimit(10ms);
+    // The pages after it are drawn with room.
+    connect(worker, &PdfPageWorker::unreadable, worker,
+            [worker] { worker->setRenderTimeLimit(PdfPageWorker::renderTimeLimit * 4); });
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isUnreadable(1), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(2), 60000);
+    QVERIFY(!viewer.isDrawn(1));
+    QVERIFY(!viewer.isUnreadable(2));
+    // Grey paper, crossed out, stands where the page is.
+    const QColor shown = viewer.viewport()->grab().toImage().pixelColor(300, 14);
+    QVERIFY2(shown != QColor(Qt::white) && shown.lightness() > 40, qPrintable(shown.name()));
 }
 
 void TestPdfViewer::goesAwayWithRendersAndTextsWaiting() {
