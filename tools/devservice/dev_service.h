@@ -32,6 +32,10 @@ public:
     // service keeps none unless asked.
     void keepRequests() { _http.setRequestLog(true); }
     const QList<test::FakeRequest>& requests() const { return _http.requests(); }
+    // The next request for the method and path (without the query; "{}" stands for any one
+    // segment) fails with the status before the service sees it, once: a failure on the way,
+    // for a test.
+    void failNext(const QByteArray& method, const QByteArray& path, int status);
 
 private:
     SeedData _seed;
@@ -47,6 +51,13 @@ private:
     TransferOperations _transfer;
     UpdateOperations _update;
     test::FakeService _http;
+    struct Failure {
+        QByteArray method;
+        QByteArray path;
+        int status = 0;
+    };
+    // Failures still to give, in the order asked for.
+    QList<Failure> _failures;
 };
 
 } // namespace mivo::dev
