@@ -93,6 +93,7 @@ void TestGuardedApplication::failureLeavingQtIsStoppedAndShown() {
 
 int main(int argc, char** argv) {
     GuardedApplication application(argc, argv);
+    Q_INIT_RESOURCE(mivo_assets);
     TestGuardedApplication test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
