@@ -1338,8 +1338,8 @@ void TestJourney::storeBookCartAndCheckout() {
         }
         QCOMPARE(keys.size(), 1);
         const QList<StoreOrder> orders = await(journey.api.storeOrders());
-        QCOMPARE(std::count_if(orders.begin(), orders.end(),
-                               [](const StoreOrder& order) { return order.paid(); }),
+        QCOMPARE(int(std::count_if(orders.begin(), orders.end(),
+                                   [](const StoreOrder& order) { return order.paid(); })),
                  1);
         QVERIFY(std::any_of(orders.begin(), orders.end(), [&](const StoreOrder& order) {
             return order.id() == orderId && order.paid();
