@@ -2,19 +2,23 @@
 
 #include "l10n/app_strings.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace mivo {
 
 QString languageName(const AppStrings& strings, const QString& code) {
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("fa"), QStringLiteral("languageNameFa")},
+        {QStringLiteral("en"), QStringLiteral("languageNameEn")},
+        {QStringLiteral("sv"), QStringLiteral("languageNameSv")},
+        {QStringLiteral("no"), QStringLiteral("languageNameNo")},
+        {QStringLiteral("de"), QStringLiteral("languageNameDe")},
+        {QStringLiteral("ko"), QStringLiteral("languageNameKo")},
+    };
     const QString trimmed = code.trimmed().toLower();
-    if (trimmed.size() == 2) {
-        const QString key =
-            QStringLiteral("languageName") + trimmed.at(0).toUpper() + trimmed.at(1);
-        const QString named = strings.text(key);
-        if (named != key)
-            return named;
-    }
+    if (const auto key = keys.constFind(trimmed); key != keys.constEnd())
+        return strings.text(*key);
     const QLocale locale(trimmed);
     if (trimmed.isEmpty() || locale.language() == QLocale::C)
         return code;
