@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/guarded_application.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
 #include "app/window_geometry.h"
@@ -51,7 +52,7 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
 } // namespace
 
 int main(int argc, char** argv, const HostSetup& setupHost) {
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mivo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));
     // Closing the last window ends the run.

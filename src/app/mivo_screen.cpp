@@ -122,7 +122,8 @@ void MivoScreen::rebuild() {
     const AppSession& session = SessionScope::of(this);
     _wide = mivoIsWide(this);
     const std::optional<LearnerSubscription>& plus = session.plusSubscription();
-    _upsellShown = !_wide && _options.showTabs && !_options.bare && plus && !plus->access();
+    _upsellShown = !_wide && _options.showTabs && !_options.bare && plus && !plus->access() &&
+                   _options.dest != MivoDest::plus;
     _upsell->setLabel(AppStrings::of(this).text(QStringLiteral("plusBanner")));
     _sideBar->setDest(_options.dest);
     _tabBar->setDest(_options.dest);

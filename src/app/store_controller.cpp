@@ -122,9 +122,14 @@ void StoreController::_reset() {
     _cartLoaded = false;
     _couponCode.clear();
     _couponProblem.clear();
-    _checkoutKey.reset();
+    _forgetCheckout();
     _settledOrders.clear();
     _notify();
+}
+
+void StoreController::_forgetCheckout() {
+    _checkoutKey.reset();
+    _checkoutOrderId.clear();
 }
 
 bool StoreController::settlePaidOrder(const QString& orderId) {
@@ -287,7 +292,7 @@ QCoro::Task<bool> StoreController::addToCart(StoreBook book) {
     const int generation = _generation;
     _busy = true;
     _notify();
-    _checkoutKey.reset();
+    _forgetCheckout();
     std::optional<StoreQuote> quote;
     try {
         const QStringList ids{book.id()};
@@ -311,7 +316,7 @@ QCoro::Task<bool> StoreController::removeFromCart(QString bookId) {
     const int generation = _generation;
     _busy = true;
     _notify();
-    _checkoutKey.reset();
+    _forgetCheckout();
     std::optional<StoreQuote> quote;
     try {
         quote = co_await _session.api().removeFromCart(bookId);
@@ -337,7 +342,7 @@ QCoro::Task<bool> StoreController::applyCoupon(QString text) {
     _busy = true;
     _couponProblem.clear();
     _notify();
-    _checkoutKey.reset();
+    _forgetCheckout();
     std::optional<StoreQuote> quote;
     try {
         quote = co_await _session.api().cart(code);
@@ -374,7 +379,7 @@ QCoro::Task<bool> StoreController::applyCoupon(QString text) {
 QCoro::Task<> StoreController::removeCoupon() {
     _couponCode.clear();
     _couponProblem.clear();
-    _checkoutKey.reset();
+    _forgetCheckout();
     // Outside the shared cart load: a load in flight would still carry the coupon.
     co_await _loadCart();
 }
@@ -383,16 +388,39 @@ QCoro::Task<StoreOrder> StoreController::checkout() {
     if (!_checkoutKey)
         _checkoutKey = newCheckoutKey();
     const QPointer<StoreController> self(this);
+    const int generation = _generation;
     const QString key = *_checkoutKey;
     const QString coupon = _couponCode;
     // A failure reaches the caller and leaves the key for the next attempt.
     const StoreOrder order = co_await _session.api().checkoutStore(coupon, key);
-    if (self && self->_checkoutKey == key)
-        self->_checkoutKey.reset();
+    if (!self || !self->_current(generation))
+        co_return order; // the learner who ordered has left
+    if (self->_checkoutKey == key)
+        self->_checkoutOrderId = order.id();
+    co_await self->takeOrder(order);
     co_return order;
 }
 
+QCoro::Task<StoreOrder> StoreController::simulatePayment(QString orderId, QString outcome) {
+    const QPointer<StoreController> self(this);
+    const int generation = _generation;
+    const StoreOrder order = co_await _session.api().simulateStorePayment(orderId, outcome);
+    if (self && self->_current(generation))
+        co_await self->takeOrder(order);
+    co_return order;
+}
+
+QCoro::Task<> StoreController::takeOrder(StoreOrder order) {
+    if (order.pending())
+        co_return;
+    if (_checkoutKey && !_checkoutOrderId.isEmpty() && _checkoutOrderId == order.id())
+        _forgetCheckout();
+    if (order.paid() && settlePaidOrder(order.id()))
+        co_await purchased();
+}
+
 QCoro::Task<> StoreController::purchased() {
+    _forgetCheckout();
     _quote = StoreQuote();
     _couponCode.clear();
     _couponProblem.clear();

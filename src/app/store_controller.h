@@ -78,15 +78,24 @@ public:
     // Drops the coupon and loads the cart again without it.
     QCoro::Task<> removeCoupon();
     // Orders the cart with the applied coupon. The idempotency key is made by the first attempt
-    // and kept over failed ones, so that a repeat of the same cart is one order; it is made anew
-    // once the cart or the coupon changes, after a success and when the learner leaves.
+    // and kept until the order it made is settled (paid or failed), so that a repeat of the same
+    // cart, after a failed request or a failed payment step, is the same order; it is made anew
+    // once the cart or the coupon changes and when the learner leaves. An order that comes back
+    // paid is taken in here (`takeOrder`), whether or not the page that asked is still there.
     // Failures reach the caller.
     QCoro::Task<StoreOrder> checkout();
+    // Sends the learner's choice in the payment simulator ("succeeded" or "failed") for the
+    // order and takes in the order it gives back. Failures reach the caller, and the order stays
+    // pending with its key, so that paying again pays the same order.
+    QCoro::Task<StoreOrder> simulatePayment(QString orderId, QString outcome);
+    // Takes in an order as the service last reported it: a settled order ends the checkout key
+    // that made it, and a paid one is booked through `purchased`, once per order.
+    QCoro::Task<> takeOrder(StoreOrder order);
     // After a paid order: empties the cart and the coupon, drops the home, marks the session's
     // catalogue and library stale and loads the cart again.
     QCoro::Task<> purchased();
-    // Notes that a page has seen the order paid; true only the first time for this learner, so
-    // that `purchased` runs once per paid order and not again on a later visit to it.
+    // Notes that the order was seen paid; true only the first time for this learner, so that
+    // `purchased` runs once per paid order and not again on a later visit to it.
     bool settlePaidOrder(const QString& orderId);
     // Adds a free book to the library; false when the service refused.
     QCoro::Task<bool> claim(StoreBook book);
@@ -118,6 +127,8 @@ private:
     // Whether the failure is a 401: the client has signed the learner out already.
     static bool _signedOut(const std::exception_ptr& failure);
     void _notify();
+    // Drops the checkout key and the order it made: the next checkout is a new order.
+    void _forgetCheckout();
     void _sessionChanged();
     // Forgets the learner's store: nothing started before reaches the state afterwards.
     void _reset();
@@ -148,6 +159,8 @@ protected:
     QString _couponProblem;
     // The key of the pending checkout; none until the first attempt on this cart.
     std::optional<QString> _checkoutKey;
+    // The order the pending key made; empty until the service answered one.
+    QString _checkoutOrderId;
     // The paid orders whose purchase was handled, for this learner.
     QSet<QString> _settledOrders;
 };

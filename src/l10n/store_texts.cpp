@@ -9,6 +9,12 @@
 
 namespace mivo {
 
+QString couponAppliedText(const AppStrings& strings, const QString& code) {
+    // Left as "{code}" when no value is given, so the code goes in without digit shaping.
+    return strings.text(QStringLiteral("cartCouponApplied"))
+        .replace(QStringLiteral("{code}"), QChar(0x2068) + code + QChar(0x2069));
+}
+
 QString tomanText(const AppStrings& strings, qint64 amount) {
     // The magnitude in unsigned arithmetic, so that the smallest amount has one too.
     const quint64 magnitude = amount < 0 ? quint64(0) - quint64(amount) : quint64(amount);

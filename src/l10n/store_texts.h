@@ -20,4 +20,8 @@ QString tomanText(const AppStrings& strings, qint64 amount);
 // None unless the book is on sale with an end.
 std::optional<QString> saleEndsText(const AppStrings& strings, const StoreBook& book);
 
+// "cartCouponApplied" with the code as it was typed: a code is no number, so its digits stay
+// Latin in Persian too, and it keeps its own direction inside the sentence.
+QString couponAppliedText(const AppStrings& strings, const QString& code);
+
 } // namespace mivo

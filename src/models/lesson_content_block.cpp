@@ -12,6 +12,9 @@ LessonContentBlock LessonContentBlock::fromJson(const QJsonObject& object) {
     block._sequence = reader.integer("sequence");
     block._type = reader.text("type", QStringLiteral("text"));
     reader.typeOnly("locale", QJsonValue::String);
+    // An exercise is read again whenever its step shows; one that cannot be read fails the
+    // lesson here, while it opens, never in the middle of it.
+    block.exercise();
     return block;
 }
 
@@ -39,11 +42,11 @@ bool LessonContentBlock::hasContent() const {
 }
 
 QString LessonContentBlock::assetId() const {
-    return RecordReader(_payload).text("asset_id");
+    return RecordReader(_payload).looseText("asset_id");
 }
 
 QString LessonContentBlock::displayText() const {
-    return RecordReader(_payload).text("text");
+    return RecordReader(_payload).looseText("text");
 }
 
 std::optional<ExercisePayload> LessonContentBlock::exercise() const {

@@ -10,8 +10,9 @@
 namespace mivo {
 
 // One piece of a lesson activity: teaching content (text, note, vocabulary, dialogue, table,
-// image, audio, video) or an exercise. The payload is kept as it arrived and read on demand,
-// so its accessors may throw RecordTypeError.
+// image, audio, video) or an exercise. The payload is kept as it arrived and read on demand; an
+// exercise payload that cannot be read fails the block's own read (RecordTypeError), so its
+// accessors never throw afterwards.
 class LessonContentBlock {
 public:
     static LessonContentBlock fromJson(const QJsonObject& object);
@@ -23,9 +24,9 @@ public:
 
     // Whether the block carries anything to show; blocks of unknown types never do.
     bool hasContent() const;
-    // Payload "asset_id", or empty.
+    // Payload "asset_id" when it is a text, or empty.
     QString assetId() const;
-    // Payload "text", or empty.
+    // Payload "text" when it is a text, or empty.
     QString displayText() const;
     // The parsed question of an "exercise" block, none for any other block. Read anew on every
     // call; the shuffles are seeded with the block's key, so every read gives the same order.

@@ -27,6 +27,7 @@
 
 #include <QCalendar>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QJsonValue>
 #include <QPainter>
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace mivo {
@@ -58,6 +60,19 @@ constexpr int headlineSize = 30;
 constexpr int stepperSlot = 72;
 constexpr int stepperDiameter = 40;
 constexpr QColor pastDueColor = MivoColors::goldText;
+
+// An amount of the service's order as whole toman: the whole part of a number, 0 when there is
+// none.
+qint64 wholeToman(const QJsonValue& value) {
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    // Beyond this a double holds only whole numbers; the integer itself is then exact.
+    constexpr double exactBelow = 9.0e15;
+    if (std::isfinite(number) && std::abs(number) < exactBelow)
+        return qint64(std::trunc(number));
+    return value.toInteger();
+}
 
 bool isPlan(const QString& code) {
     return code == plusProduct || code == tutoringProduct;
@@ -237,7 +252,12 @@ std::optional<BillingPrice> BillingScreen::_price(const QString& code) const {
 
 bool BillingScreen::_hasDiscount(const BillingPrice& price) {
     return price.active() && price.checkoutAvailable() && price.automaticDiscountBps() > 0 &&
-           price.productCode() != retakeProduct && price.productCode() != hourProduct;
+           price.automaticAmountToman() > 0 && price.productCode() != retakeProduct &&
+           price.productCode() != hourProduct;
+}
+
+bool BillingScreen::_automaticFor(const BillingPrice& price) const {
+    return _automatic && isPlan(price.productCode()) && _hasDiscount(price);
 }
 
 QString BillingScreen::_statusLine(const LearnerSubscription& subscription) const {
@@ -316,14 +336,22 @@ QCoro::Task<> BillingScreen::_runBuy(QPointer<BillingScreen> screen, BillingPric
     const bool tutoring = code == tutoringProduct;
     const std::optional<LearnerSubscription>& held = tutoring ? screen->_tutoring : screen->_plus;
     const bool renewal = !retake && !hours && held && held->access();
-    const QString mode = retake || hours || !screen->_automatic ? QStringLiteral("manual")
-                                                                : QStringLiteral("automatic");
+    // Only a plan that carries an automatic price is paid automatically.
+    const QString mode =
+        screen->_automaticFor(price) ? QStringLiteral("automatic") : QStringLiteral("manual");
     const QString skill = retake ? screen->_skillId.value_or(QString()) : QString();
     CoreApi& api = SessionScope::read(screen).api();
     const QPointer<AppSession> session(&SessionScope::read(screen));
+    // One key per intended purchase: pressing again for the same choice after a failed request
+    // is the same order for the service; the key ends when the order is settled or the choice
+    // changes.
+    const QString choice = QStringList{code, mode, QString::number(quantity), skill}.join(u'|');
+    if (!screen->_orderKey || screen->_orderChoice != choice) {
+        screen->_orderKey = newOrderKey();
+        screen->_orderChoice = choice;
+    }
+    const QString key = *screen->_orderKey;
     try {
-        // Every press is a new attempt with a key of its own.
-        const QString key = newOrderKey();
         const QJsonObject order = co_await api.createBillingOrder(key, mode, code, quantity, skill);
         if (!screen)
             co_return;
@@ -333,7 +361,7 @@ QCoro::Task<> BillingScreen::_runBuy(QPointer<BillingScreen> screen, BillingPric
             strings.text(QStringLiteral("localPaymentSimulator")),
             strings.text(
                 QStringLiteral("simulatePayment"),
-                {{"amount", billingAmountText(strings, order.value("amount_toman").toInteger())}}),
+                {{"amount", billingAmountText(strings, wholeToman(order.value("amount_toman")))}}),
             mivoDialogActions(
                 strings.text(QStringLiteral("simulateFailure")),
                 strings.text(QStringLiteral("simulateSuccess")),
@@ -353,6 +381,9 @@ QCoro::Task<> BillingScreen::_runBuy(QPointer<BillingScreen> screen, BillingPric
             const QJsonObject paid = co_await api.simulateBillingPayment(orderId, answer);
             if (!screen)
                 co_return;
+            // Settled, paid or not: the next press is a new order.
+            if (screen->_orderKey == key)
+                screen->_orderKey.reset();
             if (paid.value("status").toString() == u"paid") {
                 if (session)
                     session->invalidate();
@@ -620,16 +651,29 @@ QWidget* BillingScreen::_planCard(const QString& description,
     if (showsPrice) {
         const bool plan = isPlan(price->productCode());
         const qint64 amount =
-            plan && _automatic ? price->automaticAmountToman() : price->amountToman();
+            _automaticFor(*price) ? price->automaticAmountToman() : price->amountToman();
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        MivoTextStyle style = mivoDisplay(this, amountSize).withLineHeight(amountLineHeight);
+        const MivoTextStyle style = mivoDisplay(this, amountSize).withLineHeight(amountLineHeight);
+        const MivoTextStyle unitStyle = MivoText::small();
+        // Both stand on the amount's baseline: the unit is raised by the difference of the
+        // room each line box leaves under its baseline.
+        const auto belowBaseline = [](const MivoTextStyle& shown) {
+            const QFontMetricsF metrics(shown.font());
+            return shown.lineBoxHeight() * metrics.descent() /
+                   (metrics.ascent() + metrics.descent());
+        };
+        const int raise =
+            std::max(0, int(std::lround(belowBaseline(style) - belowBaseline(unitStyle))));
         row->addWidget(_text(billingAmountText(strings, amount), style, inside), 0,
                        Qt::AlignBottom);
-        row->addWidget(
+        auto* unit = new QVBoxLayout;
+        unit->setContentsMargins(0, 0, 0, raise);
+        unit->addStretch(1);
+        unit->addWidget(
             _text(strings.text(plan ? QStringLiteral("tomanPerMonth") : QStringLiteral("toman")),
-                  MivoText::small(), inside),
-            1, Qt::AlignBottom);
+                  unitStyle, inside));
+        row->addLayout(unit, 1);
         column->addLayout(row);
     }
     if (!pitch.isEmpty())

@@ -33,7 +33,8 @@ QString billingDateText(const AppStrings& strings, const std::optional<QDateTime
 // The plans page at "/plus": the two monthly plans ("mivo_plus" and "tutoring") with their
 // renewal controls, and extra tutor hours; with a skill id, the page that sells one more
 // placement test for that skill. Every purchase is a billing order paid through the payment
-// simulator, each press a new order with a new idempotency key. Nothing is kept on the machine.
+// simulator, with one idempotency key per intended purchase (the same product and options) until
+// its order is settled. Nothing is kept on the machine.
 class BillingScreen : public QWidget {
     Q_OBJECT
 
@@ -85,7 +86,10 @@ public:
     QCoro::Task<> _cancel(LearnerSubscription subscription);
     QCoro::Task<> _resume(LearnerSubscription subscription);
     std::optional<BillingPrice> _price(const QString& code) const;
+    // The price offers automatic payment: a plan with an automatic price and discount.
     static bool _hasDiscount(const BillingPrice& price);
+    // The page's automatic flag applies to this price.
+    bool _automaticFor(const BillingPrice& price) const;
     QString _statusLine(const LearnerSubscription& subscription) const;
 
 protected:
@@ -125,6 +129,9 @@ private:
     bool _loading = true;
     bool _busy = false;
     bool _automatic = false;
+    // The key of the purchase not yet settled and the choice it was made for.
+    std::optional<QString> _orderKey;
+    QString _orderChoice;
     std::exception_ptr _failure;
     QString _errorKey;
 

@@ -667,9 +667,10 @@ MivoCard* SectionExamScreen::_questionCard(const QJsonObject& item, int position
         1);
     const QJsonValue points = item.value(QStringLiteral("points"));
     auto* pointsText = new DirectedText(
-        strings.text(QStringLiteral("points"),
-                     {{QStringLiteral("points"),
-                       points.isUndefined() ? QStringLiteral("1") : textOf(points)}}),
+        strings.text(
+            QStringLiteral("points"),
+            {{QStringLiteral("points"),
+              points.isUndefined() || points.isNull() ? QStringLiteral("1") : textOf(points)}}),
         MivoText::small().withColor(MivoColors::muted));
     pointsText->setAlignment(Qt::AlignTrailing);
     headerRow->addWidget(pointsText);

@@ -9,6 +9,7 @@
 #include "app/store_controller.h"
 #include "app/store_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/language_names.h"
 #include "l10n/store_texts.h"
 #include "screens/store/cart_button.h"
 #include "screens/store/store_colors.h"
@@ -151,6 +152,9 @@ std::optional<QString> StoreBookScreen::_bytes(std::optional<qint64> size,
     if (!size || *size <= 0)
         return std::nullopt;
     const double megabytes = double(*size) / 1048576.0;
+    // A small file in whole kilobytes, rounded up, never "0.0 MB".
+    if (megabytes < 0.1)
+        return strings.number((*size + 1023) / 1024) + QStringLiteral(" KB");
     const QString number = megabytes >= 10 ? QString::number(qint64(std::round(megabytes)))
                                            : QString::number(megabytes, 'f', 1);
     return strings.number(number) + QStringLiteral(" MB");
@@ -316,8 +320,8 @@ void StoreBookScreen::_endBusy() {
 }
 
 void StoreBookScreen::_sample(const StoreBook& book) {
-    // Only http and https addresses open; whether the browser opened it is not reported.
-    openWebAddress(SessionScope::read(this).api().resolve(book.sampleUrl()), *_launcher);
+    // Only http and https addresses open; a browser that does not open is told on the page.
+    openWebAddress(SessionScope::read(this).api().resolve(book.sampleUrl()), *_launcher, this);
 }
 
 void StoreBookScreen::_applyFrame() {
@@ -539,7 +543,7 @@ QWidget* StoreBookScreen::_head(const StoreBook& book, bool isNarrow, QWidget* p
         icons << MivoIcon::books;
     }
     if (!book.language().isEmpty()) {
-        facts << book.language();
+        facts << languageName(strings, book.language());
         icons << MivoIcon::language;
     }
     if (book.publishYear()) {
@@ -681,7 +685,7 @@ QWidget* StoreBookScreen::_details(const StoreBook& book, QWidget* parent) {
         {strings.text(QStringLiteral("storeAuthor")), book.author()},
         {strings.text(QStringLiteral("storeTranslator")), book.translator()},
         {strings.text(QStringLiteral("storePublisher")), book.publisher()},
-        {strings.text(QStringLiteral("storeLanguage")), book.language()},
+        {strings.text(QStringLiteral("storeLanguage")), languageName(strings, book.language())},
         {strings.text(QStringLiteral("storeYear")),
          book.publishYear() ? strings.number(*book.publishYear()) : QString()},
         {strings.text(QStringLiteral("storeFormats")), formats.join(QStringLiteral(" · "))},

@@ -329,7 +329,8 @@ void StoreBrowseScreen::_renderFrame() {
             break;
         }
     }
-    if (!_loading)
+    // No count while none is known.
+    if (!_loading && !_error)
         options.subtitle =
             strings.text(QStringLiteral("storeBooksCount"), {{QStringLiteral("n"), _total}});
     options.showBack = true;
@@ -423,7 +424,7 @@ QWidget* StoreBrowseScreen::_results() {
         connect(link, &MivoPressable::tapped, this, [this] { _fetch(); });
         _noticeLink = link;
         _notice = new MivoNotice(MivoIcon::cloudOff,
-                                 strings.text(QStringLiteral("storeLoadFailed")), true, link, part);
+                                 strings.text(QStringLiteral("storeListFailed")), true, link, part);
         column->addWidget(_notice);
         return part;
     }

@@ -128,6 +128,8 @@ StoreCartScreen::StoreCartScreen(QWidget* parent)
             [this] { MivoNav::read(this).go(MivoLinks::orders()); });
     _frame->setActions({_orders});
 
+    // A coupon problem belongs to the visit that met it.
+    StoreScope::read(this).setCouponProblem(QString());
     [[maybe_unused]] QCoro::Task<> cart = StoreScope::read(this).loadCart(true);
     rebuild();
 }
@@ -222,7 +224,6 @@ void StoreCartScreen::_pay() {
 QCoro::Task<> StoreCartScreen::_payTask(QPointer<StoreCartScreen> screen) {
     const AppStrings strings = AppStrings::of(screen);
     const QPointer<StoreController> store(&StoreScope::read(screen));
-    const QPointer<CoreApi> api(&SessionScope::read(screen).api());
     const std::shared_ptr<BrowserLauncher> launcher = screen->_launcher;
     const auto showOrder = [](QPointer<StoreCartScreen> shown, const QString& id) {
         if (shown)
@@ -230,13 +231,12 @@ QCoro::Task<> StoreCartScreen::_payTask(QPointer<StoreCartScreen> screen) {
     };
     std::exception_ptr failure;
     try {
+        // The store takes in an order that comes back paid, whether or not this page is still
+        // there to see it.
         const StoreOrder order = co_await store->checkout();
         if (!screen || !store)
-            co_return; // left meanwhile: nothing more, not even a paid order's bookkeeping
+            co_return;
         if (order.paid()) {
-            // Taken in here, so that the order page it goes to doesn't take it in again.
-            if (store->settlePaidOrder(order.id()))
-                co_await store->purchased();
             showOrder(screen, order.id());
         } else if (order.simulatorEnabled()) {
             auto body = std::make_shared<QPointer<QWidget>>();
@@ -256,12 +256,11 @@ QCoro::Task<> StoreCartScreen::_payTask(QPointer<StoreCartScreen> screen) {
                 co_await showMivoDialog<QString>(screen, dialog, false);
             if (!screen)
                 co_return;
-            if (!outcome || !api) {
+            if (!outcome || !store) {
                 showOrder(screen, order.id());
             } else {
-                const StoreOrder settled = co_await api->simulateStorePayment(order.id(), *outcome);
-                if (settled.paid() && store && store->settlePaidOrder(settled.id()))
-                    co_await store->purchased();
+                // A failure here leaves the order pending with its key: paying again pays it.
+                const StoreOrder settled = co_await store->simulatePayment(order.id(), *outcome);
                 showOrder(screen, settled.id());
             }
         } else {
@@ -269,7 +268,7 @@ QCoro::Task<> StoreCartScreen::_payTask(QPointer<StoreCartScreen> screen) {
             // when it is a well-formed web address.
             static const QRegularExpression webScheme(QStringLiteral("^https?://"));
             if (webScheme.match(order.checkoutUrl()).hasMatch())
-                openWebAddress(order.checkoutUrl(), *launcher);
+                openWebAddress(order.checkoutUrl(), *launcher, screen);
             showOrder(screen, order.id());
         }
     } catch (...) {
@@ -502,8 +501,7 @@ QWidget* StoreCartScreen::_couponCard(QWidget* parent) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(new StoreInfoRow({.icon = MivoIcon::circleCheck,
-                                         .text = strings.text(QStringLiteral("cartCouponApplied"),
-                                                              {{"code", store.couponCode()}}),
+                                         .text = couponAppliedText(strings, store.couponCode()),
                                          .color = couponColor},
                                         inside),
                        1, Qt::AlignVCenter);
@@ -575,8 +573,7 @@ QWidget* StoreCartScreen::_summary(QWidget* parent) {
     if (quote.discount() > 0) {
         QString label = quote.ruleName(strings.languageCode());
         if (quote.couponApplied())
-            label =
-                strings.text(QStringLiteral("cartCouponApplied"), {{"code", quote.couponCode()}});
+            label = couponAppliedText(strings, quote.couponCode());
         else if (label.isEmpty())
             label = strings.text(QStringLiteral("cartDiscount"));
         addRow(label, minus + tomanAmount(strings, quote.discount()), highlightColor,

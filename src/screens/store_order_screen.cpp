@@ -9,6 +9,7 @@
 #include "app/store_controller.h"
 #include "app/store_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/store_texts.h"
 #include "screens/store_orders_screen.h"
 #include "services/core_api.h"
 #include "ui/kit/directed_text.h"
@@ -148,14 +149,14 @@ QCoro::Task<> StoreOrderScreen::_run(QPointer<StoreOrderScreen> screen, bool qui
         screen->_order = order;
         screen->_error = nullptr;
         screen->_render();
-        if (order.paid() && !screen->_paidHandled) {
-            // Set before the wait, so that loads that overlap call purchased once.
+        if (!order.pending() && !screen->_paidHandled) {
+            // Set before the wait, so that loads that overlap hand it over once.
             screen->_paidHandled = true;
             // A paid order the learner's store has already taken in (an earlier visit, the cart
             // that paid it) leaves the present cart alone.
-            if (store && store->settlePaidOrder(order.id())) {
+            if (store) {
                 try {
-                    co_await store->purchased();
+                    co_await store->takeOrder(order);
                 } catch (...) {
                     // The order stays shown as it is.
                 }
@@ -176,9 +177,9 @@ QCoro::Task<> StoreOrderScreen::_run(QPointer<StoreOrderScreen> screen, bool qui
 void StoreOrderScreen::_reopen(const StoreOrder& order) {
     // The address comes from the service: only an http or https page goes to the browser.
     if (_launcher)
-        openWebAddress(order.checkoutUrl(), *_launcher);
+        openWebAddress(order.checkoutUrl(), *_launcher, this);
     else
-        openWebAddress(order.checkoutUrl());
+        openWebAddress(order.checkoutUrl(), this);
 }
 
 void StoreOrderScreen::_applyFrame() {
@@ -309,6 +310,16 @@ QWidget* StoreOrderScreen::_itemsOf(const StoreOrder& order) {
         title->setMaxLines(2);
         title->setEllipsis(true);
         addRow(title, orderAmountText(strings, item.price()), false);
+    }
+    if (order.discount() > 0) {
+        // What was taken off, on its own line, as on the cart.
+        const QString label = order.couponCode().isEmpty()
+                                  ? strings.text(QStringLiteral("cartDiscount"))
+                                  : couponAppliedText(strings, order.couponCode());
+        auto* title =
+            new DirectedText(label, MivoText::body().withColor(MivoColors::goldText), inside);
+        addRow(title, QStringLiteral("\u2212 ") + orderAmountText(strings, order.discount()),
+               false);
     }
     addRow(new DirectedText(strings.text(QStringLiteral("cartTotal")),
                             MivoText::bodyStrong().withWeight(QFont::Bold), inside),

@@ -261,7 +261,7 @@ void StoreScreen::_renderBody() {
         connect(link, &MivoPressable::tapped, this, [this] { _loadAgain(true); });
         _noticeLink = link;
         _notice =
-            new MivoNotice(MivoIcon::cloudOff, strings.text(QStringLiteral("storeLoadFailed")),
+            new MivoNotice(MivoIcon::cloudOff, strings.text(QStringLiteral("storeListFailed")),
                            true, link, content);
         column->addWidget(_notice);
     } else if (store.home()->isEmpty()) {

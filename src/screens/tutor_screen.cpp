@@ -6,6 +6,7 @@
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/language_names.h"
 #include "l10n/tutor_time_texts.h"
 #include "screens/tutor/slot_picker.h"
 #include "screens/tutor/time_split_bar.h"
@@ -580,9 +581,14 @@ QWidget* TutorScreen::_tutorCard(const TutoringOverview& overview) {
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     names->addWidget(new DirectedText(tutor.displayName(), mivoDisplay(this, 22)));
-    if (!tutor.languages().isEmpty())
+    if (!tutor.languages().isEmpty()) {
+        const AppStrings strings = AppStrings::of(this);
+        QStringList languages;
+        for (const QString& code : tutor.languages())
+            languages << languageName(strings, code);
         names->addWidget(
-            new DirectedText(tutor.languages().join(QStringLiteral(" · ")), MivoText::small()));
+            new DirectedText(languages.join(QStringLiteral(" · ")), MivoText::small()));
+    }
     row->addLayout(names, 1);
     column->addLayout(row);
     if (!tutor.bio().trimmed().isEmpty())
@@ -619,8 +625,8 @@ bool TutorScreen::_join(const TutorSession& session, BrowserLauncher& launcher) 
 }
 
 void TutorScreen::_joinSession(const TutorSession& session) {
-    DesktopBrowserLauncher launcher;
-    _join(session, launcher);
+    // A browser that does not open is told on the page, with the meeting's address.
+    openWebAddress(session.meetingUrl(), this);
 }
 
 void TutorScreen::_cancelSession(const TutorSession& session) {

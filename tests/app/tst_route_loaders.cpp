@@ -211,6 +211,23 @@ void TestRouteLoaders::failures_data() {
         << "sv" << FakeReply::json(QJsonObject{{"error", "x"}}, 500) << unexpected;
     QTest::newRow("reply of the wrong shape")
         << "sv" << FakeReply::json(QJsonObject{{"node", "not an object"}}) << unexpected;
+    // Every step is read while the lesson opens: one that could not be shown fails it here.
+    const QJsonObject badLaterStep{
+        {"activities",
+         QJsonArray{
+             QJsonObject{
+                 {"blocks", QJsonArray{QJsonObject{{"type", "text"},
+                                                   {"payload", QJsonObject{{"text", "Hej"}}}}}}},
+             QJsonObject{{"sequence", 2},
+                         {"blocks", QJsonArray{QJsonObject{
+                                        {"type", "exercise"},
+                                        {"payload", QJsonObject{{"question_type", "true_false"},
+                                                                {"is_true", "yes"}}}}}}}}}};
+    QTest::newRow("exercise of the wrong type on a later step")
+        << "sv"
+        << FakeReply::json(QJsonObject{
+               {"enrollment_id", "e1"}, {"node", badLaterStep}, {"access_mode", "interactive"}})
+        << unexpected;
     QTest::newRow("service error with a known code")
         << "sv" << FakeReply::json(QJsonObject{{"code", "too_many_checks"}}, 429)
         << QStringList{"You've checked a lot of answers in a short time. Please wait a moment.",

@@ -140,6 +140,7 @@ QByteArray lastKey(const Store& store) {
 } // namespace
 
 Q_DECLARE_METATYPE(mivo::test::FakeReply)
+Q_DECLARE_METATYPE(std::optional<mivo::test::FakeReply>)
 
 class TestStoreController : public QObject {
     Q_OBJECT
@@ -159,6 +160,8 @@ private slots:
     void applyCoupon();
     void cartActionsAreRefusedWhileBusy();
     void checkoutKeyLife();
+    void checkoutKeyLastsUntilTheOrderIsSettled_data();
+    void checkoutKeyLastsUntilTheOrderIsSettled();
     void checkoutKeyFormat();
     void signedOutFailures_data();
     void signedOutFailures();
@@ -536,6 +539,59 @@ void TestStoreController::checkoutKeyLife() {
     await(store.session->reloadAccount());
     QVERIFY(failureOf<CoreApiException>(store.store->checkout()));
     QVERIFY(lastKey(store) != pending);
+}
+
+void TestStoreController::checkoutKeyLastsUntilTheOrderIsSettled_data() {
+    QTest::addColumn<QString>("ordered");
+    // The simulator's answer to the order, when there is a payment step.
+    QTest::addColumn<std::optional<FakeReply>>("simulated");
+    QTest::addColumn<bool>("sameKey");
+    QTest::addColumn<bool>("booked");
+    const auto settled = [](const char* status) {
+        return FakeReply::json(QJsonObject{{"id", "o1"}, {"status", status}});
+    };
+    const std::optional<FakeReply> none;
+    QTest::newRow("pending order") << "pending" << none << true << false;
+    QTest::newRow("payment step failed to answer")
+        << "pending" << std::optional(refused(503)) << true << false;
+    QTest::newRow("payment failed")
+        << "pending" << std::optional(settled("failed")) << false << false;
+    QTest::newRow("paid by the simulator")
+        << "pending" << std::optional(settled("paid")) << false << true;
+    QTest::newRow("paid at once") << "paid" << none << false << true;
+    QTest::newRow("failed at once") << "failed" << none << false << false;
+}
+
+void TestStoreController::checkoutKeyLastsUntilTheOrderIsSettled() {
+    QFETCH(QString, ordered);
+    using MaybeReply = std::optional<FakeReply>;
+    QFETCH(MaybeReply, simulated);
+    QFETCH(bool, sameKey);
+    QFETCH(bool, booked);
+    Store store;
+    await(store.store->loadCart());
+    store.fake.set("POST", ordersPath,
+                   FakeReply::json(QJsonObject{{"id", "o1"}, {"status", ordered}}, 201));
+    const int revision = store.session->revision();
+    const StoreOrder order = await(store.store->checkout());
+    const QByteArray first = lastKey(store);
+    if (simulated) {
+        store.fake.set("POST", QByteArray(ordersPath) + "/o1/simulate", *simulated);
+        try {
+            await(store.store->simulatePayment(order.id(), QStringLiteral("succeeded")));
+        } catch (const CoreApiException&) {
+            QCOMPARE(simulated->status, 503);
+        }
+    }
+    // Booked by the store itself, once.
+    QCOMPARE(store.session->revision(), revision + (booked ? 1 : 0));
+    QCOMPARE(store.store->settlePaidOrder(QStringLiteral("o1")), !booked);
+    QCOMPARE(store.store->cartLoaded(), !booked);
+    settle([&store] { return store.store->cartLoaded(); }, "the cart");
+
+    store.fake.set("POST", ordersPath, refused(500));
+    QVERIFY(failureOf<CoreApiException>(store.store->checkout()));
+    QCOMPARE(lastKey(store) == first, sameKey);
 }
 
 void TestStoreController::checkoutKeyFormat() {

@@ -123,6 +123,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QNetworkReply>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1303,24 +1304,50 @@ void TestJourney::storeBookCartAndCheckout() {
         QVERIFY(journey.waitFor([&] { return cart()->removeCouponLink() != nullptr; }));
         QCOMPARE(store.quote().discount(), 20850); // 10 % of 73,500 and 135,000
 
-        // Paid through the simulator: the order page replaces the cart.
-        journey.press(cart()->payButton());
-        MivoButton* succeed = nullptr;
-        QVERIFY(journey.waitFor([&] {
+        // Paid through the simulator, whose first answer fails on the way: the cart stays
+        // with the payment error, and paying again pays the same order. The order page then
+        // replaces the cart.
+        const auto succeedButton = [&]() -> MivoButton* {
             for (MivoDialogBody* dialog : journey.window.findChildren<MivoDialogBody*>()) {
                 for (MivoButton* found : dialog->findChildren<MivoButton*>()) {
-                    if (found->label() == strings.text(QStringLiteral("simulateSuccess")))
-                        succeed = found;
+                    if (found->label() == strings.text(QStringLiteral("simulateSuccess")) &&
+                        found->isVisible())
+                        return found;
                 }
             }
-            return succeed != nullptr;
-        }));
-        journey.press(succeed);
+            return nullptr;
+        };
+        journey.service.keepRequests();
+        journey.service.failNext("POST", "/api/v1/me/store/orders/{}/simulate", 503);
+        journey.press(cart()->payButton());
+        QVERIFY(journey.waitFor([&] { return succeedButton() != nullptr; }));
+        journey.press(succeedButton());
+        QVERIFY(journey.waitFor([&] { return cart()->payErrorNotice() != nullptr; }));
+        QVERIFY(journey.root->navigator().pageNames().endsWith(QStringLiteral("store/cart")));
+        QVERIFY(journey.waitFor([&] { return !cart()->busy() && succeedButton() == nullptr; }));
+        journey.press(cart()->payButton());
+        QVERIFY(journey.waitFor([&] { return succeedButton() != nullptr; }));
+        journey.press(succeedButton());
         QVERIFY(journey.waitFor([&] {
             return journey.root->routerDelegate().currentUri().path().startsWith(
                 QStringLiteral("/store/orders/"));
         }));
         QVERIFY(!journey.root->navigator().pageNames().contains(QStringLiteral("store/cart")));
+        const QString orderId = journey.root->routerDelegate().currentUri().path().section('/', 3);
+        QSet<QByteArray> keys;
+        for (const FakeRequest& request : journey.service.requests()) {
+            if (request.method == "POST" && request.path() == "/api/v1/me/store/orders")
+                keys.insert(request.header("Idempotency-Key"));
+        }
+        QCOMPARE(keys.size(), 1);
+        const QList<StoreOrder> orders = await(journey.api.storeOrders());
+        QCOMPARE(int(std::count_if(orders.begin(), orders.end(),
+                                   [](const StoreOrder& order) { return order.paid(); })),
+                 1);
+        QVERIFY(std::any_of(orders.begin(), orders.end(), [&](const StoreOrder& order) {
+            return order.id() == orderId && order.paid();
+        }));
+        QVERIFY(journey.waitFor([&] { return store.owns(QStringLiteral("bk-fika")); }));
 
         // The bought book is owned: its page offers reading.
         QVERIFY(openBook(QStringLiteral("fika-be-suedi"), QStringLiteral("bk-fika")));

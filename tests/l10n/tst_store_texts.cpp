@@ -1,4 +1,5 @@
 #include "l10n/app_strings.h"
+#include "l10n/language_names.h"
 #include "l10n/store_texts.h"
 #include "services/clock.h"
 #include "services/records/store_book.h"
@@ -40,6 +41,9 @@ private slots:
     void tomanText();
     void saleEndsText_data();
     void saleEndsText();
+    void languageNames_data();
+    void languageNames();
+    void couponCodeKeepsItsDigits();
 };
 
 void TestStoreTexts::initTestCase() {
@@ -101,6 +105,41 @@ void TestStoreTexts::saleEndsText() {
     const std::optional<QString> text =
         mivo::saleEndsText(AppStrings::load(locale), saleBook(onSale, endsAt));
     QCOMPARE(text.value_or(QString()), expected);
+}
+
+void TestStoreTexts::languageNames_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("inEnglish");
+    QTest::addColumn<QString>("inPersian");
+    QTest::newRow("a course language") << "sv"
+                                       << "Swedish" << u"سوئدی"_s;
+    QTest::newRow("the interface's") << "fa"
+                                     << "Persian" << u"فارسی"_s;
+    QTest::newRow("in capitals") << "EN"
+                                 << "English" << u"انگلیسی"_s;
+    QTest::newRow("one Qt knows") << "it"
+                                  << "Italian" << u"italiano"_s;
+    QTest::newRow("unknown") << "xx"
+                             << "xx"
+                             << "xx";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
+}
+
+void TestStoreTexts::languageNames() {
+    QFETCH(QString, code);
+    QFETCH(QString, inEnglish);
+    QFETCH(QString, inPersian);
+    QCOMPARE(languageName(AppStrings::load(english), code), inEnglish);
+    QCOMPARE(languageName(AppStrings::load(persian), code), inPersian);
+}
+
+void TestStoreTexts::couponCodeKeepsItsDigits() {
+    for (const QLocale& locale : {persian, english}) {
+        const QString text = couponAppliedText(AppStrings::load(locale), u"WELCOME10"_s);
+        QVERIFY2(text.contains(u"\u2068WELCOME10\u2069"_s), qPrintable(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStoreTexts)

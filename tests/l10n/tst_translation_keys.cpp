@@ -73,6 +73,8 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/screens/epub_reader_screen.cpp"), QStringLiteral("settingsKey")},
     {QStringLiteral("src/screens/epub_reader_screen.cpp"),
      QStringLiteral("_headingsKey(_book.id())")},
+    // The language names, from their table.
+    {QStringLiteral("src/l10n/language_names.cpp"), QStringLiteral("*key")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
@@ -98,6 +100,8 @@ const QList<KeyTable> keyTables{
      QString::fromLatin1("return\\s+(QStringLiteral\\(\"\\w+\"\\));"), 1},
     {QStringLiteral("src/app/update_controller.cpp"), QString::fromLatin1("(\"updateError\\w*\")"),
      0},
+    {QStringLiteral("src/l10n/language_names.cpp"),
+     QString::fromLatin1("(QStringLiteral\\(\"languageName\\w+\"\\))"), 6},
     // The notifications' titles and bodies, written out in full in their kinds' rows.
     {QStringLiteral("src/l10n/notification_texts.cpp"),
      QString::fromLatin1("(\"notif\\.\\w+\\.(?:title|body)\")"), 38},

@@ -40,8 +40,8 @@ private slots:
     void blockReadsItsMembers();
     void decidesWhetherABlockHasContent_data();
     void decidesWhetherABlockHasContent();
-    void payloadTextsOfTheWrongTypeFailAtUse_data();
-    void payloadTextsOfTheWrongTypeFailAtUse();
+    void payloadTextsOfTheWrongTypeReadAsEmpty_data();
+    void payloadTextsOfTheWrongTypeReadAsEmpty();
 };
 
 void TestLesson::readsLessons_data() {
@@ -118,6 +118,24 @@ void TestLesson::failsOnMembersOfTheWrongType_data() {
     QTest::newRow("block a text") << QByteArray(R"({"activities":[{"blocks":["b1"]}]})");
     QTest::newRow("second block fails the lesson")
         << QByteArray(R"({"activities":[{"blocks":[{"key":"a"},{"key":{}}]}]})");
+    // An exercise that could not be shown fails the lesson while it opens, on any step.
+    const auto laterStep = [](const char* payload) {
+        return QByteArray(R"({"activities":[{"blocks":[{"type":"text","payload":{"text":"Hej"}},)"
+                          R"({"type":"exercise","payload":{"question_type":"single_choice",)"
+                          R"("options":[{"key":"a","text":"A"}]}}]},{"sequence":2,"blocks":[)"
+                          R"({"type":"exercise","key":"x","payload":)") +
+               payload + "}]}]}";
+    };
+    QTest::newRow("later exercise: points text")
+        << laterStep(R"({"question_type":"short_answer","points":"2"})");
+    QTest::newRow("later exercise: is_true text")
+        << laterStep(R"({"question_type":"true_false","is_true":"yes"})");
+    QTest::newRow("later exercise: option key number")
+        << laterStep(R"({"question_type":"single_choice","options":[{"key":1,"text":"A"}]})");
+    QTest::newRow("later exercise: option text list")
+        << laterStep(R"({"question_type":"single_choice","options":[{"key":"a","text":["A"]}]})");
+    QTest::newRow("later exercise: option is_correct text") << laterStep(
+        R"({"question_type":"single_choice","options":[{"key":"a","text":"A","is_correct":"y"}]})");
 }
 
 void TestLesson::failsOnMembersOfTheWrongType() {
@@ -193,46 +211,45 @@ void TestLesson::decidesWhetherABlockHasContent() {
     QCOMPARE(block(json).hasContent(), hasContent);
 }
 
-void TestLesson::payloadTextsOfTheWrongTypeFailAtUse_data() {
+void TestLesson::payloadTextsOfTheWrongTypeReadAsEmpty_data() {
     QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<bool>("displayTextFails");
-    QTest::addColumn<bool>("assetIdFails");
-    QTest::addColumn<bool>("hasContentFails");
+    QTest::addColumn<QString>("displayText");
+    QTest::addColumn<QString>("assetId");
+    QTest::addColumn<bool>("hasContent");
 
-    QTest::newRow("text number, text block")
-        << QByteArray(R"({"payload":{"text":3}})") << true << false << true;
+    QTest::newRow("text number, text block") << QByteArray(R"({"payload":{"text":3}})") << ""
+                                             << "" << false;
     QTest::newRow("text list, note block")
-        << QByteArray(R"({"type":"note","payload":{"text":["a"]}})") << true << false << true;
+        << QByteArray(R"({"type":"note","payload":{"text":["a"]}})") << ""
+        << "" << false;
     QTest::newRow("text number, image block")
-        << QByteArray(R"({"type":"image","payload":{"text":3,"asset_id":"a"}})") << true << false
-        << false;
+        << QByteArray(R"({"type":"image","payload":{"text":3,"asset_id":"a"}})") << ""
+        << "a" << true;
     QTest::newRow("asset id number, image block")
-        << QByteArray(R"({"type":"image","payload":{"asset_id":7}})") << false << true << true;
+        << QByteArray(R"({"type":"image","payload":{"asset_id":7}})") << ""
+        << "" << false;
     QTest::newRow("asset id object, text block")
-        << QByteArray(R"({"payload":{"text":"x","asset_id":{}}})") << false << true << false;
-    QTest::newRow("exercise never fails hasContent")
-        << QByteArray(R"({"type":"exercise","payload":{"text":1,"asset_id":2}})") << true << true
-        << false;
+        << QByteArray(R"({"payload":{"text":"x","asset_id":{}}})") << "x"
+        << "" << true;
+    QTest::newRow("exercise") << QByteArray(
+                                     R"({"type":"exercise","payload":{"text":1,"asset_id":2}})")
+                              << ""
+                              << "" << true;
 }
 
-void TestLesson::payloadTextsOfTheWrongTypeFailAtUse() {
+void TestLesson::payloadTextsOfTheWrongTypeReadAsEmpty() {
     QFETCH(QByteArray, json);
-    QFETCH(bool, displayTextFails);
-    QFETCH(bool, assetIdFails);
-    QFETCH(bool, hasContentFails);
-
-    const LessonContentBlock read = block(json); // reading the block itself never fails here
-    const auto fails = [](const auto& use) {
-        try {
-            use();
-        } catch (const RecordTypeError&) {
-            return true;
-        }
-        return false;
-    };
-    QCOMPARE(fails([&] { read.displayText(); }), displayTextFails);
-    QCOMPARE(fails([&] { read.assetId(); }), assetIdFails);
-    QCOMPARE(fails([&] { read.hasContent(); }), hasContentFails);
+    QFETCH(QString, displayText);
+    QFETCH(QString, assetId);
+    QFETCH(bool, hasContent);
+    const LessonContentBlock read = block(json);
+    QCOMPARE(read.displayText(), displayText);
+    QCOMPARE(read.assetId(), assetId);
+    QCOMPARE(read.hasContent(), hasContent);
+    // Nor does such a block keep its lesson from opening.
+    const Lesson lesson = Lesson::fromJson(
+        jsonObject(R"({"activities":[{"blocks":[{"payload":{"text":"Hej"}},)" + json + "]}]}"));
+    QCOMPARE(lesson.activities().first().blocks().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestLesson)

@@ -7,6 +7,7 @@
 #include "screen_fixture.h"
 #include "screens/billing_screen.h"
 #include "settle.h"
+#include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_dialog_body.h"
 #include "ui/kit/mivo_icon_button.h"
@@ -151,6 +152,11 @@ private slots:
     void cardsFollowPricesAndPlans();
     void everyPressIsANewOrderWithANewKey();
     void aSecondPressWhileBusyCreatesNothing();
+    void aLostAnswerIsPressedAgainAsTheSameOrder();
+    void planWithoutAnAutomaticPriceStaysManual_data();
+    void planWithoutAnAutomaticPriceStaysManual();
+    void orderAmountIsItsWholePart_data();
+    void orderAmountIsItsWholePart();
     void paidOrderToasts_data();
     void paidOrderToasts();
     void hoursStepperStaysWithinItsBounds();
@@ -250,6 +256,104 @@ void TestBillingScreen::aSecondPressWhileBusyCreatesNothing() {
     page.settleLoads();
     settle([&] { return !page.screen->busy(); }, "the purchase's end");
     QCOMPARE(page.orders().size(), 1);
+}
+
+void TestBillingScreen::aLostAnswerIsPressedAgainAsTheSameOrder() {
+    BillingPage page;
+    // The service made the order, but its answer did not arrive.
+    page.fake.set("POST", ordersPath, failure());
+    page.open();
+    press(page.screen->button("continueCheckout"));
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the purchase's end");
+    QVERIFY(page.screen->errorNotice());
+
+    page.fake.set("POST", ordersPath,
+                  FakeReply::json(QJsonObject{{"id", "bo-1"}, {"amount_toman", 149000}}, 201));
+    press(page.screen->button("continueCheckout"));
+    page.answer("simulateSuccess");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the purchase's end");
+    QList<FakeRequest> orders = page.orders();
+    QCOMPARE(orders.size(), 2);
+    QCOMPARE(orders.at(1).header("Idempotency-Key"), orders.at(0).header("Idempotency-Key"));
+
+    // Paid: the next purchase, of something else, is an order of its own.
+    press(page.screen->button("payAmount"));
+    page.answer("simulateSuccess");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the purchase's end");
+    orders = page.orders();
+    QCOMPARE(orders.size(), 3);
+    QVERIFY(orders.at(2).header("Idempotency-Key") != orders.at(0).header("Idempotency-Key"));
+}
+
+void TestBillingScreen::planWithoutAnAutomaticPriceStaysManual_data() {
+    QTest::addColumn<QJsonObject>("tutoringPrice");
+    QJsonObject noDiscount = price("tutoring_monthly", 390000);
+    noDiscount.remove("automatic_amount_toman");
+    QJsonObject noAutomaticAmount = price("tutoring_monthly", 390000, 500);
+    noAutomaticAmount.remove("automatic_amount_toman");
+    QTest::newRow("no discount, no automatic price") << noDiscount;
+    QTest::newRow("a discount without its amount") << noAutomaticAmount;
+}
+
+void TestBillingScreen::planWithoutAnAutomaticPriceStaysManual() {
+    QFETCH(QJsonObject, tutoringPrice);
+    BillingPage page;
+    page.fake.set("GET", pricesPath,
+                  FakeReply::json(QJsonObject{
+                      {"items", QJsonArray{price("mivo_plus_monthly", 149000, 1000), tutoringPrice,
+                                           price("tutor_extra_hour", 120000)}}}));
+    page.plans.insert("tutoring", FakeReply::json(subscription("sub-tutoring", false)));
+    page.open();
+    // Only plus offers the automatic payment.
+    QCOMPARE(page.screen->toggles().size(), 1);
+    press(page.screen->toggles().first());
+    settle([&] { return page.screen->texts().contains("134,100"); }, "plus's automatic price");
+    QVERIFY(page.screen->texts().contains("390,000"));
+    QVERIFY(!page.screen->texts().contains("0"));
+
+    const std::optional<BillingPrice> tutoring = page.screen->_price("tutoring_monthly");
+    QVERIFY(tutoring);
+    [[maybe_unused]] QCoro::Task<> buying = page.screen->_buy(*tutoring);
+    page.answer("simulateSuccess");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the purchase's end");
+    const QJsonObject body = QJsonDocument::fromJson(page.orders().first().body).object();
+    QCOMPARE(body.value("product_code").toString(), QStringLiteral("tutoring_monthly"));
+    QCOMPARE(body.value("payment_mode").toString(), QStringLiteral("manual"));
+}
+
+void TestBillingScreen::orderAmountIsItsWholePart_data() {
+    QTest::addColumn<QJsonValue>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole") << QJsonValue(360000) << "360,000";
+    QTest::newRow("with a fraction") << QJsonValue(360000.75) << "360,000";
+    QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "0";
+    QTest::newRow("text") << QJsonValue("360000") << "0";
+}
+
+void TestBillingScreen::orderAmountIsItsWholePart() {
+    QFETCH(QJsonValue, amount);
+    QFETCH(QString, shown);
+    BillingPage page;
+    QJsonObject order{{"id", "bo-1"}};
+    if (!amount.isUndefined())
+        order.insert("amount_toman", amount);
+    page.fake.set("POST", ordersPath, FakeReply::json(order, 201));
+    page.open();
+    press(page.screen->button("continueCheckout"));
+    settle([&] { return page.openRoute() != nullptr; }, "the dialog");
+    QVERIFY(page.openRoute()->findChild<MivoDialogBody*>());
+    QStringList texts;
+    for (const DirectedText* text : page.openRoute()->findChildren<DirectedText*>())
+        texts << text->text();
+    QVERIFY2(texts.contains(page.text("simulatePayment", {{"amount", shown}})),
+             qPrintable(texts.join(" | ")));
+    page.answer("simulateFailure");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the purchase's end");
 }
 
 void TestBillingScreen::paidOrderToasts_data() {

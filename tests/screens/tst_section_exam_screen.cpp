@@ -397,6 +397,8 @@ void TestSectionExamScreen::itemsAndDefaults() {
     for (int i = 0; i < 9; ++i) {
         QJsonObject more = itemOf("short_answer");
         more.insert("key", QStringLiteral("more-%1").arg(i));
+        if (i == 0)
+            more.insert("points", QJsonValue::Null); // like an absent value
         items.append(more);
     }
     Page page(QJsonObject{{"items", items}});
@@ -416,6 +418,7 @@ void TestSectionExamScreen::itemsAndDefaults() {
     QVERIFY(firstTexts.contains(page.text("points", {{"points", "1"}})));
     QVERIFY(firstTexts.contains(page.text("questionFallback", {{"number", 1}})));
     QVERIFY(texts(cards.at(1)).contains(page.text("points", {{"points", "1.5"}})));
+    QVERIFY(texts(cards.at(2)).contains(page.text("points", {{"points", "1"}})));
     QVERIFY(texts(cards.at(9)).contains(page.text("questionNumber", {{"number", "10"}})));
     // The definition's defaults: the section exam's title, a pass mark of 70, required.
     QCOMPARE(screen->titleText()->text(), page.text("sectionExam"));

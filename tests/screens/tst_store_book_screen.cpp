@@ -253,6 +253,9 @@ void TestStoreBookScreen::sizesInMegabytes_data() {
         << std::optional<qint64>(10443817) << false << u"10.0 MB"_s;
     QTest::newRow("10.5 MB rounds away from zero")
         << std::optional<qint64>(11010048) << false << u"11 MB"_s;
+    QTest::newRow("20 KB") << std::optional<qint64>(20480) << false << u"20 KB"_s;
+    QTest::newRow("a few bytes") << std::optional<qint64>(300) << false << u"1 KB"_s;
+    QTest::newRow("0.1 MB") << std::optional<qint64>(104858) << false << u"0.1 MB"_s;
     QTest::newRow("Persian digits") << std::optional<qint64>(5242880) << true << u"۵.۰ MB"_s;
     QTest::newRow("zero") << std::optional<qint64>(0) << false << QString();
     QTest::newRow("negative") << std::optional<qint64>(-5) << false << QString();

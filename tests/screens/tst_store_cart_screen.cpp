@@ -3,6 +3,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "l10n/app_strings.h"
+#include "l10n/store_texts.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/store_cart_screen.h"
@@ -156,10 +157,13 @@ private slots:
     void payFailures_data();
     void payFailures();
     void twoQuickPressesOrderOnce();
-    void leavingDuringCheckoutChangesNothing();
+    void paidOrderIsBookedWhenThePageIsGone_data();
+    void paidOrderIsBookedWhenThePageIsGone();
+    void failedPaymentStepThenPayAgainPaysTheSameOrder();
     void summaryAndPayButton_data();
     void summaryAndPayButton();
     void couponRefusedThenApplied();
+    void couponProblemGoesWithTheVisit();
     void summaryBesideOrUnderTheLines_data();
     void summaryBesideOrUnderTheLines();
     void emptyAndFailedCarts();
@@ -328,19 +332,70 @@ void TestStoreCartScreen::twoQuickPressesOrderOnce() {
     settle([&] { return page.fixture.uri() == MivoLinks::order(u"o1"_s); }, "the order page");
 }
 
-void TestStoreCartScreen::leavingDuringCheckoutChangesNothing() {
+void TestStoreCartScreen::paidOrderIsBookedWhenThePageIsGone_data() {
+    QTest::addColumn<bool>("bySimulator");
+    QTest::newRow("paid at checkout") << false;
+    QTest::newRow("paid by the simulator") << true;
+}
+
+void TestStoreCartScreen::paidOrderIsBookedWhenThePageIsGone() {
+    QFETCH(bool, bySimulator);
     CartPage page;
-    page.fake.set("POST", ordersPath, FakeReply::json(order(u"paid"_s), 201).parked());
+    if (bySimulator) {
+        page.fake.set("POST", ordersPath, FakeReply::json(order(u"pending"_s, true), 201));
+        page.fake.set("POST", simulatePath, FakeReply::json(order(u"paid"_s)).parked());
+    } else {
+        page.fake.set("POST", ordersPath, FakeReply::json(order(u"paid"_s), 201).parked());
+    }
     press(page.screen->payButton());
-    settle([&] { return page.fake.heldCount() == 1; }, "the checkout request");
+    if (bySimulator) {
+        settle([&] { return page.dialog() != nullptr; }, "the simulator's dialog");
+        press(page.dialogButton(page.text("simulateSuccess")));
+    }
+    settle([&] { return page.fake.heldCount() == 1; }, "the paying request");
     const qsizetype loadsBefore = page.cartLoads();
+    const int revision = page.fixture.session->revision();
+    page.fake.set("GET", cartPath, FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
     page.fixture.router->go(MivoLinks::store());
     delete page.screen;
     page.fake.releaseHeld();
     page.settleLoads();
+    settle([&] { return page.fixture.store->cartLoaded(); }, "the cart's reload");
+    // Booked once by the store: the cart emptied and loaded again, the library marked stale.
     QCOMPARE(page.fixture.uri(), MivoLinks::store());
-    QCOMPARE(page.cartLoads(), loadsBefore); // no purchase bookkeeping
-    QVERIFY(!page.dialog());
+    QCOMPARE(page.cartLoads(), loadsBefore + 1);
+    QCOMPARE(page.fixture.store->cartCount(), 0);
+    QCOMPARE(page.fixture.session->revision(), revision + 1);
+    QVERIFY(!page.fixture.store->settlePaidOrder(u"o1"_s));
+    if (!bySimulator)
+        QVERIFY(!page.dialog());
+}
+
+void TestStoreCartScreen::failedPaymentStepThenPayAgainPaysTheSameOrder() {
+    CartPage page;
+    page.fake.set("POST", ordersPath, FakeReply::json(order(u"pending"_s, true), 201));
+    page.fake.set("POST", simulatePath, FakeReply::json(QJsonObject{{"message", "no"}}, 503));
+    press(page.screen->payButton());
+    settle([&] { return page.dialog() != nullptr; }, "the simulator's dialog");
+    press(page.dialogButton(page.text("simulateSuccess")));
+    page.settleLoads();
+    settle([&] { return !page.screen->busy(); }, "the payment to end");
+    QCOMPARE(page.fixture.uri(), MivoLinks::cart());
+    QVERIFY(page.screen->payErrorNotice());
+
+    page.fake.set("POST", simulatePath, FakeReply::json(order(u"paid"_s)));
+    settle([&] { return page.dialog() == nullptr; }, "the dialog to go");
+    press(page.screen->payButton());
+    settle([&] { return page.dialog() != nullptr; }, "the simulator's dialog again");
+    press(page.dialogButton(page.text("simulateSuccess")));
+    settle([&] { return page.fixture.uri() == MivoLinks::order(u"o1"_s); }, "the order page");
+    page.settleLoads();
+    // The second press asked for the same order: one key, one order for the service.
+    const QList<FakeRequest> checkouts = page.fake.requestsTo(ordersPath);
+    QCOMPARE(checkouts.size(), 2);
+    QCOMPARE(checkouts.at(1).header("Idempotency-Key"), checkouts.at(0).header("Idempotency-Key"));
+    QCOMPARE(page.fake.requestsTo(simulatePath).size(), 2);
+    QVERIFY(!page.fixture.store->settlePaidOrder(u"o1"_s)); // booked
 }
 
 void TestStoreCartScreen::summaryAndPayButton_data() {
@@ -459,9 +514,22 @@ void TestStoreCartScreen::couponRefusedThenApplied() {
     page.settleLoads();
     settle([&] { return page.screen->removeCouponLink(); }, "the applied coupon");
     QVERIFY(!page.screen->couponField());
-    QVERIFY(page.screen->summaryRows().contains(
-        page.text("cartCouponApplied", {{"code", "WELCOME10"}}) + u": \u2212 5,000 "_s +
-        page.text("toman")));
+    QVERIFY(page.screen->summaryRows().contains(couponAppliedText(english(), u"WELCOME10"_s) +
+                                                u": \u2212 5,000 "_s + page.text("toman")));
+}
+
+void TestStoreCartScreen::couponProblemGoesWithTheVisit() {
+    CartPage page;
+    page.fixture.store->setCouponProblem(u"coupon_expired"_s);
+    page.fixture.router->go(MivoLinks::store());
+    delete page.screen;
+    page.fixture.router->go(MivoLinks::cart());
+    page.screen = page.fixture.make<StoreCartScreen>();
+    page.settleLoads();
+    QVERIFY(page.screen->couponField());
+    QVERIFY(page.fixture.store->couponProblem().isEmpty());
+    for (const DirectedText* text : page.screen->couponField()->findChildren<DirectedText*>())
+        QVERIFY(text->text() != page.text("couponExpired"));
 }
 
 void TestStoreCartScreen::summaryBesideOrUnderTheLines_data() {

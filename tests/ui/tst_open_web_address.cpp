@@ -1,5 +1,6 @@
 #include "services/updates/platform/browser_launcher.h"
 #include "services/web_address.h"
+#include "ui/kit/mivo_toast.h"
 #include "ui/open_web_address.h"
 
 #include <QTest>
@@ -13,9 +14,10 @@ class RecordingLauncher : public BrowserLauncher {
 public:
     bool open(const QUrl& address) override {
         opened.append(address);
-        return true;
+        return opens;
     }
     QList<QUrl> opened;
+    bool opens = true;
 };
 
 } // namespace
@@ -26,6 +28,8 @@ class TestOpenWebAddress : public QObject {
 private slots:
     void onlyWebAddressesOpen_data();
     void onlyWebAddressesOpen();
+    void aBrowserThatDoesNotOpenIsTold_data();
+    void aBrowserThatDoesNotOpenIsTold();
 };
 
 void TestOpenWebAddress::onlyWebAddressesOpen_data() {
@@ -55,5 +59,32 @@ void TestOpenWebAddress::onlyWebAddressesOpen() {
         QCOMPARE(launcher.opened.first(), QUrl(text));
 }
 
-QTEST_GUILESS_MAIN(TestOpenWebAddress)
+void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("browserOpens");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the browser opens") << "https://meet.example.com/s/1" << true << false;
+    QTest::newRow("no browser") << "https://meet.example.com/s/1" << false << true;
+    QTest::newRow("not a web address") << "file:///etc/passwd" << false << false;
+}
+
+void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold() {
+    Q_INIT_RESOURCE(mivo_assets);
+    QFETCH(QString, text);
+    QFETCH(bool, browserOpens);
+    QFETCH(bool, told);
+    QWidget window;
+    window.setLocale(QLocale(QLocale::English));
+    window.resize(600, 400);
+    window.show();
+    RecordingLauncher launcher;
+    launcher.opens = browserOpens;
+    QCOMPARE(openWebAddress(text, launcher, &window), browserOpens);
+    const QList<MivoToast*> toasts = window.findChildren<MivoToast*>();
+    QCOMPARE(toasts.size(), told ? 1 : 0);
+    if (told) // the address is there to copy
+        QVERIFY(toasts.first()->message().contains(text));
+}
+
+QTEST_MAIN(TestOpenWebAddress)
 #include "tst_open_web_address.moc"

@@ -4,6 +4,23 @@
 
 namespace mivo::dev {
 
+namespace {
+
+// Whether the path has the pattern's segments, "{}" standing for any one segment.
+bool samePath(const QByteArray& pattern, const QByteArray& path) {
+    const QList<QByteArray> wanted = pattern.split('/');
+    const QList<QByteArray> segments = path.split('/');
+    if (wanted.size() != segments.size())
+        return false;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (wanted.at(i) != "{}" && wanted.at(i) != segments.at(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 DevService::DevService(const QString& directory, quint16 port, DevAccounts::CodeSink codeSink,
                        const QString& updateKeyFolder, const QString& linuxUpdate)
     : _seed(directory)
@@ -30,8 +47,21 @@ DevService::DevService(const QString& directory, quint16 port, DevAccounts::Code
     _http.setFallback([this](const test::FakeRequest& request) {
         if (_refused && _refused(request))
             return test::FakeReply::json(QJsonObject{{"message", "Service unavailable"}}, 503);
+        for (auto failure = _failures.begin(); failure != _failures.end(); ++failure) {
+            if (failure->method != request.method || !samePath(failure->path, request.path()))
+                continue;
+            const int status = failure->status;
+            _failures.erase(failure);
+            return test::FakeReply::json(
+                QJsonObject{{"code", "unavailable"}, {"message", "The service is unavailable."}},
+                status);
+        }
         return _router.answer(request);
     });
+}
+
+void DevService::failNext(const QByteArray& method, const QByteArray& path, int status) {
+    _failures.append({method, path, status});
 }
 
 } // namespace mivo::dev

@@ -38,6 +38,10 @@ public:
     void refuse(std::function<bool(const test::FakeRequest&)> which) {
         _refused = std::move(which);
     }
+    // The next request for the method and path (without the query; "{}" stands for any one
+    // segment) fails with the status before the service sees it, once: a failure on the way,
+    // for a test.
+    void failNext(const QByteArray& method, const QByteArray& path, int status);
 
 private:
     SeedData _seed;
@@ -54,6 +58,13 @@ private:
     UpdateOperations _update;
     test::FakeService _http;
     std::function<bool(const test::FakeRequest&)> _refused;
+    struct Failure {
+        QByteArray method;
+        QByteArray path;
+        int status = 0;
+    };
+    // Failures still to give, in the order asked for.
+    QList<Failure> _failures;
 };
 
 } // namespace mivo::dev

@@ -104,6 +104,8 @@ StoreBookCard::StoreBookCard(const StoreBook& book, int width, bool owned, QWidg
     if (const QList<StoreBadge> badges = storeBadges(strings, book); !badges.isEmpty()) {
         _badge = new StoreTag(badges.first(), _cover);
         atCorner(_badge, true, true);
+        // A made cover's title starts under the tag, not behind it.
+        _cover->setTitleTop(_badge->geometry().bottom() + cornerInset);
     }
     if (owned)
         atCorner(new OwnedMark(_cover), false, false);

@@ -179,7 +179,11 @@ void StoreHeroSlide::paintContent(QPainter& painter, const MivoPressState&) {
                 local.translated(0, 12).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
                 14 + grow / 2, 14 + grow / 2);
         }
-        painter.drawPixmap(local.toRect(), _cover->grab());
+        QPixmap picture(_cover->size() * devicePixelRatio());
+        picture.setDevicePixelRatio(devicePixelRatio());
+        picture.fill(Qt::transparent);
+        _cover->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.drawPixmap(local.toRect(), picture);
         painter.restore();
         if (_cover->isLoading())
             QTimer::singleShot(250, this, qOverload<>(&QWidget::update));

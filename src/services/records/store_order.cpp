@@ -6,8 +6,9 @@ namespace mivo {
 
 StoreOrder StoreOrder::fromJson(const QJsonObject& json) {
     const RecordReader read(json);
-    read.money("discount"); // checked, not kept
     StoreOrder order;
+    order._discount = read.money("discount");
+    order._couponCode = read.text("coupon_code");
     order._id = read.text("id");
     order._status = read.text("status", QStringLiteral("pending"));
     order._total = read.money("total");

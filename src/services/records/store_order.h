@@ -20,6 +20,10 @@ public:
     const QString& status() const { return _status; }
     // Whole toman.
     qint64 total() const { return _total; }
+    // Whole toman taken off the order (coupon and offers); 0 when none.
+    qint64 discount() const { return _discount; }
+    // The coupon the order was placed with; empty when none.
+    const QString& couponCode() const { return _couponCode; }
     const QList<StoreOrderItem>& items() const { return _items; }
     // The service offers its payment simulator for this order.
     bool simulatorEnabled() const { return _simulatorEnabled; }
@@ -38,6 +42,8 @@ private:
     QString _id;
     QString _status;
     qint64 _total = 0;
+    qint64 _discount = 0;
+    QString _couponCode;
     QList<StoreOrderItem> _items;
     bool _simulatorEnabled = false;
     std::optional<QDateTime> _createdAt;

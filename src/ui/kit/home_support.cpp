@@ -6,8 +6,8 @@
 #include "ui/kit/mivo_chevron.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
+#include "ui/open_web_address.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 
 namespace mivo {
@@ -39,7 +39,7 @@ HomeSupport::HomeSupport(const AppStrings& strings, QWidget* parent)
     setPadding(QMargins(18, 14, 18, 14));
     setTappable(true);
     connect(this, &MivoPressable::tapped, this,
-            [this] { QDesktopServices::openUrl(contactPage(_language)); });
+            [this] { openWebAddress(contactPage(_language).toString(), this); });
 }
 
 QUrl HomeSupport::contactPage(const QString& languageCode) {

@@ -98,6 +98,11 @@ void MivoBookCover::paintEvent(QPaintEvent*) {
     }
 }
 
+void MivoBookCover::setTitleTop(qreal top) {
+    _titleTop = top;
+    update();
+}
+
 void MivoBookCover::_paintMade(QPainter& painter) const {
     const QRectF bounds = rect();
     const Qt::LayoutDirection direction = layoutDirection();
@@ -123,6 +128,7 @@ void MivoBookCover::_paintMade(QPainter& painter) const {
                        Qt::AlignLeading | Qt::AlignTop, textDirection);
         text.adjust(0, 0, 0, -height);
     }
+    text.setTop(std::max(text.top(), _titleTop));
     // As many lines as the free height holds, at most six, broken only between words.
     const MivoTextStyle style = titleStyle(text.width());
     MivoTextPainter title = MivoTextPainter::directed(_inputs.title, style);

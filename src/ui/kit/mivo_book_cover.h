@@ -41,6 +41,9 @@ public:
     static QColor pastelFor(const QString& title, const QString& author);
 
     void setInputs(Inputs inputs);
+    // A made cover's title starts at least this far from the top, below what stands over the
+    // cover's top corner (a sale or free tag).
+    void setTitleTop(qreal top);
     // The picture is on its way: the plain surface shows.
     bool isLoading() const { return _loading; }
     // The picture came: it shows in place of a made cover.
@@ -64,6 +67,7 @@ private:
     // pastelFor the inputs' title and author.
     QColor _pastel;
     bool _loading = false;
+    qreal _titleTop = 0;
     QImage _picture;
 };
 

@@ -41,9 +41,10 @@ QSize MivoToggle::sizeHint() const {
 }
 
 QColor MivoToggle::_trackColor() const {
+    QColor color = _value ? MivoColors::blue : MivoColors::line;
     if (!pressState().enabled)
-        return MivoColors::raised;
-    return _value ? MivoColors::blue : MivoColors::line;
+        color.setAlphaF(0.45);
+    return color;
 }
 
 void MivoToggle::_restyle() {
