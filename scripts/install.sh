@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config git ccache lld clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev
     qt6-webengine-dev qt6-httpserver-dev qt6-tools-dev qt6-l10n-tools
-    qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libarchive-dev libplist-dev
+    qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libarchive-dev libplist-dev libxcb1-dev
     xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gnome-keyring libsecret-1-0 dbus-daemon python3-fonttools pulseaudio
     # The PDF reader's benchmark compares its heading scan with this text extractor.

@@ -2,6 +2,7 @@
 
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
+#include "app/mivo_window_frame.h"
 #include "app/window_geometry.h"
 #include "app/window_menu_bar.h"
 #include "services/core_api.h"
@@ -41,6 +42,7 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
     if (setupHost)
         setupHost(*run->window, run->channel);
     mivoFitWindowMenuBar(*run->window);
+    MivoWindowFrame::install(*run->window)->followDesktopButtonLayout();
     mivoRestoreWindowGeometry(*run->window, run->preferences);
     run->window->show();
 }
