@@ -9,7 +9,7 @@ packages=(
     qt6-webengine-dev qt6-httpserver-dev qt6-tools-dev qt6-l10n-tools
     # Qt's own texts (file dialog, window menu) in Persian.
     qt6-translations-l10n
-    qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libarchive-dev libplist-dev
+    qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libarchive-dev libplist-dev libxcb1-dev
     xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gnome-keyring libsecret-1-0 dbus-daemon python3-fonttools pulseaudio
     # The PDF reader's benchmark compares its heading scan with this text extractor, on books

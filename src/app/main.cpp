@@ -3,6 +3,7 @@
 #include "app/guarded_application.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
+#include "app/mivo_window_frame.h"
 #include "app/window_geometry.h"
 #include "app/window_menu_bar.h"
 #include "l10n/app_strings.h"
@@ -45,6 +46,7 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
         setupHost(*run->window, run->channel);
     mivoTranslateWindowMenu(*run->window, AppStrings::of(root));
     mivoFitWindowMenuBar(*run->window);
+    MivoWindowFrame::install(*run->window)->followDesktopButtonLayout();
     mivoRestoreWindowGeometry(*run->window, run->preferences);
     run->window->show();
 }

@@ -8,6 +8,7 @@
 #include "app/mivo_nav.h"
 #include "app/mivo_navigator.h"
 #include "app/mivo_router_delegate.h"
+#include "app/mivo_window_frame.h"
 #include "app/preferences_scope.h"
 #include "app/route_table.h"
 #include "app/session_scope.h"
@@ -34,13 +35,6 @@
 #include <QVBoxLayout>
 
 namespace mivo {
-
-namespace {
-
-// Height of the window's own buttons over the content.
-constexpr int trafficLightsHeight = 32;
-
-} // namespace
 
 MivoApp::MivoApp(CoreApi& api, QSettings& preferences, MivoChannel& channel, QWidget* parent)
     : QWidget(parent)
@@ -122,13 +116,13 @@ void MivoApp::rebuild() {
 }
 
 QMargins MivoApp::padding() const {
-    // The platform reports no padding of its own for a framed window here.
+    // The window's title strip, with its buttons, lies over the top of the content.
     return clearOfTrafficLights(QMargins());
 }
 
 QMargins MivoApp::clearOfTrafficLights(const QMargins& padding) {
     QMargins clear = padding;
-    clear.setTop(std::max(padding.top(), trafficLightsHeight));
+    clear.setTop(std::max(padding.top(), MivoWindowFrame::stripHeight));
     return clear;
 }
 

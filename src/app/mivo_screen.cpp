@@ -7,6 +7,7 @@
 #include "app/mivo_side_bar.h"
 #include "app/mivo_tab_bar.h"
 #include "app/mivo_top_bar.h"
+#include "app/mivo_window_frame.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "ui/kit/mivo_upsell.h"
@@ -25,9 +26,10 @@ constexpr int panelInset = 8;
 constexpr qreal panelRadius = 20;
 // Black at 40 %: the window's own material shows around the panel.
 constexpr QColor rowShade = mivoArgb(0x66000000);
-// The window has no translucent material of its own: this stands in for the desktop's side-bar
-// material, a warm dark grey that, under the shade, is clearly lighter than the panel.
+// The side-bar material: a warm dark grey that, under the shade, is clearly lighter than the
+// panel. In a translucent window the desktop shows faintly through it.
 constexpr QColor materialStandIn = mivoArgb(0xFF34312D);
+constexpr qreal translucentMaterialOpacity = 0.86;
 constexpr int upsellWidth = 696;
 constexpr int upsellSides = 12;
 constexpr int upsellTop = 8;
@@ -205,14 +207,26 @@ QList<QWidget*> MivoScreen::focusParts() const {
 }
 
 bool MivoScreen::focusNextPrevChild(bool next) {
+    // Past the page's last stop (or before its first) Tab reaches the window's own buttons.
+    const QList<QWidget*> stops = mivoTabStops(this);
+    const qsizetype at = stops.indexOf(window()->focusWidget());
+    if (at >= 0 && at == (next ? stops.size() - 1 : 0)) {
+        if (MivoWindowFrame* frame = MivoWindowFrame::of(this); frame && frame->focusButtons(next))
+            return true;
+    }
     return mivoFocusNextStop(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void MivoScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (_wide && !_options.bare) {
-        painter.fillRect(rect(), materialStandIn);
-        painter.fillRect(rect(), rowShade);
+        QColor material = mivoMix(materialStandIn, Qt::black, rowShade.alphaF());
+        if (window()->testAttribute(Qt::WA_TranslucentBackground)) {
+            // In place of the root's opaque colour beneath, not over it.
+            material.setAlphaF(translucentMaterialOpacity);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        }
+        painter.fillRect(rect(), material);
     } else {
         painter.fillRect(rect(), MivoColors::ink);
     }

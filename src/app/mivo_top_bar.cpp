@@ -5,6 +5,7 @@
 #include "app/mivo_layout.h"
 #include "app/mivo_links.h"
 #include "app/mivo_nav.h"
+#include "app/mivo_window_frame.h"
 #include "app/profile_names.h"
 #include "app/session_scope.h"
 #include "app/update_scope.h"
@@ -254,6 +255,10 @@ QImage MivoTopBar::_blurredBackdrop() const {
     const QSize shrunk = (size() / blurScale).expandedTo(QSize(1, 1));
     return behind.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool MivoTopBar::event(QEvent* event) {
+    return MivoWindowFrame::titleAreaEvent(this, event) || QWidget::event(event);
 }
 
 void MivoTopBar::paintEvent(QPaintEvent*) {

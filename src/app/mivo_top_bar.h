@@ -47,6 +47,8 @@ public slots:
     void rebuild();
 
 protected:
+    // The bar is the window's title bar where nothing on it takes the pointer.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -1,0 +1,437 @@
+#include "app/mivo_window_frame.h"
+
+#include "l10n/app_strings.h"
+#include "ui/kit/mivo_icon_button.h"
+#include "ui/mivo_colors.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace mivo {
+
+namespace {
+
+constexpr int sideMargin = 8;
+constexpr int buttonGap = 8;
+constexpr int iconSize = 14;
+// A faint circle, so that each button reads as one before the pointer finds it.
+const QColor buttonFill = mivoFaded(MivoColors::text, 0.08);
+
+// Two overlapping squares: the window goes back to its size before it was maximised.
+void paintRestoreIcon(QPainter& painter, const QRectF& box, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    const qreal side = box.width() * 0.62;
+    const QRectF front(box.left(), box.bottom() - side, side, side);
+    painter.drawRect(front.adjusted(0.75, 0.75, -0.75, -0.75));
+    const QRectF back = front.translated(box.width() - side, -(box.height() - side));
+    QPainterPath behind;
+    behind.moveTo(back.left() + 0.75, front.top());
+    behind.lineTo(back.left() + 0.75, back.top() + 0.75);
+    behind.lineTo(back.right() - 0.75, back.top() + 0.75);
+    behind.lineTo(back.right() - 0.75, back.bottom() - 0.75);
+    behind.lineTo(front.right(), back.bottom() - 0.75);
+    painter.drawPath(behind);
+    painter.restore();
+}
+
+// Three lines: the host's menu.
+void paintMenuIcon(QPainter& painter, const QRectF& box, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap));
+    for (const qreal share : {0.25, 0.5, 0.75}) {
+        const qreal y = box.top() + box.height() * share;
+        painter.drawLine(QPointF(box.left() + 1, y), QPointF(box.right() - 1, y));
+    }
+    painter.restore();
+}
+
+Qt::CursorShape resizeCursor(Qt::Edges edges) {
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical)
+        return (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+                   ? Qt::SizeFDiagCursor
+                   : Qt::SizeBDiagCursor;
+    return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+} // namespace
+
+MivoWindowFrame* MivoWindowFrame::install(QMainWindow& window,
+                                          std::unique_ptr<WindowPlatform> platform) {
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    // Translucent only where something composites the desktop; black corners otherwise.
+    if (platform->composites())
+        window.setAttribute(Qt::WA_TranslucentBackground);
+    return new MivoWindowFrame(window, std::move(platform));
+}
+
+MivoWindowFrame::MivoWindowFrame(QMainWindow& window, std::unique_ptr<WindowPlatform> platform)
+    : QWidget(&window)
+    , _window(window)
+    , _platform(std::move(platform))
+    , _layout(WindowButtonLayout::parse(QString())) {
+    // The buttons follow the desktop: the interface's direction never mirrors them.
+    setLayoutDirection(Qt::LeftToRight);
+    const auto make = [this](WindowPart part, MivoIcon icon) {
+        auto* button = new MivoIconButton(icon, QString(), this);
+        button->setDiameter(buttonDiameter);
+        button->setIconSize(iconSize);
+        button->setFill(buttonFill);
+        _buttons[part] = button;
+        return button;
+    };
+    connect(make(WindowPart::close, MivoIcon::x), &MivoPressable::tapped, &_window,
+            &QWidget::close);
+    connect(make(WindowPart::minimize, MivoIcon::minus), &MivoPressable::tapped, &_window,
+            &QWidget::showMinimized);
+    connect(make(WindowPart::maximize, MivoIcon::square), &MivoPressable::tapped, this,
+            &MivoWindowFrame::toggleMaximized);
+    MivoIconButton* menu = make(WindowPart::menu, MivoIcon::list);
+    menu->setCustomIcon(paintMenuIcon);
+    connect(menu, &MivoPressable::tapped, this, &MivoWindowFrame::_openMenu);
+
+    // The toolkit's menu bar would stand above the strip: the menu button stands in for it. A
+    // global one stays where it is.
+    auto* bar = qobject_cast<QMenuBar*>(window.menuWidget());
+    if (bar && !bar->isNativeMenuBar()) {
+        _menuBar = bar;
+        bar->hide();
+    }
+    _window.installEventFilter(this);
+    _content = window.centralWidget();
+    if (_content) {
+        _content->installEventFilter(this);
+        setLocale(_content->locale());
+    }
+    _hookWindowHandle();
+    _relabel();
+    _place();
+    raise();
+    show();
+}
+
+MivoWindowFrame* MivoWindowFrame::of(const QWidget* widget) {
+    const QWidget* window = widget ? widget->window() : nullptr;
+    return window ? window->findChild<MivoWindowFrame*>(QString(), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+bool MivoWindowFrame::titleAreaEvent(QWidget* area, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        break;
+    default:
+        return false;
+    }
+    MivoWindowFrame* frame = of(area);
+    return frame && frame->_titleEvent(event);
+}
+
+void MivoWindowFrame::setButtonLayout(const WindowButtonLayout& layout) {
+    _layout = layout;
+    _place();
+}
+
+void MivoWindowFrame::followDesktopButtonLayout() {
+    const QString fromFile = desktopButtonLayoutFromSettingsFile(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const bool rightToLeft = QLocale::system().textDirection() == Qt::RightToLeft;
+    setButtonLayout(WindowButtonLayout::parse(fromFile, rightToLeft));
+    if (!fromFile.isEmpty())
+        return;
+    // The desktop's own setting, where its settings tool is installed; it answers in quotes.
+    auto* settings = new QProcess(this);
+    connect(settings, &QProcess::finished, this, [this, settings, rightToLeft](int code) {
+        const QString answer = QString::fromUtf8(settings->readAllStandardOutput()).trimmed();
+        settings->deleteLater();
+        if (code == 0 && answer.size() > 2 && answer.startsWith(u'\'') && answer.endsWith(u'\''))
+            setButtonLayout(
+                WindowButtonLayout::parse(answer.mid(1, answer.size() - 2), rightToLeft));
+    });
+    connect(settings, &QProcess::errorOccurred, settings, &QObject::deleteLater);
+    settings->start(QStringLiteral("gsettings"),
+                    {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.wm.preferences"),
+                     QStringLiteral("button-layout")});
+}
+
+WindowButtonLayout MivoWindowFrame::buttonLayout() const {
+    return _hostMenuBar() ? _layout.withMenu() : _layout.withoutMenu();
+}
+
+MivoIconButton* MivoWindowFrame::button(WindowPart part) const {
+    const WindowButtonLayout layout = buttonLayout();
+    if (!layout.left.contains(part) && !layout.right.contains(part))
+        return nullptr;
+    return _buttons.at(part);
+}
+
+Qt::Edges MivoWindowFrame::edgesAt(const QPoint& point) const {
+    if (_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return {};
+    const QRect all = _window.rect();
+    if (!all.contains(point))
+        return {};
+    const int fromLeft = point.x() - all.left();
+    const int fromRight = all.right() - point.x();
+    const int fromTop = point.y() - all.top();
+    const int fromBottom = all.bottom() - point.y();
+    // Near a corner, each of its edges reaches further along the other.
+    const bool onSide = std::min(fromLeft, fromRight) < edgeGrip;
+    const bool onEnd = std::min(fromTop, fromBottom) < edgeGrip;
+    const int across = onEnd ? cornerGrip : edgeGrip;
+    const int along = onSide ? cornerGrip : edgeGrip;
+    Qt::Edges edges;
+    if (fromLeft < across)
+        edges |= Qt::LeftEdge;
+    else if (fromRight < across)
+        edges |= Qt::RightEdge;
+    if (fromTop < along)
+        edges |= Qt::TopEdge;
+    else if (fromBottom < along)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void MivoWindowFrame::toggleMaximized() {
+    if (_window.isMaximized())
+        _window.showNormal();
+    else
+        _window.showMaximized();
+}
+
+bool MivoWindowFrame::focusButtons(bool next) {
+    const QList<QWidget*> order = _tabOrder();
+    if (order.isEmpty())
+        return false;
+    (next ? order.first() : order.last())
+        ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool MivoWindowFrame::focusNextPrevChild(bool next) {
+    const QList<QWidget*> order = _tabOrder();
+    const qsizetype at = order.indexOf(focusWidget());
+    const qsizetype target = at + (next ? 1 : -1);
+    if (at >= 0 && target >= 0 && target < order.size()) {
+        order[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool MivoWindowFrame::event(QEvent* event) {
+    if (titleAreaEvent(this, event))
+        return true;
+    return QWidget::event(event);
+}
+
+bool MivoWindowFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _handle.data())
+        return _windowHandleEvent(event);
+    if (watched == &_window) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            _place();
+            break;
+        case QEvent::WindowStateChange:
+            _relabel();
+            break;
+        case QEvent::Show:
+        case QEvent::WinIdChange:
+            _hookWindowHandle();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == _content.data() && event->type() == QEvent::LocaleChange) {
+        setLocale(_content->locale());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MivoWindowFrame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        _relabel();
+}
+
+bool MivoWindowFrame::_titleEvent(QEvent* event) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        _pressAt = mouse->globalPosition();
+        return true;
+    case QEvent::MouseMove: {
+        if (!_pressAt || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        // A drag, not a click: a move that started at the press would swallow a double click.
+        if ((mouse->globalPosition() - *_pressAt).manhattanLength() <
+            QApplication::startDragDistance())
+            return true;
+        _pressAt.reset();
+        if (QWindow* handle = _window.windowHandle())
+            _platform->startSystemMove(*handle);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!_pressAt)
+            return false;
+        _pressAt.reset();
+        return true;
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        _pressAt.reset();
+        toggleMaximized();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MivoWindowFrame::_windowHandleEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const Qt::Edges edges = edgesAt(mouse->position().toPoint());
+        return mouse->button() == Qt::LeftButton && edges &&
+               _platform->startSystemResize(*_handle, edges);
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() != Qt::NoButton)
+            return false;
+        const QPoint point = mouse->position().toPoint();
+        if (const Qt::Edges edges = edgesAt(point)) {
+            _handle->setCursor(resizeCursor(edges));
+            _edgeCursor = true;
+            // The widget beneath keeps its hover; the cursor stays the resize one.
+            return true;
+        }
+        if (_edgeCursor)
+            _restoreCursor(point);
+        return false;
+    }
+    case QEvent::Leave:
+        if (_edgeCursor)
+            _restoreCursor(QPoint(-1, -1));
+        return false;
+    default:
+        return false;
+    }
+}
+
+void MivoWindowFrame::_hookWindowHandle() {
+    QWindow* handle = _window.windowHandle();
+    if (!handle || handle == _handle)
+        return;
+    if (_handle)
+        _handle->removeEventFilter(this);
+    _handle = handle;
+    _handle->installEventFilter(this);
+}
+
+void MivoWindowFrame::_restoreCursor(const QPoint& point) {
+    _edgeCursor = false;
+    const QWidget* under = _window.childAt(point);
+    _handle->setCursor((under ? under : &_window)->cursor());
+}
+
+QMenuBar* MivoWindowFrame::_hostMenuBar() const {
+    return _menuBar && !_menuBar->actions().isEmpty() ? _menuBar.data() : nullptr;
+}
+
+void MivoWindowFrame::_openMenu() {
+    QMenuBar* bar = _hostMenuBar();
+    if (!bar)
+        return;
+    const QList<QAction*> menus = bar->actions();
+    QMenu* menu = menus.size() == 1 ? menus.first()->menu() : nullptr;
+    if (!menu) {
+        // Several menus: one holding them all.
+        delete _menu;
+        _menu = new QMenu(this);
+        _menu->setPalette(bar->palette());
+        _menu->addActions(menus);
+        menu = _menu;
+    }
+    MivoIconButton* menuButton = _buttons.at(WindowPart::menu);
+    QPoint at = menuButton->mapToGlobal(QPoint(0, menuButton->height() + 4));
+    if (buttonLayout().right.contains(WindowPart::menu))
+        at.rx() += menuButton->width() - menu->sizeHint().width();
+    menu->popup(at);
+}
+
+void MivoWindowFrame::_relabel() {
+    const AppStrings strings = AppStrings::of(this);
+    const bool maximized = _window.isMaximized();
+    _buttons.at(WindowPart::close)->setLabel(strings.text(QStringLiteral("windowClose")));
+    _buttons.at(WindowPart::minimize)->setLabel(strings.text(QStringLiteral("windowMinimize")));
+    MivoIconButton* maximize = _buttons.at(WindowPart::maximize);
+    maximize->setLabel(strings.text(maximized ? QStringLiteral("windowRestore")
+                                              : QStringLiteral("windowMaximize")));
+    if (maximized)
+        maximize->setCustomIcon(paintRestoreIcon);
+    else
+        maximize->setCustomIcon({});
+    QString menuTitle;
+    if (QMenuBar* bar = _hostMenuBar(); bar && bar->actions().size() == 1)
+        menuTitle = bar->actions().first()->text().remove(u'&');
+    _buttons.at(WindowPart::menu)
+        ->setLabel(menuTitle.isEmpty() ? strings.text(QStringLiteral("appName")) : menuTitle);
+}
+
+void MivoWindowFrame::_place() {
+    setGeometry(0, 0, _window.width(), stripHeight);
+    const WindowButtonLayout layout = buttonLayout();
+    for (const auto& [part, partButton] : _buttons)
+        partButton->setVisible(layout.left.contains(part) || layout.right.contains(part));
+    const int top = (stripHeight - buttonDiameter) / 2;
+    int x = sideMargin;
+    for (const WindowPart part : layout.left) {
+        _buttons.at(part)->move(x, top);
+        x += buttonDiameter + buttonGap;
+    }
+    x = width() - sideMargin - buttonDiameter;
+    for (auto part = layout.right.crbegin(); part != layout.right.crend(); ++part) {
+        _buttons.at(*part)->move(x, top);
+        x -= buttonDiameter + buttonGap;
+    }
+    // The window's focus chain passes them from left to right as well.
+    const QList<QWidget*> order = _tabOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QList<QWidget*> MivoWindowFrame::_tabOrder() const {
+    const WindowButtonLayout layout = buttonLayout();
+    QList<QWidget*> order;
+    for (const QList<WindowPart>& side : {layout.left, layout.right}) {
+        for (const WindowPart part : side)
+            order.append(_buttons.at(part));
+    }
+    return order;
+}
+
+} // namespace mivo

@@ -1,0 +1,641 @@
+#include "app/host_menu.h"
+#include "app/mivo_app.h"
+#include "app/mivo_channel.h"
+#include "app/mivo_navigator.h"
+#include "app/mivo_router_delegate.h"
+#include "app/mivo_top_bar.h"
+#include "app/mivo_window_frame.h"
+#include "app/window_menu_bar.h"
+#include "await.h"
+#include "settle.h"
+#include "signed_in_client.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_icon_button.h"
+#include "ui/mivo_colors.h"
+#include "ui/motion.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mivo;
+using namespace mivo::test;
+
+Q_DECLARE_METATYPE(QList<mivo::WindowPart>)
+
+namespace {
+
+using Parts = QList<WindowPart>;
+
+// Records what the window asks of the windowing system, and takes it all.
+class RecordingPlatform : public WindowPlatform {
+public:
+    RecordingPlatform(QStringList& calls, bool composites)
+        : _calls(calls)
+        , _composites(composites) {}
+
+    bool startSystemMove(QWindow&) override {
+        _calls << QStringLiteral("move");
+        return true;
+    }
+    bool startSystemResize(QWindow&, Qt::Edges edges) override {
+        _calls << QStringLiteral("resize %1").arg(int(edges));
+        return true;
+    }
+    bool composites() const override { return _composites; }
+
+private:
+    QStringList& _calls;
+    bool _composites;
+};
+
+// Stands in for the screen frame's top bar: a title area with a label that leaves the pointer to
+// it and a button that takes it.
+class TitleArea : public QWidget {
+public:
+    explicit TitleArea(QWidget* parent)
+        : QWidget(parent)
+        , title(new QLabel(QStringLiteral("Learn"), this))
+        , control(new MivoIconButton(MivoIcon::search, QStringLiteral("Search"), this)) {
+        title->setGeometry(20, 10, 200, 30);
+        control->move(400, 8);
+    }
+
+    QLabel* title;
+    MivoIconButton* control;
+
+protected:
+    bool event(QEvent* event) override {
+        return MivoWindowFrame::titleAreaEvent(this, event) || QWidget::event(event);
+    }
+};
+
+// A title-less main window with the host's menu, a page in the interface's language with a
+// title area below the strip and a field, and the frame over a recording platform.
+struct FramedWindow {
+    QStringList calls;
+    QStringList asked; // what the channel was asked
+    MivoChannel channel;
+    QMainWindow window;
+    QWidget* page = new QWidget;
+    TitleArea* titleArea = new TitleArea(page);
+    QLineEdit* field = new QLineEdit(page);
+    QAction* about;
+    MivoWindowFrame* frame;
+
+    explicit FramedWindow(QSize size = QSize(1200, 800),
+                          QLocale::Language language = QLocale::Persian, bool composites = false) {
+        channel.setHandler([this](const QString& method) { asked << method; });
+        page->setLocale(QLocale(language));
+        page->setLayoutDirection(language == QLocale::Persian ? Qt::RightToLeft : Qt::LeftToRight);
+        titleArea->setGeometry(0, MivoWindowFrame::stripHeight, 800, 60);
+        field->setGeometry(20, 200, 200, 30);
+        window.setCentralWidget(page);
+        about =
+            addHostAboutMenu(window, channel, QStringLiteral("Mivo"), QStringLiteral("About Mivo"));
+        mivoFitWindowMenuBar(window);
+        frame = MivoWindowFrame::install(window,
+                                         std::make_unique<RecordingPlatform>(calls, composites));
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWindow* handle() const { return window.windowHandle(); }
+
+    QRect inWindow(const QWidget* widget) const {
+        return QRect(widget->mapTo(&window, QPoint()), widget->size());
+    }
+
+    // A drag from the point, or a click when not dragged.
+    void drag(const QPoint& from, bool moved = true) {
+        const QPoint to = moved ? from + QPoint(30, 8) : from;
+        QTest::mousePress(handle(), Qt::LeftButton, {}, from);
+        if (moved) {
+            QTest::mouseMove(handle(), from + QPoint(10, 2));
+            QTest::mouseMove(handle(), to);
+        }
+        QTest::mouseRelease(handle(), Qt::LeftButton, {}, to);
+    }
+};
+
+// The application in its title-less window as the program makes it: the root in a main window,
+// the host's menu, over a signed-in learner on the home page.
+struct FramedApp : SignedInClient {
+    QTemporaryDir folder;
+    QSettings preferences{folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat};
+    MivoChannel channel;
+    QStringList calls;
+    QMainWindow window;
+    MivoApp* root;
+    MivoWindowFrame* frame;
+    QAction* about;
+
+    explicit FramedApp(QSize size = QSize(1200, 800), bool composites = false) {
+        MivoMotion::setReduced(true);
+        fake.on("GET", "/api/v1/me",
+                FakeReply::json(QJsonObject{{"id", "u1"}, {"profile_complete", true}}));
+        root = new MivoApp(api, preferences, channel);
+        window.setCentralWidget(root);
+        about =
+            addHostAboutMenu(window, channel, QStringLiteral("Mivo"), QStringLiteral("About Mivo"));
+        mivoFitWindowMenuBar(window);
+        frame = MivoWindowFrame::install(window,
+                                         std::make_unique<RecordingPlatform>(calls, composites));
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle([this] { return root->session().phase() == SessionPhase::ready; },
+               "the session to restore");
+        settle([this] { return root->feed().loaded(); }, "the feed's first refresh");
+    }
+
+    ~FramedApp() {
+        QCoreApplication::processEvents();
+        settle([this] { return noOutstandingReply(api); }, "the root's requests to end");
+        MivoMotion::setReduced(false);
+    }
+
+    void speak(QLocale::Language language) {
+        await(root->session().changeLocale(QLocale(language)));
+    }
+
+    QWindow* handle() const { return window.windowHandle(); }
+
+    MivoTopBar* topBar() const {
+        for (MivoTopBar* bar : window.findChildren<MivoTopBar*>()) {
+            if (bar->isVisible())
+                return bar;
+        }
+        return nullptr;
+    }
+
+    // A point of the window where the widget lies and none of its children.
+    QPoint bareSpotOf(const QWidget* widget) const {
+        for (int y = widget->height() / 2; y < widget->height(); y += 4) {
+            for (int x = widget->width() / 2; x < widget->width(); x += 4) {
+                if (!widget->childAt(x, y))
+                    return widget->mapTo(&window, QPoint(x, y));
+            }
+        }
+        return {};
+    }
+
+    QRect inWindow(const QWidget* widget) const {
+        return QRect(widget->mapTo(&window, QPoint()), widget->size());
+    }
+};
+
+} // namespace
+
+class TestWindowFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layoutReadsTheDesktopsNotation_data();
+    void layoutReadsTheDesktopsNotation();
+    void layoutFromTheSettingsFile_data();
+    void layoutFromTheSettingsFile();
+    void windowIsTitleLess();
+    void buttonsSitWhereTheDesktopPutsThem_data();
+    void buttonsSitWhereTheDesktopPutsThem();
+    void titleAreasMoveTheWindow_data();
+    void titleAreasMoveTheWindow();
+    void doubleClickMaximisesAndRestores();
+    void edgesResizeTheWindow_data();
+    void edgesResizeTheWindow();
+    void buttonsAct();
+    void buttonsAreNamedAndReachedByKeyboard_data();
+    void buttonsAreNamedAndReachedByKeyboard();
+    void menuButtonReachesAbout();
+    void translucentOnlyWhereComposited_data();
+    void translucentOnlyWhereComposited();
+    // In the application's own frame.
+    void topBarIsATitleArea_data();
+    void topBarIsATitleArea();
+    void tabFromThePageReachesTheButtons();
+    void narrowWindowStaysUsable_data();
+    void narrowWindowStaysUsable();
+    void materialAroundThePanelIsTranslucent_data();
+    void materialAroundThePanelIsTranslucent();
+};
+
+void TestWindowFrame::layoutReadsTheDesktopsNotation_data() {
+    using enum WindowPart;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<Parts>("left");
+    QTest::addColumn<Parts>("right");
+    QTest::newRow("nothing read") << "" << false << Parts{menu} << Parts{minimize, maximize, close};
+    QTest::newRow("close only") << "appmenu:close" << false << Parts{menu} << Parts{close};
+    QTest::newRow("on the left") << "close,minimize,maximize:" << false
+                                 << Parts{close, minimize, maximize} << Parts{menu};
+    QTest::newRow("no colon: all on the left")
+        << "close,maximize" << false << Parts{close, maximize} << Parts{menu};
+    QTest::newRow("icon, spacers and unknown names")
+        << "icon:spacer,minimize,foo,maximize,close" << false << Parts{menu}
+        << Parts{minimize, maximize, close};
+    QTest::newRow("both sides, named twice") << "close:minimize,close,maximize" << false
+                                             << Parts{close} << Parts{minimize, maximize, menu};
+    QTest::newRow("names nothing known")
+        << "spacer:foo" << false << Parts{menu} << Parts{minimize, maximize, close};
+    QTest::newRow("desktop right to left") << "appmenu:minimize,maximize,close" << true
+                                           << Parts{close, maximize, minimize} << Parts{menu};
+}
+
+void TestWindowFrame::layoutReadsTheDesktopsNotation() {
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    QFETCH(Parts, left);
+    QFETCH(Parts, right);
+    const WindowButtonLayout layout = WindowButtonLayout::parse(text, rightToLeft).withMenu();
+    QCOMPARE(layout.left, left);
+    QCOMPARE(layout.right, right);
+    // Without a menu to show, the buttons keep their places.
+    QVERIFY(!layout.withoutMenu().left.contains(WindowPart::menu));
+    QVERIFY(!layout.withoutMenu().right.contains(WindowPart::menu));
+}
+
+void TestWindowFrame::layoutFromTheSettingsFile_data() {
+    QTest::addColumn<QByteArray>("file"); // empty: no file
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("no file") << QByteArray() << "";
+    QTest::newRow("a list of names")
+        << QByteArray("[Settings]\ngtk-theme-name=Breeze\n"
+                      "gtk-decoration-layout=icon:minimize,maximize,close\n")
+        << "icon:minimize,maximize,close";
+    QTest::newRow("one name a side")
+        << QByteArray("[Settings]\ngtk-decoration-layout=close:\n") << "close:";
+    QTest::newRow("not set") << QByteArray("[Settings]\ngtk-theme-name=Breeze\n") << "";
+}
+
+void TestWindowFrame::layoutFromTheSettingsFile() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, layout);
+    QTemporaryDir config;
+    if (!file.isEmpty()) {
+        QVERIFY(QDir(config.path()).mkpath(QStringLiteral("gtk-3.0")));
+        QFile settings(config.filePath(QStringLiteral("gtk-3.0/settings.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(file);
+    }
+    QCOMPARE(desktopButtonLayoutFromSettingsFile(config.path()), layout);
+}
+
+void TestWindowFrame::windowIsTitleLess() {
+    FramedWindow framed;
+    QVERIFY(framed.window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(MivoWindowFrame::of(framed.field), framed.frame);
+    // The strip lies over the padding the pages keep clear, above everything in the window.
+    QCOMPARE(framed.frame->geometry(), QRect(0, 0, 1200, MivoWindowFrame::stripHeight));
+    QCOMPARE(framed.window.childAt(QPoint(600, 10)), framed.frame);
+    // The toolkit's menu bar no longer stands above the page.
+    QVERIFY(framed.window.menuBar()->isHidden());
+    QCOMPARE(framed.page->mapTo(&framed.window, QPoint()), QPoint(0, 0));
+    framed.window.resize(900, 700);
+    QCOMPARE(framed.frame->geometry(), QRect(0, 0, 900, MivoWindowFrame::stripHeight));
+}
+
+void TestWindowFrame::buttonsSitWhereTheDesktopPutsThem_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("closeOnTheRight");
+    for (const QLocale::Language language : {QLocale::Persian, QLocale::English}) {
+        const QString name = QLocale::languageToString(language);
+        QTest::addRow("%s, right", qPrintable(name))
+            << language << "appmenu:minimize,maximize,close" << true;
+        QTest::addRow("%s, left", qPrintable(name))
+            << language << "close,minimize,maximize:appmenu" << false;
+    }
+}
+
+void TestWindowFrame::buttonsSitWhereTheDesktopPutsThem() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(QString, layout);
+    QFETCH(bool, closeOnTheRight);
+    FramedWindow framed(QSize(1200, 800), language);
+    framed.frame->setButtonLayout(WindowButtonLayout::parse(layout));
+
+    // The interface's direction moves nothing: close at the desktop's end, 8 px in, the others
+    // in the desktop's order beside it.
+    const QRect close = framed.inWindow(framed.frame->button(WindowPart::close));
+    QCOMPARE(close.size(), QSize(24, 24));
+    QCOMPARE(close.top(), 4);
+    QCOMPARE(closeOnTheRight ? 1200 - 1 - close.right() : close.left(), 8);
+    const int minimize = framed.inWindow(framed.frame->button(WindowPart::minimize)).left();
+    const int maximize = framed.inWindow(framed.frame->button(WindowPart::maximize)).left();
+    QVERIFY(closeOnTheRight ? minimize < maximize && maximize < close.left()
+                            : close.left() < minimize && minimize < maximize);
+    // The host's menu at the other end.
+    const QRect menu = framed.inWindow(framed.frame->button(WindowPart::menu));
+    QCOMPARE(closeOnTheRight ? menu.left() : 1200 - 1 - menu.right(), 8);
+    // A layout that leaves a button out shows none.
+    framed.frame->setButtonLayout(WindowButtonLayout::parse(QStringLiteral("appmenu:close")));
+    QVERIFY(!framed.frame->button(WindowPart::minimize));
+    for (MivoIconButton* button : framed.frame->findChildren<MivoIconButton*>())
+        QCOMPARE(button->isVisible(), button == framed.frame->button(WindowPart::close) ||
+                                          button == framed.frame->button(WindowPart::menu));
+}
+
+void TestWindowFrame::titleAreasMoveTheWindow_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("drag");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList move{"move"};
+    QTest::newRow("strip, dragged") << "strip" << true << move;
+    QTest::newRow("strip, clicked") << "strip" << false << QStringList();
+    QTest::newRow("title area, dragged") << "title area" << true << move;
+    QTest::newRow("title area's label, dragged") << "label" << true << move;
+    QTest::newRow("control in the title area, dragged") << "control" << true << QStringList();
+    QTest::newRow("window button, dragged") << "button" << true << QStringList();
+    QTest::newRow("page, dragged") << "page" << true << QStringList();
+}
+
+void TestWindowFrame::titleAreasMoveTheWindow() {
+    QFETCH(QString, where);
+    QFETCH(bool, drag);
+    QFETCH(QStringList, calls);
+    FramedWindow framed;
+    const QHash<QString, QPoint> places{
+        {"strip", QPoint(600, 16)},
+        {"title area", framed.inWindow(framed.titleArea).topLeft() + QPoint(300, 30)},
+        {"label", framed.inWindow(framed.titleArea->title).center()},
+        {"control", framed.inWindow(framed.titleArea->control).center()},
+        {"button", framed.inWindow(framed.frame->button(WindowPart::maximize)).center()},
+        {"page", QPoint(600, 400)},
+    };
+    framed.drag(places.value(where), drag);
+    QCOMPARE(framed.calls, calls);
+    QVERIFY(!framed.window.isMaximized());
+}
+
+void TestWindowFrame::doubleClickMaximisesAndRestores() {
+    FramedWindow framed;
+    for (const QPoint at : {QPoint(600, 16), framed.inWindow(framed.titleArea->title).center()}) {
+        QTest::mouseDClick(framed.handle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(framed.window.isMaximized());
+        QTest::mouseDClick(framed.handle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!framed.window.isMaximized());
+    }
+    QVERIFY(framed.calls.isEmpty());
+}
+
+void TestWindowFrame::edgesResizeTheWindow_data() {
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("edges"); // 0: none, the press reaches the page
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("left") << QPoint(2, 400) << int(Qt::LeftEdge) << false;
+    QTest::newRow("right") << QPoint(1197, 400) << int(Qt::RightEdge) << false;
+    QTest::newRow("top, in the strip") << QPoint(600, 1) << int(Qt::TopEdge) << false;
+    QTest::newRow("bottom") << QPoint(600, 798) << int(Qt::BottomEdge) << false;
+    QTest::newRow("top left corner, along the top")
+        << QPoint(12, 2) << int(Qt::TopEdge | Qt::LeftEdge) << false;
+    QTest::newRow("bottom right corner, along the side")
+        << QPoint(1198, 788) << int(Qt::BottomEdge | Qt::RightEdge) << false;
+    QTest::newRow("top right corner")
+        << QPoint(1199, 0) << int(Qt::TopEdge | Qt::RightEdge) << false;
+    QTest::newRow("inside") << QPoint(600, 400) << 0 << false;
+    QTest::newRow("just past the grip") << QPoint(6, 400) << 0 << false;
+    QTest::newRow("maximised: no edges") << QPoint(2, 300) << 0 << true;
+}
+
+void TestWindowFrame::edgesResizeTheWindow() {
+    QFETCH(QPoint, at);
+    QFETCH(int, edges);
+    QFETCH(bool, maximized);
+    FramedWindow framed;
+    if (maximized) {
+        framed.window.showMaximized();
+        QTRY_VERIFY(framed.window.isMaximized());
+    }
+    QTest::mousePress(framed.handle(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(framed.handle(), Qt::LeftButton, {}, at);
+    QCOMPARE(framed.calls,
+             edges ? QStringList{QStringLiteral("resize %1").arg(edges)} : QStringList());
+    // Hovering there shows the resize cursor the edges call for, and leaving gives it back.
+    QTest::mouseMove(framed.handle(), at);
+    const QHash<int, Qt::CursorShape> shapes{
+        {Qt::LeftEdge, Qt::SizeHorCursor},
+        {Qt::RightEdge, Qt::SizeHorCursor},
+        {Qt::TopEdge, Qt::SizeVerCursor},
+        {Qt::BottomEdge, Qt::SizeVerCursor},
+        {Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
+        {Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
+        {Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
+    };
+    if (edges)
+        QCOMPARE(framed.handle()->cursor().shape(), shapes.value(edges));
+    else
+        QVERIFY(!shapes.values().contains(framed.handle()->cursor().shape()));
+    QTest::mouseMove(framed.handle(), framed.inWindow(framed.field).center());
+    QCOMPARE(framed.handle()->cursor().shape(), Qt::IBeamCursor);
+}
+
+void TestWindowFrame::buttonsAct() {
+    FramedWindow framed;
+    MivoIconButton* maximize = framed.frame->button(WindowPart::maximize);
+    QTest::mouseClick(maximize, Qt::LeftButton);
+    QTRY_VERIFY(framed.window.isMaximized());
+    QCOMPARE(maximize->label(), QStringLiteral("بازگرداندن اندازهٔ پنجره"));
+    QTest::mouseClick(maximize, Qt::LeftButton);
+    QTRY_VERIFY(!framed.window.isMaximized());
+    QCOMPARE(maximize->label(), QStringLiteral("بزرگ‌کردن پنجره"));
+
+    QTest::mouseClick(framed.frame->button(WindowPart::minimize), Qt::LeftButton);
+    QTRY_VERIFY(framed.window.isMinimized());
+    framed.window.showNormal();
+
+    QTest::mouseClick(framed.frame->button(WindowPart::close), Qt::LeftButton);
+    QTRY_VERIFY(!framed.window.isVisible());
+    QVERIFY(framed.calls.isEmpty());
+}
+
+void TestWindowFrame::buttonsAreNamedAndReachedByKeyboard_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QStringList>("names"); // menu, minimise, maximise, close
+    QTest::newRow("Persian") << QLocale::Persian
+                             << QStringList{"Mivo", "کوچک‌کردن پنجره",
+                                            "بزرگ‌کردن پنجره", "بستن پنجره"};
+    QTest::newRow("English") << QLocale::English
+                             << QStringList{"Mivo", "Minimise", "Maximise", "Close"};
+}
+
+void TestWindowFrame::buttonsAreNamedAndReachedByKeyboard() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(QStringList, names);
+    // The window opens in the other language and then changes to this one.
+    FramedWindow framed(QSize(1200, 800),
+                        language == QLocale::English ? QLocale::Persian : QLocale::English);
+    framed.page->setLocale(QLocale(language));
+    const QList<WindowPart> parts{WindowPart::menu, WindowPart::minimize, WindowPart::maximize,
+                                  WindowPart::close};
+    QStringList heard;
+    for (const WindowPart part : parts) {
+        QAccessibleInterface* node =
+            QAccessible::queryAccessibleInterface(framed.frame->button(part));
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::Button);
+        heard << node->text(QAccessible::Name);
+    }
+    QCOMPARE(heard, names);
+
+    // Tab from the page passes the buttons from left to right and comes back to the page.
+    framed.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&framed.window));
+    framed.field->setFocus(Qt::TabFocusReason);
+    for (const WindowPart part : parts) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), framed.frame->button(part));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(framed.page->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), framed.frame->button(WindowPart::close));
+    // Space on a focused button acts as a click.
+    framed.frame->button(WindowPart::maximize)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(framed.frame->button(WindowPart::maximize), Qt::Key_Space);
+    QTRY_VERIFY(framed.window.isMaximized());
+}
+
+void TestWindowFrame::menuButtonReachesAbout() {
+    FramedWindow framed;
+    // The menu button opens the host's menu, whose About asks the application once.
+    MivoIconButton* menuButton = framed.frame->button(WindowPart::menu);
+    QVERIFY(menuButton && menuButton->isVisible());
+    menuButton->activate();
+    QMenu* menu = qobject_cast<QMenu*>(framed.about->associatedObjects().value(0));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->palette().color(QPalette::Window), QColor(MivoColors::surface));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(framed.about).center());
+    QTRY_COMPARE(framed.asked, QStringList{"showAbout"});
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void TestWindowFrame::translucentOnlyWhereComposited_data() {
+    QTest::addColumn<bool>("composites");
+    QTest::newRow("compositor") << true;
+    QTest::newRow("none") << false;
+}
+
+void TestWindowFrame::translucentOnlyWhereComposited() {
+    QFETCH(bool, composites);
+    FramedWindow framed(QSize(1200, 800), QLocale::Persian, composites);
+    QCOMPARE(framed.window.testAttribute(Qt::WA_TranslucentBackground), composites);
+}
+
+// ----- In the application's own frame.
+
+void TestWindowFrame::topBarIsATitleArea_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("bare part") << "bar" << QStringList{"move"};
+    QTest::newRow("title") << "title" << QStringList{"move"};
+}
+
+void TestWindowFrame::topBarIsATitleArea() {
+    QFETCH(QString, where);
+    QFETCH(QStringList, calls);
+    FramedApp app;
+    MivoTopBar* bar = app.topBar();
+    QVERIFY(bar);
+    const QPoint at =
+        where == u"bar" ? app.bareSpotOf(bar) : app.inWindow(bar->titleText()).center();
+    QVERIFY(at.y() >= MivoWindowFrame::stripHeight);
+    QTest::mousePress(app.handle(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(app.handle(), at + QPoint(10, 2));
+    QTest::mouseMove(app.handle(), at + QPoint(30, 8));
+    QTest::mouseRelease(app.handle(), Qt::LeftButton, {}, at + QPoint(30, 8));
+    QCOMPARE(app.calls, calls);
+}
+
+void TestWindowFrame::tabFromThePageReachesTheButtons() {
+    FramedApp app;
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    const QList<WindowPart> parts{WindowPart::menu, WindowPart::minimize, WindowPart::maximize,
+                                  WindowPart::close};
+    QList<WindowPart> reached;
+    for (int step = 0; step < 400 && reached.size() < parts.size(); ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &app.window, Qt::Key_Tab);
+        for (const WindowPart part : parts) {
+            if (app.frame->button(part)->hasFocus() && !reached.contains(part))
+                reached << part;
+        }
+    }
+    QCOMPARE(reached, parts);
+    // And on into the page again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(app.root->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestWindowFrame::narrowWindowStaysUsable_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::newRow("Persian") << QLocale::Persian;
+    QTest::newRow("English") << QLocale::English;
+}
+
+void TestWindowFrame::narrowWindowStaysUsable() {
+    QFETCH(QLocale::Language, language);
+    FramedApp app(QSize(420, 760));
+    app.speak(language);
+    QCOMPARE(app.window.width(), 420);
+    // Every button whole inside the strip, apart from the others and clear of the resize grip.
+    QList<QRect> taken;
+    for (const WindowPart part :
+         {WindowPart::menu, WindowPart::minimize, WindowPart::maximize, WindowPart::close}) {
+        const QRect place = app.inWindow(app.frame->button(part));
+        QVERIFY(app.frame->button(part)->isVisible());
+        QVERIFY(QRect(MivoWindowFrame::edgeGrip, 0, 420 - 2 * MivoWindowFrame::edgeGrip,
+                      MivoWindowFrame::stripHeight)
+                    .contains(place));
+        for (const QRect& other : std::as_const(taken))
+            QVERIFY(!other.intersects(place));
+        taken << place;
+    }
+    // The page's own controls start below the strip, so none lies under a window button.
+    MivoTopBar* bar = app.topBar();
+    QVERIFY(bar);
+    for (QWidget* part : bar->focusParts()) {
+        if (part->isVisible())
+            QVERIFY2(app.inWindow(part).top() >= MivoWindowFrame::stripHeight,
+                     part->metaObject()->className());
+    }
+    // A drag on the narrow top bar still moves the window.
+    const QPoint at = app.bareSpotOf(bar);
+    QTest::mousePress(app.handle(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(app.handle(), at + QPoint(20, 0));
+    QTest::mouseRelease(app.handle(), Qt::LeftButton, {}, at + QPoint(20, 0));
+    QCOMPARE(app.calls, QStringList{"move"});
+}
+
+void TestWindowFrame::materialAroundThePanelIsTranslucent_data() {
+    QTest::addColumn<bool>("composites");
+    QTest::newRow("compositor") << true;
+    QTest::newRow("none") << false;
+}
+
+void TestWindowFrame::materialAroundThePanelIsTranslucent() {
+    QFETCH(bool, composites);
+    FramedApp app(QSize(1200, 800), composites);
+    // The material around the panel lets the desktop through; the page itself stays opaque.
+    const QImage shot = app.window.grab().toImage();
+    MivoTopBar* bar = app.topBar();
+    QVERIFY(bar);
+    const QRect panel = app.inWindow(bar->parentWidget());
+    QCOMPARE(shot.pixelColor(panel.center()).alpha(), 255);
+    const int material = shot.pixelColor(panel.left() - 4, 700).alpha();
+    QVERIFY2(composites ? material > 200 && material < 255 : material == 255,
+             qPrintable(QString::number(material)));
+}
+
+QTEST_MAIN(TestWindowFrame)
+#include "tst_window_frame.moc"
