@@ -1,3 +1,5 @@
+#include "app/app_session.h"
+#include "app/feed_controller.h"
 #include "app/host_menu.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
