@@ -156,9 +156,12 @@ void MivoWindowFrame::followDesktopButtonLayout() {
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     const bool rightToLeft = QLocale::system().textDirection() == Qt::RightToLeft;
     setButtonLayout(WindowButtonLayout::parse(fromFile, rightToLeft));
-    if (!fromFile.isEmpty())
+    // GNOME's own setting, asked on GNOME only: elsewhere its tool answers with GNOME's default.
+    const QStringList desktops =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    if (!fromFile.isEmpty() || !desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive))
         return;
-    // The desktop's own setting, where its settings tool is installed; it answers in quotes.
+    // It answers in quotes.
     auto* settings = new QProcess(this);
     connect(settings, &QProcess::finished, this, [this, settings, rightToLeft](int code) {
         const QString answer = QString::fromUtf8(settings->readAllStandardOutput()).trimmed();

@@ -1,3 +1,5 @@
+#include "app/app_session.h"
+#include "app/feed_controller.h"
 #include "app/host_menu.h"
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
@@ -56,6 +58,22 @@ private:
     bool _composites;
 };
 
+// Puts the content into the title-less window with the host's menu, as the program does, over
+// a platform that records into `calls`, and shows it.
+MivoWindowFrame* showFramed(QMainWindow& window, QWidget* content, MivoChannel& channel,
+                            QStringList& calls, bool composites, QSize size, QAction*& about) {
+    window.setCentralWidget(content);
+    about = addHostAboutMenu(window, channel, QStringLiteral("Mivo"), QStringLiteral("About Mivo"));
+    mivoFitWindowMenuBar(window);
+    MivoWindowFrame* frame =
+        MivoWindowFrame::install(window, std::make_unique<RecordingPlatform>(calls, composites));
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qWarning("The window was not shown.");
+    return frame;
+}
+
 // Stands in for the screen frame's top bar: a title area with a label that leaves the pointer to
 // it and a button that takes it.
 class TitleArea : public QWidget {
@@ -97,15 +115,7 @@ struct FramedWindow {
         page->setLayoutDirection(language == QLocale::Persian ? Qt::RightToLeft : Qt::LeftToRight);
         titleArea->setGeometry(0, MivoWindowFrame::stripHeight, 800, 60);
         field->setGeometry(20, 200, 200, 30);
-        window.setCentralWidget(page);
-        about =
-            addHostAboutMenu(window, channel, QStringLiteral("Mivo"), QStringLiteral("About Mivo"));
-        mivoFitWindowMenuBar(window);
-        frame = MivoWindowFrame::install(window,
-                                         std::make_unique<RecordingPlatform>(calls, composites));
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        frame = showFramed(window, page, channel, calls, composites, size, about);
     }
 
     QWindow* handle() const { return window.windowHandle(); }
@@ -143,15 +153,7 @@ struct FramedApp : SignedInClient {
         fake.on("GET", "/api/v1/me",
                 FakeReply::json(QJsonObject{{"id", "u1"}, {"profile_complete", true}}));
         root = new MivoApp(api, preferences, channel);
-        window.setCentralWidget(root);
-        about =
-            addHostAboutMenu(window, channel, QStringLiteral("Mivo"), QStringLiteral("About Mivo"));
-        mivoFitWindowMenuBar(window);
-        frame = MivoWindowFrame::install(window,
-                                         std::make_unique<RecordingPlatform>(calls, composites));
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        frame = showFramed(window, root, channel, calls, composites, size, about);
         settle([this] { return root->session().phase() == SessionPhase::ready; },
                "the session to restore");
         settle([this] { return root->feed().loaded(); }, "the feed's first refresh");
