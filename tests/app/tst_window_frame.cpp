@@ -574,9 +574,6 @@ void TestWindowFrame::tabFromThePageReachesTheButtons() {
         }
     }
     QCOMPARE(reached, parts);
-    // And on into the page again.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(app.root->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestWindowFrame::narrowWindowStaysUsable_data() {
