@@ -545,11 +545,9 @@ void TestExercisePayload::blockGivesItsExercise() {
     QCOMPARE(order.exercise()->tiles(), tiles);
     QCOMPARE(order.exercise()->tiles(), tiles);
 
-    const LessonContentBlock broken =
-        block(R"({"key":"x","type":"exercise","payload":{"points":"2"}})");
-    QVERIFY(broken.hasContent());
-    QVERIFY_THROWS_EXCEPTION(RecordTypeError, broken.exercise());
-    QVERIFY_THROWS_EXCEPTION(RecordTypeError, broken.exercise());
+    // An exercise that cannot be played fails as its block is read, not when it is shown.
+    QVERIFY_THROWS_EXCEPTION(RecordTypeError,
+                             block(R"({"key":"x","type":"exercise","payload":{"points":"2"}})"));
 }
 
 QTEST_GUILESS_MAIN(TestExercisePayload)

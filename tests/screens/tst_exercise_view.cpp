@@ -796,14 +796,14 @@ private slots:
         player.show();
         player.act(QStringLiteral("bank 0"));
         QCOMPARE(player.shown(), QStringLiteral("bor|"));
-        const QList<GapSlot*> slots = player.view->findChildren<GapSlot*>();
-        QVERIFY(slots[0]->focusPolicy() & Qt::TabFocus);
-        QCOMPARE(slots[1]->focusPolicy(), Qt::NoFocus);
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(slots[0]);
+        const QList<GapSlot*> gaps = player.view->findChildren<GapSlot*>();
+        QVERIFY(gaps[0]->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(gaps[1]->focusPolicy(), Qt::NoFocus);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(gaps[0]);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("bor"));
         QVERIFY(node->actionInterface() && !node->actionInterface()->actionNames().isEmpty());
-        slots[0]->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(slots[0], Qt::Key_Space);
+        gaps[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(gaps[0], Qt::Key_Space);
         QCOMPARE(player.shown(), QStringLiteral("|"));
     }
 

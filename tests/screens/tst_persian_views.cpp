@@ -106,9 +106,9 @@ private slots:
             << exercise(R"({"question_type":"fill_blank","prompt":"من __ هستم."})");
         QTest::newRow("word bank") << exercise(
             R"({"question_type":"word_bank","prompt":"من __ هستم.","tiles":["سارا","خانه"]})");
-        QTest::newRow("match pairs") << exercise(
-            R"({"question_type":"match_pairs","left":[{"key":"a","text":"خانه"},
-                {"key":"b","text":"کتاب"}],"right":["منزل","دفتر"]})");
+        QTest::newRow("match pairs")
+            << exercise(R"({"question_type":"match_pairs","left":[{"key":"a","text":"خانه"},)"
+                        R"({"key":"b","text":"کتاب"}],"right":["منزل","دفتر"]})");
         QTest::newRow("word order") << exercise(
             R"({"question_type":"word_order","prompt":"جمله بسازید","tiles":["من","سارا","هستم"]})");
         QTest::newRow("listen and type")
@@ -122,8 +122,8 @@ private slots:
         QTest::newRow("instruction")
             << content(R"({"type":"instruction","payload":{"text":"بخوانید."}})");
         for (const char* variant : {"tip", "warning", "grammar", "culture", ""}) {
-            const QByteArray json = QByteArray(R"({"type":"note","payload":{"variant":")") +
-                                    variant + R"(","text":"آرام بگویید."}})";
+            const QByteArray json = QByteArray("{\"type\":\"note\",\"payload\":{\"variant\":\"") +
+                                    variant + "\",\"text\":\"آرام بگویید.\"}}";
             QTest::newRow(qPrintable(QStringLiteral("note ") + variant)) << content(json);
         }
         QTest::newRow("dialogue") << content(

@@ -2,6 +2,7 @@
 #include "l10n/app_strings.h"
 #include "screen_fixture.h"
 #include "screens/sign_in_brand.h"
+#include "ui/kit/hero_button.h"
 #include "ui/kit/mivo_lockup.h"
 #include "ui/mivo_fonts.h"
 #include "ui/motion.h"
