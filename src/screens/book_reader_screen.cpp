@@ -1,6 +1,5 @@
 #include "screens/book_reader_screen.h"
 
-#include "app/feed_scope.h"
 #include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_screen.h"
@@ -107,12 +106,14 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, QByteArray bytes, QWidget* 
     // 1. Lifecycle and keys.
     _lifecycleConnection = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                                    &BookReaderScreen::_lifecycle);
-    _keys = new ReaderKeys([self = QPointer<BookReaderScreen>(
-                                this)] { return self && readerOnTop(self, self->_route); },
-                           [self = QPointer<BookReaderScreen>(this)](ReaderCommand command) {
-                               return self && self->_command(command);
-                           },
-                           this);
+    _keys = new ReaderKeys(
+        [self = QPointer<BookReaderScreen>(this)] {
+            return self && self->isVisible() && MivoNav::read(self).uri().path() == self->_route;
+        },
+        [self = QPointer<BookReaderScreen>(this)](ReaderCommand command) {
+            return self && self->_command(command);
+        },
+        this);
     _keys->attach();
 
     // 2. The reading state, kept per learner.
@@ -148,14 +149,6 @@ BookReaderScreen::~BookReaderScreen() {
     if (_listening && _viewer)
         disconnect(_viewer, &PdfViewer::viewChanged, this, &BookReaderScreen::_scrolled);
     _listening = false;
-    // A place reached before the service answered is kept all the same.
-    if (!_loaded && _movedBeforeLoad && _pages) {
-        if (const std::optional<PdfPosition> current = _currentPosition())
-            _sync->savePosition(current->locator(), current->progress(*_pages));
-    }
-    // The shelf shows where the learner is at once; the service hears of it in the background.
-    if (FeedController* feed = FeedScope::find(this))
-        feed->noteReading(_book.id(), _sync->position());
     // Sends a position still waiting.
     _sync->dispose();
     // A scan that has not ended stores nothing and leaves the contents as they are.
@@ -178,30 +171,10 @@ QString BookReaderScreen::_legacyKey() const {
 
 // Start position.
 
-// The book opens from the local reading state at once; the service's state follows in the
-// background and moves the view only through the remote position banner.
 void BookReaderScreen::_start() {
     runFor(
-        this, _sync->load(), [](BookReaderScreen& screen) { screen._synced(); },
-        [](BookReaderScreen& screen, std::exception_ptr) { screen._synced(); });
-    _openedAt = _sync->position();
-    _started();
-}
-
-void BookReaderScreen::_synced() {
-    if (_disposed || _loaded)
-        return;
-    _loaded = true;
-    const std::optional<ReadingPosition>& merged = _sync->position();
-    const bool elsewhere = merged && (!_openedAt || merged->locator() != _openedAt->locator());
-    if (elsewhere && !_movedBeforeLoad) {
-        if (_pages)
-            _remoteFound(*merged);
-        else
-            _loadedRemote = merged;
-        return;
-    }
-    _scrolled();
+        this, _sync->load(), [](BookReaderScreen& screen) { screen._started(); },
+        [](BookReaderScreen& screen, std::exception_ptr) { screen._started(); });
 }
 
 void BookReaderScreen::_started() {
@@ -275,8 +248,6 @@ void BookReaderScreen::_ready() {
     connect(_viewer, &PdfViewer::viewChanged, this, &BookReaderScreen::_scrolled);
     _listening = true;
     _checkTimer->start();
-    if (const std::optional<ReadingPosition> remote = std::exchange(_loadedRemote, std::nullopt))
-        _remoteFound(*remote);
     // The heading scan starts once the first page has been drawn (or found unreadable), so that
     // its reading never holds up the pages first shown.
     const auto scanOnce = [this] {
@@ -309,14 +280,7 @@ void BookReaderScreen::_scrolled() {
         return;
     const bool moved = !(*current == _position);
     _position = *current;
-    // Until the service's state is in, a position is kept only once the learner has moved: the
-    // view settling on the opening place does not outdate a position read further elsewhere.
-    if (!_loaded) {
-        if (_initial && current->page() != _initial->page())
-            _movedBeforeLoad = true;
-    } else {
-        _sync->savePosition(current->locator(), current->progress(*_pages));
-    }
+    _sync->savePosition(current->locator(), current->progress(*_pages));
     if (moved)
         _buildBar();
 }
@@ -387,9 +351,6 @@ void BookReaderScreen::_jumpToRemote() {
 void BookReaderScreen::_stayHere() {
     _remote.reset();
     _rebuild();
-    // The place shown stays the reading position, also over one the service brought in.
-    if (const std::optional<PdfPosition> current = _currentPosition(); current && _pages)
-        _sync->savePosition(current->locator(), current->progress(*_pages));
 }
 
 void BookReaderScreen::_lifecycle(Qt::ApplicationState state) {

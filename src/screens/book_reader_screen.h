@@ -105,7 +105,6 @@ protected:
 
 private:
     void _start();
-    void _synced();
     void _started();
     void _openViewer();
     void _openFailed(const QString& reason);
@@ -146,12 +145,6 @@ private:
     // Since the scrubber last moved the view; invalid before it ever did.
     QElapsedTimer _lastPreview;
     std::optional<ReadingPosition> _remote;
-    // The service's state: merged in (`_loaded`), the position the book opened with, a position
-    // the merge brought before the view was ready, and whether the learner moved before then.
-    bool _loaded = false;
-    std::optional<ReadingPosition> _openedAt;
-    std::optional<ReadingPosition> _loadedRemote;
-    bool _movedBeforeLoad = false;
     QString _route;
     QMetaObject::Connection _lifecycleConnection;
 

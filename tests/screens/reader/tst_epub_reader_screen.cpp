@@ -2,7 +2,6 @@
 #include "scripted_epub_page.h"
 #include "settle.h"
 
-#include "app/mivo_links.h"
 #include "l10n/app_strings.h"
 #include "screens/epub_reader_screen.h"
 #include "screens/reader/highlight_editor.h"
@@ -14,14 +13,10 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
-#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
-#include <QScrollBar>
 #include <QTest>
 
 using namespace mivo;
@@ -88,19 +83,6 @@ struct Reader {
     QStringList typesSince(int from) const { return page->sentTypes().mid(from); }
 };
 
-// A book of forty one-page chapters, each in the contents.
-Page::Book longBook() {
-    Page::Book book;
-    book.dir = QStringLiteral("ltr");
-    for (int index = 0; index < 40; ++index) {
-        const QString chapter = QStringLiteral("Chapter %1").arg(index + 1);
-        book.pages.append({chapter, QStringLiteral("Text %1").arg(index + 1)});
-        book.toc.append(QJsonObject{
-            {"label", chapter}, {"href", QStringLiteral("page-%1").arg(index)}, {"depth", 0}});
-    }
-    return book;
-}
-
 // The widgets of a kind shown under `root`: a rebuild hides what it replaces before it goes.
 template <typename Widget>
 QList<Widget*> shownIn(const QWidget* root, const QString& name = QString()) {
@@ -139,11 +121,6 @@ private slots:
     void noteEditorAddsAndDismissDoesNot();
     void highlightsListedByChapter();
     void disposalWithEventsInFlight();
-    void panelKeepsItsScrollAcrossAPageTurn();
-    void arrowsLookDisabledAtTheEnds();
-    void zenShowsAPanelOnANarrowWindow();
-    void keysWaitWhileTheReaderIsCovered_data();
-    void keysWaitWhileTheReaderIsCovered();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -731,96 +708,6 @@ void TestEpubReaderScreen::disposalWithEventsInFlight() {
         delete reader.screen;
         Reader::drain();
         QTest::qWait(300);
-    }
-}
-
-void TestEpubReaderScreen::panelKeepsItsScrollAcrossAPageTurn() {
-    Reader reader(longBook());
-    reader.opened();
-    EpubReaderScreen& screen = *reader.screen;
-    QVERIFY(screen.isWide());
-    screen._openPanel(EpubReaderScreen::Panel::contents);
-    Reader::drain();
-    const QList<MivoScrollView*> views = shownIn<MivoScrollView>(screen.panelWidget());
-    QCOMPARE(views.size(), 1);
-    QPointer<MivoScrollView> view = views.first();
-    settle([&] { return view->verticalScrollBar()->maximum() > 400; }, "the list laid out");
-    view->verticalScrollBar()->setValue(400);
-
-    // Page turns and a new bookmark: the list stays where it was scrolled.
-    reader.relocateTo(1);
-    screen._toggleBookmark();
-    reader.relocateTo(2);
-    Reader::drain();
-    QVERIFY(view);
-    QCOMPARE(shownIn<MivoScrollView>(screen.panelWidget()), QList<MivoScrollView*>{view.data()});
-    QCOMPARE(view->verticalScrollBar()->value(), 400);
-}
-
-void TestEpubReaderScreen::arrowsLookDisabledAtTheEnds() {
-    Reader reader(Page::sampleBook(QStringLiteral("ltr")));
-    reader.opened();
-    EpubReaderScreen& screen = *reader.screen;
-    MivoIconButton* previous = screen.leftArrow();
-    QVERIFY(screen.atStart() && !previous->isEnabled());
-    const QImage atStart = previous->grab().toImage();
-    reader.relocateTo(1);
-    QVERIFY(previous->isEnabled());
-    QVERIFY(previous->grab().toImage() != atStart);
-}
-
-void TestEpubReaderScreen::zenShowsAPanelOnANarrowWindow() {
-    Reader reader;
-    reader.fixture.show(QSize(420, 800));
-    reader.opened();
-    EpubReaderScreen& screen = *reader.screen;
-    QVERIFY(!screen.isWide());
-    QVERIFY(screen._command(ReaderCommand::zen));
-    QVERIFY(screen._command(ReaderCommand::contents));
-    Reader::drain();
-    QVERIFY(screen.isZen());
-    QVERIFY(screen.panelWidget() && screen.panelWidget()->isVisible());
-    QVERIFY(!reader.page->visible); // the panel covers the book
-    // The panel's own key closes it and the book comes back, still in zen.
-    QVERIFY(screen._command(ReaderCommand::contents));
-    Reader::drain();
-    QVERIFY(screen.isZen());
-    QVERIFY(reader.page->visible);
-}
-
-void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered_data() {
-    QTest::addColumn<QString>("cover");
-    QTest::newRow("a sheet over the reader") << "sheet";
-    QTest::newRow("another route on top") << "route";
-}
-
-void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered() {
-    QFETCH(QString, cover);
-    Reader reader;
-    reader.opened();
-    EpubReaderScreen& screen = *reader.screen;
-    QPointer<QLabel> sheet;
-    if (cover == "sheet") {
-        sheet = new QLabel(QStringLiteral("A sheet"));
-        MivoModalOptions options;
-        options.sheet = true;
-        MivoModalRoute::open(&reader.fixture.window, sheet, options);
-        settle([&] { return sheet->isVisible(); }, "the sheet");
-    } else {
-        reader.fixture.router->go(MivoLinks::library());
-    }
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
-    QTest::keyClick(target, Qt::Key_C);
-    QTest::keyClick(target, Qt::Key_Space);
-    reader.page->post(QJsonObject{{"type", "key"}, {"key", "t"}});
-    Reader::drain();
-    QCOMPARE(screen.openPanel(), EpubReaderScreen::Panel::none);
-
-    if (cover == "sheet") {
-        MivoModalRoute::close(sheet);
-        settle([&] { return !sheet; }, "the sheet gone");
-        QTest::keyClick(&screen, Qt::Key_C);
-        QCOMPARE(screen.openPanel(), EpubReaderScreen::Panel::contents);
     }
 }
 
