@@ -220,7 +220,7 @@ void TestMivoApp::celebrationSeeAllOpensBadges() {
     QCOMPARE(openDialogs(app.window).size(), 1);
     MivoButton* seeAll = nullptr;
     for (MivoButton* button : openDialogs(app.window).first()->findChildren<MivoButton*>()) {
-        if (button->label() == QStringLiteral("دیدن همهٔ نشان‌ها"))
+        if (button->label() == QStringLiteral("مشاهدهٔ همهٔ نشان‌ها"))
             seeAll = button;
     }
     QVERIFY(seeAll);

@@ -308,7 +308,7 @@ void TestMivoScreen::destinationIsMarked() {
     page.screen->setOptions(account);
     QCOMPARE(selection(bar), (QList<bool>{false, false, false, false, false}));
     QVERIFY(bar.profileEntry()->selectedMark().value());
-    QCOMPARE(bar.profileEntry()->label(), QStringLiteral("نمایهٔ شما, Sara"));
+    QCOMPARE(bar.profileEntry()->label(), QStringLiteral("نمایهٔ شما، Sara"));
 }
 
 void TestMivoScreen::sideBarPaddingIsPhysical() {

@@ -187,7 +187,7 @@ void TestRouteTable::pagesOfPhaseAndUri_data() {
     row("placement", ready, "/courses/sv/placement",
         {home, "courses/sv|Mivo", "courses/sv/placement|Placement test · Mivo"});
     row("retake", ready, "/courses/sv/retake",
-        {home, "courses/sv|Mivo", "courses/sv/retake|Exam retake · Mivo"});
+        {home, "courses/sv|Mivo", "courses/sv/retake|Retake · Mivo"});
     row("unknown course page drops the course", ready, "/courses/sv/notes",
         {home, "not-found|Page not found · Mivo"});
     row("doubled slashes", ready, "/courses//sv//", {home, "courses/sv|Mivo"});

@@ -1135,7 +1135,10 @@ void TestJourney::homeLearnAndProgress() {
         QCOMPARE(home()->learnTab()->hero()->titleText()->text(),
                  QStringLiteral("سوئدی برای فارسی‌زبانان"));
         QCOMPARE(home()->learnTab()->heroCourseId(), QStringLiteral("sv-fa"));
-        QCOMPARE(home()->frame()->options().title, QStringLiteral("Hej, سارا"));
+        // The Latin greeting is set apart inside the Persian title.
+        QCOMPARE(home()->frame()->options().title,
+                 AppStrings::isolate(QStringLiteral("Hej, ") +
+                                     AppStrings::isolate(QStringLiteral("سارا"))));
 
         // The progress tab fills its figures once the roadmaps are in.
         journey.root->routerDelegate().go(MivoLinks::progress());
@@ -1317,6 +1320,12 @@ void TestJourney::storeBookCartAndCheckout() {
             }
             return nullptr;
         };
+        const auto paidOrders = [&] {
+            const QList<StoreOrder> orders = await(journey.api.storeOrders());
+            return int(std::count_if(orders.begin(), orders.end(),
+                                     [](const StoreOrder& order) { return order.paid(); }));
+        };
+        const int paidBefore = paidOrders();
         journey.service.keepRequests();
         journey.service.failNext("POST", "/api/v1/me/store/orders/{}/simulate", 503);
         journey.press(cart()->payButton());
@@ -1340,10 +1349,8 @@ void TestJourney::storeBookCartAndCheckout() {
                 keys.insert(request.header("Idempotency-Key"));
         }
         QCOMPARE(keys.size(), 1);
+        QCOMPARE(paidOrders(), paidBefore + 1);
         const QList<StoreOrder> orders = await(journey.api.storeOrders());
-        QCOMPARE(int(std::count_if(orders.begin(), orders.end(),
-                                   [](const StoreOrder& order) { return order.paid(); })),
-                 1);
         QVERIFY(std::any_of(orders.begin(), orders.end(), [&](const StoreOrder& order) {
             return order.id() == orderId && order.paid();
         }));

@@ -136,10 +136,10 @@ void TestNotificationTexts::describe_data() {
         << "badgeEarned" << u"name=ستاره ۳"_s << T::good << "/badges";
     QTest::newRow("Persian digits in numbers and texts") << persian << "exam_result"
         << QJsonObject{{"passed", true}, {"section", "Part 2"}, {"score", 85}, {"passing_score", 70}}
-        << "examPassed" << u"section=Part ۲;score=۸۵;passing=۷۰"_s << T::good << "/progress";
+        << "examPassed" << u"section=\u2068Part ۲\u2069;score=۸۵;passing=۷۰"_s << T::good << "/progress";
     QTest::newRow("Persian plan text") << persian << "renewal_due"
         << QJsonObject{{"grace_days", 14}, {"plan", "tutoring"}}
-        << "renewalDue" << u"plan=Tutoring ۲;days=۱۴"_s << T::warn << "/plus";
+        << "renewalDue" << u"plan=\u2068Tutoring ۲\u2069;days=۱۴"_s << T::warn << "/plus";
     QTest::newRow("course completed") << en << "course_completed" << QJsonObject{{"course", "Svenska 1"}}
         << "courseCompleted" << "course=Svenska 1" << T::good << "/progress";
     QTest::newRow("placement result") << en << "placement_result" << QJsonObject{{"score", 64}}

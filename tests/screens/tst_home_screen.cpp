@@ -221,7 +221,7 @@ void TestHomeScreen::titleGreetsInTheCourseLanguage() {
     QCOMPARE(shown, title);
     auto* home = fixture.make<HomeScreen>(HomeTab::learn);
     fixture.show(QSize(1280, 800));
-    QCOMPARE(home->frame()->options().title, std::optional<QString>(title));
+    QCOMPARE(home->frame()->options().title, std::optional<QString>(learnTitle(*fixture.session)));
 }
 
 void TestHomeScreen::greetingFollowsTheHour_data() {

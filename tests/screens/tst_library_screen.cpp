@@ -357,8 +357,14 @@ void TestLibraryScreen::contentCountsAndTiles() {
     QCOMPARE(statuses,
              (QStringList{page.text("homeBookNew"), page.text("libraryPercentRead", {{"n", 42}}),
                           page.text("homeBookDone"), page.text("epubSoon")}));
-    QCOMPARE(details, (QStringList{"PDF", "EPUB",
-                                   "PDF · " + page.text("libraryPages", {{"n", 120}}), "MOBI"}));
+    // The Latin formats keep their own direction inside the Persian line.
+    const auto format = [](const char* name) {
+        return AppStrings::isolate(QString::fromLatin1(name));
+    };
+    QCOMPARE(details, (QStringList{format("PDF"), format("EPUB"),
+                                   format("PDF") + QStringLiteral("، ") +
+                                       page.text("libraryPages", {{"n", 120}}),
+                                   format("MOBI")}));
     // Only started books carry a bar; an unreadable book's cover takes no taps.
     const QList<LibraryTile*> tiles = page.screen->tiles();
     QVERIFY(!tiles.at(0)->coverButton()->progressBar());

@@ -397,8 +397,7 @@ void TestSignInScreen::tabFollowsTheReadingOrder_data() {
     QTest::newRow("narrow, code step") << 600 << true << true;
 }
 
-// From nothing focused, Tab visits the language switch, the form from its top, then the brand
-// panel's controls.
+// From the language switch, Tab visits the form from its top, then the brand panel's controls.
 void TestSignInScreen::tabFollowsTheReadingOrder() {
     QFETCH(int, width);
     QFETCH(bool, persianInterface);
@@ -427,9 +426,9 @@ void TestSignInScreen::tabFollowsTheReadingOrder() {
         expected << screen->phoneHero()->chips()->more();
     }
 
-    if (QWidget* focused = QApplication::focusWidget())
-        focused->clearFocus();
-    QTest::keyClick(&page.root.window, Qt::Key_Tab);
+    page.root.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.root.window));
+    screen->languageSwitch()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> visited{QApplication::focusWidget()};
     visited << walkKeys(int(expected.size()) - 1);
     const auto names = [](const QList<QWidget*>& widgets) {

@@ -282,7 +282,7 @@ void TestStoreBookScreen::formatChipsCarryTheirSizes() {
     // A format without a size of its own takes the EPUB size; the rest keep their order.
     QCOMPARE(page.screen->facts(),
              (QStringList{u"PDF · 5.0 MB"_s, u"EPUB · 15 MB"_s, u"AUDIO · 15 MB"_s,
-                          english().text(u"storePages"_s, {{"n", 120}}), u"sv"_s, u"2024"_s}));
+                          english().text(u"storePages"_s, {{"n", 120}}), u"Swedish"_s, u"2024"_s}));
     BookPage unsized(bookJson(u"b1"_s, {{"formats", QJsonArray{"pdf"}}}));
     QCOMPARE(unsized.screen->facts(), QStringList{u"PDF"_s});
 }

@@ -333,11 +333,11 @@ void TestStudyChart::figuresFollowTheRange_data() {
     QTest::addColumn<QString>("average");
     // Every other day 10 minutes, from the newest back.
     QTest::newRow("week") << 0 << "40 min"
-                          << "avg 10 min per study day";
+                          << "Average 10 min per study day";
     QTest::newRow("month") << 1 << "2 h 30 min"
-                           << "avg 10 min per study day";
+                           << "Average 10 min per study day";
     QTest::newRow("quarter") << 2 << "7 h 40 min"
-                             << "avg 10 min per study day";
+                             << "Average 10 min per study day";
 }
 
 void TestStudyChart::figuresFollowTheRange() {
@@ -361,7 +361,7 @@ void TestStudyChart::noStudyDays() {
         QCOMPARE(chart.card->emptyText()->height(), 140);
         QVERIFY(!chart.bars()->isVisible());
         QCOMPARE(chart.card->totalText()->text(), "0 min");
-        QCOMPARE(chart.card->averageText()->text(), "avg 0 min per study day");
+        QCOMPARE(chart.card->averageText()->text(), "Average 0 min per study day");
         QCOMPARE(chart.card->selectedLine()->text(), QString());
         QCOMPARE(chart.card->selectedIndex(), -1);
 

@@ -40,9 +40,7 @@ DirectedText* centred(const QString& text, const MivoTextStyle& style) {
 BadgeDetail::BadgeDetail(BadgeFamily family, const AppStrings& strings, QWidget* parent)
     : QWidget(parent)
     , _family(std::move(family)) {
-    // The display style follows the language before the sheet takes the detail in.
-    if (strings.locale() != locale())
-        setLocale(strings.locale());
+    // The locale is left to the host, so that an open detail follows the interface's language.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _build(strings);
@@ -51,7 +49,9 @@ BadgeDetail::BadgeDetail(BadgeFamily family, const AppStrings& strings, QWidget*
 void BadgeDetail::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // An open detail follows a change of the interface's language.
-    if (event->type() == QEvent::LocaleChange && AppStrings::of(this).languageCode() != _language)
+    // The constructor's own change of locale comes before the first build.
+    if (event->type() == QEvent::LocaleChange && _view &&
+        AppStrings::of(this).languageCode() != _language)
         _build(AppStrings::of(this));
 }
 

@@ -183,8 +183,9 @@ void TestButtons::toggleKnob_data() {
                             << QColor(MivoColors::blue);
     QTest::newRow("rtl off") << Qt::RightToLeft << false << true << false
                              << QColor(MivoColors::text) << QColor(MivoColors::line);
+    // A disabled toggle keeps its track, faded: the blue at 45 % over the dark page.
     QTest::newRow("disabled") << Qt::LeftToRight << true << false << false
-                              << QColor(MivoColors::white) << QColor(MivoColors::raised);
+                              << QColor(MivoColors::white) << QColor(0xff15215b);
 }
 
 void TestButtons::toggleKnob() {

@@ -135,7 +135,7 @@ void TestProgress::spinnerStroke() {
 
 void TestProgress::spinnerStandsStillUnderReducedMotion() {
     MivoSpinner spinner(40, Qt::white);
-    QCOMPARE(spinner.accessibleName(), QStringLiteral("loading"));
+    QCOMPARE(spinner.accessibleName(), QStringLiteral("Loading"));
     spinner.show();
     QVERIFY(spinner.isTurning());
 

@@ -120,10 +120,11 @@ void TestPdfViewer::goToPage_data() {
     QTest::addColumn<QString>("locator");
     QTest::newRow("first") << 1 << 12.0 << "1";
     QTest::newRow("second") << 2 << 324.0 << "2";
-    // The document ends 748 px down: the last page cannot reach the top of the view.
-    QTest::newRow("last, held by the end") << 3 << 748.0 << "2.85";
+    // The document ends 748 px down: the last page cannot reach the top of the view, and a view
+    // that sees the end of the book is on its last page.
+    QTest::newRow("last, held by the end") << 3 << 748.0 << "3";
     QTest::newRow("below the first") << 0 << 12.0 << "1";
-    QTest::newRow("beyond the last") << 99 << 748.0 << "2.85";
+    QTest::newRow("beyond the last") << 99 << 748.0 << "3";
 }
 
 void TestPdfViewer::goToPage() {
