@@ -413,7 +413,8 @@ QCoro::Task<StoreOrder> StoreController::simulatePayment(QString orderId, QStrin
 QCoro::Task<> StoreController::takeOrder(StoreOrder order) {
     if (order.pending())
         co_return;
-    if (_checkoutKey && !_checkoutOrderId.isEmpty() && _checkoutOrderId == order.id())
+    // The order the kept key made is settled: the next checkout is a new order.
+    if (!_checkoutOrderId.isEmpty() && _checkoutOrderId == order.id())
         _forgetCheckout();
     if (order.paid() && settlePaidOrder(order.id()))
         co_await purchased();
