@@ -1,6 +1,8 @@
 #include "app/mivo_window_frame.h"
 
+#include "app/window_menu_bar.h"
 #include "l10n/app_strings.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/mivo_colors.h"
 
@@ -238,7 +240,19 @@ bool MivoWindowFrame::focusNextPrevChild(bool next) {
         order[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
+    // Out of the buttons: the page's first stop (or its last, going back).
+    if (at >= 0 && _focusPage(next))
+        return true;
     return QWidget::focusNextPrevChild(next);
+}
+
+bool MivoWindowFrame::_focusPage(bool next) {
+    const QList<QWidget*> stops = _content ? mivoTabStops(_content) : QList<QWidget*>();
+    if (stops.isEmpty())
+        return false;
+    (next ? stops.first() : stops.last())
+        ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool MivoWindowFrame::event(QEvent* event) {
@@ -273,8 +287,11 @@ bool MivoWindowFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void MivoWindowFrame::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange) {
         _relabel();
+        // The focus chain follows the reading direction.
+        _place();
+    }
 }
 
 bool MivoWindowFrame::_titleEvent(QEvent* event) {
@@ -292,9 +309,14 @@ bool MivoWindowFrame::_titleEvent(QEvent* event) {
         if ((mouse->globalPosition() - *_pressAt).manhattanLength() <
             QApplication::startDragDistance())
             return true;
+        const QPointF pressedAt = *_pressAt;
         _pressAt.reset();
-        if (QWindow* handle = _window.windowHandle())
-            _platform->startSystemMove(*handle);
+        QWindow* handle = _window.windowHandle();
+        if (handle && !_platform->startSystemMove(*handle)) {
+            // The window follows the pointer itself until the button is let go.
+            _pointerDrag = PointerDrag{pressedAt, _window.geometry(), {}};
+            _followPointer(mouse->globalPosition());
+        }
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -318,11 +340,23 @@ bool MivoWindowFrame::_windowHandleEvent(QEvent* event) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const Qt::Edges edges = edgesAt(mouse->position().toPoint());
-        return mouse->button() == Qt::LeftButton && edges &&
-               _platform->startSystemResize(*_handle, edges);
+        if (mouse->button() != Qt::LeftButton || !edges)
+            return false;
+        if (!_platform->startSystemResize(*_handle, edges))
+            _pointerDrag = PointerDrag{mouse->globalPosition(), _window.geometry(), edges};
+        // Either way the press resizes: nothing beneath it starts a move.
+        return true;
     }
+    case QEvent::MouseButtonRelease:
+        // The widget that took the press still sees it let go.
+        _pointerDrag.reset();
+        return false;
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (_pointerDrag && (mouse->buttons() & Qt::LeftButton)) {
+            _followPointer(mouse->globalPosition());
+            return true;
+        }
         if (mouse->buttons() != Qt::NoButton)
             return false;
         const QPoint point = mouse->position().toPoint();
@@ -343,6 +377,34 @@ bool MivoWindowFrame::_windowHandleEvent(QEvent* event) {
     default:
         return false;
     }
+}
+
+void MivoWindowFrame::_followPointer(const QPointF& at) {
+    const QPoint by = (at - _pointerDrag->pressedAt).toPoint();
+    const QRect from = _pointerDrag->from;
+    const Qt::Edges edges = _pointerDrag->edges;
+    if (!edges) {
+        _window.move(from.topLeft() + by);
+        return;
+    }
+    // Each edge held moves with the pointer, as far as the window's least and greatest size let
+    // it; the edges opposite stay.
+    const QSize least = _window.minimumSize().expandedTo(QSize(1, 1));
+    const QSize most = _window.maximumSize();
+    QRect to = from;
+    if (edges & Qt::LeftEdge)
+        to.setLeft(std::clamp(from.left() + by.x(), from.right() + 1 - most.width(),
+                              from.right() + 1 - least.width()));
+    else if (edges & Qt::RightEdge)
+        to.setRight(std::clamp(from.right() + by.x(), from.left() - 1 + least.width(),
+                               from.left() - 1 + most.width()));
+    if (edges & Qt::TopEdge)
+        to.setTop(std::clamp(from.top() + by.y(), from.bottom() + 1 - most.height(),
+                             from.bottom() + 1 - least.height()));
+    else if (edges & Qt::BottomEdge)
+        to.setBottom(std::clamp(from.bottom() + by.y(), from.top() - 1 + least.height(),
+                                from.top() - 1 + most.height()));
+    _window.setGeometry(to);
 }
 
 void MivoWindowFrame::_hookWindowHandle() {
@@ -376,6 +438,7 @@ void MivoWindowFrame::_openMenu() {
         delete _menu;
         _menu = new QMenu(this);
         _menu->setPalette(bar->palette());
+        _menu->setLayoutDirection(_readingDirection());
         _menu->addActions(menus);
         menu = _menu;
     }
@@ -388,6 +451,15 @@ void MivoWindowFrame::_openMenu() {
 
 void MivoWindowFrame::_relabel() {
     const AppStrings strings = AppStrings::of(this);
+    // The host's menu speaks the interface's language and reads in its direction.
+    if (auto* host = qobject_cast<QMainWindow*>(&_window))
+        mivoTranslateWindowMenu(*host, strings);
+    if (_menuBar) {
+        for (QMenu* menu : _menuBar->findChildren<QMenu*>())
+            menu->setLayoutDirection(_readingDirection());
+    }
+    if (_menu)
+        _menu->setLayoutDirection(_readingDirection());
     const bool maximized = _window.isMaximized();
     _buttons.at(WindowPart::close)->setLabel(strings.text(QStringLiteral("windowClose")));
     _buttons.at(WindowPart::minimize)->setLabel(strings.text(QStringLiteral("windowMinimize")));
@@ -421,7 +493,7 @@ void MivoWindowFrame::_place() {
         _buttons.at(*part)->move(x, top);
         x -= buttonDiameter + buttonGap;
     }
-    // The window's focus chain passes them from left to right as well.
+    // The window's focus chain passes them in reading order as well.
     const QList<QWidget*> order = _tabOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -434,7 +506,15 @@ QList<QWidget*> MivoWindowFrame::_tabOrder() const {
         for (const WindowPart part : side)
             order.append(_buttons.at(part));
     }
+    if (_readingDirection() == Qt::RightToLeft)
+        std::reverse(order.begin(), order.end());
     return order;
+}
+
+Qt::LayoutDirection MivoWindowFrame::_readingDirection() const {
+    // The frame itself is laid out from the left whatever the language: the interface's
+    // language gives the direction.
+    return locale().textDirection();
 }
 
 } // namespace mivo

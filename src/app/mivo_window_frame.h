@@ -57,13 +57,14 @@ public:
     // The edges a point of the window lies on, for a resize: none while maximised or full screen.
     Qt::Edges edgesAt(const QPoint& point) const;
     void toggleMaximized();
-    // Gives the focus to the first button from the left (or the last, going back), as Tab does
+    // Gives the focus to the first button in reading order (or the last, going back), as Tab does
     // when it leaves the page: gives whether there was one.
     bool focusButtons(bool next);
 
 protected:
     bool event(QEvent* event) override;
-    // Tab from button to button; past the last one it goes back into the page.
+    // Tab from button to button in reading order; past the last one (or back from the first) it
+    // goes back into the page.
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -71,16 +72,27 @@ protected:
 private:
     MivoWindowFrame(QMainWindow& window, std::unique_ptr<WindowPlatform> platform);
 
+    // A move or resize the system refused, which the window then follows the pointer for itself.
+    struct PointerDrag {
+        QPointF pressedAt; // on the screen
+        QRect from;
+        Qt::Edges edges; // none: a move
+    };
+
     bool _titleEvent(QEvent* event);
     bool _windowHandleEvent(QEvent* event);
+    void _followPointer(const QPointF& at);
+    // Gives the focus to the page's first Tab stop (or its last): gives whether it has one.
+    bool _focusPage(bool next);
     void _hookWindowHandle();
     void _restoreCursor(const QPoint& point);
     QMenuBar* _hostMenuBar() const;
     void _openMenu();
     void _relabel();
     void _place();
-    // The buttons shown, from left to right.
+    // The buttons shown, in reading order.
     QList<QWidget*> _tabOrder() const;
+    Qt::LayoutDirection _readingDirection() const;
 
     // Only the widget's side of the window is used after the frame is made: the window may be
     // on its way out when it sends its last events.
@@ -94,6 +106,7 @@ private:
     QPointer<QMenu> _menu;
     // Where a press in a title area began, until it moves the window or ends.
     std::optional<QPointF> _pressAt;
+    std::optional<PointerDrag> _pointerDrag;
     bool _edgeCursor = false;
 };
 

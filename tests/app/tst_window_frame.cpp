@@ -12,6 +12,7 @@
 #include "settle.h"
 #include "signed_in_client.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/mivo_colors.h"
 #include "ui/motion.h"
@@ -36,37 +37,41 @@ namespace {
 
 using Parts = QList<WindowPart>;
 
-// Records what the window asks of the windowing system, and takes it all.
+// Records what the window asks of the windowing system, and takes it all (or, when it refuses,
+// none of the moves and resizes).
 class RecordingPlatform : public WindowPlatform {
 public:
-    RecordingPlatform(QStringList& calls, bool composites)
+    RecordingPlatform(QStringList& calls, bool composites, bool refuses = false)
         : _calls(calls)
-        , _composites(composites) {}
+        , _composites(composites)
+        , _refuses(refuses) {}
 
     bool startSystemMove(QWindow&) override {
         _calls << QStringLiteral("move");
-        return true;
+        return !_refuses;
     }
     bool startSystemResize(QWindow&, Qt::Edges edges) override {
         _calls << QStringLiteral("resize %1").arg(int(edges));
-        return true;
+        return !_refuses;
     }
     bool composites() const override { return _composites; }
 
 private:
     QStringList& _calls;
     bool _composites;
+    bool _refuses;
 };
 
 // Puts the content into the title-less window with the host's menu, as the program does, over
 // a platform that records into `calls`, and shows it.
 MivoWindowFrame* showFramed(QMainWindow& window, QWidget* content, MivoChannel& channel,
-                            QStringList& calls, bool composites, QSize size, QAction*& about) {
+                            QStringList& calls, bool composites, QSize size, QAction*& about,
+                            bool refuses = false) {
     window.setCentralWidget(content);
     about = addHostAboutMenu(window, channel, QStringLiteral("Mivo"), QStringLiteral("About Mivo"));
     mivoFitWindowMenuBar(window);
-    MivoWindowFrame* frame =
-        MivoWindowFrame::install(window, std::make_unique<RecordingPlatform>(calls, composites));
+    MivoWindowFrame* frame = MivoWindowFrame::install(
+        window, std::make_unique<RecordingPlatform>(calls, composites, refuses));
     window.resize(size);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
@@ -109,13 +114,14 @@ struct FramedWindow {
     MivoWindowFrame* frame;
 
     explicit FramedWindow(QSize size = QSize(1200, 800),
-                          QLocale::Language language = QLocale::Persian, bool composites = false) {
+                          QLocale::Language language = QLocale::Persian, bool composites = false,
+                          bool refuses = false) {
         channel.setHandler([this](const QString& method) { asked << method; });
         page->setLocale(QLocale(language));
         page->setLayoutDirection(language == QLocale::Persian ? Qt::RightToLeft : Qt::LeftToRight);
         titleArea->setGeometry(0, MivoWindowFrame::stripHeight, 800, 60);
         field->setGeometry(20, 200, 200, 30);
-        frame = showFramed(window, page, channel, calls, composites, size, about);
+        frame = showFramed(window, page, channel, calls, composites, size, about, refuses);
     }
 
     QWindow* handle() const { return window.windowHandle(); }
@@ -133,6 +139,18 @@ struct FramedWindow {
             QTest::mouseMove(handle(), to);
         }
         QTest::mouseRelease(handle(), Qt::LeftButton, {}, to);
+    }
+
+    // A press at a point of the window, the pointer then moved on the screen by each offset from
+    // the press in turn and let go: the window may follow it meanwhile.
+    void dragOnScreen(const QPoint& from, const QList<QPoint>& offsets) {
+        const QPoint pressed = handle()->mapToGlobal(from);
+        QTest::mousePress(handle(), Qt::LeftButton, {}, from);
+        for (const QPoint& offset : offsets)
+            QTest::mouseMove(handle(), handle()->mapFromGlobal(pressed + offset));
+        // Where the pointer is now, after the window followed it.
+        QTest::mouseRelease(handle(), Qt::LeftButton, {},
+                            handle()->mapFromGlobal(pressed + offsets.value(offsets.size() - 1)));
     }
 };
 
@@ -213,6 +231,8 @@ private slots:
     void doubleClickMaximisesAndRestores();
     void edgesResizeTheWindow_data();
     void edgesResizeTheWindow();
+    void refusedSystemMoveFollowsThePointer_data();
+    void refusedSystemMoveFollowsThePointer();
     void buttonsAct();
     void buttonsAreNamedAndReachedByKeyboard_data();
     void buttonsAreNamedAndReachedByKeyboard();
@@ -223,6 +243,9 @@ private slots:
     void topBarIsATitleArea_data();
     void topBarIsATitleArea();
     void tabFromThePageReachesTheButtons();
+    void tabPassesTheButtonsInReadingOrderAndBack_data();
+    void tabPassesTheButtonsInReadingOrderAndBack();
+    void windowMenuSpeaksTheInterfaceLanguage();
     void narrowWindowStaysUsable_data();
     void narrowWindowStaysUsable();
     void materialAroundThePanelIsTranslucent_data();
@@ -440,6 +463,54 @@ void TestWindowFrame::edgesResizeTheWindow() {
     QCOMPARE(framed.handle()->cursor().shape(), Qt::IBeamCursor);
 }
 
+void TestWindowFrame::refusedSystemMoveFollowsThePointer_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("refuses");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QMargins>("moved"); // how far each edge of the window moves
+    QTest::newRow("strip") << "strip" << true << QStringList{"move"} << QMargins(50, 20, 50, 20);
+    QTest::newRow("title area") << "title area" << true << QStringList{"move"}
+                                << QMargins(50, 20, 50, 20);
+    QTest::newRow("right edge") << "right" << true << QStringList{"resize 4"}
+                                << QMargins(0, 0, 50, 0);
+    QTest::newRow("top left corner")
+        << "top left" << true << QStringList{"resize 3"} << QMargins(50, 20, 0, 0);
+    QTest::newRow("bottom edge") << "bottom" << true << QStringList{"resize 8"}
+                                 << QMargins(0, 0, 0, 20);
+    QTest::newRow("move taken by the system")
+        << "strip" << false << QStringList{"move"} << QMargins();
+    QTest::newRow("resize taken by the system")
+        << "right" << false << QStringList{"resize 4"} << QMargins();
+}
+
+void TestWindowFrame::refusedSystemMoveFollowsThePointer() {
+    QFETCH(QString, where);
+    QFETCH(bool, refuses);
+    QFETCH(QStringList, calls);
+    QFETCH(QMargins, moved);
+    FramedWindow framed(QSize(1200, 800), QLocale::Persian, false, refuses);
+    framed.window.move(200, 150);
+    QTRY_COMPARE(framed.window.pos(), QPoint(200, 150));
+    const QRect before = framed.window.geometry();
+    const QHash<QString, QPoint> places{
+        {"strip", QPoint(600, 16)},
+        {"title area", framed.inWindow(framed.titleArea).topLeft() + QPoint(300, 30)},
+        {"right", QPoint(1197, 400)},
+        {"top left", QPoint(12, 2)},
+        {"bottom", QPoint(600, 798)},
+    };
+    // The pointer moves on the screen; where the system took the drag over, it moves the window.
+    framed.dragOnScreen(places.value(where), {{10, 2}, {30, 8}, {50, 20}});
+    QCOMPARE(framed.calls, calls);
+    const QRect expected =
+        before.adjusted(moved.left(), moved.top(), moved.right(), moved.bottom());
+    QTRY_COMPARE(framed.window.geometry(), expected);
+    // Let go, the pointer moves the window no more.
+    QTest::mouseMove(framed.handle(), places.value(where) + QPoint(80, 40));
+    QCOMPARE(framed.window.geometry(), expected);
+    QCOMPARE(framed.calls, calls);
+}
+
 void TestWindowFrame::buttonsAct() {
     FramedWindow framed;
     MivoIconButton* maximize = framed.frame->button(WindowPart::maximize);
@@ -463,7 +534,7 @@ void TestWindowFrame::buttonsAreNamedAndReachedByKeyboard_data() {
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<QStringList>("names"); // menu, minimise, maximise, close
     QTest::newRow("Persian") << QLocale::Persian
-                             << QStringList{"Mivo", "کوچک‌کردن پنجره",
+                             << QStringList{"میوو", "کوچک‌کردن پنجره",
                                             "بزرگ‌کردن پنجره", "بستن پنجره"};
     QTest::newRow("English") << QLocale::English
                              << QStringList{"Mivo", "Minimise", "Maximise", "Close"};
@@ -488,18 +559,22 @@ void TestWindowFrame::buttonsAreNamedAndReachedByKeyboard() {
     }
     QCOMPARE(heard, names);
 
-    // Tab from the page passes the buttons from left to right and comes back to the page.
+    // Tab from the page passes the buttons in reading order (from the right in Persian) and comes
+    // back to the page.
+    QList<WindowPart> order = parts;
+    if (language == QLocale::Persian)
+        std::reverse(order.begin(), order.end());
     framed.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&framed.window));
     framed.field->setFocus(Qt::TabFocusReason);
-    for (const WindowPart part : parts) {
+    for (const WindowPart part : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), framed.frame->button(part));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(framed.page->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), framed.frame->button(WindowPart::close));
+    QCOMPARE(QApplication::focusWidget(), framed.frame->button(order.last()));
     // Space on a focused button acts as a click.
     framed.frame->button(WindowPart::maximize)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(framed.frame->button(WindowPart::maximize), Qt::Key_Space);
@@ -562,8 +637,12 @@ void TestWindowFrame::tabFromThePageReachesTheButtons() {
     FramedApp app;
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
-    const QList<WindowPart> parts{WindowPart::menu, WindowPart::minimize, WindowPart::maximize,
-                                  WindowPart::close};
+    // In the Persian interface, from the right; from the page's first stop.
+    const QList<WindowPart> parts{WindowPart::close, WindowPart::maximize, WindowPart::minimize,
+                                  WindowPart::menu};
+    const QList<QWidget*> stops = mivoTabStops(app.root);
+    QVERIFY(!stops.isEmpty());
+    stops.first()->setFocus(Qt::TabFocusReason);
     QList<WindowPart> reached;
     for (int step = 0; step < 400 && reached.size() < parts.size(); ++step) {
         QWidget* focus = QApplication::focusWidget();
@@ -574,6 +653,88 @@ void TestWindowFrame::tabFromThePageReachesTheButtons() {
         }
     }
     QCOMPARE(reached, parts);
+}
+
+void TestWindowFrame::tabPassesTheButtonsInReadingOrderAndBack_data() {
+    using enum WindowPart;
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<Parts>("order");
+    QTest::newRow("Persian, from the right")
+        << QLocale::Persian << Parts{close, maximize, minimize, menu};
+    QTest::newRow("English, from the left")
+        << QLocale::English << Parts{menu, minimize, maximize, close};
+}
+
+void TestWindowFrame::tabPassesTheButtonsInReadingOrderAndBack() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(Parts, order);
+    FramedApp app;
+    app.speak(language);
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    const auto buttonWithFocus = [&]() -> std::optional<WindowPart> {
+        for (const WindowPart part : order) {
+            if (app.frame->button(part)->hasFocus())
+                return part;
+        }
+        return std::nullopt;
+    };
+    const auto tab = [](int key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key(key));
+    };
+    // From the page's first stop through the page to the first button.
+    const QList<QWidget*> stops = mivoTabStops(app.root);
+    QVERIFY(!stops.isEmpty());
+    stops.first()->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 400 && !buttonWithFocus(); ++step)
+        tab(Qt::Key_Tab);
+    Parts reached;
+    for (int step = 0; step < order.size() && buttonWithFocus(); ++step) {
+        reached << *buttonWithFocus();
+        tab(Qt::Key_Tab);
+    }
+    QCOMPARE(reached, order);
+    // Past the last one, back into the page, and back again to the last one.
+    QWidget* inPage = QApplication::focusWidget();
+    QVERIFY(inPage);
+    QVERIFY2(app.root->isAncestorOf(inPage), inPage->metaObject()->className());
+    QVERIFY(inPage->isVisible());
+    tab(Qt::Key_Backtab);
+    QCOMPARE(buttonWithFocus(), std::optional<WindowPart>(order.last()));
+    // Back from the first one leaves the buttons for the page too.
+    app.frame->button(order.first())->setFocus(Qt::TabFocusReason);
+    tab(Qt::Key_Backtab);
+    QVERIFY(!buttonWithFocus());
+    QVERIFY(app.root->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestWindowFrame::windowMenuSpeaksTheInterfaceLanguage() {
+    FramedApp app;
+    MivoIconButton* menuButton = app.frame->button(WindowPart::menu);
+    QMenu* menu = qobject_cast<QMenu*>(app.about->associatedObjects().value(0));
+    QVERIFY(menu);
+    struct Words {
+        QLocale::Language language;
+        QString about;
+        QString name;
+        Qt::LayoutDirection direction;
+    };
+    for (const Words& words : {Words{QLocale::Persian, QStringLiteral("دربارهٔ میوو"),
+                                     QStringLiteral("میوو"), Qt::RightToLeft},
+                               Words{QLocale::English, QStringLiteral("About Mivo"),
+                                     QStringLiteral("Mivo"), Qt::LeftToRight},
+                               Words{QLocale::Persian, QStringLiteral("دربارهٔ میوو"),
+                                     QStringLiteral("میوو"), Qt::RightToLeft}}) {
+        app.speak(words.language);
+        QCOMPARE(app.about->text(), words.about);
+        QCOMPARE(menuButton->label(), words.name);
+        menuButton->activate();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->layoutDirection(), words.direction);
+        menu->close();
+        QTRY_VERIFY(!menu->isVisible());
+    }
 }
 
 void TestWindowFrame::narrowWindowStaysUsable_data() {
