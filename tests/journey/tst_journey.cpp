@@ -13,9 +13,12 @@
 #include "app/mivo_side_bar.h"
 #include "app/mivo_side_bar_entry.h"
 #include "app/store_controller.h"
+#include "app/update_controller.h"
+#include "app/update_scope.h"
 #include "await.h"
 #include "data/demo_lesson.h"
 #include "dev_service.h"
+#include "install_folder_fixture.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
 #include "screens/account_screen.h"
@@ -117,6 +120,7 @@
 #include "ui/motion.h"
 #include "ui/pdf/pdf_text_searcher.h"
 #include "ui/pdf/pdf_viewer.h"
+#include "ui/update_badge.h"
 #include <QFile>
 
 #include <QFileInfo>
@@ -229,6 +233,7 @@ private slots:
     void homeLearnAndProgress();
     void libraryHighlights();
     void accountLanguageAboutAndDeletion();
+    void updateInstallsItself();
     void billingAndOrders();
     void storeBookCartAndCheckout();
     void epubReader();
@@ -553,6 +558,51 @@ void TestJourney::accountSteps(Journey& journey) {
     // The deleted learner is gone: signing in again makes a new one, who is asked for a profile.
     QVERIFY(journey.signInWith(QStringLiteral("09120000004")));
     QVERIFY(journey.waitForPage(QStringLiteral("setup-profile")));
+}
+
+// An update offered in the top bar and installed from it: the development service offers a newer
+// version for Linux, signed with its development key, and the learner's install folder (a tiny
+// one, as the archive is) becomes that version's.
+void TestJourney::updateInstallsItself() {
+    {
+        Journey journey;
+        InstallFolderUpdate install(QStringLiteral("99.0.0"));
+        dev::DevService downloads(
+            QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
+            [](const QString&, const QString&, const QString&) {}, install.keys, install.archive);
+        UpdateController updates(install.updater(QUrl(downloads.baseUrl())
+                                                     .resolved(QUrl(QString::fromLatin1(
+                                                         dev::UpdateOperations::manifestPath)))),
+                                 nullptr);
+        // In place of the build's own updater, before the learner's pages are made.
+        UpdateScope::provide(journey.root, &updates);
+        journey.completeLearner(QStringLiteral("09120000023"));
+        QVERIFY(journey.signInWith(QStringLiteral("09120000023")));
+        QVERIFY(journey.waitForPage(QStringLiteral("home")));
+
+        await(updates.check(QStringLiteral("fa")));
+        QCOMPARE(updates.phase(), UpdatePhase::ready);
+        const auto badge = [&]() -> UpdateBadge* {
+            for (UpdateBadge* found : journey.window.findChildren<UpdateBadge*>()) {
+                if (found->isVisible())
+                    return found;
+            }
+            return nullptr;
+        };
+        QVERIFY(journey.waitFor([&] { return badge() && badge()->isEnabled(); }));
+        QVERIFY2(badge()->label().contains(QStringLiteral("۹۹.۰.۰")), qPrintable(badge()->label()));
+
+        // The swap script inherits the environment: the stand-in program is not started.
+        qputenv("MIVO_UPDATE_NO_RELAUNCH", "1");
+        journey.press(badge());
+        QVERIFY(journey.waitFor([&] { return install.program->exitStatus.has_value(); }));
+        qunsetenv("MIVO_UPDATE_NO_RELAUNCH");
+        QCOMPARE(install.program->exitStatus, std::optional<int>(0));
+        QVERIFY(journey.waitFor([&] { return install.swappedTo(QStringLiteral("99.0.0")); }));
+        updates.dispose();
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    }
+    QCoreApplication::processEvents();
 }
 
 void TestJourney::completeProfile() {

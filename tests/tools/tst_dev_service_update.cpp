@@ -5,14 +5,10 @@
 #include "await.h"
 #include "build_config.h"
 #include "dev_service.h"
-#include "scratch_files.h"
-#include "services/updates/linux_updater.h"
-#include "services/updates/platform/tool_runner.h"
-#include "services/updates/platform/update_source.h"
+#include "install_folder_fixture.h"
 #include "services/updates/update_manifest.h"
 #include "services/updates/versions.h"
 #include "update_key.h"
-#include "updater_fakes.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -256,71 +252,28 @@ void TestDevServiceUpdate::offersAPackagedLinuxArchive() {
 
 // The way a person watches it: an install folder of the running version, the service offering a
 // newer one for Linux, signed with its development key, and the updater finding, downloading,
-// checking and installing it in place through the real swap script. The archive is a tiny
-// install folder made here (a release build takes minutes); its program is a stand-in, and the
-// swap does not start it.
+// checking and installing it in place through the real swap script.
 void TestDevServiceUpdate::installFolderUpdatesItselfFromTheService() {
-    QTemporaryDir root;
-    const QString keys = keyFolder(root);
-    QVERIFY(dev::UpdateKey::create(keys));
-    const auto identity = [](const QString& version) {
-        return QStringLiteral(R"({"id": "com.tarvoli.mivo", "version": "%1"})")
-            .arg(version)
-            .toUtf8();
-    };
-    const QString archive = root.filePath(QStringLiteral("mivo-99.0.0-linux.tar.gz"));
-    QVERIFY(writeArchive(archive,
-                         {folderEntry("Mivo/"), programEntry("Mivo/Mivo_Tarvoli", "#!/bin/sh\n"),
-                          fileEntry("Mivo/identity.json", identity(QStringLiteral("99.0.0")))},
-                         ArchiveFormat::tarGz));
+    InstallFolderUpdate install(QStringLiteral("99.0.0"));
     dev::DevService service(
         QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
-        [](const QString&, const QString&, const QString&) {}, keys, archive);
+        [](const QString&, const QString&, const QString&) {}, install.keys, install.archive);
+    const std::unique_ptr<LinuxUpdater> updater =
+        install.updater(at(service, dev::UpdateOperations::manifestPath));
 
-    const QString folder = root.filePath(QStringLiteral("programs/Mivo"));
-    auto program = std::make_shared<FakeProgram>();
-    program->executable = folder + QStringLiteral("/Mivo_Tarvoli");
-    program->cache = root.filePath(QStringLiteral("cache"));
-    program->pid = endedProcessId();
-    program->running = QString::fromLatin1(build::appVersion);
-    writeFile(folder + QStringLiteral("/identity.json"), identity(program->running));
-    writeFile(program->executable, "#!/bin/sh\n");
-    QVERIFY(QFile::setPermissions(program->executable,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    LinuxUpdater updater(UpdaterParts{
-        .manifest = at(service, dev::UpdateOperations::manifestPath),
-        .keys = {dev::UpdateKey::read(keys).publicKey()},
-        .program = program,
-        .source = std::make_shared<NetworkUpdateSource>(),
-        .browser = std::make_shared<FakeBrowser>(),
-        .runner = std::make_shared<ProcessToolRunner>(),
-        .swapTiming = {.tries = 50, .intervalMs = 20},
-    });
-
-    const std::optional<UpdateOffer> offer = await(updater.check(QStringLiteral("fa")));
+    const std::optional<UpdateOffer> offer = await(updater->check(QStringLiteral("fa")));
     QVERIFY(offer);
     QCOMPARE(offer->version(), QStringLiteral("99.0.0"));
-    QVERIFY(updater.installsItself(*offer));
-    const QString downloaded = await(updater.download(*offer, {}));
+    QVERIFY(updater->installsItself(*offer));
+    const QString downloaded = await(updater->download(*offer, {}));
     // The swap script inherits the environment: the stand-in is not started.
     qputenv("MIVO_UPDATE_NO_RELAUNCH", "1");
-    const QString outcome = installOutcome(updater, *offer, downloaded);
+    const QString outcome = installOutcome(*updater, *offer, downloaded);
     qunsetenv("MIVO_UPDATE_NO_RELAUNCH");
     QCOMPARE(outcome, QString());
-    await(updater.quitForUpdate());
-    QCOMPARE(program->exitStatus, std::optional<int>(0));
-
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return readFile(folder + QStringLiteral("/identity.json")) ==
-                       identity(QStringLiteral("99.0.0")) &&
-                   !QFileInfo::exists(folder + QStringLiteral(".update-new"));
-        },
-        10000));
-    QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".update-old")));
-    QCOMPARE(QDir(QFileInfo(folder).absolutePath())
-                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("Mivo")});
+    await(updater->quitForUpdate());
+    QCOMPARE(install.program->exitStatus, std::optional<int>(0));
+    QVERIFY(QTest::qWaitFor([&] { return install.swappedTo(QStringLiteral("99.0.0")); }, 10000));
 }
 
 void TestDevServiceUpdate::withoutKeyNoUpdateIsOffered() {
