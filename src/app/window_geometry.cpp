@@ -10,7 +10,9 @@ namespace mivo {
 
 namespace {
 
-// Writes the window's geometry on each close and when the application quits.
+// Writes the window's geometry whenever it moves or changes size, as well as on each close and
+// when the application quits: a process that an update ends at once keeps it too. (The
+// preferences write it to disk later, or when the updater flushes them.)
 class GeometryKeeper : public QObject {
 public:
     GeometryKeeper(QWidget& window, QSettings& preferences)
@@ -28,8 +30,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &_window && event->type() == QEvent::Close)
-            keep();
+        if (watched == &_window) {
+            switch (event->type()) {
+            case QEvent::Close:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowStateChange:
+                keep();
+                break;
+            default:
+                break;
+            }
+        }
         return QObject::eventFilter(watched, event);
     }
 

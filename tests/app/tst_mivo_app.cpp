@@ -295,10 +295,12 @@ void TestMivoApp::aboutItemBringsTheWindowForward() {
 }
 
 void TestMivoApp::windowGeometryIsKept_data() {
-    QTest::addColumn<QByteArray>("kept"); // "last": what the last window left
+    QTest::addColumn<QByteArray>("kept"); // "last": what the last window left; "ended": the same
+                                          // without a close or a quit (an update's relaunch)
     QTest::addColumn<bool>("restored");
     QTest::newRow("nothing kept") << QByteArray() << false;
     QTest::newRow("kept by the last run") << QByteArray("last") << true;
+    QTest::newRow("last run ended by an update") << QByteArray("ended") << true;
     QTest::newRow("unreadable") << QByteArray("not a geometry") << false;
 }
 
@@ -308,13 +310,15 @@ void TestMivoApp::windowGeometryIsKept() {
     QTemporaryDir folder;
     QSettings preferences(folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
     const QRect last(40, 60, 520, 380);
-    if (kept == "last") {
+    if (kept == "last" || kept == "ended") {
         QWidget before;
         mivoRestoreWindowGeometry(before, preferences);
         before.setGeometry(last);
         before.show();
         QCoreApplication::processEvents();
-        before.close(); // keeps it
+        // An update ends the process at once, with neither.
+        if (kept == "last")
+            before.close(); // keeps it
     } else if (!kept.isEmpty()) {
         preferences.setValue(QLatin1String(mivoWindowGeometryKey), kept);
     }
