@@ -15,8 +15,8 @@ inline constexpr char mivoWindowGeometryKey[] = "mivo-window-geometry";
 
 // Gives the window the geometry kept from the last run (placed back on a screen when that one is
 // gone), or the designed size when none is kept or it cannot be read, and keeps its geometry in
-// the preferences from then on: whenever the window closes and when the application quits. The
-// preferences must outlive the window.
+// the preferences from then on: whenever the window moves, changes size or closes and when the
+// application quits. The preferences must outlive the window.
 void mivoRestoreWindowGeometry(QWidget& window, QSettings& preferences);
 
 } // namespace mivo
