@@ -72,6 +72,15 @@ Qt::CursorShape resizeCursor(Qt::Edges edges) {
     return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
 }
 
+// Where an edge the pointer holds goes when it has moved `by`: the length between it and the
+// opposite edge, which stays, within the least and the greatest.
+int heldEdge(int edge, int opposite, int by, int least, int most) {
+    const int towards = edge < opposite ? -1 : 1;
+    const int shortest = opposite + towards * (least - 1);
+    const int longest = opposite + towards * (most - 1);
+    return std::clamp(edge + by, std::min(shortest, longest), std::max(shortest, longest));
+}
+
 } // namespace
 
 MivoWindowFrame* MivoWindowFrame::install(QMainWindow& window,
@@ -393,17 +402,13 @@ void MivoWindowFrame::_followPointer(const QPointF& at) {
     const QSize most = _window.maximumSize();
     QRect to = from;
     if (edges & Qt::LeftEdge)
-        to.setLeft(std::clamp(from.left() + by.x(), from.right() + 1 - most.width(),
-                              from.right() + 1 - least.width()));
+        to.setLeft(heldEdge(from.left(), from.right(), by.x(), least.width(), most.width()));
     else if (edges & Qt::RightEdge)
-        to.setRight(std::clamp(from.right() + by.x(), from.left() - 1 + least.width(),
-                               from.left() - 1 + most.width()));
+        to.setRight(heldEdge(from.right(), from.left(), by.x(), least.width(), most.width()));
     if (edges & Qt::TopEdge)
-        to.setTop(std::clamp(from.top() + by.y(), from.bottom() + 1 - most.height(),
-                             from.bottom() + 1 - least.height()));
+        to.setTop(heldEdge(from.top(), from.bottom(), by.y(), least.height(), most.height()));
     else if (edges & Qt::BottomEdge)
-        to.setBottom(std::clamp(from.bottom() + by.y(), from.top() - 1 + least.height(),
-                                from.top() - 1 + most.height()));
+        to.setBottom(heldEdge(from.bottom(), from.top(), by.y(), least.height(), most.height()));
     _window.setGeometry(to);
 }
 
