@@ -27,20 +27,20 @@ QByteArray ReplySizeLimit::body(QNetworkReply& reply) {
     return std::exchange(watcher->_body, {});
 }
 
-void ReplySizeLimit::pace(QNetworkReply* reply) {
+void ReplySizeLimit::pace(QNetworkReply* reply, qint64 size) {
     // The bound reaches the network thread only once the request is under way there: a request
     // with a body, and each redirect, starts later and anew, so it is set again whenever a request
     // has gone out.
-    reply->setReadBufferSize(window);
+    reply->setReadBufferSize(size);
     connect(reply, &QNetworkReply::requestSent, reply,
-            [reply] { reply->setReadBufferSize(window); });
+            [reply, size] { reply->setReadBufferSize(size); });
 }
 
 ReplySizeLimit::ReplySizeLimit(QNetworkReply* reply, qint64 limit)
     : QObject(reply)
     , _reply(reply)
     , _limit(limit) {
-    pace(reply);
+    pace(reply, qBound(qint64(1), limit + 1, window));
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         bool announced = false;
         const qint64 length =

@@ -16,15 +16,17 @@ namespace mivo {
 // The network thread hands a reply's data over in pieces, and while more pieces are on their way
 // the reply signals nothing (neither readyRead nor downloadProgress): a body that arrives faster
 // than the pieces are handed over would be buffered whole before anyone could count it. So the
-// reply's read buffer is bounded (`window`): the network thread stops reading once that much is
-// unread, the reply then signals readyRead, and the watcher takes the bytes and lets the next
-// window come. At most the limit plus one window is held at any time.
+// reply's read buffer is bounded (`window`, or the limit and one byte when that is less): the
+// network thread stops reading once that much is unread, the reply then signals readyRead, and
+// the watcher takes the bytes and lets the next window come. At most the limit plus one window is
+// held at any time.
 class ReplySizeLimit : public QObject {
     Q_OBJECT
 
 public:
-    // The most a reply holds unread before its network thread waits.
-    static constexpr qint64 window = 256 << 10;
+    // The most a reply holds unread before its network thread waits; a watched reply waits
+    // already one byte past its limit.
+    static constexpr qint64 window = 1 << 20;
 
     // Watches the reply from now on, as its child. Call it before the event loop runs again.
     static ReplySizeLimit* watch(QNetworkReply* reply, qint64 limit);
@@ -32,10 +34,10 @@ public:
     static bool exceeded(const QNetworkReply& reply);
     // The whole body received: what the watcher took plus what the reply still holds.
     static QByteArray body(QNetworkReply& reply);
-    // Bounds what the reply holds unread to one window, from now on and for every redirect. For
+    // Bounds what the reply holds unread to `size`, from now on and for every redirect. For
     // readers that take the bytes of every readyRead themselves; call it before the event loop
     // runs again.
-    static void pace(QNetworkReply* reply);
+    static void pace(QNetworkReply* reply, qint64 size = window);
 
     qint64 limit() const { return _limit; }
 

@@ -55,6 +55,8 @@ QCoro::Task<> ended(QCoro::Task<T> call) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(FakeReply::Framing)
+
 class TestCoreApiTransfers : public QObject {
     Q_OBJECT
 
@@ -85,6 +87,8 @@ private slots:
 
     void bodiesOverTheirLimitFail_data();
     void bodiesOverTheirLimitFail();
+    void bodiesAtTheirLimitArriveWhole_data();
+    void bodiesAtTheirLimitArriveWhole();
     void withoutAccessTokenNothingIsSent();
     void dotIdentifiersAreRefused_data();
     void dotIdentifiersAreRefused();
@@ -448,6 +452,37 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
     QVERIFY2(client.fake.floodedBytes() < (16LL << 20),
              qPrintable(QString::number(client.fake.floodedBytes())));
     QVERIFY2(heap.peak() < (4LL << 20), qPrintable(QString::number(heap.peak())));
+}
+
+void TestCoreApiTransfers::bodiesAtTheirLimitArriveWhole_data() {
+    QTest::addColumn<FakeReply::Framing>("framing");
+    QTest::addColumn<qsizetype>("piece");
+    QTest::newRow("length") << FakeReply::Framing::length << qsizetype(64);
+    QTest::newRow("small chunks") << FakeReply::Framing::chunked << qsizetype(256);
+    QTest::newRow("large chunks") << FakeReply::Framing::chunked << qsizetype(16 << 10);
+    QTest::newRow("ended by the connection") << FakeReply::Framing::close << qsizetype(64);
+}
+
+void TestCoreApiTransfers::bodiesAtTheirLimitArriveWhole() {
+    QFETCH(FakeReply::Framing, framing);
+    QFETCH(qsizetype, piece);
+    Client client;
+    CoreApi::Limits limits = allLimits(2048);
+    limits.bookFile = 3LL << 20; // several of the windows a reply is read in
+    client.api.setLimits(limits);
+    QByteArray body;
+    for (qsizetype at = 0; at < piece; ++at)
+        body += char('a' + at % 26);
+    FakeReply exact = FakeReply::text(200, "application/pdf", body);
+    exact.flood = limits.bookFile;
+    exact.framing = framing;
+    client.fake.on("POST", "/api/v1/me/library/b1/download-link",
+                   FakeReply::json(QJsonObject{{"url", "/files/b1.pdf"}}));
+    client.fake.on("GET", "/files/b1.pdf", exact);
+
+    // Many small chunks come over slowly, each on its own.
+    client.api.setTimeouts(allTimeouts(10s));
+    QCOMPARE(await(client.api.downloadBook("b1", "pdf")), body.repeated(limits.bookFile / piece));
 }
 
 void TestCoreApiTransfers::withoutAccessTokenNothingIsSent() {

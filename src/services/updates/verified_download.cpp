@@ -181,7 +181,9 @@ QCoro::Task<> downloadVerified(UpdateOffer offer, QString file, PlatformUpdater:
     const DeleteLaterPtr<QNetworkReply> reply(network->get(request));
     // A body that comes faster than it is handed over would otherwise be held whole in memory
     // before the first readyRead.
-    ReplySizeLimit::pace(reply.get());
+    ReplySizeLimit::pace(reply.get(), offer.size() && *offer.size() >= 1
+                                          ? std::min(*offer.size() + 1, ReplySizeLimit::window)
+                                          : ReplySizeLimit::window);
 
     ArchiveTransfer transfer(reply.get(), output, offer.size(), std::move(progress), timeouts);
     const bool complete = co_await transfer.ended();
