@@ -192,7 +192,7 @@ CoreApi::ReplyTask CoreApi::_finish(DeleteLaterPtr<QNetworkReply> reply,
 
 QJsonValue CoreApi::_decode(QNetworkReply& reply) {
     const std::optional<QString> text =
-        decodeReplyText(reply.readAll(), reply.rawHeader("Content-Type"));
+        decodeReplyText(ReplySizeLimit::body(reply), reply.rawHeader("Content-Type"));
     std::optional<QJsonValue> value = text ? parseJsonValue(*text) : std::nullopt;
     if (!value) {
         const int status = _statusOf(reply);

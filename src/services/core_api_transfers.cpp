@@ -206,7 +206,7 @@ QByteArray CoreApi::_bodyOf(QNetworkReply& reply) {
     const int status = _statusOf(reply);
     if (!_isSuccess(status))
         throw _apiError(status, _decode(reply));
-    return reply.readAll();
+    return ReplySizeLimit::body(reply);
 }
 
 CoreApi::ReplyTask CoreApi::_sendWithBearer(std::function<ReplyTask(QByteArray)> send) {

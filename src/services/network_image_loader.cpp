@@ -77,7 +77,7 @@ QCoro::Task<QByteArray> NetworkImageLoader::_fetch(QUrl address) {
     }
     if (reply->error() != QNetworkReply::NoError)
         throw TransportException(reply->error(), reply->errorString());
-    co_return reply->readAll();
+    co_return ReplySizeLimit::body(*reply);
 }
 
 } // namespace mivo

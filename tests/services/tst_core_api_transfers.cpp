@@ -1,5 +1,6 @@
 #include "await.h"
 #include "fake_service.h"
+#include "heap_peak.h"
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
 #include "services/invalid_argument_exception.h"
@@ -54,6 +55,8 @@ QCoro::Task<> ended(QCoro::Task<T> call) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(FakeReply::Framing)
+
 class TestCoreApiTransfers : public QObject {
     Q_OBJECT
 
@@ -84,6 +87,8 @@ private slots:
 
     void bodiesOverTheirLimitFail_data();
     void bodiesOverTheirLimitFail();
+    void bodiesAtTheirLimitArriveWhole_data();
+    void bodiesAtTheirLimitArriveWhole();
     void withoutAccessTokenNothingIsSent();
     void dotIdentifiersAreRefused_data();
     void dotIdentifiersAreRefused();
@@ -372,10 +377,12 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("body");
     // "announced": the length comes with the head and the body late; "endless": no length, a
-    // little every 20 ms; the floods: 64 MB at full speed, with a length or ended by the
-    // connection.
-    for (const char* kind : {"reply", "renewal", "media", "upload", "book file"}) {
-        for (const char* body : {"announced", "endless", "length flood", "close-delimited flood"})
+    // little every 20 ms; the floods: 64 MB at full speed, with a length, in chunks of 64 bytes
+    // or 64 KB, or ended by the connection.
+    for (const char* kind :
+         {"reply", "renewal", "media", "upload", "book file", "redirected book file"}) {
+        for (const char* body : {"announced", "endless", "length flood", "small-chunk flood",
+                                 "large-chunk flood", "close-delimited flood"})
             QTest::addRow("%s, %s", kind, body) << kind << body;
     }
 }
@@ -393,10 +400,11 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
     } else if (body == u"endless") {
         large.endless = true;
     } else {
-        large.body = QByteArray(64, ' ');
+        large.body = QByteArray(body.startsWith(u"large") ? 64 << 10 : 64, ' ');
         large.flood = 64LL << 20;
-        large.framing =
-            body.startsWith(u"length") ? FakeReply::Framing::length : FakeReply::Framing::close;
+        large.framing = body.startsWith(u"length") ? FakeReply::Framing::length
+                        : body.contains(u"chunk")  ? FakeReply::Framing::chunked
+                                                   : FakeReply::Framing::close;
     }
 
     std::function<QCoro::Task<>()> call;
@@ -419,8 +427,13 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
         call = [&] { return ended(client.upload()); };
     } else {
         limits.bookFile = 1024;
+        const bool redirected = kind.startsWith(u"redirected");
         client.fake.on("POST", "/api/v1/me/library/b1/download-link",
-                       FakeReply::json(QJsonObject{{"url", "/files/b1.pdf"}}));
+                       FakeReply::json(QJsonObject{
+                           {"url", redirected ? "/files/moved.pdf" : "/files/b1.pdf"}}));
+        FakeReply moved = FakeReply::text(302, "text/plain", "moved");
+        moved.headers = {{"Location", "/files/b1.pdf"}};
+        client.fake.on("GET", "/files/moved.pdf", moved);
         client.fake.on("GET", "/files/b1.pdf", large);
         call = [&] { return ended(client.api.downloadBook("b1", "pdf")); };
     }
@@ -428,14 +441,48 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
 
     QElapsedTimer clock;
     clock.start();
+    HeapPeak heap;
     const auto failure = failureOf<ReplyTooLargeException>(call());
     QVERIFY(failure);
     QCOMPARE(failure->limit(), qint64(1024));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(client.access(), QStringLiteral("a1"));
-    // Cut off near the limit: only what sits in the sockets' buffers went out beyond it.
-    QVERIFY2(client.fake.floodedBytes() < (32LL << 20),
+    // Cut off near the limit: only what sits in the sockets' buffers went out beyond it, and
+    // the client never held more than the limit and a few reads of the body.
+    QVERIFY2(client.fake.floodedBytes() < (16LL << 20),
              qPrintable(QString::number(client.fake.floodedBytes())));
+    QVERIFY2(heap.peak() < (4LL << 20), qPrintable(QString::number(heap.peak())));
+}
+
+void TestCoreApiTransfers::bodiesAtTheirLimitArriveWhole_data() {
+    QTest::addColumn<FakeReply::Framing>("framing");
+    QTest::addColumn<qsizetype>("piece");
+    QTest::newRow("length") << FakeReply::Framing::length << qsizetype(64);
+    QTest::newRow("small chunks") << FakeReply::Framing::chunked << qsizetype(256);
+    QTest::newRow("large chunks") << FakeReply::Framing::chunked << qsizetype(16 << 10);
+    QTest::newRow("ended by the connection") << FakeReply::Framing::close << qsizetype(64);
+}
+
+void TestCoreApiTransfers::bodiesAtTheirLimitArriveWhole() {
+    QFETCH(FakeReply::Framing, framing);
+    QFETCH(qsizetype, piece);
+    Client client;
+    CoreApi::Limits limits = allLimits(2048);
+    limits.bookFile = 3LL << 20; // several of the windows a reply is read in
+    client.api.setLimits(limits);
+    QByteArray body;
+    for (qsizetype at = 0; at < piece; ++at)
+        body += char('a' + at % 26);
+    FakeReply exact = FakeReply::text(200, "application/pdf", body);
+    exact.flood = limits.bookFile;
+    exact.framing = framing;
+    client.fake.on("POST", "/api/v1/me/library/b1/download-link",
+                   FakeReply::json(QJsonObject{{"url", "/files/b1.pdf"}}));
+    client.fake.on("GET", "/files/b1.pdf", exact);
+
+    // Many small chunks come over slowly, each on its own.
+    client.api.setTimeouts(allTimeouts(10s));
+    QCOMPARE(await(client.api.downloadBook("b1", "pdf")), body.repeated(limits.bookFile / piece));
 }
 
 void TestCoreApiTransfers::withoutAccessTokenNothingIsSent() {

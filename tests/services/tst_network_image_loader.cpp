@@ -1,5 +1,6 @@
 #include "await.h"
 #include "fake_service.h"
+#include "heap_peak.h"
 #include "png_image.h"
 #include "services/network_image_loader.h"
 
@@ -113,26 +114,37 @@ void TestNetworkImageLoader::forgetsFailedLoads() {
 }
 
 void TestNetworkImageLoader::cutsOffLargePictures_data() {
-    QTest::addColumn<bool>("announced"); // the length comes with the head; else the body runs on
-    QTest::newRow("announced length") << true;
-    QTest::newRow("endless body") << false;
+    // The length comes with the head and the body late; the body runs on a little at a time; 64 MB
+    // in chunks come at full speed.
+    QTest::addColumn<QString>("body");
+    QTest::newRow("announced length") << "announced";
+    QTest::newRow("endless body") << "endless";
+    QTest::newRow("small-chunk flood") << "small-chunk flood";
+    QTest::newRow("large-chunk flood") << "large-chunk flood";
 }
 
 void TestNetworkImageLoader::cutsOffLargePictures() {
-    QFETCH(bool, announced);
+    QFETCH(QString, body);
     FakeService service;
     FakeReply large = FakeReply::text(200, "image/png", QByteArray(4096, 'x'));
-    if (announced)
+    if (body == u"announced") {
         large.stall = 5s; // only the head's length can end the load before the body
-    else
+    } else if (body == u"endless") {
         large.endless = true;
+    } else {
+        large.body = QByteArray(body.startsWith(u"large") ? 64 << 10 : 64, 'x');
+        large.flood = 64LL << 20;
+        large.framing = FakeReply::Framing::chunked;
+    }
     service.on("GET", "/large.png", large);
     service.on("GET", "/small.png", FakeReply::text(200, "image/png", picture));
     NetworkImageLoader loader({.timeout = 3s, .sizeLimit = 1024});
     QElapsedTimer clock;
     clock.start();
+    HeapPeak heap;
     QVERIFY(await(loader.load(on(service, "/large.png"))).isEmpty());
-    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(heap.peak() < (4LL << 20), qPrintable(QString::number(heap.peak())));
     QCOMPARE(await(loader.load(on(service, "/small.png"))), picture);
 }
 

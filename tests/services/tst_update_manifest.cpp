@@ -1,5 +1,6 @@
 #include "await.h"
 #include "fake_service.h"
+#include "heap_peak.h"
 #include "services/updates/update_exception.h"
 #include "services/updates/update_manifest.h"
 #include "services/updates/versions.h"
@@ -404,6 +405,20 @@ void TestUpdateManifest::fetchFailures_data() {
     QTest::newRow("slow head") << slowHead << "network";
     QTest::newRow("slow body") << slowBody << "network";
     QTest::newRow("body broken off") << cut << "network";
+
+    // Past the size limit (lowered to 4 KB here), 64 MB written as fast as the connection takes
+    // it, however it is framed.
+    const auto flood = [](FakeReply::Framing framing, qsizetype piece) {
+        FakeReply reply = FakeReply::text(200, "application/json", QByteArray(piece, ' '));
+        reply.flood = 64LL << 20;
+        reply.framing = framing;
+        return reply;
+    };
+    QTest::newRow("length flood") << flood(FakeReply::Framing::length, 64) << "manifest";
+    QTest::newRow("small-chunk flood") << flood(FakeReply::Framing::chunked, 64) << "manifest";
+    QTest::newRow("large-chunk flood")
+        << flood(FakeReply::Framing::chunked, 64 << 10) << "manifest";
+    QTest::newRow("close-delimited flood") << flood(FakeReply::Framing::close, 64) << "manifest";
 }
 
 void TestUpdateManifest::fetchFailures() {
@@ -413,10 +428,12 @@ void TestUpdateManifest::fetchFailures() {
     FakeService fake;
     fake.on("GET", "/latest.json", reply);
     const ManifestTimeouts timeouts{.connect = 2s, .head = 300ms, .body = 300ms};
-    const auto failure =
-        failureOf<UpdateException>(fetchManifest(QUrl(fake.baseUrl("/latest.json")), timeouts));
+    HeapPeak heap;
+    const auto failure = failureOf<UpdateException>(
+        fetchManifest(QUrl(fake.baseUrl("/latest.json")), timeouts, 4096));
     QVERIFY(failure);
     QCOMPARE(failure->code(), code);
+    QVERIFY2(heap.peak() < (4LL << 20), qPrintable(QString::number(heap.peak())));
 }
 
 void TestUpdateManifest::eachStepHasItsOwnLimit() {

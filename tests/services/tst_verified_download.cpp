@@ -1,10 +1,12 @@
 #include "await.h"
 #include "fake_service.h"
+#include "heap_peak.h"
 #include "services/updates/update_exception.h"
 #include "services/updates/verified_download.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,6 +228,18 @@ void TestVerifiedDownload::stopsPastTheOfferedSize_data() {
     QTest::newRow("announced length past the offered size") << announced;
     QTest::newRow("no length, body past the offered size") << unannounced;
     QTest::newRow("endless body") << endless;
+
+    // 64 MB written as fast as the connection takes it.
+    const auto flood = [](FakeReply::Framing framing, qsizetype piece) {
+        FakeReply reply = archive(QByteArray(piece, 'z'));
+        reply.flood = 64LL << 20;
+        reply.framing = framing;
+        return reply;
+    };
+    QTest::newRow("length flood") << flood(FakeReply::Framing::length, 64);
+    QTest::newRow("small-chunk flood") << flood(FakeReply::Framing::chunked, 64);
+    QTest::newRow("large-chunk flood") << flood(FakeReply::Framing::chunked, 64 << 10);
+    QTest::newRow("close-delimited flood") << flood(FakeReply::Framing::close, 64);
 }
 
 void TestVerifiedDownload::stopsPastTheOfferedSize() {
@@ -237,13 +251,21 @@ void TestVerifiedDownload::stopsPastTheOfferedSize() {
     qint64 largest = 0;
     const UpdateOffer offer = download.offer(archiveBytes().first(offered), offered);
 
+    QElapsedTimer clock;
+    clock.start();
+    HeapPeak heap;
     const auto failure = failureOf<UpdateException>(downloadVerified(
         offer, download.file, [&](double) { largest = std::max(largest, download.bytesOnDisk()); },
         {.connect = 2s, .stall = 2s}));
     QVERIFY(failure);
     QCOMPARE(failure->code(), QStringLiteral("mismatch"));
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(largest <= offered, QByteArray::number(largest).constData());
     QCOMPARE(download.folderEntries(), QStringList());
+    // Nothing held in memory beyond a few reads, however fast the body came.
+    QVERIFY2(heap.peak() < (4LL << 20), qPrintable(QString::number(heap.peak())));
+    QVERIFY2(download.fake.floodedBytes() < (16LL << 20),
+             qPrintable(QString::number(download.fake.floodedBytes())));
 }
 
 void TestVerifiedDownload::partialFileHasATemporaryName_data() {

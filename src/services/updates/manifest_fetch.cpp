@@ -2,6 +2,7 @@
 // step.
 
 #include "services/delete_later.h"
+#include "services/reply_size_limit.h"
 #include "services/updates/update_exception.h"
 #include "services/updates/update_manifest.h"
 
@@ -100,7 +101,7 @@ private:
 
 } // namespace
 
-QCoro::Task<QString> fetchManifest(QUrl address, ManifestTimeouts timeouts) {
+QCoro::Task<QString> fetchManifest(QUrl address, ManifestTimeouts timeouts, qint64 sizeLimit) {
     // A manager of its own: a fresh connection, and nothing kept between checks.
     const DeleteLaterPtr<QNetworkAccessManager> network(new QNetworkAccessManager);
     QNetworkRequest request(address);
@@ -108,9 +109,12 @@ QCoro::Task<QString> fetchManifest(QUrl address, ManifestTimeouts timeouts) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     const DeleteLaterPtr<QNetworkReply> reply(network->get(request));
+    ReplySizeLimit::watch(reply.get(), sizeLimit);
 
     ManifestExchange exchange(reply.get(), timeouts);
     const bool finished = co_await exchange.ended();
+    if (ReplySizeLimit::exceeded(*reply))
+        fail("manifest");
     if (!finished) // a limit passed: the reply was aborted
         fail("network");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -122,7 +126,7 @@ QCoro::Task<QString> fetchManifest(QUrl address, ManifestTimeouts timeouts) {
         fail("network");
 
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(reply->readAll());
+    QString text = decoder(ReplySizeLimit::body(*reply));
     if (decoder.hasError())
         fail("manifest");
     co_return text;

@@ -23,10 +23,14 @@ struct ManifestTimeouts {
     std::chrono::milliseconds body{15'000};
 };
 
+// The most a manifest may be, far above any real one.
+constexpr qint64 manifestSizeLimit = 1 << 20;
+
 // Fetches the manifest's text over a connection of its own, never from a cache. Fails with
-// UpdateException "manifest" (status other than 200, bytes that are not UTF-8) or "network" (no
-// answer in time, connection or TLS failure).
-QCoro::Task<QString> fetchManifest(QUrl address, ManifestTimeouts timeouts = {});
+// UpdateException "manifest" (status other than 200, a body larger than `sizeLimit`, bytes that
+// are not UTF-8) or "network" (no answer in time, connection or TLS failure).
+QCoro::Task<QString> fetchManifest(QUrl address, ManifestTimeouts timeouts = {},
+                                   qint64 sizeLimit = manifestSizeLimit);
 
 // The offer of a version newer than `installed` for `platform`, or none (no entry for the
 // platform, or no newer version). Fails with UpdateException "manifest" when the manifest is not

@@ -1,6 +1,7 @@
 #include "services/updates/verified_download.h"
 
 #include "services/delete_later.h"
+#include "services/reply_size_limit.h"
 #include "services/updates/update_exception.h"
 
 #include <QCryptographicHash>
@@ -178,6 +179,11 @@ QCoro::Task<> downloadVerified(UpdateOffer offer, QString file, PlatformUpdater:
     const DeleteLaterPtr<QNetworkAccessManager> network(new QNetworkAccessManager);
     const QNetworkRequest request(offer.url());
     const DeleteLaterPtr<QNetworkReply> reply(network->get(request));
+    // A body that comes faster than it is handed over would otherwise be held whole in memory
+    // before the first readyRead.
+    ReplySizeLimit::pace(reply.get(), offer.size() && *offer.size() >= 1
+                                          ? std::min(*offer.size() + 1, ReplySizeLimit::window)
+                                          : ReplySizeLimit::window);
 
     ArchiveTransfer transfer(reply.get(), output, offer.size(), std::move(progress), timeouts);
     const bool complete = co_await transfer.ended();
