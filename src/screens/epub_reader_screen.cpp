@@ -1114,7 +1114,8 @@ void EpubReaderScreen::rebuild() {
         options.bare = _zen;
         _frame->setOptions(options);
     }
-    _zenExit->setVisible(_zen);
+    // A panel that covers the book keeps its own close button clear of the zen exit.
+    _zenExit->setVisible(_zen && (_panel == Panel::none || _wide));
     if (_zen)
         _zenExit->raise();
 
@@ -1158,6 +1159,21 @@ void EpubReaderScreen::_rebuildActions() {
     _bookmarkButton->setIconColor(marked ? amber : MivoColors::muted);
     _bookmarkButton->setEnabled(ready);
     _zenButton->setEnabled(ready);
+
+    // On a narrow window the actions draw smaller, so that the book's title keeps its place
+    // beside them.
+    const int diameter = _wide ? 44 : 36;
+    if (_zenButton->sizeHint().width() != diameter) {
+        for (MivoIconButton* button :
+             {_contentsButton, _searchButton, _bookmarkButton, _bookmarksButton, _highlightsButton,
+              _settingsButton, _zenButton, _pdfButton}) {
+            if (!button)
+                continue;
+            button->setDiameter(diameter);
+            button->setIconSize(_wide ? 22 : 20);
+        }
+        _frame->rebuild();
+    }
 }
 
 void EpubReaderScreen::_rebuildBottomBar() {

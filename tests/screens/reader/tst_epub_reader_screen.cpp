@@ -5,6 +5,8 @@
 #include "settle.h"
 
 #include "app/mivo_links.h"
+#include "app/mivo_screen.h"
+#include "app/mivo_top_bar.h"
 #include "l10n/app_strings.h"
 #include "screens/epub_reader_screen.h"
 #include "screens/reader/highlight_editor.h"
@@ -160,6 +162,8 @@ private slots:
     void panelKeepsItsScrollAcrossAPageTurn();
     void arrowsLookDisabledAtTheEnds();
     void zenShowsAPanelOnANarrowWindow();
+    void narrowTopBarKeepsTheTitle_data();
+    void narrowTopBarKeepsTheTitle();
     void keysWaitWhileTheReaderIsCovered_data();
     void keysWaitWhileTheReaderIsCovered();
 };
@@ -855,12 +859,43 @@ void TestEpubReaderScreen::zenShowsAPanelOnANarrowWindow() {
     Reader::drain();
     QVERIFY(screen.isZen());
     QVERIFY(screen.panelWidget() && screen.panelWidget()->isVisible());
-    QVERIFY(!reader.page->visible); // the panel covers the book
+    QVERIFY(!reader.page->visible);          // the panel covers the book
+    QVERIFY(!screen.zenExit()->isVisible()); // and its close button stays clear
     // The panel's own key closes it and the book comes back, still in zen.
     QVERIFY(screen._command(ReaderCommand::contents));
     Reader::drain();
     QVERIFY(screen.isZen());
     QVERIFY(reader.page->visible);
+    QVERIFY(screen.zenExit()->isVisible());
+}
+
+void TestEpubReaderScreen::narrowTopBarKeepsTheTitle_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("width");
+    QTest::newRow("English, 420") << Qt::LeftToRight << 420;
+    QTest::newRow("Persian, 420") << Qt::RightToLeft << 420;
+    QTest::newRow("English, 1200") << Qt::LeftToRight << 1200;
+}
+
+void TestEpubReaderScreen::narrowTopBarKeepsTheTitle() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, width);
+    // Every action, the one that reads the PDF too.
+    Reader reader(Page::sampleBook(), Page::Start::ready, {}, epubBook({"epub", "pdf"}));
+    reader.fixture.setDirection(direction);
+    reader.fixture.show(QSize(width, 800));
+    reader.opened();
+    Reader::drain();
+    const DirectedText* title = reader.screen->frame()->topBar()->titleText();
+    QVERIFY(title->isVisible());
+    // Room for at least its first letters and the ellipsis.
+    QVERIFY2(title->width() >= 40, qPrintable(QString::number(title->width())));
+    const QRect bar = reader.screen->frame()->topBar()->rect();
+    for (const QWidget* action : reader.screen->frame()->topBar()->findChildren<MivoIconButton*>(
+             Qt::FindDirectChildrenOnly)) {
+        if (action->isVisible())
+            QVERIFY(bar.contains(action->geometry()));
+    }
 }
 
 void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered_data() {
