@@ -1,6 +1,7 @@
 #include "app/mivo_links.h"
 #include "app/preferences_scope.h"
 #include "await.h"
+#include "covered_screen.h"
 #include "reading_service.h"
 #include "screen_fixture.h"
 #include "screens/book_reader_screen.h"
@@ -453,16 +454,7 @@ void TestBookReaderScreen::keysWaitWhileTheReaderIsCovered() {
     QFETCH(QString, cover);
     Reader reader;
     reader.openReady();
-    QPointer<QLabel> sheet;
-    if (cover == "sheet") {
-        sheet = new QLabel(QStringLiteral("A sheet"));
-        MivoModalOptions options;
-        options.sheet = true;
-        MivoModalRoute::open(&reader.fixture.window, sheet, options);
-        QTRY_VERIFY(sheet->isVisible());
-    } else {
-        reader.fixture.router->go(MivoLinks::library());
-    }
+    const QPointer<QLabel> sheet = coverScreen(reader.fixture, cover);
     QWidget* target =
         QApplication::focusWidget() ? QApplication::focusWidget() : reader.screen.data();
     QTest::keyClick(target, Qt::Key_C);

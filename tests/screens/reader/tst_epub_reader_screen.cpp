@@ -1,4 +1,5 @@
 #include "await.h"
+#include "covered_screen.h"
 #include "fake_service.h"
 #include "screen_fixture.h"
 #include "scripted_epub_page.h"
@@ -909,16 +910,7 @@ void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered() {
     Reader reader;
     reader.opened();
     EpubReaderScreen& screen = *reader.screen;
-    QPointer<QLabel> sheet;
-    if (cover == "sheet") {
-        sheet = new QLabel(QStringLiteral("A sheet"));
-        MivoModalOptions options;
-        options.sheet = true;
-        MivoModalRoute::open(&reader.fixture.window, sheet, options);
-        settle([&] { return sheet->isVisible(); }, "the sheet");
-    } else {
-        reader.fixture.router->go(MivoLinks::library());
-    }
+    const QPointer<QLabel> sheet = coverScreen(reader.fixture, cover);
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
     QTest::keyClick(target, Qt::Key_C);
     QTest::keyClick(target, Qt::Key_Space);
