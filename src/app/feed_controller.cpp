@@ -358,6 +358,31 @@ QCoro::Task<> FeedController::loadShelf() {
     self->_notify();
 }
 
+void FeedController::noteReading(const QString& bookId,
+                                 const std::optional<ReadingPosition>& position) {
+    if (!position || !position->progress())
+        return;
+    const double progress = *position->progress();
+    const QDateTime& at = position->updatedAt();
+    const auto newer = [&](const BookProgress& known) {
+        return known.book().id() == bookId && (!known.updatedAt() || *known.updatedAt() <= at) &&
+               (known.progress() != progress || known.updatedAt() != at);
+    };
+    bool changed = false;
+    if (const auto found = _shelf.find(bookId); found != _shelf.end() && newer(*found)) {
+        *found = BookProgress(found->book(), progress, at);
+        changed = true;
+    }
+    for (BookProgress& book : _reading) {
+        if (newer(book)) {
+            book = BookProgress(book.book(), progress, at);
+            changed = true;
+        }
+    }
+    if (changed)
+        _notify();
+}
+
 QCoro::Task<> FeedController::markRead(AppNotification notification) {
     if (notification.readAt())
         co_return;

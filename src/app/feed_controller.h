@@ -6,6 +6,7 @@
 #include "services/records/learner_activity.h"
 #include "services/records/learner_roadmap.h"
 #include "services/records/notification_feed.h"
+#include "services/records/reading_position.h"
 #include "services/records/study_stats.h"
 #include "services/records/tutoring_overview.h"
 #include "services/single_flight.h"
@@ -76,6 +77,10 @@ public:
     QCoro::Task<> loadRoadmaps();
     // The reading progress of every owned book.
     QCoro::Task<> loadShelf();
+    // A reader's latest position of a book, so that the shelf and the reading row show it before
+    // the service has it; an older position than the one known changes nothing.
+    // A position without progress changes nothing either.
+    void noteReading(const QString& bookId, const std::optional<ReadingPosition>& position);
     // Marked read here at once, then on the service; a failure reloads the feed.
     QCoro::Task<> markRead(AppNotification notification);
     // Gives whether the service took it (true when nothing was unread); a failure also reloads

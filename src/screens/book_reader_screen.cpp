@@ -1,5 +1,6 @@
 #include "screens/book_reader_screen.h"
 
+#include "app/feed_scope.h"
 #include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_screen.h"
@@ -106,14 +107,12 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, QByteArray bytes, QWidget* 
     // 1. Lifecycle and keys.
     _lifecycleConnection = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                                    &BookReaderScreen::_lifecycle);
-    _keys = new ReaderKeys(
-        [self = QPointer<BookReaderScreen>(this)] {
-            return self && self->isVisible() && MivoNav::read(self).uri().path() == self->_route;
-        },
-        [self = QPointer<BookReaderScreen>(this)](ReaderCommand command) {
-            return self && self->_command(command);
-        },
-        this);
+    _keys = new ReaderKeys([self = QPointer<BookReaderScreen>(
+                                this)] { return self && readerOnTop(self, self->_route); },
+                           [self = QPointer<BookReaderScreen>(this)](ReaderCommand command) {
+                               return self && self->_command(command);
+                           },
+                           this);
     _keys->attach();
 
     // 2. The reading state, kept per learner.
@@ -149,6 +148,14 @@ BookReaderScreen::~BookReaderScreen() {
     if (_listening && _viewer)
         disconnect(_viewer, &PdfViewer::viewChanged, this, &BookReaderScreen::_scrolled);
     _listening = false;
+    // A place reached before the service answered is kept all the same.
+    if (!_loaded && _movedBeforeLoad && _pages) {
+        if (const std::optional<PdfPosition> current = _currentPosition())
+            _sync->savePosition(current->locator(), current->progress(*_pages));
+    }
+    // The shelf shows where the learner is at once; the service hears of it in the background.
+    if (FeedController* feed = FeedScope::find(this))
+        feed->noteReading(_book.id(), _sync->position());
     // Sends a position still waiting.
     _sync->dispose();
     // A scan that has not ended stores nothing and leaves the contents as they are.
@@ -165,16 +172,48 @@ BookReaderScreen::~BookReaderScreen() {
     _contents = nullptr;
 }
 
+void BookReaderScreen::setOpenTimeout(std::chrono::milliseconds timeout) {
+    _openTimer->setInterval(timeout);
+}
+
 QString BookReaderScreen::_legacyKey() const {
     return QStringLiteral("mivo-read-") + _book.id();
 }
 
 // Start position.
 
+// The book opens from the local reading state at once; the service's state follows in the
+// background and moves the view only through the remote position banner.
 void BookReaderScreen::_start() {
     runFor(
-        this, _sync->load(), [](BookReaderScreen& screen) { screen._started(); },
-        [](BookReaderScreen& screen, std::exception_ptr) { screen._started(); });
+        this, _sync->load(), [](BookReaderScreen& screen) { screen._synced(); },
+        [](BookReaderScreen& screen, std::exception_ptr) { screen._synced(); });
+    _openedAt = _sync->position();
+    _started();
+}
+
+void BookReaderScreen::_synced() {
+    if (_disposed || _loaded)
+        return;
+    _loaded = true;
+    // A load that ended at once (a client without a session) leaves the start to _started.
+    if (!_initial)
+        return;
+    const std::optional<ReadingPosition>& merged = _sync->position();
+    const bool elsewhere = merged && (!_openedAt || merged->locator() != _openedAt->locator());
+    if (!_pages) {
+        // Nothing of the book is shown yet: it opens where the merged state says.
+        if (elsewhere) {
+            if (const std::optional<PdfPosition> parsed = PdfPosition::parse(merged->locator()))
+                _initial = *parsed;
+        }
+        return;
+    }
+    if (elsewhere && !_movedBeforeLoad) {
+        _remoteFound(*merged);
+        return;
+    }
+    _scrolled();
 }
 
 void BookReaderScreen::_started() {
@@ -203,7 +242,8 @@ void BookReaderScreen::_openViewer() {
     connect(_viewer, &PdfViewer::outlineRead, this, &BookReaderScreen::_loadOutline);
     // The viewer opens the book away from the interface's thread and holds the page within the
     // book itself.
-    _viewer->open(_data, int(std::clamp<qint64>(_initial->page(), 1, INT_MAX)));
+    _viewerPage = int(std::clamp<qint64>(_initial->page(), 1, INT_MAX));
+    _viewer->open(_data, _viewerPage);
 }
 
 void BookReaderScreen::_openFailed(const QString& reason) {
@@ -239,7 +279,8 @@ void BookReaderScreen::_ready() {
     }
     _position = *_initial;
     _rebuild();
-    if (_initial->offset() > 0) {
+    // Also where the merged state moved the start after the viewer began to open.
+    if (_initial->offset() > 0 || _initial->page() != _viewerPage) {
         QTimer::singleShot(0, this, [this] {
             if (!_disposed && _initial)
                 _goTo(*_initial, false);
@@ -280,7 +321,14 @@ void BookReaderScreen::_scrolled() {
         return;
     const bool moved = !(*current == _position);
     _position = *current;
-    _sync->savePosition(current->locator(), current->progress(*_pages));
+    // Until the service's state is in, a position is kept only once the learner has moved: the
+    // view settling on the opening place does not outdate a position read further elsewhere.
+    if (!_loaded) {
+        if (_initial && current->page() != _initial->page())
+            _movedBeforeLoad = true;
+    } else {
+        _sync->savePosition(current->locator(), current->progress(*_pages));
+    }
     if (moved)
         _buildBar();
 }
@@ -351,6 +399,9 @@ void BookReaderScreen::_jumpToRemote() {
 void BookReaderScreen::_stayHere() {
     _remote.reset();
     _rebuild();
+    // The place shown stays the reading position, also over one the service brought in.
+    if (const std::optional<PdfPosition> current = _currentPosition(); current && _pages)
+        _sync->savePosition(current->locator(), current->progress(*_pages));
 }
 
 void BookReaderScreen::_lifecycle(Qt::ApplicationState state) {

@@ -54,6 +54,9 @@ public:
     BookReaderScreen(LibraryBook book, QByteArray bytes, QWidget* parent);
     ~BookReaderScreen() override;
 
+    // Tests shorten the open time-out; a running one starts again with the new length.
+    void setOpenTimeout(std::chrono::milliseconds timeout);
+
     // "mivo-read-" + book id: the start page an older version kept; only ever read.
     QString _legacyKey() const;
 
@@ -105,6 +108,7 @@ protected:
 
 private:
     void _start();
+    void _synced();
     void _started();
     void _openViewer();
     void _openFailed(const QString& reason);
@@ -145,6 +149,12 @@ private:
     // Since the scrubber last moved the view; invalid before it ever did.
     QElapsedTimer _lastPreview;
     std::optional<ReadingPosition> _remote;
+    // The service's state: merged in (`_loaded`), the position the book opened with, and whether
+    // the learner moved before then; the page the viewer was opened at.
+    bool _loaded = false;
+    std::optional<ReadingPosition> _openedAt;
+    bool _movedBeforeLoad = false;
+    int _viewerPage = 1;
     QString _route;
     QMetaObject::Connection _lifecycleConnection;
 

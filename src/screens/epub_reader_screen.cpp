@@ -1,6 +1,7 @@
 #include "screens/epub_reader_screen.h"
 
 #include "app/app_session.h"
+#include "app/feed_scope.h"
 #include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_screen.h"
@@ -339,7 +340,8 @@ EpubReaderScreen::EpubReaderScreen(std::optional<QString> location, LibraryBook 
 
     // Start-up, in this order: the keys, the reading state, the page's events, the open timer,
     // the display rule, then the opening sequence.
-    _keys = new ReaderKeys([this] { return isVisible() && !_editorOpen; },
+    _route = MivoNav::read(this).uri().path();
+    _keys = new ReaderKeys([this] { return _keysActive(); },
                            [this](ReaderCommand command) { return _command(command); }, this);
     _keys->attach();
     AppSession& session = SessionScope::read(this);
@@ -364,6 +366,11 @@ EpubReaderScreen::~EpubReaderScreen() {
     _openTimer->stop();
     disconnect(_events);
     disconnect(_sync, nullptr, this, nullptr);
+    if (!_loaded && _movedBeforeLoad)
+        _sync->savePosition(_cfi, _progress);
+    // The shelf shows where the learner is at once; the service hears of it in the background.
+    if (FeedController* feed = FeedScope::find(this))
+        feed->noteReading(_book.id(), _sync->position());
     _sync->dispose();
     _bridge->dispose();
     if (_editor)
@@ -465,6 +472,9 @@ QWidget* EpubReaderScreen::_buildBottomBar() {
     connect(_left, &MivoPressable::tapped, this, [this] { _rtlBook ? _next() : _prev(); });
     _right = iconButton(MivoIcon::chevronRight, {}, 44, 22);
     connect(_right, &MivoPressable::tapped, this, [this] { _rtlBook ? _prev() : _next(); });
+    // In the text colour, so that an arrow at the book's end shows disabled (muted).
+    _left->setIconColor(MivoColors::text);
+    _right->setIconColor(MivoColors::text);
     auto* middle = new QWidget;
     auto* middleColumn = column(middle, 0);
     _position = new DirectedText({}, MivoText::small().withColor(MivoColors::muted));
@@ -498,9 +508,21 @@ void EpubReaderScreen::_start() {
         // The defaults stand.
     }
     _settings = settings;
+    // The book opens from the local reading state at once; the service's state follows in the
+    // background (its changes reach the page through _syncChanged), and the open time-out
+    // covers the book alone.
     runFor(
-        this, _sync->load(), [](EpubReaderScreen& screen) { screen._sendOpen(); },
-        [](EpubReaderScreen& screen, std::exception_ptr) { screen._sendOpen(); });
+        this, _sync->load(), [](EpubReaderScreen& screen) { screen._synced(); },
+        [](EpubReaderScreen& screen, std::exception_ptr) { screen._synced(); });
+    _openedAt = _sync->position();
+    _sendOpen();
+}
+
+void EpubReaderScreen::_synced() {
+    _loaded = true;
+    // A place asked for by the address, or reached by the learner, is the reading position.
+    if (_movedBeforeLoad || (_at && !_openedCfi.isEmpty()))
+        _sync->savePosition(_cfi, _progress);
 }
 
 void EpubReaderScreen::_sendOpen() {
@@ -608,7 +630,7 @@ void EpubReaderScreen::_onEvent(const QJsonObject& message) {
                 textOf(message, QStringLiteral("key")), exactlyTrue(message, QStringLiteral("alt")),
                 exactlyTrue(message, QStringLiteral("meta")),
                 exactlyTrue(message, QStringLiteral("shift")));
-            if (command)
+            if (command && _keysActive())
                 _command(*command);
         } else if (type == u"zenExit") {
             if (_zen)
@@ -656,6 +678,12 @@ void EpubReaderScreen::_onOpened(const QJsonObject& message) {
     _toc = toc;
     rebuild();
     _updateInteractive();
+    // The service's state came in before the book showed a page: the book goes where it says,
+    // unless the address named the place.
+    const std::optional<ReadingPosition>& merged = _sync->position();
+    if (_loaded && !_at && merged && (!_openedAt || merged->locator() != _openedAt->locator()))
+        _send(QJsonObject{{QStringLiteral("type"), QStringLiteral("display")},
+                          {QStringLiteral("target"), merged->locator()}});
 }
 
 void EpubReaderScreen::_onRelocated(const QJsonObject& message) {
@@ -668,7 +696,8 @@ void EpubReaderScreen::_onRelocated(const QJsonObject& message) {
         throw WrongField{QStringLiteral("progress")};
     const QString chapter = textOf(message, QStringLiteral("chapter"));
     const std::optional<QString> bookmark = optionalTextOf(message, QStringLiteral("bookmarkId"));
-    if (cfi != _cfi)
+    const bool moved = cfi != _cfi;
+    if (moved)
         _popup.reset();
     _cfi = cfi;
     _progress = share;
@@ -677,7 +706,19 @@ void EpubReaderScreen::_onRelocated(const QJsonObject& message) {
     _atEnd = exactlyTrue(message, QStringLiteral("atEnd"));
     _bookmarkId = bookmark;
     rebuild();
-    _sync->savePosition(_cfi, _progress);
+    // The place the book opened at is kept only when the address asked for it, and a place
+    // reported again (as the marks change) is no move: a position the service brought in
+    // meanwhile is not outdated by either.
+    if (_openedCfi.isEmpty()) {
+        _openedCfi = _cfi;
+        if (_at && _loaded)
+            _sync->savePosition(_cfi, _progress);
+    } else if (_loaded) {
+        if (moved)
+            _sync->savePosition(_cfi, _progress);
+    } else if (_cfi != _openedCfi) {
+        _movedBeforeLoad = true;
+    }
     _updateInteractive();
 }
 
@@ -768,6 +809,10 @@ bool EpubReaderScreen::_command(ReaderCommand command) {
         return true;
     }
     return false;
+}
+
+bool EpubReaderScreen::_keysActive() const {
+    return !_editorOpen && readerOnTop(this, _route);
 }
 
 bool EpubReaderScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -1037,8 +1082,8 @@ void EpubReaderScreen::_removeHighlight(QString id) {
     _hidePopup();
     runFor(
         this, _sync->removeAnnotation(id),
-        [](EpubReaderScreen& screen, bool) {
-            if (screen.isVisible())
+        [](EpubReaderScreen& screen, bool removed) {
+            if (removed && screen.isVisible())
                 showMivoToast(&screen,
                               AppStrings::of(&screen).text(QStringLiteral("highlightRemoved")));
         },
@@ -1055,6 +1100,10 @@ ReaderSearchPanel* EpubReaderScreen::searchPanel() const {
     return _searchPanel;
 }
 
+MivoScrollView* EpubReaderScreen::panelScroll() const {
+    return _panelScroll;
+}
+
 void EpubReaderScreen::rebuild() {
     if (!_frame)
         return;
@@ -1065,7 +1114,8 @@ void EpubReaderScreen::rebuild() {
         options.bare = _zen;
         _frame->setOptions(options);
     }
-    _zenExit->setVisible(_zen);
+    // A panel that covers the book keeps its own close button clear of the zen exit.
+    _zenExit->setVisible(_zen && (_panel == Panel::none || _wide));
     if (_zen)
         _zenExit->raise();
 
@@ -1109,6 +1159,21 @@ void EpubReaderScreen::_rebuildActions() {
     _bookmarkButton->setIconColor(marked ? amber : MivoColors::muted);
     _bookmarkButton->setEnabled(ready);
     _zenButton->setEnabled(ready);
+
+    // On a narrow window the actions draw smaller, so that the book's title keeps its place
+    // beside them.
+    const int diameter = _wide ? 44 : 36;
+    if (_zenButton->sizeHint().width() != diameter) {
+        for (MivoIconButton* button :
+             {_contentsButton, _searchButton, _bookmarkButton, _bookmarksButton, _highlightsButton,
+              _settingsButton, _zenButton, _pdfButton}) {
+            if (!button)
+                continue;
+            button->setDiameter(diameter);
+            button->setIconSize(_wide ? 22 : 20);
+        }
+        _frame->rebuild();
+    }
 }
 
 void EpubReaderScreen::_rebuildBottomBar() {
@@ -1143,7 +1208,8 @@ void EpubReaderScreen::_rebuildBottomBar() {
 }
 
 void EpubReaderScreen::_rebuildPanel() {
-    const Panel shown = _zen ? Panel::none : _panel;
+    // Zen mode shows an open panel too, as the book view beside or under it needs.
+    const Panel shown = _panel;
     if (shown == Panel::none) {
         if (_panelFrame)
             _panels->setPanel(nullptr);
@@ -1183,27 +1249,38 @@ void EpubReaderScreen::_rebuildPanel() {
         _searchPanel->setText(_query); // the field keeps the last search over closing the panel
         _panelBody = _searchPanel;
     } else {
-        QWidget* view = nullptr;
-        if (shown == Panel::contents)
-            view = _contents();
-        else if (shown == Panel::bookmarks)
-            view = _bookmarksView();
-        else if (shown == Panel::highlights)
-            view = _highlightsView();
-        else
-            view = _settingsView();
-        if (_shownPanel == shown && _panelBody) {
-            QLayout* layout = _panelBody->layout();
-            while (QLayoutItem* item = layout->takeAt(0)) {
-                dropLater(item->widget());
-                delete item;
+        // One scroll holder per opening of a panel: a change refills its rows in place, so the
+        // list stays where the learner scrolled it.
+        const QString content = _panelContent(shown);
+        if (_shownPanel == shown && _panelBody && _panelRows) {
+            if (content != _panelShown) {
+                _panelShown = content;
+                _fillPanel(shown);
             }
-            layout->addWidget(view);
             return;
         }
+        const bool listed = shown == Panel::contents || shown == Panel::bookmarks;
         auto* holder = new QWidget;
-        column(holder, 0)->addWidget(view);
+        auto* layout = column(holder, listed ? 8 : 0);
+        if (listed)
+            layout->setContentsMargins(12, 0, 12, 12);
+        _panelHeader = new QWidget;
+        column(_panelHeader, 0);
+        layout->addWidget(_panelHeader);
+        _panelRows = new QWidget;
+        auto* rows = column(_panelRows, shown == Panel::highlights ? 4
+                                        : shown == Panel::settings ? 12
+                                                                   : 0);
+        if (shown == Panel::highlights)
+            rows->setContentsMargins(12, 0, 12, 12);
+        else if (shown == Panel::settings)
+            rows->setContentsMargins(20, 4, 20, 20);
+        _panelScroll = new MivoScrollView(_panelRows);
+        layout->addWidget(_panelScroll, 1);
         _panelBody = holder;
+        _panelShown = content;
+        _fillPanel(shown);
+        _scrollPanelToStart(shown);
     }
     const QString title =
         strings.text(shown == Panel::contents     ? QStringLiteral("readerContents")
@@ -1256,11 +1333,88 @@ QWidget* EpubReaderScreen::_row(std::function<void()> onTap, const QString& labe
     return entry;
 }
 
-QWidget* EpubReaderScreen::_contents() {
+// What the open panel shows, as text: the rows are refilled only when it changes.
+QString EpubReaderScreen::_panelContent(Panel panel) const {
+    QStringList parts{AppStrings::of(this).languageCode(), QString::number(int(_rtlBook))};
+    switch (panel) {
+    case Panel::contents:
+        parts << QString::number(int(_headingsTab)) << QString::number(int(_headingsReported))
+              << _chapter;
+        for (const TocEntry& entry : _toc)
+            parts << entry.label << entry.href << QString::number(entry.depth);
+        for (const HeadingEntry& heading : _headings)
+            parts << heading.title << heading.cfi << QString::number(heading.level);
+        break;
+    case Panel::bookmarks:
+        parts << _bookmarkId.value_or(QString()) << QString::number(_progress.value_or(-1));
+        for (const ReadingBookmark& bookmark : _sync->bookmarks())
+            parts << bookmark.id() << bookmark.locator() << bookmark.label()
+                  << QString::number(bookmark.progress().value_or(-1));
+        break;
+    case Panel::highlights:
+        for (const TocEntry& entry : _toc)
+            parts << entry.label;
+        for (const ReadingAnnotation& highlight : _sync->annotations())
+            parts << highlight.id() << highlight.locator() << highlight.quote() << highlight.color()
+                  << highlight.note() << highlight.chapter();
+        break;
+    case Panel::settings:
+        parts << QString::number(_settings.fontSize) << _settings.theme;
+        break;
+    case Panel::search:
+    case Panel::none:
+        break;
+    }
+    return parts.join(QChar(0x1F));
+}
+
+void EpubReaderScreen::_fillPanel(Panel panel) {
+    auto* header = static_cast<QVBoxLayout*>(_panelHeader->layout());
+    auto* rows = static_cast<QVBoxLayout*>(_panelRows->layout());
+    for (QLayout* layout : {static_cast<QLayout*>(header), static_cast<QLayout*>(rows)}) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            dropLater(item->widget());
+            delete item;
+        }
+    }
+    if (panel == Panel::contents)
+        _contentsInto(header, rows);
+    else if (panel == Panel::bookmarks)
+        _bookmarksInto(header, rows);
+    else if (panel == Panel::highlights)
+        _highlightsInto(rows);
+    else
+        _settingsInto(rows);
+    _panelHeader->setVisible(header->count() > 0);
+    // The new rows show at once rather than after the next layout pass, which would otherwise
+    // measure the list without them and pull its scroll back to the top.
+    for (QLayout* layout : {static_cast<QLayout*>(header), static_cast<QLayout*>(rows)}) {
+        for (int index = 0; index < layout->count(); ++index) {
+            QWidget* widget = layout->itemAt(index)->widget();
+            if (widget && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                widget->show();
+        }
+    }
+}
+
+// A contents panel opens with the current chapter's entry in sight; the headings tab starts at
+// its top.
+void EpubReaderScreen::_scrollPanelToStart(Panel panel) {
+    if (!_panelScroll)
+        return;
+    const int offset = panel == Panel::contents && !_headingsTab ? _contentsScrollStart : 0;
+    QPointer<MivoScrollView> view = _panelScroll;
+    view->verticalScrollBar()->setValue(offset);
+    if (offset > 0) {
+        QTimer::singleShot(0, this, [view, offset] {
+            if (view)
+                view->verticalScrollBar()->setValue(offset);
+        });
+    }
+}
+
+void EpubReaderScreen::_contentsInto(QVBoxLayout* header, QVBoxLayout* rows) {
     const AppStrings strings = AppStrings::of(this);
-    auto* box = new QWidget;
-    auto* layout = column(box, 8);
-    layout->setContentsMargins(12, 0, 12, 12);
     auto* tabs = new QWidget;
     auto* tabRow = row(tabs, 8);
     auto* contentsTab = new PanelTab(strings.text(QStringLiteral("readerContents")), !_headingsTab);
@@ -1269,10 +1423,8 @@ QWidget* EpubReaderScreen::_contents() {
     connect(headingsTab, &MivoPressable::tapped, this, [this] { _showHeadingsTab(true); });
     tabRow->addWidget(contentsTab, 1);
     tabRow->addWidget(headingsTab, 1);
-    layout->addWidget(tabs);
+    header->addWidget(tabs);
 
-    auto* list = new QWidget;
-    auto* rows = column(list, 0);
     if (!_headingsTab) {
         if (_toc.isEmpty())
             rows->addWidget(_empty(strings.text(QStringLiteral("readerNoContents"))));
@@ -1289,29 +1441,18 @@ QWidget* EpubReaderScreen::_contents() {
                                  (heading.level - 1) * 14, {}, nullptr));
     }
     rows->addStretch(1);
-    auto* scroll = new MivoScrollView(list);
-    layout->addWidget(scroll, 1);
-    if (!_headingsTab && _contentsScrollStart > 0) {
-        QPointer<MivoScrollView> view = scroll;
-        const int offset = _contentsScrollStart;
-        QTimer::singleShot(0, this, [view, offset] {
-            if (view)
-                view->verticalScrollBar()->setValue(offset);
-        });
-    }
-    return box;
 }
 
 void EpubReaderScreen::_showHeadingsTab(bool headings) {
+    if (_headingsTab == headings)
+        return;
     _headingsTab = headings;
     rebuild();
+    _scrollPanelToStart(_shownPanel);
 }
 
-QWidget* EpubReaderScreen::_bookmarksView() {
+void EpubReaderScreen::_bookmarksInto(QVBoxLayout* header, QVBoxLayout* rows) {
     const AppStrings strings = AppStrings::of(this);
-    auto* box = new QWidget;
-    auto* layout = column(box, 8);
-    layout->setContentsMargins(12, 0, 12, 12);
     const bool marked = _bookmarkId.has_value();
     auto* toggle = new MivoButton(strings.text(marked ? QStringLiteral("readerRemoveBookmark")
                                                       : QStringLiteral("readerAddBookmark")),
@@ -1319,15 +1460,13 @@ QWidget* EpubReaderScreen::_bookmarksView() {
     toggle->setCompact(true);
     toggle->setIcon(marked ? MivoIcon::bookmarkFilled : MivoIcon::bookmark);
     connect(toggle, &MivoPressable::tapped, this, [this] { _toggleBookmark(); });
-    layout->addWidget(toggle);
+    header->addWidget(toggle);
 
     QList<ReadingBookmark> bookmarks = _sync->bookmarks();
     std::stable_sort(bookmarks.begin(), bookmarks.end(),
                      [](const ReadingBookmark& a, const ReadingBookmark& b) {
                          return a.progress().value_or(0) < b.progress().value_or(0);
                      });
-    auto* list = new QWidget;
-    auto* rows = column(list, 0);
     if (bookmarks.isEmpty())
         rows->addWidget(_empty(strings.text(QStringLiteral("readerNoBookmarks"))));
     for (const ReadingBookmark& bookmark : bookmarks) {
@@ -1347,15 +1486,10 @@ QWidget* EpubReaderScreen::_bookmarksView() {
                              _bookmarkId && *_bookmarkId == bookmark.id(), 0, subtitle, remove));
     }
     rows->addStretch(1);
-    layout->addWidget(new MivoScrollView(list), 1);
-    return box;
 }
 
-QWidget* EpubReaderScreen::_settingsView() {
+void EpubReaderScreen::_settingsInto(QVBoxLayout* layout) {
     const AppStrings strings = AppStrings::of(this);
-    auto* box = new QWidget;
-    auto* layout = column(box, 12);
-    layout->setContentsMargins(20, 4, 20, 20);
     layout->addWidget(new DirectedText(strings.text(QStringLiteral("readerFontSize")),
                                        MivoText::small().withColor(MivoColors::muted)));
     auto* sizes = new QWidget;
@@ -1397,18 +1531,16 @@ QWidget* EpubReaderScreen::_settingsView() {
     chipRow->addStretch(1);
     layout->addWidget(chips);
     layout->addStretch(1);
-    return new MivoScrollView(box);
 }
 
-QWidget* EpubReaderScreen::_highlightsView() {
+void EpubReaderScreen::_highlightsInto(QVBoxLayout* rows) {
     const AppStrings strings = AppStrings::of(this);
     const QList<ReadingAnnotation>& annotations = _sync->annotations();
-    if (annotations.isEmpty())
-        return _empty(strings.text(QStringLiteral("highlightsEmpty")));
+    if (annotations.isEmpty()) {
+        rows->addWidget(_empty(strings.text(QStringLiteral("highlightsEmpty"))));
+        return;
+    }
     const Qt::LayoutDirection direction = _rtlBook ? Qt::RightToLeft : Qt::LeftToRight;
-    auto* list = new QWidget;
-    auto* rows = column(list, 4);
-    rows->setContentsMargins(12, 0, 12, 12);
     for (int position : _highlightOrder(_toc, annotations)) {
         const ReadingAnnotation highlight = annotations[position];
         auto* entry = new PanelRow(false);
@@ -1473,7 +1605,6 @@ QWidget* EpubReaderScreen::_highlightsView() {
         rows->addWidget(entry);
     }
     rows->addStretch(1);
-    return new MivoScrollView(list);
 }
 
 } // namespace mivo

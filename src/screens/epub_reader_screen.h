@@ -3,6 +3,7 @@
 #include "screens/reader/reader_keys.h"
 #include "services/records/library_book.h"
 #include "services/records/reading_annotation.h"
+#include "services/records/reading_position.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -27,6 +28,7 @@ class DirectedText;
 class EpubBridge;
 class MivoIconButton;
 class MivoScreen;
+class MivoScrollView;
 class PreferenceStore;
 class ReaderPanelLayout;
 class ReaderScrubber;
@@ -167,6 +169,7 @@ public:
     // The open panel's frame and body, none while closed.
     QWidget* panelWidget() const;
     QWidget* panelBody() const { return _panelBody; }
+    MivoScrollView* panelScroll() const;
     ReaderSearchPanel* searchPanel() const;
     QWidget* loadingCover() const { return _loading; }
     QWidget* failureCover() const { return _failure; }
@@ -233,6 +236,8 @@ private:
     void _onHighlightAction(const QJsonObject& message);
     void _fail();
     bool _onKey(const QKeyEvent& event);
+    bool _keysActive() const;
+    void _synced();
     void _updateInteractive();
     void _sendBookmarks();
     void _sendAnnotations();
@@ -241,10 +246,13 @@ private:
     void _rebuildActions();
     void _rebuildBottomBar();
     void _rebuildPanel();
-    QWidget* _contents();
-    QWidget* _bookmarksView();
-    QWidget* _settingsView();
-    QWidget* _highlightsView();
+    QString _panelContent(Panel panel) const;
+    void _fillPanel(Panel panel);
+    void _scrollPanelToStart(Panel panel);
+    void _contentsInto(QVBoxLayout* header, QVBoxLayout* rows);
+    void _bookmarksInto(QVBoxLayout* header, QVBoxLayout* rows);
+    void _settingsInto(QVBoxLayout* rows);
+    void _highlightsInto(QVBoxLayout* rows);
     QWidget* _row(std::function<void()> onTap, const QString& label, bool current, int indent,
                   const QString& subtitle, QWidget* trailing);
     QWidget* _empty(const QString& text);
@@ -260,6 +268,14 @@ private:
     ReadingSync* _sync = nullptr;
     ReaderKeys* _keys = nullptr;
     QTimer* _openTimer = nullptr;
+    QString _route;
+    // The service's state is merged in; until then a position is kept only once the learner
+    // has moved from the place the book opened at (`_openedCfi`). The position of the local
+    // state the book was opened with.
+    bool _loaded = false;
+    std::optional<ReadingPosition> _openedAt;
+    QString _openedCfi;
+    bool _movedBeforeLoad = false;
 
     bool _opened = false;
     bool _failed = false;
@@ -297,6 +313,12 @@ private:
     ReaderPanelLayout* _panels = nullptr;
     QPointer<QWidget> _panelFrame;
     QPointer<QWidget> _panelBody;
+    // The open panel's parts: the fixed rows above the list, the list's rows, the list's one
+    // scroll holder, and what the rows show.
+    QPointer<QWidget> _panelHeader;
+    QPointer<QWidget> _panelRows;
+    QPointer<MivoScrollView> _panelScroll;
+    QString _panelShown;
     QPointer<ReaderSearchPanel> _searchPanel;
     QWidget* _loading = nullptr;
     QWidget* _failure = nullptr;

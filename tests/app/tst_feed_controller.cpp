@@ -156,6 +156,7 @@ private slots:
     void readingRowOrder();
     void readingProgressPicksTheLatestPosition_data();
     void readingProgressPicksTheLatestPosition();
+    void aReadersPositionReachesTheShelfAtOnce();
     void currentCourseChoice_data();
     void currentCourseChoice();
     void nextLessonTitle_data();
@@ -361,8 +362,9 @@ void TestFeedController::loadOfALearnerWhoLeftFillsNothing() {
 void TestFeedController::roadmapsAndShelfOfALearnerWhoLeftAreDropped() {
     Feed feed;
     feed.fake.set("GET", roadmapPath, FakeReply::json(QJsonObject{}).parked());
-    feed.fake.set("GET", "/api/v1/me/library",
-                  FakeReply::json(QJsonObject{{"items", QJsonArray{ownedBook("b1", {"pdf"})}}}));
+    feed.fake.set(
+        "GET", "/api/v1/me/library",
+        FakeReply::json(QJsonObject{{"items", QJsonArray{ownedBook("b1", QJsonArray{"pdf"})}}}));
     feed.fake.set("GET", "/api/v1/me/library/b1/reading", positionAt(0.5, 1).parked());
     feed.session->invalidate(); // the library is asked for again
     Started<void> roadmaps(feed.feed->loadRoadmaps());
@@ -454,6 +456,38 @@ void TestFeedController::readingProgressPicksTheLatestPosition() {
     QCOMPARE(described + QStringLiteral(" asked ") +
                  QString::number(feed.requests("/api/v1/me/library/b1/reading")),
              expected);
+}
+
+void TestFeedController::aReadersPositionReachesTheShelfAtOnce() {
+    Feed feed;
+    feed.fake.set(
+        "GET", "/api/v1/me/library",
+        FakeReply::json(QJsonObject{{"items", QJsonArray{ownedBook("b1", QJsonArray{"pdf"})}}}));
+    feed.fake.on("GET", "/api/v1/me/library/b1/reading", positionAt(0.2, 5));
+    feed.session->invalidate();
+    await(feed.feed->loadShelf());
+    const auto shown = [&feed] {
+        return *feed.feed->shelf().constFind(QStringLiteral("b1"))->progress();
+    };
+    QCOMPARE(shown(), 0.2);
+    QSignalSpy changed(feed.feed.get(), &FeedController::changed);
+    const QDateTime at(QDate(2026, 12, 10), QTime(10, 7), Qt::UTC);
+
+    // Back from reading: the tile shows where the reader left, with no request.
+    const qsizetype asked = feed.fake.requests().size();
+    feed.feed->noteReading(QStringLiteral("b1"), ReadingPosition(QStringLiteral("4"), 0.6, at));
+    QCOMPARE(shown(), 0.6);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(feed.fake.requests().size(), asked);
+    // An older position, one without progress, or another book's change nothing.
+    feed.feed->noteReading(QStringLiteral("b1"),
+                           ReadingPosition(QStringLiteral("2"), 0.3, at.addSecs(-60)));
+    feed.feed->noteReading(QStringLiteral("b1"),
+                           ReadingPosition(QStringLiteral("5"), std::nullopt, at.addSecs(60)));
+    feed.feed->noteReading(QStringLiteral("b9"), ReadingPosition(QStringLiteral("1"), 0.9, at));
+    feed.feed->noteReading(QStringLiteral("b1"), std::nullopt);
+    QCOMPARE(shown(), 0.6);
+    QCOMPARE(changed.size(), 1);
 }
 
 void TestFeedController::currentCourseChoice_data() {

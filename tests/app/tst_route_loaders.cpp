@@ -47,6 +47,10 @@ struct Loaders : FrameHost {
         show(QSize(1200, 700));
     }
 
+    // The pages go before the host settles the requests, so that the pushes of a closed reader
+    // end before the client goes.
+    ~Loaders() { qDeleteAll(window.findChildren<RouteLoaderFrame*>(Qt::FindDirectChildrenOnly)); }
+
     void enrolled(bool yes) {
         const QJsonArray items =
             yes ? QJsonArray{QJsonObject{{"id", "e1"}, {"course_id", "sv"}}} : QJsonArray{};

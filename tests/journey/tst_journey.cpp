@@ -1556,6 +1556,55 @@ void TestJourney::epubReaderSteps() {
                                    annotation.note() == u"Svenska pausen" &&
                                    annotation.color() == u"green";
                         }));
+
+    // The service's reading part goes down; a highlight with a note is made all the same.
+    journey.service.refuse([](const FakeRequest& request) {
+        return request.path().contains("/me/library/bk-resguide/");
+    });
+    const QString offline = QStringLiteral("Vi tar en fika klockan tre.");
+    QVERIFY(reader->_command(ReaderCommand::highlights)); // closes the panel
+    page->select(offline, 4);
+    QVERIFY(journey.waitFor([&] { return reader->popup().has_value(); }));
+    page->choose(QStringLiteral("note"));
+    QVERIFY(journey.waitFor([&] {
+        editor = journey.window.findChild<HighlightEditorBody*>();
+        return editor != nullptr;
+    }));
+    journey.type(editor->noteField()->editor(), QStringLiteral("Klockan tre"));
+    const HighlightChoice later = editor->choice();
+    MivoModalRoute::close(editor, QVariant(QStringList{later.first, later.second}));
+    QVERIFY(journey.waitFor([&] { return reader->sync()->annotations().size() == 5; }));
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    QVERIFY(reader->sync()->annotations().constLast().id().startsWith(u"local-"));
+
+    // The application is closed and started again while the service is still down; then the
+    // service is back and the book is opened again.
+    delete journey.root;
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    journey.root = new MivoApp(journey.api, journey.preferences, journey.channel, &journey.window);
+    journey.window.layout()->addWidget(journey.root);
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    journey.service.refuse({});
+    reader = openBook();
+    QVERIFY(reader);
+    QVERIFY(journey.waitFor([&] {
+        const QList<ReadingAnnotation>& annotations = reader->sync()->annotations();
+        return annotations.size() == 5 &&
+               std::none_of(annotations.begin(), annotations.end(), [](const ReadingAnnotation& a) {
+                   return a.id().startsWith(u"local-");
+               });
+    }));
+    QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+    const ReadingState back =
+        await(journey.api.readingState(QStringLiteral("bk-resguide"), QStringLiteral("epub")));
+    QCOMPARE(std::count_if(back.annotations().begin(), back.annotations().end(),
+                           [&](const ReadingAnnotation& annotation) {
+                               return annotation.quote() == offline &&
+                                      annotation.note() == u"Klockan tre";
+                           }),
+             1);
+    journey.root->routerDelegate().go(MivoLinks::library());
+    QVERIFY(journey.waitFor([&] { return !journey.window.findChild<EpubReaderScreen*>(); }));
     QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 
@@ -1773,7 +1822,15 @@ void TestJourney::pdfReader() {
             const auto reader = [&] { return journey.window.findChild<BookReaderScreen*>(); };
             journey.root->routerDelegate().go(MivoLinks::bookReader(bookId, QStringLiteral("pdf")));
             QVERIFY(journey.waitFor([&] { return reader() && reader()->isReady(); }));
-            QCOMPARE(reader()->position().page(), 3);
+            // The service's place: the book opens there when the service answers before the book
+            // shows, else the banner offers it.
+            QVERIFY(journey.waitFor(
+                [&] { return reader()->position().page() == 3 || reader()->banner(); }));
+            if (reader()->banner()) {
+                QCOMPARE(reader()->remote()->locator(), QStringLiteral("3"));
+                reader()->_jumpToRemote();
+            }
+            QVERIFY(journey.waitFor([&] { return reader()->position().page() == 3; }));
 
             // A word of the first story, and its first match.
             reader()->_openPanel(BookReaderScreen::Panel::search);

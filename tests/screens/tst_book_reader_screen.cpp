@@ -1,5 +1,8 @@
 #include "app/mivo_links.h"
 #include "app/preferences_scope.h"
+#include "await.h"
+#include "covered_screen.h"
+#include "reading_service.h"
 #include "screen_fixture.h"
 #include "screens/book_reader_screen.h"
 #include "screens/reader/pdf_heading_scan.h"
@@ -8,14 +11,18 @@
 #include "screens/reader/reader_scrubber.h"
 #include "services/reading/reading_sync.h"
 #include "services/settings_preferences.h"
+#include "settle.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "written_pdf.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,12 +46,28 @@ const QByteArray& tenPages() {
     return bytes;
 }
 
+// Signs the fixture's client in, as a sign-in stores the tokens.
+struct ApiAccess : CoreApi {
+    using CoreApi::_saveTokens;
+};
+
 // The reader over a fixture, in English, 900 x 700.
 struct Reader {
     ScreenFixture fixture;
-    BookReaderScreen* screen = nullptr;
+    QPointer<BookReaderScreen> screen;
 
-    Reader() { PreferencesScope::provide(&fixture.window, &fixture.preferences); }
+    explicit Reader(const CannedState& state = CannedState())
+        : fixture(state) {
+        PreferencesScope::provide(&fixture.window, &fixture.preferences);
+        if (state.service)
+            await((fixture.api.*(&ApiAccess::_saveTokens))(
+                QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}}));
+    }
+    // The pushes of a closed reader end before the client goes.
+    ~Reader() {
+        delete screen;
+        settle([this] { return noOutstandingReply(fixture.api); }, "the reader's pushes");
+    }
 
     void open(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book()) {
         fixture.setDirection(Qt::LeftToRight);
@@ -81,7 +104,50 @@ private slots:
     void epubButtonOnlyWithThatFormat();
     void aDamagedFileShowsTheNotice();
     void goingDuringTheScanStoresNothing();
+    void opensBeforeTheServiceAnswers();
+    void remotePositionBanner_data();
+    void remotePositionBanner();
+    void leavingTheForegroundSendsThePosition();
+    void keysWaitWhileTheReaderIsCovered_data();
+    void keysWaitWhileTheReaderIsCovered();
+    void zenExitIsPlacedOnce();
 };
+
+namespace {
+
+// The reading state of the book on a fake service.
+struct Served {
+    FakeService fake;
+    ReadingService service;
+
+    Served() { service.install(fake); }
+
+    CannedState state() const {
+        CannedState canned;
+        canned.service = fake.baseUrl();
+        return canned;
+    }
+
+    // The first answer of the reading state waits for releaseHeld(); later ones come at once.
+    void holdTheFirstState() {
+        fake.on("GET", "/api/v1/me/library/b1/reading",
+                [this, asked = 0](const FakeRequest& request) mutable {
+                    const FakeReply reply = service.answer(request);
+                    return asked++ == 0 ? reply.parked() : reply;
+                });
+    }
+
+    // Another device read to the page, `ahead` seconds from now.
+    void readElsewhere(const QString& locator, int ahead = 0) {
+        service.position = QJsonObject{
+            {"locator", locator},
+            {"progress", 0.6},
+            {"updated_at",
+             QDateTime::currentDateTimeUtc().addSecs(ahead).toString(Qt::ISODateWithMs)}};
+    }
+};
+
+} // namespace
 
 void TestBookReaderScreen::opensAtTheStartPosition_data() {
     QTest::addColumn<QVariant>("legacy");
@@ -215,8 +281,9 @@ void TestBookReaderScreen::followsTheReading() {
     reader.openReady();
     reader.screen->_goTo(PdfPosition(4, 0.5), false);
     QCOMPARE(reader.screen->position().locator(), QStringLiteral("4.50"));
-    QVERIFY(reader.screen->sync()->position());
-    QCOMPARE(reader.screen->sync()->position()->locator(), QStringLiteral("4.50"));
+    // Kept once the service's state is in (here: refused at once).
+    QTRY_VERIFY(reader.screen->sync()->position());
+    QTRY_COMPARE(reader.screen->sync()->position()->locator(), QStringLiteral("4.50"));
     QTRY_COMPARE(reader.screen->pageLabel()->text(), QStringLiteral("Page 4 of 10"));
 }
 
@@ -280,6 +347,143 @@ void TestBookReaderScreen::goingDuringTheScanStoresNothing() {
     QTest::qWait(300);
     SettingsPreferences preferences(reader.fixture.preferences.fileName());
     QVERIFY(!preferences.text(PdfHeadingScan::cacheKey(bookId, 80)));
+}
+
+void TestBookReaderScreen::opensBeforeTheServiceAnswers() {
+    Served served;
+    served.readElsewhere(QStringLiteral("7"));
+    served.holdTheFirstState();
+    Reader reader(served.state());
+    reader.open();
+    constexpr std::chrono::milliseconds timeout(300);
+    reader.screen->setOpenTimeout(timeout);
+    // The book shows from the file while the service keeps its answer past the open time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(reader.screen->isReady(), 10000);
+    QTRY_COMPARE(served.fake.heldCount(), 1);
+    QTest::qWait(int(2 * timeout.count()));
+    QVERIFY(!reader.screen->hasFailed());
+    QCOMPARE(served.fake.heldCount(), 1);
+    QCOMPARE(reader.screen->position().page(), 1);
+    QVERIFY(!reader.screen->banner());
+
+    // Its answer moves nothing by itself: the learner is asked.
+    served.fake.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(reader.screen->banner(), 10000);
+    QCOMPARE(reader.screen->remote()->locator(), QStringLiteral("7"));
+    QCOMPARE(reader.screen->position().page(), 1);
+    QVERIFY(!reader.screen->hasFailed());
+}
+
+void TestBookReaderScreen::remotePositionBanner_data() {
+    QTest::addColumn<bool>("onOpening");
+    QTest::addColumn<bool>("jump");
+    QTest::newRow("found on opening, jump") << true << true;
+    QTest::newRow("found on opening, stay") << true << false;
+    QTest::newRow("found by the later check, jump") << false << true;
+    QTest::newRow("found by the later check, stay") << false << false;
+}
+
+void TestBookReaderScreen::remotePositionBanner() {
+    QFETCH(bool, onOpening);
+    QFETCH(bool, jump);
+    Served served;
+    if (onOpening) {
+        // The service answers once the book is shown.
+        served.readElsewhere(QStringLiteral("7"));
+        served.holdTheFirstState();
+    }
+    Reader reader(served.state());
+    reader.openReady();
+    if (onOpening) {
+        QTRY_COMPARE_WITH_TIMEOUT(served.fake.heldCount(), 1, 10000);
+        served.fake.releaseHeld();
+    } else {
+        reader.screen->sync()->setPositionPushDelay(std::chrono::milliseconds(0));
+        reader.screen->_goTo(PdfPosition(2, 0), false);
+        QTRY_COMPARE_WITH_TIMEOUT(served.service.position.toObject().value("locator"),
+                                  QJsonValue("2"), 10000);
+        served.readElsewhere(QStringLiteral("7"), 60);
+        reader.screen->_checkRemote();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(reader.screen->banner() && reader.screen->banner()->isVisible(),
+                             10000);
+    QCOMPARE(reader.screen->remote()->locator(), QStringLiteral("7"));
+
+    if (jump)
+        reader.screen->_jumpToRemote();
+    else
+        reader.screen->_stayHere();
+    QVERIFY(!reader.screen->banner());
+    const QString kept = jump ? QStringLiteral("7") : onOpening ? QStringLiteral("1") : "2";
+    QTRY_COMPARE_WITH_TIMEOUT(reader.shownLocator(), kept, 10000);
+    QCOMPARE(reader.screen->sync()->position()->locator(), kept);
+    if (onOpening) {
+        // The choice holds: the next check finds nothing new.
+        const qsizetype asked = served.fake.requests().size();
+        reader.screen->_checkRemote();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            served.fake.requests().size() > asked && noOutstandingReply(reader.fixture.api), 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(!reader.screen->banner());
+        QCOMPARE(reader.shownLocator(), kept);
+    }
+}
+
+void TestBookReaderScreen::leavingTheForegroundSendsThePosition() {
+    Served served;
+    Reader reader(served.state());
+    reader.openReady();
+    reader.screen->sync()->setPositionPushDelay(std::chrono::minutes(1));
+    reader.screen->_goTo(PdfPosition(4, 0), false);
+    QTRY_COMPARE(reader.screen->sync()->position()->locator(), QStringLiteral("4"));
+    QTRY_VERIFY(noOutstandingReply(reader.fixture.api));
+    QVERIFY(served.service.position.isNull() ||
+            served.service.position.toObject().value("locator") != QJsonValue("4"));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QTRY_COMPARE_WITH_TIMEOUT(served.service.position.toObject().value("locator"), QJsonValue("4"),
+                              10000);
+}
+
+void TestBookReaderScreen::keysWaitWhileTheReaderIsCovered_data() {
+    QTest::addColumn<QString>("cover");
+    QTest::newRow("a sheet over the reader") << "sheet";
+    QTest::newRow("another route on top") << "route";
+}
+
+void TestBookReaderScreen::keysWaitWhileTheReaderIsCovered() {
+    QFETCH(QString, cover);
+    Reader reader;
+    reader.openReady();
+    const QPointer<QLabel> sheet = coverScreen(reader.fixture, cover);
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : reader.screen.data();
+    QTest::keyClick(target, Qt::Key_C);
+    QTest::keyClick(target, Qt::Key_Z);
+    QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::none);
+    QVERIFY(!reader.screen->isZen());
+
+    if (cover == "sheet") {
+        MivoModalRoute::close(sheet);
+        QTRY_VERIFY(!sheet);
+        QTest::keyClick(reader.screen, Qt::Key_C);
+        QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::contents);
+    }
+}
+
+void TestBookReaderScreen::zenExitIsPlacedOnce() {
+    Reader reader;
+    reader.openReady();
+    QVERIFY(reader.screen->_command(ReaderCommand::zen));
+    for (int width = 700; width <= 1000; width += 100)
+        reader.fixture.show(QSize(width, 700));
+    MivoIconButton* exit = reader.screen->zenExit();
+    QVERIFY(exit);
+    // The placers are the button's plain objects.
+    int placers = 0;
+    for (QObject* child : exit->children())
+        placers += child->metaObject() == &QObject::staticMetaObject ? 1 : 0;
+    QCOMPARE(placers, 1);
+    QTRY_COMPARE(exit->geometry().right(), exit->parentWidget()->width() - 9);
 }
 
 QTEST_MAIN(TestBookReaderScreen)

@@ -1,5 +1,8 @@
 #include "screens/reader/reader_keys.h"
 
+#include "app/mivo_nav.h"
+#include "ui/kit/mivo_modal_route.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace mivo {
 
@@ -146,6 +151,16 @@ ReaderKeys::ReaderKeys(std::function<bool()> enabled, std::function<bool(ReaderC
     : QObject(parent)
     , _enabled(std::move(enabled))
     , _onCommand(std::move(onCommand)) {}
+
+bool readerOnTop(const QWidget* reader, const QString& route) {
+    if (!reader || !reader->isVisible() || MivoNav::read(reader).uri().path() != route)
+        return false;
+    if (QApplication::activeModalWidget())
+        return false;
+    const QList<MivoModalRoute*> modals = reader->window()->findChildren<MivoModalRoute*>();
+    return std::none_of(modals.begin(), modals.end(),
+                        [](const MivoModalRoute* modal) { return modal->isVisible(); });
+}
 
 ReaderKeys::~ReaderKeys() {
     detach();

@@ -46,6 +46,10 @@ std::optional<QString> readerShortcutLabel(ReaderCommand command);
 // The label followed by " (", the shortcut and ")" when the command has one.
 QString readerLabelWithShortcut(const QString& label, ReaderCommand command);
 
+// Whether a reader's keys may act: the reader is shown, the route it was opened under (`route`,
+// the address's path) is the one on top, and no dialog or sheet is open over its window.
+bool readerOnTop(const QWidget* reader, const QString& route);
+
 // A reader's keyboard: while attached, every key press of the application passes through it
 // first. It acts on a press only (never on a repeat or a release), only while `enabled` says so,
 // and while a text field has the focus only on Command chords and Escape, so that letters,

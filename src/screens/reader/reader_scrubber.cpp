@@ -348,9 +348,12 @@ namespace {
 // Keeps a child 8 px from the top and right edges of its parent as the parent resizes.
 class ZenExitPlacer : public QObject {
 public:
+    static constexpr char name[] = "zenExitPlacer";
+
     explicit ZenExitPlacer(MivoIconButton* exit)
         : QObject(exit)
         , _exit(exit) {
+        setObjectName(QString::fromLatin1(name));
         exit->parentWidget()->installEventFilter(this);
         place();
     }
@@ -376,7 +379,13 @@ private:
 } // namespace
 
 void placeZenExit(MivoIconButton* exit) {
-    if (exit->parentWidget())
+    if (!exit->parentWidget())
+        return;
+    // One placer per button: placing it again only moves it.
+    if (QObject* placer = exit->findChild<QObject*>(QString::fromLatin1(ZenExitPlacer::name),
+                                                    Qt::FindDirectChildrenOnly))
+        static_cast<ZenExitPlacer*>(placer)->place();
+    else
         new ZenExitPlacer(exit);
 }
 

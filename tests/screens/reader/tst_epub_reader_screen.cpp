@@ -1,7 +1,13 @@
+#include "await.h"
+#include "covered_screen.h"
+#include "fake_service.h"
 #include "screen_fixture.h"
 #include "scripted_epub_page.h"
 #include "settle.h"
 
+#include "app/mivo_links.h"
+#include "app/mivo_screen.h"
+#include "app/mivo_top_bar.h"
 #include "l10n/app_strings.h"
 #include "screens/epub_reader_screen.h"
 #include "screens/reader/highlight_editor.h"
@@ -13,10 +19,14 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mivo;
@@ -32,6 +42,11 @@ LibraryBook epubBook(const QStringList& formats = {QStringLiteral("epub")}) {
                                              {"formats", QJsonArray::fromStringList(formats)}});
 }
 
+// Signs a fixture's client in, as a sign-in stores the tokens.
+struct ApiAccess : CoreApi {
+    using CoreApi::_saveTokens;
+};
+
 // One reader over a scripted page, in a fixture without a service: the reading state's load
 // fails by transport and the local state stands.
 struct Reader {
@@ -45,6 +60,15 @@ struct Reader {
                     std::chrono::milliseconds timeout = std::chrono::seconds(45)) {
         fixture.setDirection(Qt::LeftToRight);
         open(std::move(book), start, std::move(at), std::move(libraryBook), timeout);
+    }
+
+    // The sample book over the service `state` names, the learner signed in.
+    Reader(const CannedState& state, Page::Start start, std::chrono::milliseconds timeout)
+        : fixture(state) {
+        await((fixture.api.*(&ApiAccess::_saveTokens))(
+            QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}}));
+        fixture.setDirection(Qt::LeftToRight);
+        open(Page::sampleBook(), start, {}, epubBook(), timeout);
     }
 
     void open(Page::Book book, Page::Start start = Page::Start::ready,
@@ -83,6 +107,19 @@ struct Reader {
     QStringList typesSince(int from) const { return page->sentTypes().mid(from); }
 };
 
+// A book of forty one-page chapters, each in the contents.
+Page::Book longBook() {
+    Page::Book book;
+    book.dir = QStringLiteral("ltr");
+    for (int index = 0; index < 40; ++index) {
+        const QString chapter = QStringLiteral("Chapter %1").arg(index + 1);
+        book.pages.append({chapter, QStringLiteral("Text %1").arg(index + 1)});
+        book.toc.append(QJsonObject{
+            {"label", chapter}, {"href", QStringLiteral("page-%1").arg(index)}, {"depth", 0}});
+    }
+    return book;
+}
+
 // The widgets of a kind shown under `root`: a rebuild hides what it replaces before it goes.
 template <typename Widget>
 QList<Widget*> shownIn(const QWidget* root, const QString& name = QString()) {
@@ -101,6 +138,8 @@ class TestEpubReaderScreen : public QObject {
 
 private slots:
     void startUpSendsOpenAfterTheState();
+    void opensBeforeTheServiceAnswers_data();
+    void opensBeforeTheServiceAnswers();
     void openAtTheRouteOrTheSyncedPosition();
     void openingEndsOnce_data();
     void openingEndsOnce();
@@ -121,6 +160,13 @@ private slots:
     void noteEditorAddsAndDismissDoesNot();
     void highlightsListedByChapter();
     void disposalWithEventsInFlight();
+    void panelKeepsItsScrollAcrossAPageTurn();
+    void arrowsLookDisabledAtTheEnds();
+    void zenShowsAPanelOnANarrowWindow();
+    void narrowTopBarKeepsTheTitle_data();
+    void narrowTopBarKeepsTheTitle();
+    void keysWaitWhileTheReaderIsCovered_data();
+    void keysWaitWhileTheReaderIsCovered();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -140,6 +186,58 @@ void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
     QCOMPARE(labels["color_green"].toString(),
              AppStrings::of(reader.screen).text("highlightColor_green"));
     QVERIFY(reader.page->visible && reader.page->interactive);
+}
+
+void TestEpubReaderScreen::opensBeforeTheServiceAnswers_data() {
+    QTest::addColumn<bool>("answeredFirst");
+    QTest::newRow("held past the open time-out") << false;
+    QTest::newRow("answered before the page was ready") << true;
+}
+
+void TestEpubReaderScreen::opensBeforeTheServiceAnswers() {
+    QFETCH(bool, answeredFirst);
+    // The service's reading state: read to the fourth page elsewhere.
+    const QString elsewhere = Page::cfiOf(Page::sampleBook(), 3);
+    FakeService fake;
+    const FakeReply state = FakeReply::json(QJsonObject{
+        {"position",
+         QJsonObject{{"locator", elsewhere},
+                     {"progress", 0.5},
+                     {"updated_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}},
+        {"bookmarks", QJsonArray{}},
+        {"annotations", QJsonArray{}}});
+    fake.set("GET", "/api/v1/me/library/bk-resguide/reading",
+             answeredFirst ? state : state.parked());
+    CannedState canned;
+    canned.service = fake.baseUrl();
+    constexpr std::chrono::milliseconds timeout(300);
+    Reader reader(canned, answeredFirst ? Page::Start::silent : Page::Start::ready, timeout);
+
+    if (answeredFirst) {
+        // The page gets ready after the service's answer: the book shows where it read.
+        settle(
+            [&] { return fake.requests().size() == 1 && noOutstandingReply(reader.fixture.api); },
+            "the reading state's answer");
+        reader.page->becomeReady();
+        settle([&] { return reader.screen->cfi() == elsewhere; }, "the book at the place");
+        QVERIFY(!reader.screen->isFailed());
+    } else {
+        // The book shows from the file while the service keeps its answer past the time-out.
+        reader.opened();
+        settle([&] { return fake.heldCount() == 1; }, "the reading state asked");
+        QTest::qWait(int(2 * timeout.count()));
+        QVERIFY(!reader.screen->isFailed());
+        QCOMPARE(fake.heldCount(), 1);
+        QCOMPARE(reader.page->page(), 0);
+        // The answer moves nothing, and the opening place does not outdate it.
+        fake.releaseHeld();
+        settle([&] { return noOutstandingReply(reader.fixture.api); }, "the reading state");
+        Reader::drain();
+        QCOMPARE(reader.page->page(), 0);
+        QCOMPARE(reader.screen->sync()->position()->locator(), elsewhere);
+    }
+    delete reader.screen;
+    settle([&] { return noOutstandingReply(reader.fixture.api); }, "the reader's pushes");
 }
 
 void TestEpubReaderScreen::openAtTheRouteOrTheSyncedPosition() {
@@ -708,6 +806,123 @@ void TestEpubReaderScreen::disposalWithEventsInFlight() {
         delete reader.screen;
         Reader::drain();
         QTest::qWait(300);
+    }
+}
+
+void TestEpubReaderScreen::panelKeepsItsScrollAcrossAPageTurn() {
+    Reader reader(longBook());
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    QVERIFY(screen.isWide());
+    screen._openPanel(EpubReaderScreen::Panel::contents);
+    Reader::drain();
+    const QList<MivoScrollView*> views = shownIn<MivoScrollView>(screen.panelWidget());
+    QCOMPARE(views.size(), 1);
+    QPointer<MivoScrollView> view = views.first();
+    settle([&] { return view->verticalScrollBar()->maximum() > 400; }, "the list laid out");
+    view->verticalScrollBar()->setValue(400);
+
+    // Page turns and a new bookmark: the list stays where it was scrolled.
+    const auto turn = [&](int index) {
+        QVERIFY(screen._command(ReaderCommand::next));
+        settle([&] { return screen.cfi() == reader.page->cfiOf(index); }, "the page turned");
+    };
+    turn(1);
+    screen._toggleBookmark();
+    turn(2);
+    Reader::drain();
+    QCOMPARE(screen.openPanel(), EpubReaderScreen::Panel::contents);
+    QVERIFY(view);
+    QCOMPARE(shownIn<MivoScrollView>(screen.panelWidget()), QList<MivoScrollView*>{view.data()});
+    QCOMPARE(view->verticalScrollBar()->value(), 400);
+}
+
+void TestEpubReaderScreen::arrowsLookDisabledAtTheEnds() {
+    Reader reader(Page::sampleBook(QStringLiteral("ltr")));
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    MivoIconButton* previous = screen.leftArrow();
+    QVERIFY(screen.atStart() && !previous->isEnabled());
+    const QImage atStart = previous->grab().toImage();
+    reader.relocateTo(1);
+    QVERIFY(previous->isEnabled());
+    QVERIFY(previous->grab().toImage() != atStart);
+}
+
+void TestEpubReaderScreen::zenShowsAPanelOnANarrowWindow() {
+    Reader reader;
+    reader.fixture.show(QSize(420, 800));
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    QVERIFY(!screen.isWide());
+    QVERIFY(screen._command(ReaderCommand::zen));
+    QVERIFY(screen._command(ReaderCommand::contents));
+    Reader::drain();
+    QVERIFY(screen.isZen());
+    QVERIFY(screen.panelWidget() && screen.panelWidget()->isVisible());
+    QVERIFY(!reader.page->visible);          // the panel covers the book
+    QVERIFY(!screen.zenExit()->isVisible()); // and its close button stays clear
+    // The panel's own key closes it and the book comes back, still in zen.
+    QVERIFY(screen._command(ReaderCommand::contents));
+    Reader::drain();
+    QVERIFY(screen.isZen());
+    QVERIFY(reader.page->visible);
+    QVERIFY(screen.zenExit()->isVisible());
+}
+
+void TestEpubReaderScreen::narrowTopBarKeepsTheTitle_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("width");
+    QTest::newRow("English, 420") << Qt::LeftToRight << 420;
+    QTest::newRow("Persian, 420") << Qt::RightToLeft << 420;
+    QTest::newRow("English, 1200") << Qt::LeftToRight << 1200;
+}
+
+void TestEpubReaderScreen::narrowTopBarKeepsTheTitle() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, width);
+    // Every action, the one that reads the PDF too.
+    Reader reader(Page::sampleBook(), Page::Start::ready, {}, epubBook({"epub", "pdf"}));
+    reader.fixture.setDirection(direction);
+    reader.fixture.show(QSize(width, 800));
+    reader.opened();
+    Reader::drain();
+    const DirectedText* title = reader.screen->frame()->topBar()->titleText();
+    QVERIFY(title->isVisible());
+    // Room for at least its first letters and the ellipsis.
+    QVERIFY2(title->width() >= 40, qPrintable(QString::number(title->width())));
+    const QRect bar = reader.screen->frame()->topBar()->rect();
+    for (const QWidget* action : reader.screen->frame()->topBar()->findChildren<MivoIconButton*>(
+             Qt::FindDirectChildrenOnly)) {
+        if (action->isVisible())
+            QVERIFY(bar.contains(action->geometry()));
+    }
+}
+
+void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered_data() {
+    QTest::addColumn<QString>("cover");
+    QTest::newRow("a sheet over the reader") << "sheet";
+    QTest::newRow("another route on top") << "route";
+}
+
+void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered() {
+    QFETCH(QString, cover);
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    const QPointer<QLabel> sheet = coverScreen(reader.fixture, cover);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
+    QTest::keyClick(target, Qt::Key_C);
+    QTest::keyClick(target, Qt::Key_Space);
+    reader.page->post(QJsonObject{{"type", "key"}, {"key", "t"}});
+    Reader::drain();
+    QCOMPARE(screen.openPanel(), EpubReaderScreen::Panel::none);
+
+    if (cover == "sheet") {
+        MivoModalRoute::close(sheet);
+        settle([&] { return !sheet; }, "the sheet gone");
+        QTest::keyClick(&screen, Qt::Key_C);
+        QCOMPARE(screen.openPanel(), EpubReaderScreen::Panel::contents);
     }
 }
 
