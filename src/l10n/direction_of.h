@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace mivo {
 
 // The marks that set a value apart inside a sentence (AppStrings::isolate): U+2068 opens a
@@ -17,5 +19,17 @@ Qt::LayoutDirection directionOf(const QString& text);
 // isolated values (a translated text with placeholders) takes the place's, the interface's
 // direction; any other text its own.
 Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection surrounding);
+
+// The direction of the first letter with a direction of its own (Unicode's first-strong rule):
+// none when the text holds no such letter (only digits, marks, spaces).
+std::optional<Qt::LayoutDirection> firstStrongDirectionOf(QStringView text);
+
+// A title from the service or the lesson that mixes Persian with words of the target language
+// ("Hej! سلام کردن"), ready to be laid out right to left: each stretch that starts with a Latin
+// letter, up to the last character before Persian text or the end (spaces excluded), is set
+// apart in a first-strong isolate, so that the marks that close it ("!", ".", "?") stay on its
+// side instead of moving to the far side of the words. A text without Persian letters, and
+// what already stands in an isolate, is left as it is.
+QString withLatinPhrasesSetApart(const QString& text);
 
 } // namespace mivo

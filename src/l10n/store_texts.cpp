@@ -9,10 +9,15 @@
 
 namespace mivo {
 
-QString couponAppliedText(const AppStrings& strings, const QString& code) {
+QString couponText(const AppStrings& strings, const QString& key, const QString& code,
+                   const AppStrings::Values& values) {
     // Left as "{code}" when no value is given, so the code goes in without digit shaping.
-    return strings.text(QStringLiteral("cartCouponApplied"))
+    return strings.text(key, values)
         .replace(QStringLiteral("{code}"), QChar(0x2068) + code + QChar(0x2069));
+}
+
+QString couponAppliedText(const AppStrings& strings, const QString& code) {
+    return couponText(strings, QStringLiteral("cartCouponApplied"), code);
 }
 
 QString tomanText(const AppStrings& strings, qint64 amount) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/app_strings.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -7,7 +9,6 @@
 
 namespace mivo {
 
-class AppStrings;
 class StoreBook;
 
 // A whole amount of toman with its digits grouped by three: "1,234,567" in English, the Persian
@@ -19,6 +20,11 @@ QString tomanText(const AppStrings& strings, qint64 amount);
 // days rounded up above 24 hours, else "storeSaleLastDay" (an end already passed included).
 // None unless the book is on sale with an end.
 std::optional<QString> saleEndsText(const AppStrings& strings, const StoreBook& book);
+
+// The key's text with "{code}" filled in as a coupon code: a code is no number, so its digits stay
+// Latin in Persian too, and it keeps its own direction inside the sentence.
+QString couponText(const AppStrings& strings, const QString& key, const QString& code,
+                   const AppStrings::Values& values = {});
 
 // "cartCouponApplied" with the code as it was typed: a code is no number, so its digits stay
 // Latin in Persian too, and it keeps its own direction inside the sentence.

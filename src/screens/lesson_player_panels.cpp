@@ -322,11 +322,18 @@ CompletionPanel::CompletionPanel(Inputs inputs, QWidget* parent)
     : QWidget(parent) {
     const AppStrings strings = AppStrings::of(parent);
     const Qt::LayoutDirection direction = parent ? parent->layoutDirection() : layoutDirection();
+    // The sides' margin belongs to each part, so that the scroll view's thumb runs in it, clear
+    // of the stats card.
+    constexpr int side = 20;
     auto* layout = column(this, 0);
-    layout->setContentsMargins(20, 12, 20, 20);
+    layout->setContentsMargins(0, 12, 0, 20);
 
     _back = new MivoIconButton(backIcon(direction), strings.text(QStringLiteral("back")));
-    layout->addWidget(_back, 0, Qt::AlignLeading);
+    auto* backRow = new QHBoxLayout;
+    backRow->setContentsMargins(side, 0, side, 0);
+    backRow->addWidget(_back, 0, Qt::AlignLeading);
+    backRow->addStretch(1);
+    layout->addLayout(backRow);
     QObject::connect(_back, &MivoIconButton::tapped, this, [action = inputs.onBack] {
         if (action)
             action();
@@ -374,11 +381,14 @@ CompletionPanel::CompletionPanel(Inputs inputs, QWidget* parent)
     _footnote = centred(strings.text(texts.footnoteKey), MivoText::caption());
     body->addWidget(_footnote);
     body->addStretch(1);
-    layout->addWidget(new MivoScrollView(middle), 1);
+    auto* scroll = new MivoScrollView(middle);
+    scroll->setPadding(QMargins(side, 0, side, 0));
+    layout->addWidget(scroll, 1);
 
     // The ways on, fixed at the bottom.
     auto* buttons = new QWidget;
     auto* stack = column(buttons, 10);
+    stack->setContentsMargins(side, 0, side, 0);
     if (inputs.onNext) {
         if (inputs.nextTitle && !inputs.nextTitle->isEmpty()) {
             _nextTitle = centred(*inputs.nextTitle, MivoText::caption());

@@ -114,6 +114,9 @@ void NotificationsScreen::_applyFrame(const FeedController& feed) {
                                                      {{QStringLiteral("n"), unread}});
     }
     options.showBack = !mivoIsWide(this);
+    // The large bar also beside the back button: only it makes room for the count under the
+    // title, clear of the first day's heading.
+    options.largeTitle = true;
     _frame->setOptions(options);
 }
 

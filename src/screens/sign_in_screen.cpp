@@ -16,6 +16,7 @@
 #include "ui/kit/mivo_lockup.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/kit/mivo_toast.h"
 #include "ui/mivo_colors.h"
@@ -49,16 +50,13 @@ int _topPad() {
     return std::max(topInset + 8, 32);
 }
 
+// The kit's scroll view, with its own thin thumb: the content fills the height when it is
+// shorter and scrolls when it is taller (a narrow window).
 QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     content->setAutoFillBackground(false);
-    scroll->setWidget(content);
+    auto* scroll = new MivoScrollView(content, parent);
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 

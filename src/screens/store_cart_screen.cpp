@@ -571,11 +571,14 @@ QWidget* StoreCartScreen::_summary(QWidget* parent) {
                minus + tomanAmount(strings, quote.saleSavings()), highlightColor,
                value.withColor(highlightColor));
     if (quote.discount() > 0) {
-        QString label = quote.ruleName(strings.languageCode());
+        // One amount from the service, whether the coupon, the rule or both took it off: the
+        // row names what did.
+        const QString rule = quote.ruleName(strings.languageCode());
+        QString label = rule.isEmpty() ? strings.text(QStringLiteral("cartDiscount")) : rule;
         if (quote.couponApplied())
-            label = couponAppliedText(strings, quote.couponCode());
-        else if (label.isEmpty())
-            label = strings.text(QStringLiteral("cartDiscount"));
+            label = rule.isEmpty() ? couponAppliedText(strings, quote.couponCode())
+                                   : couponText(strings, QStringLiteral("cartCouponAndRule"),
+                                                quote.couponCode(), {{"rule", rule}});
         addRow(label, minus + tomanAmount(strings, quote.discount()), highlightColor,
                value.withColor(highlightColor));
     }

@@ -312,10 +312,12 @@ QWidget* StoreOrderScreen::_itemsOf(const StoreOrder& order) {
         addRow(title, orderAmountText(strings, item.price()), false);
     }
     if (order.discount() > 0) {
-        // What was taken off, on its own line, as on the cart.
-        const QString label = order.couponCode().isEmpty()
-                                  ? strings.text(QStringLiteral("cartDiscount"))
-                                  : couponAppliedText(strings, order.couponCode());
+        // What was taken off, on its own line, as on the cart. The order keeps one amount for
+        // its coupon and any offer together, so the coupon is named beside it, not for all of it.
+        const QString label =
+            order.couponCode().isEmpty()
+                ? strings.text(QStringLiteral("cartDiscount"))
+                : couponText(strings, QStringLiteral("orderCouponDiscount"), order.couponCode());
         auto* title =
             new DirectedText(label, MivoText::body().withColor(MivoColors::goldText), inside);
         addRow(title, QStringLiteral("\u2212 ") + orderAmountText(strings, order.discount()),

@@ -423,25 +423,30 @@ QWidget* TutorScreen::_sessionsBlock(const TutoringOverview& overview) {
         QVBoxLayout* rows = columnOf(later, 8);
         for (qsizetype i = 1; i < upcoming.size(); ++i) {
             const TutorSession& session = upcoming.at(i);
-            auto* row = new QHBoxLayout;
-            row->setSpacing(8);
-            row->addWidget(
-                new DirectedText(tutorDateTime(strings, session.startsAt().toLocalTime()),
-                                 MivoText::bodyStrong()),
-                1);
+            // The date on one line, its links beside it when they fit and under it otherwise
+            // (a narrow window), never a date broken over two lines.
+            auto* row = new QWidget;
+            auto* wrap = new MivoWrapLayout(row, 16, 4, Qt::AlignLeading);
+            wrap->addWidget(new DirectedText(
+                tutorDateTime(strings, session.startsAt().toLocalTime()), MivoText::bodyStrong()));
+            auto* links = new QWidget;
+            auto* linkRow = new QHBoxLayout(links);
+            linkRow->setContentsMargins(0, 0, 0, 0);
+            linkRow->setSpacing(12);
             if (!session.meetingUrl().isEmpty()) {
                 auto* join = new MivoLink(strings.text(QStringLiteral("joinSession")));
                 connect(join, &MivoPressable::tapped, this,
                         [this, session] { _joinSession(session); });
-                row->addWidget(join);
+                linkRow->addWidget(join);
             }
             auto* cancel = new MivoLink(strings.text(QStringLiteral("cancelSession")));
             cancel->setEnabled(!_busy);
             connect(cancel, &MivoPressable::tapped, this,
                     [this, session] { _cancelSession(session); });
             _cancelButtons << cancel;
-            row->addWidget(cancel);
-            rows->addLayout(row);
+            linkRow->addWidget(cancel);
+            wrap->addWidget(links);
+            rows->addWidget(row);
         }
         column->addWidget(cardOf(later, MivoColors::surface));
     }

@@ -1,6 +1,7 @@
 #include "l10n/app_strings.h"
 #include "l10n/direction_of.h"
 
+#include <QGlyphRun>
 #include <QJsonObject>
 #include <QTest>
 #include <QTextLayout>
@@ -20,9 +21,13 @@ private slots:
 
 namespace {
 
-// Where the character at `index` stands on a line laid out by Qt: the middle of its box.
+// Where the character at `index` stands on a line laid out by Qt: the middle of its glyphs (the
+// cursor positions on both sides of a character are no guide at the edge of an isolate).
 qreal xOf(const QTextLine& line, int index) {
-    return (line.cursorToX(index) + line.cursorToX(index + 1)) / 2;
+    QRectF box;
+    for (const QGlyphRun& run : line.glyphRuns(index, 1))
+        box |= run.boundingRect();
+    return box.center().x();
 }
 
 } // namespace
@@ -56,7 +61,8 @@ void TestDirectionOf::direction() {
 // A translated sentence with a value from the service or the lesson, filled in by the table and
 // laid out by Qt in the direction a text element gives it in the interface: the sentence reads
 // in the interface's direction and the value keeps its own word order. `left` is drawn to the
-// left of `right`.
+// left of `right`. A sentence that is only "{v}" stands for a title shown by itself (a roadmap
+// row), laid out as such a title is (withLatinPhrasesSetApart).
 void TestDirectionOf::mixedSentenceOrder_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("sentence");
@@ -87,6 +93,17 @@ void TestDirectionOf::mixedSentenceOrder_data() {
         << "fa" << u"پاسخ: {v}"_s << u"mår, tack"_s << u"år"_s << "ack";
     QTest::newRow("persian label, latin answer on its left")
         << "fa" << u"پاسخ: {v}"_s << u"mår, tack"_s << "tack" << u"پاسخ"_s;
+    QTest::newRow("persian title opening with a swedish greeting: the mark stays after it")
+        << "fa"
+        << "{v}" << u"Hej! سلام کردن"_s << "Hej"
+        << "!";
+    QTest::newRow("persian title opening with a swedish greeting: the greeting on the right")
+        << "fa"
+        << "{v}" << u"Hej! سلام کردن"_s << u"سلام"_s << "!";
+    QTest::newRow("persian title ending with a swedish question")
+        << "fa"
+        << "{v}" << u"درس ۲: Hur mår du?"_s << "du"
+        << "?";
     QTest::newRow("persian quotes around a latin title")
         << "fa" << u"«{v}» آماده است"_s << "Hej Sara"
         << "Sara" << u"«"_s;
@@ -103,7 +120,8 @@ void TestDirectionOf::mixedSentenceOrder() {
                                      : QLocale(QLocale::English),
                              QJsonObject{{"sentence", sentence}});
     const Qt::LayoutDirection interface = persian ? Qt::RightToLeft : Qt::LeftToRight;
-    const QString text = strings.text("sentence", {{"v", value}});
+    const QString text = sentence == u"{v}" ? withLatinPhrasesSetApart(value)
+                                            : strings.text("sentence", {{"v", value}});
 
     QTextLayout layout(text);
     QTextOption option;

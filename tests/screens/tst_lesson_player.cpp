@@ -14,16 +14,19 @@
 #include "screens/lesson_player_screen.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/kit/mivo_progress_ring.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
 #include "ui/motion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mivo;
@@ -198,6 +201,8 @@ private slots:
     void viewOnlyAndSampleCountNoStudyTime();
     void completionPanel_data();
     void completionPanel();
+    void completionScrollThumbRunsBesideTheStats_data();
+    void completionScrollThumbRunsBesideTheStats();
     void panelsInBothDirections_data();
     void panelsInBothDirections();
 };
@@ -824,6 +829,42 @@ void TestLessonPlayer::completionPanel() {
     QCOMPARE(panel->returnButton()->label(), strings.text("returnToPath"));
     if (!result && !viewOnly)
         QCOMPARE(panel->statValue(), strings.text("countOf", {{"done", points}, {"total", total}}));
+}
+
+// On a short window the completion page scrolls; the thumb at its end side runs in the page's
+// margin, not over the stats card.
+void TestLessonPlayer::completionScrollThumbRunsBesideTheStats_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("Persian") << Qt::RightToLeft;
+    QTest::newRow("English") << Qt::LeftToRight;
+}
+
+void TestLessonPlayer::completionScrollThumbRunsBesideTheStats() {
+    QFETCH(Qt::LayoutDirection, direction);
+    ScreenFixture fixture;
+    fixture.setDirection(direction);
+    auto* panel = fixture.make<CompletionPanel>(CompletionPanel::Inputs{
+        .lessonTitle = "Hälsningar", .points = 7, .total = 9, .onNext = [] {}});
+    fixture.show(QSize(420, 560));
+    auto* scroll = panel->findChild<MivoScrollView*>();
+    QVERIFY(scroll);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0); // it scrolls: the thumb shows
+    MivoCard* card = nullptr;
+    for (DirectedText* text : panel->findChildren<DirectedText*>()) {
+        if (text->text() == panel->statValue())
+            card = qobject_cast<MivoCard*>(text->parentWidget()->parentWidget());
+    }
+    QVERIFY(card);
+    const QRect box(card->mapTo(scroll, QPoint(0, 0)), card->size());
+    // The thumb's lane: 14 wide at the end side of the view.
+    const QRect lane = direction == Qt::RightToLeft
+                           ? QRect(0, 0, 14, scroll->height())
+                           : QRect(scroll->width() - 14, 0, 14, scroll->height());
+    QVERIFY2(!box.intersects(lane), qPrintable(QStringLiteral("card %1..%2, lane %3..%4")
+                                                   .arg(box.left())
+                                                   .arg(box.right())
+                                                   .arg(lane.left())
+                                                   .arg(lane.right())));
 }
 
 void TestLessonPlayer::panelsInBothDirections_data() {

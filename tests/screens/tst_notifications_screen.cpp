@@ -9,6 +9,7 @@
 #include "services/clock.h"
 #include "settle.h"
 #include "ui/bell_button.h"
+#include "ui/kit/directed_text.h"
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/mivo_badge_medal.h"
 #include "ui/kit/mivo_button.h"
@@ -135,6 +136,8 @@ class TestNotificationsScreen : public QObject {
     Q_OBJECT
 
 private slots:
+    void firstHeadingStandsClearOfTheCount_data();
+    void firstHeadingStandsClearOfTheCount();
     void loadingUntilTheFeedHasLoaded();
     void emptyFeed();
     void groupsAroundMidnight_data();
@@ -426,6 +429,38 @@ void TestNotificationsScreen::breakpointsAndDirection() {
     page.fixture->show(QSize(wide ? 900 : 1000, 800));
     QTRY_COMPARE(bar->backButton()->isVisible(), wide);
     QCOMPARE(qobject_cast<MivoButton*>(page.screen->markAllButton()) != nullptr, !wide);
+}
+
+// The count of unread notifications under the title leaves room above the first day's heading,
+// beside a back button (narrow) as without one.
+void TestNotificationsScreen::firstHeadingStandsClearOfTheCount_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("narrow, Persian") << 420 << Qt::RightToLeft;
+    QTest::newRow("narrow, English") << 420 << Qt::LeftToRight;
+    QTest::newRow("wide, Persian") << 1200 << Qt::RightToLeft;
+}
+
+void TestNotificationsScreen::firstHeadingStandsClearOfTheCount() {
+    QFETCH(int, width);
+    QFETCH(Qt::LayoutDirection, direction);
+    Page page;
+    page.serve(QJsonArray{item("n1", page.now().addSecs(-600))}, 1);
+    page.open(QSize(width, 800), direction);
+    const std::optional<QString> count = page.subtitle();
+    QVERIFY(count);
+    const QWidget* window = &page.fixture->window;
+    const QWidget* subtitle = nullptr;
+    for (const DirectedText* text : page.screen->frame()->topBar()->findChildren<DirectedText*>()) {
+        if (text->text() == *count && text->isVisible())
+            subtitle = text;
+    }
+    QVERIFY(subtitle);
+    QVERIFY(page.screen->todayHeading());
+    const int below = subtitle->mapTo(window, QPoint(0, subtitle->height())).y();
+    const int heading = page.screen->todayHeading()->mapTo(window, QPoint(0, 0)).y();
+    QVERIFY2(heading - below >= 16,
+             qPrintable(QStringLiteral("count ends at %1, heading at %2").arg(below).arg(heading)));
 }
 
 QTEST_MAIN(TestNotificationsScreen)

@@ -432,6 +432,13 @@ void TestStoreCartScreen::summaryAndPayButton_data() {
         << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("50,000"),
                        english().text(u"cartDiscount"_s) + ": " + minus + amount("5,000"),
                        english().text(u"cartTotal"_s) + ": " + amount("45,000")};
+    // The service sends one amount for the coupon and the rule together: the row names both.
+    QTest::newRow("coupon and rule in one amount")
+        << 6 << true << english().text(u"cartPay"_s, {{"amount", "42,000"}}) << false
+        << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("50,000"),
+                       u"Coupon \u2068WELCOME10\u2069 and Autumn deal: "_s + minus +
+                           amount("8,000"),
+                       english().text(u"cartTotal"_s) + ": " + amount("42,000")};
     QTest::newRow("applied coupon without a discount")
         << 5 << true << english().text(u"cartPay"_s, {{"amount", "50,000"}}) << false
         << QStringList{english().text(u"cartListTotal"_s) + ": " + amount("50,000"),
@@ -469,6 +476,12 @@ void TestStoreCartScreen::summaryAndPayButton() {
         break;
     case 5:
         quote.coupon = QJsonObject{{"code", "ZERO"}, {"applied", true}};
+        break;
+    case 6:
+        quote.coupon = QJsonObject{{"code", "WELCOME10"}, {"applied", true}};
+        quote.ruleEn = u"Autumn deal"_s;
+        quote.discount = 8000;
+        quote.total = 42000;
         break;
     }
     CartPage page(quote);

@@ -134,6 +134,8 @@ private slots:
     void failedListThenTryAgain();
     void actionsByStatus_data();
     void actionsByStatus();
+    void discountLine_data();
+    void discountLine();
     void pollingFollowsAPendingOrderUntilItIsPaid();
     void foregroundReloadsOnlyAnOrderThatMayChange();
     void failuresAfterTheOrderWasShownAreSilent();
@@ -305,6 +307,36 @@ void TestStoreOrders::actionsByStatus() {
     if (!firstGoesTo.isEmpty()) {
         press(screen->actions().first());
         QCOMPARE(page.fixture.uri(), QUrl(firstGoesTo).toString());
+    }
+}
+
+// What was taken off stands on its own line between the books and the total. The order gives one
+// amount for the coupon and any offer together, so a coupon's line does not claim all of it.
+void TestStoreOrders::discountLine_data() {
+    QTest::addColumn<qint64>("discount");
+    QTest::addColumn<QString>("coupon");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none") << qint64(0) << QString() << QString();
+    QTest::newRow("offer only") << qint64(8000) << QString() << "Discount";
+    QTest::newRow("with a coupon")
+        << qint64(8000) << "WELCOME10" << QStringLiteral("Discount (coupon \u2068WELCOME10\u2069)");
+}
+
+void TestStoreOrders::discountLine() {
+    QFETCH(qint64, discount);
+    QFETCH(QString, coupon);
+    QFETCH(QString, line);
+    OrdersPage page(Qt::LeftToRight);
+    QJsonObject json = order("o", "paid", {item("b1", "A", 50000)}, 50000 - discount);
+    json.insert("discount", QJsonObject{{"toman", discount}});
+    json.insert("coupon_code", coupon);
+    page.fake.set("GET", ordersPath + "/o", FakeReply::json(json));
+    StoreOrderScreen* screen = page.openOrder("o");
+    QCOMPARE(screen->itemRows(), line.isEmpty() ? 2 : 3);
+    const QStringList shown = textsIn(screen);
+    if (!line.isEmpty()) {
+        QVERIFY2(shown.contains(line), qPrintable(shown.join(u" | ")));
+        QVERIFY(shown.contains(QStringLiteral("\u2212 8,000 ") + page.text("toman")));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "settle.h"
+#include "ui/kit/directed_text.h"
+#include "ui/mivo_text.h"
 
 #include "l10n/app_strings.h"
 #include "l10n/tutor_time_texts.h"
@@ -131,6 +133,8 @@ class TestTutorScreen : public QObject {
     Q_OBJECT
 
 private slots:
+    void laterSessionDatesStayOnOneLine_data();
+    void laterSessionDatesStayOnOneLine();
     void reviewOrder_data();
     void reviewOrder();
     void submissionTone_data();
@@ -423,6 +427,47 @@ void TestTutorScreen::failedLoadOffersRetry() {
     QVERIFY(retry->activate());
     settle([&] { return screen->overview() && noOutstandingReply(fixture.api); }, "the retry");
     QCOMPARE(screen->reviewRows().size(), 1);
+}
+
+// The sessions after the next one: each date on one line, its links beside it or under it.
+void TestTutorScreen::laterSessionDatesStayOnOneLine_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("narrow, Persian") << 420 << Qt::RightToLeft;
+    QTest::newRow("narrow, English") << 420 << Qt::LeftToRight;
+    QTest::newRow("wide, Persian") << 1200 << Qt::RightToLeft;
+}
+
+void TestTutorScreen::laterSessionDatesStayOnOneLine() {
+    QFETCH(int, width);
+    QFETCH(Qt::LayoutDirection, direction);
+    QJsonObject overview = overviewJson();
+    QJsonArray upcoming;
+    for (const char* at : {"2026-03-20T18:00:00Z", "2026-03-24T09:30:00Z", "2026-03-27T14:00:00Z"})
+        upcoming.append(QJsonObject{{"id", at},
+                                    {"starts_at", at},
+                                    {"minutes", 30},
+                                    {"status", "booked"},
+                                    {"meeting_url", "https://meet.example/x"}});
+    overview.insert("upcoming_sessions", upcoming);
+    Dashboard page(overview, QSize(width, 1400));
+    page.fixture.setDirection(direction);
+    QCoreApplication::processEvents();
+    const AppStrings strings = AppStrings::of(page.screen);
+    const qreal line = MivoText::bodyStrong().lineBoxHeight();
+    int checked = 0;
+    for (const char* at : {"2026-03-24T09:30:00Z", "2026-03-27T14:00:00Z"}) {
+        const QString date =
+            tutorDateTime(strings, QDateTime::fromString(at, Qt::ISODate).toLocalTime());
+        for (const DirectedText* text : page.screen->findChildren<DirectedText*>()) {
+            if (text->text() != date)
+                continue;
+            QVERIFY2(text->height() < 2 * line,
+                     qPrintable(QStringLiteral("%1: %2 high").arg(date).arg(text->height())));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 2);
 }
 
 QTEST_MAIN(TestTutorScreen)

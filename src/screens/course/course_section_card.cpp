@@ -1,5 +1,6 @@
 #include "screens/course/course_section_card.h"
 
+#include "l10n/direction_of.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_icon_painter.h"
@@ -56,7 +57,8 @@ qreal CourseSectionHeader::_textWidth(qreal width) const {
 }
 
 MivoTextPainter CourseSectionHeader::_title() const {
-    MivoTextPainter title = MivoTextPainter::directed(_inputs.title, titleStyle(_inputs.state));
+    MivoTextPainter title = MivoTextPainter::directed(withLatinPhrasesSetApart(_inputs.title),
+                                                      titleStyle(_inputs.state));
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;

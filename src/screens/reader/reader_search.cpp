@@ -162,6 +162,8 @@ QString SearchExcerpt::clean(const QString& text) {
     QString result = text;
     result.replace(leaders, QStringLiteral(" \u2026 "));
     result.replace(spaces, QStringLiteral(" "));
+    // An ellipsis keeps to the word before it, so that no line of the excerpt starts with one.
+    result.replace(QStringLiteral(" \u2026"), QStringLiteral("\u00A0\u2026"));
     return result.trimmed();
 }
 

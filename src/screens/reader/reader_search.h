@@ -54,7 +54,8 @@ public:
     SearchExcerpt(QString text, QString query, Qt::LayoutDirection direction,
                   QWidget* parent = nullptr);
 
-    // Collapses dotted leaders to " … ", runs of white space to one space, and trims.
+    // Collapses dotted leaders to " … ", runs of white space to one space, and trims; the space
+    // before an ellipsis becomes a no-break space, so that the ellipsis stays on its word's line.
     static QString clean(const QString& text);
     // The occurrences of the query in the text, ignoring case, left to right without overlap,
     // as (start, length); none when the query is blank or lower case changes the text's length.

@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_text_editor.h"
 
+#include "l10n/direction_of.h"
 #include "ui/kit/mivo_caret.h"
 #include "ui/kit/mivo_context_menu.h"
 #include "ui/kit/mivo_editor_style.h"
@@ -39,6 +40,7 @@ void MivoTextEditor::setText(const QString& text) {
     _setting = true;
     setPlainText(text);
     _applyLineHeight();
+    _directParagraphs();
     _setting = false;
     updateGeometry();
 }
@@ -68,6 +70,25 @@ void MivoTextEditor::_applyDirection() {
     option.setTextDirection(layoutDirection());
     option.setAlignment(_alignment);
     document()->setDefaultTextOption(option);
+    _directParagraphs();
+}
+
+void MivoTextEditor::_directParagraphs() {
+    _directing = true;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const Qt::LayoutDirection direction =
+            firstStrongDirectionOf(block.text()).value_or(layoutDirection());
+        if (block.blockFormat().layoutDirection() == direction)
+            continue;
+        QTextBlockFormat format;
+        format.setLayoutDirection(direction);
+        QTextCursor cursor(block);
+        // Part of the edit that caused it, so that one undo takes back both.
+        cursor.joinPreviousEditBlock();
+        cursor.mergeBlockFormat(format);
+        cursor.endEditBlock();
+    }
+    _directing = false;
 }
 
 void MivoTextEditor::changeEvent(QEvent* event) {
@@ -85,6 +106,8 @@ void MivoTextEditor::_applyLineHeight() {
 }
 
 void MivoTextEditor::_changed() {
+    if (_directing)
+        return;
     const bool byLearner = !_setting;
     if (!_filter.isEmpty() && !_setting) {
         const MivoEditValue before{toPlainText(), textCursor().position()};
@@ -99,6 +122,7 @@ void MivoTextEditor::_changed() {
             _setting = false;
         }
     }
+    _directParagraphs();
     updateGeometry();
     if (byLearner)
         emit textEdited(toPlainText());

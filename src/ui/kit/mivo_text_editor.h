@@ -25,8 +25,9 @@ public:
     void setLines(int least, int most);
     // Shown in the muted colour while the text is empty.
     void setHint(const QString& hint);
-    // Qt::AlignLeading (the default), Qt::AlignHCenter or Qt::AlignTrailing of the editor's
-    // direction, in which every paragraph runs.
+    // Qt::AlignLeading (the default), Qt::AlignHCenter or Qt::AlignTrailing of the direction of
+    // each paragraph: that of its first letter (an answer typed in the language being learnt
+    // keeps its full stop after its words), or the editor's when it has no letters.
     void setLogicalAlignment(Qt::Alignment horizontal);
 
     QSize sizeHint() const override;
@@ -44,6 +45,8 @@ protected:
 private:
     void _applyLineHeight();
     void _applyDirection();
+    // Each paragraph in the direction of its text.
+    void _directParagraphs();
     void _changed();
 
     MivoTextStyle _style;
@@ -54,6 +57,7 @@ private:
     int _leastLines = 1;
     int _mostLines = 1;
     bool _setting = false;
+    bool _directing = false;
 };
 
 } // namespace mivo

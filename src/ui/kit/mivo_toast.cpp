@@ -3,6 +3,7 @@
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/live_region.h"
 #include "ui/kit/mivo_overlay.h"
+#include "ui/kit/mivo_pressable.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_text.h"
@@ -24,6 +25,8 @@ constexpr qreal maxWidth = 480;
 constexpr qreal paddingX = 18;
 constexpr qreal paddingY = 13;
 constexpr qreal radius = 14;
+// Between the bubble and a button it is raised above.
+constexpr qreal buttonGap = 12;
 
 } // namespace
 
@@ -71,8 +74,35 @@ QRectF MivoToast::_bubbleAround(MivoTextPainter& text) const {
     const qreal room = std::max<qreal>(0, width() - 2 * sideMargin);
     const QSizeF size = text.layout(std::max<qreal>(0, std::min(maxWidth, room) - 2 * paddingX));
     const QSizeF bubble(size.width() + 2 * paddingX, size.height() + 2 * paddingY);
-    return mivoPlaced(QRectF(sideMargin, 0, room, height() - bottomMargin), bubble,
-                      Qt::AlignHCenter | Qt::AlignBottom, layoutDirection());
+    const QRectF placed = mivoPlaced(QRectF(sideMargin, 0, room, height() - bottomMargin), bubble,
+                                     Qt::AlignHCenter | Qt::AlignBottom, layoutDirection());
+    return _clearOfButtons(placed);
+}
+
+QRectF MivoToast::_clearOfButtons(const QRectF& bubble) const {
+    // Raised above each button it would lie over, as long as it stays in the lower half.
+    const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!window)
+        return bubble;
+    QList<QRectF> buttons;
+    for (const MivoPressable* button : window->findChildren<MivoPressable*>()) {
+        if (button->isVisible() && !isAncestorOf(button))
+            buttons.append(QRectF(button->mapTo(window, QPoint(0, 0)), QSizeF(button->size()))
+                               .translated(-mapTo(window, QPoint(0, 0))));
+    }
+    QRectF raised = bubble;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF& button : std::as_const(buttons)) {
+            if (!raised.intersects(button))
+                continue;
+            raised.moveBottom(button.top() - buttonGap);
+            if (raised.top() < height() / 2.0)
+                return bubble;
+            moved = true;
+        }
+    }
+    return raised;
 }
 
 QRectF MivoToast::bubbleRect() const {

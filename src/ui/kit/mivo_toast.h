@@ -9,7 +9,8 @@ namespace mivo {
 
 class MivoTextPainter;
 
-// A short message at the bottom centre of the window that removes itself: it fades in over
+// A short message at the bottom centre of the window, raised above a button it would cover, that
+// removes itself: it fades in over
 // 180 ms, stays 4 s from its insertion, fades out and goes. Clicks pass through it to the page.
 // Toasts are independent of each other and of the page that showed them.
 class MivoToast : public QWidget {
@@ -34,6 +35,9 @@ private:
     MivoTextPainter _text() const;
     // Lays the text out for the toast's width; gives the bubble around it.
     QRectF _bubbleAround(MivoTextPainter& text) const;
+    // The bubble moved up clear of the window's buttons, or as it is when that would take it
+    // above the middle.
+    QRectF _clearOfButtons(const QRectF& bubble) const;
     void _fadeOut();
 
     QString _message;

@@ -210,9 +210,9 @@ void TestPdfReaderParts::excerpt_data() {
         << QStringLiteral("xx MATCH yy") << 3 << 8 << QStringLiteral("xx MATCH yy");
     QTest::newRow("at the end") << QString(45, u'c') + QStringLiteral("END") << 45 << 48
                                 << QString(40, u'c') + QStringLiteral("END");
-    // Line ends and a dotted leader are tidied.
+    // Line ends and a dotted leader are tidied; the ellipsis keeps to the word before it.
     QTest::newRow("contents line")
-        << QStringLiteral("Rivers\r\n........ 12") << 0 << 6 << QStringLiteral("Rivers … 12");
+        << QStringLiteral("Rivers\r\n........ 12") << 0 << 6 << QStringLiteral("Rivers\u00A0… 12");
 }
 
 void TestPdfReaderParts::excerpt() {

@@ -411,14 +411,17 @@ private slots:
     void excerptClean_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("clean");
+        // An ellipsis keeps to the word before it: a line never starts with one.
         QTest::newRow("leader") << "Introduction . . . . . . 12"
-                                << "Introduction \u2026 12";
+                                << "Introduction\u00A0\u2026 12";
+        QTest::newRow("cut excerpt") << "\u2026 the end of it \u2026"
+                                     << "\u2026 the end of it\u00A0\u2026";
         QTest::newRow("short dots stay") << "Wait... what"
                                          << "Wait... what";
         QTest::newRow("spaces") << "  a \n\t b  "
                                 << "a b";
         QTest::newRow("mixed leader") << "Title____··••12"
-                                      << "Title \u2026 12";
+                                      << "Title\u00A0\u2026 12";
     }
 
     void excerptClean() {

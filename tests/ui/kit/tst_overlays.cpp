@@ -80,6 +80,8 @@ private slots:
     void dialogBodyActionsAtTheEnd();
     void toastLifetime();
     void toastsStackAndLetClicksThrough();
+    void toastKeepsClearOfTheButtonUnderIt_data();
+    void toastKeepsClearOfTheButtonUnderIt();
 };
 
 void TestOverlays::dialogResults_data() {
@@ -309,6 +311,30 @@ void TestOverlays::toastsStackAndLetClicksThrough() {
     QCOMPARE(tapped.count(), 1);
     // Children are listed bottom first: the later toast is on top.
     QCOMPARE(toasts.last()->message(), u"Second"_s);
+}
+
+// A toast that would lie over a button (a sheet's save button, the sample lesson at the foot of a
+// narrow page) stands just above it; one that only fits over it stays where toasts go.
+void TestOverlays::toastKeepsClearOfTheButtonUnderIt_data() {
+    QTest::addColumn<QRect>("button");
+    QTest::addColumn<qreal>("bottom");
+    QTest::newRow("under the bubble") << QRect(300, 520, 200, 56) << 520.0 - 12;
+    QTest::newRow("full width at the foot") << QRect(0, 560, 800, 40) << 560.0 - 12;
+    QTest::newRow("beside it") << QRect(10, 540, 100, 40) << 600.0 - 24;
+    QTest::newRow("reaching above the middle") << QRect(300, 200, 200, 380) << 600.0 - 24;
+}
+
+void TestOverlays::toastKeepsClearOfTheButtonUnderIt() {
+    QFETCH(QRect, button);
+    QFETCH(qreal, bottom);
+    Window w;
+    auto* pressable = new MivoButton(u"Save"_s, MivoButtonKind::primary, &w.window);
+    pressable->setGeometry(button);
+    pressable->show();
+    showMivoToast(&w.page, u"Saved."_s);
+    auto* toast = w.window.findChild<MivoToast*>();
+    QVERIFY(toast);
+    QCOMPARE(toast->bubbleRect().bottom(), bottom);
 }
 
 QTEST_MAIN(TestOverlays)

@@ -10,10 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace mivo;
@@ -60,6 +64,8 @@ private slots:
     void lengthLimitAfterFilters_data();
     void lengthLimitAfterFilters();
     void typingAndPastingThroughTheField();
+    void paragraphsRunTheWayTheirTextDoes_data();
+    void paragraphsRunTheWayTheirTextDoes();
     void borderFollowsState_data();
     void borderFollowsState();
     void errorHidesNote();
@@ -142,6 +148,59 @@ void TestTextInput::typingAndPastingThroughTheField() {
     QApplication::clipboard()->setText(u"۹۹۹۹۹"_s);
     w.editor()->paste();
     QCOMPARE(w.field.text(), u"0934 512999"_s);
+}
+
+// A multi-line field in the Persian interface: a paragraph typed in the language being learnt
+// keeps its closing mark after its words; a Persian one, or one without letters, runs right to
+// left. `left` is drawn to the left of `right` in the paragraph that holds both.
+void TestTextInput::paragraphsRunTheWayTheirTextDoes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::newRow("swedish answer") << u"Jag mår bra."_s << "J"
+                                    << ".";
+    QTest::newRow("swedish after a persian paragraph") << u"سلام\nHur mår du?"_s << "du"
+                                                       << "?";
+    QTest::newRow("persian answer") << u"خوبم."_s << "." << u"خ"_s;
+    QTest::newRow("digits only follow the field") << u"12."_s << "."
+                                                  << "1";
+}
+
+void TestTextInput::paragraphsRunTheWayTheirTextDoes() {
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new MivoTextField(4, 6, &window);
+    layout->addWidget(field);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->editor()->setFocus();
+    const QStringList paragraphs = typed.split(u'\n');
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(field->editor(), Qt::Key_Return);
+        typeText(field->editor(), paragraphs[i]);
+    }
+    QCOMPARE(field->text(), typed);
+
+    auto* editor = static_cast<QTextEdit*>(field->editor());
+    const QTextBlock block = editor->document()->findBlock(int(typed.indexOf(right)));
+    const QTextLine line = block.layout()->lineAt(0);
+    const auto xOf = [&](const QString& piece) {
+        QRectF box;
+        for (const QGlyphRun& run : line.glyphRuns(int(typed.indexOf(piece)) - block.position(), 1))
+            box |= run.boundingRect();
+        return box.center().x();
+    };
+    QVERIFY2(xOf(left) < xOf(right), qPrintable(QStringLiteral("%1 at %2, %3 at %4")
+                                                    .arg(left)
+                                                    .arg(xOf(left))
+                                                    .arg(right)
+                                                    .arg(xOf(right))));
 }
 
 void TestTextInput::borderFollowsState_data() {
