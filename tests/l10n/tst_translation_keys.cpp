@@ -75,6 +75,8 @@ const QSet<std::pair<QString, QString>> indirectCalls{
      QStringLiteral("_headingsKey(_book.id())")},
     // The language names, from their table.
     {QStringLiteral("src/l10n/language_names.cpp"), QStringLiteral("*key")},
+    // Texts that carry a coupon code: the key the caller names (each caller passes a literal).
+    {QStringLiteral("src/l10n/store_texts.cpp"), QStringLiteral("key")},
 };
 
 // Places that hold keys outside a call: each pattern's first group is a stretch of code whose
