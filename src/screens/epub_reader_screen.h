@@ -26,6 +26,7 @@ namespace mivo {
 class DirectedText;
 class EpubBridge;
 class MivoIconButton;
+class MivoNotice;
 class MivoScreen;
 class PreferenceStore;
 class ReaderPanelLayout;
@@ -61,6 +62,8 @@ public:
         std::shared_ptr<PreferenceStore> preferences = {};
         // How long the page may take to open the book.
         std::chrono::milliseconds openTimeout = std::chrono::seconds(45);
+        // How much the book's parts may inflate to, all together.
+        qint64 inflateLimit = qint64(512) << 20;
     };
 
     enum class Panel { none, contents, search, bookmarks, highlights, settings };
@@ -231,7 +234,8 @@ private:
     void _onRelocated(const QJsonObject& message);
     void _onSearchResults(const QJsonObject& message);
     void _onHighlightAction(const QJsonObject& message);
-    void _fail();
+    // Ends the opening with the failure cover saying `reason` (a text key).
+    void _fail(const QString& reason = QStringLiteral("bookNotAvailable"));
     bool _onKey(const QKeyEvent& event);
     void _updateInteractive();
     void _sendBookmarks();
@@ -260,6 +264,7 @@ private:
     ReadingSync* _sync = nullptr;
     ReaderKeys* _keys = nullptr;
     QTimer* _openTimer = nullptr;
+    qint64 _inflateLimit = 0;
 
     bool _opened = false;
     bool _failed = false;
@@ -300,6 +305,7 @@ private:
     QPointer<ReaderSearchPanel> _searchPanel;
     QWidget* _loading = nullptr;
     QWidget* _failure = nullptr;
+    MivoNotice* _failureNotice = nullptr;
     QWidget* _bottomBar = nullptr;
     MivoIconButton* _left = nullptr;
     MivoIconButton* _right = nullptr;

@@ -16,6 +16,7 @@
 #include "await.h"
 #include "data/demo_lesson.h"
 #include "dev_service.h"
+#include "epub_test_main.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
 #include "screens/account_screen.h"
@@ -2068,5 +2069,6 @@ void TestJourney::epubReaderOnItsPageSteps() {
     QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 
-QTEST_MAIN(TestJourney)
+MIVO_EPUB_TEST_MAIN(TestJourney)
+
 #include "tst_journey.moc"

@@ -1,4 +1,5 @@
 #include "epub_maker.h"
+#include "epub_test_main.h"
 #include "ui/epub/native_epub_bridge.h"
 
 #include <QJsonArray>
@@ -476,5 +477,5 @@ void TestEpubReaderPage::cleanupTestCase() {
     _bridge.reset();
 }
 
-QTEST_MAIN(TestEpubReaderPage)
+MIVO_EPUB_TEST_MAIN(TestEpubReaderPage)
 #include "tst_epub_reader_page.moc"
