@@ -451,6 +451,8 @@ void TestEpubReaderPage::aDamagedBookIsAnError() {
     QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 2, 15000);
     QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("error"));
     QVERIFY(!events.at(1).value(QLatin1String("message")).toString().isEmpty());
+    // The book itself is at fault, and the page says so.
+    QCOMPARE(events.at(1).value(QLatin1String("reason")).toString(), QStringLiteral("unreadable"));
 }
 
 void TestEpubReaderPage::aLocationTheBookLacksOpensItAtTheStart() {
