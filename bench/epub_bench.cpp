@@ -129,6 +129,7 @@ qint64 openBare(const QByteArray& book) {
 } // namespace
 
 int main(int argc, char** argv) {
+    registerEpubBookScheme();
     QApplication application(argc, argv);
     const QByteArray book = bigBook();
     const qint64 pid = getpid();

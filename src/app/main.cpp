@@ -8,6 +8,7 @@
 #include "app/window_menu_bar.h"
 #include "l10n/app_strings.h"
 #include "services/core_api.h"
+#include "ui/epub/epub_bridge.h"
 #include "ui/platform_motion.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
 } // namespace
 
 int main(int argc, char** argv, const HostSetup& setupHost) {
+    // The web engine takes its schemes before the application object is made.
+    registerEpubBookScheme();
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mivo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));

@@ -333,7 +333,8 @@ EpubReaderScreen::EpubReaderScreen(std::optional<QString> location, LibraryBook 
     , _book(std::move(book))
     , _data(std::move(bytes))
     , _preferences(environment.preferences ? std::move(environment.preferences)
-                                           : std::make_shared<SettingsPreferences>()) {
+                                           : std::make_shared<SettingsPreferences>())
+    , _inflateLimit(environment.inflateLimit) {
     BridgeFactory factory = environment.bridge ? std::move(environment.bridge) : defaultFactory();
     _bridge = factory ? factory() : createEpubBridge();
     _build();
@@ -405,10 +406,10 @@ void EpubReaderScreen::_build() {
         pdfLink = new MivoLink(strings.text(QStringLiteral("readAsPdf")));
         connect(pdfLink, &MivoPressable::tapped, this, [this] { _readAsPdf(); });
     }
-    auto* notice = new MivoNotice(MivoIcon::alertCircle,
-                                  strings.text(QStringLiteral("bookNotAvailable")), true, pdfLink);
-    notice->setMaximumWidth(480);
-    failureColumn->addWidget(notice, 0, Qt::AlignCenter);
+    _failureNotice = new MivoNotice(
+        MivoIcon::alertCircle, strings.text(QStringLiteral("bookNotAvailable")), true, pdfLink);
+    _failureNotice->setMaximumWidth(480);
+    failureColumn->addWidget(_failureNotice, 0, Qt::AlignCenter);
     _failure->hide();
 
     _panels = new ReaderPanelLayout(_bookArea);
@@ -535,7 +536,8 @@ void EpubReaderScreen::_sendOpen() {
     _bridge->send(QJsonObject{{QStringLiteral("type"), QStringLiteral("open")},
                               {QStringLiteral("cfi"), at},
                               {QStringLiteral("theme"), _settings.theme},
-                              {QStringLiteral("fontSize"), _settings.fontSize}},
+                              {QStringLiteral("fontSize"), _settings.fontSize},
+                              {QStringLiteral("inflateLimit"), _inflateLimit}},
                   _data);
     _sendBookmarks();
     _sendAnnotations();
@@ -609,9 +611,10 @@ void EpubReaderScreen::_syncChanged() {
     rebuild();
 }
 
-void EpubReaderScreen::_fail() {
+void EpubReaderScreen::_fail(const QString& reason) {
     _openTimer->stop();
     _failed = true;
+    _failureNotice->setText(AppStrings::of(this).text(reason));
     rebuild();
     _updateInteractive();
 }
@@ -638,8 +641,12 @@ void EpubReaderScreen::_onEvent(const QJsonObject& message) {
         } else if (type == u"error") {
             qDebug().noquote() << "EPUB reader: " +
                                       message.value(QStringLiteral("message")).toString();
+            // The page says why it refused the book when the book itself is at fault.
+            const QString reason = message.value(QStringLiteral("reason")).toString();
             if (!_opened && !_failed)
-                _fail();
+                _fail(reason == u"tooLarge"     ? QStringLiteral("bookTooLarge")
+                      : reason == u"unreadable" ? QStringLiteral("bookUnreadable")
+                                                : QStringLiteral("bookNotAvailable"));
         } else if (type == u"headings") {
             _headings = _headingsFrom(listOf(message, QStringLiteral("items")), false);
             _headingsReported = true;

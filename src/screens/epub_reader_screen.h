@@ -27,6 +27,7 @@ namespace mivo {
 class DirectedText;
 class EpubBridge;
 class MivoIconButton;
+class MivoNotice;
 class MivoScreen;
 class MivoScrollView;
 class PreferenceStore;
@@ -63,6 +64,8 @@ public:
         std::shared_ptr<PreferenceStore> preferences = {};
         // How long the page may take to open the book.
         std::chrono::milliseconds openTimeout = std::chrono::seconds(45);
+        // How much the book's parts may inflate to, all together.
+        qint64 inflateLimit = qint64(512) << 20;
     };
 
     enum class Panel { none, contents, search, bookmarks, highlights, settings };
@@ -234,7 +237,8 @@ private:
     void _onRelocated(const QJsonObject& message);
     void _onSearchResults(const QJsonObject& message);
     void _onHighlightAction(const QJsonObject& message);
-    void _fail();
+    // Ends the opening with the failure cover saying `reason` (a text key).
+    void _fail(const QString& reason = QStringLiteral("bookNotAvailable"));
     bool _onKey(const QKeyEvent& event);
     bool _keysActive() const;
     void _synced();
@@ -276,6 +280,7 @@ private:
     std::optional<ReadingPosition> _openedAt;
     QString _openedCfi;
     bool _movedBeforeLoad = false;
+    qint64 _inflateLimit = 0;
 
     bool _opened = false;
     bool _failed = false;
@@ -322,6 +327,7 @@ private:
     QPointer<ReaderSearchPanel> _searchPanel;
     QWidget* _loading = nullptr;
     QWidget* _failure = nullptr;
+    MivoNotice* _failureNotice = nullptr;
     QWidget* _bottomBar = nullptr;
     MivoIconButton* _left = nullptr;
     MivoIconButton* _right = nullptr;

@@ -18,6 +18,7 @@
 #include "await.h"
 #include "data/demo_lesson.h"
 #include "dev_service.h"
+#include "epub_test_main.h"
 #include "install_folder_fixture.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
@@ -2175,5 +2176,6 @@ void TestJourney::epubReaderOnItsPageSteps() {
     QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
 }
 
-QTEST_MAIN(TestJourney)
+MIVO_EPUB_TEST_MAIN(TestJourney)
+
 #include "tst_journey.moc"

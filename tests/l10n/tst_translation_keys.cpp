@@ -66,11 +66,13 @@ const QSet<std::pair<QString, QString>> indirectCalls{
     {QStringLiteral("src/screens/billing_screen.cpp"), QStringLiteral("_errorKey")},
     {QStringLiteral("src/screens/billing_screen.cpp"), QStringLiteral("key")},
     // The EPUB reader: the colour names for the page's popup, the panel buttons' labels (written
-    // out at each button), and two preference keys read from the preferences, not the table.
+    // out at each button), the failure cover's reason (written out where the opening fails), and
+    // two preference keys read from the preferences, not the table.
     {QStringLiteral("src/screens/epub_reader_screen.cpp"),
      QStringLiteral("highlightColorKey(color)")},
     {QStringLiteral("src/screens/epub_reader_screen.cpp"), QStringLiteral("key")},
     {QStringLiteral("src/screens/epub_reader_screen.cpp"), QStringLiteral("settingsKey")},
+    {QStringLiteral("src/screens/epub_reader_screen.cpp"), QStringLiteral("reason")},
     {QStringLiteral("src/screens/epub_reader_screen.cpp"),
      QStringLiteral("_headingsKey(_book.id())")},
     // The language names, from their table.

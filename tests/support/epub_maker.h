@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace mivo::test {
 
@@ -47,59 +48,84 @@ inline void put32(QByteArray& out, std::uint32_t value) {
     put16(out, value >> 16);
 }
 
-// A zip archive whose entries are stored as they are, in the given order.
-inline QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>>& entries) {
+} // namespace detail
+
+// The raw deflate stream of `data` (zlib's stream without its header and check).
+inline QByteArray deflated(const QByteArray& data) {
+    const QByteArray zlib = qCompress(data, 9);
+    // qCompress puts the length in four bytes, then two bytes of zlib header; four bytes of check
+    // close the stream.
+    return zlib.mid(6, zlib.size() - 10);
+}
+
+// One entry of a made-up zip archive: stored as it is unless deflated; `declaredSize`, when
+// given, is the inflated size the archive claims instead of the true one.
+struct ZipEntry {
+    QByteArray name;
+    QByteArray data;
+    bool deflate = false;
+    std::optional<std::uint32_t> declaredSize = std::nullopt;
+};
+
+// A zip archive of the given entries, in the given order.
+inline QByteArray zip(const QList<ZipEntry>& entries) {
     QByteArray out;
     QByteArray directory;
-    for (const auto& [name, data] : entries) {
+    for (const ZipEntry& entry : entries) {
         const auto offset = static_cast<std::uint32_t>(out.size());
-        const std::uint32_t crc = crc32(data);
-        const auto size = static_cast<std::uint32_t>(data.size());
-        const auto nameSize = static_cast<std::uint32_t>(name.size());
-        put32(out, 0x04034b50U);
-        put16(out, 20);
-        put16(out, 0);
-        put16(out, 0);
-        put16(out, 0);
-        put16(out, 0x21);
-        put32(out, crc);
-        put32(out, size);
-        put32(out, size);
-        put16(out, nameSize);
-        put16(out, 0);
-        out.append(name);
-        out.append(data);
-        put32(directory, 0x02014b50U);
-        put16(directory, 20);
-        put16(directory, 20);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0x21);
-        put32(directory, crc);
-        put32(directory, size);
-        put32(directory, size);
-        put16(directory, nameSize);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0);
-        put32(directory, 0);
-        put32(directory, offset);
-        directory.append(name);
+        const std::uint32_t crc = detail::crc32(entry.data);
+        const QByteArray body = entry.deflate ? deflated(entry.data) : entry.data;
+        const std::uint32_t method = entry.deflate ? 8 : 0;
+        const auto packed = static_cast<std::uint32_t>(body.size());
+        const auto size =
+            entry.declaredSize.value_or(static_cast<std::uint32_t>(entry.data.size()));
+        const auto nameSize = static_cast<std::uint32_t>(entry.name.size());
+        detail::put32(out, 0x04034b50U);
+        detail::put16(out, 20);
+        detail::put16(out, 0);
+        detail::put16(out, method);
+        detail::put16(out, 0);
+        detail::put16(out, 0x21);
+        detail::put32(out, crc);
+        detail::put32(out, packed);
+        detail::put32(out, size);
+        detail::put16(out, nameSize);
+        detail::put16(out, 0);
+        out.append(entry.name);
+        out.append(body);
+        detail::put32(directory, 0x02014b50U);
+        detail::put16(directory, 20);
+        detail::put16(directory, 20);
+        detail::put16(directory, 0);
+        detail::put16(directory, method);
+        detail::put16(directory, 0);
+        detail::put16(directory, 0x21);
+        detail::put32(directory, crc);
+        detail::put32(directory, packed);
+        detail::put32(directory, size);
+        detail::put16(directory, nameSize);
+        detail::put16(directory, 0);
+        detail::put16(directory, 0);
+        detail::put16(directory, 0);
+        detail::put16(directory, 0);
+        detail::put32(directory, 0);
+        detail::put32(directory, offset);
+        directory.append(entry.name);
     }
     const auto directoryOffset = static_cast<std::uint32_t>(out.size());
     out.append(directory);
-    put32(out, 0x06054b50U);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, static_cast<std::uint32_t>(entries.size()));
-    put16(out, static_cast<std::uint32_t>(entries.size()));
-    put32(out, static_cast<std::uint32_t>(directory.size()));
-    put32(out, directoryOffset);
-    put16(out, 0);
+    detail::put32(out, 0x06054b50U);
+    detail::put16(out, 0);
+    detail::put16(out, 0);
+    detail::put16(out, static_cast<std::uint32_t>(entries.size()));
+    detail::put16(out, static_cast<std::uint32_t>(entries.size()));
+    detail::put32(out, static_cast<std::uint32_t>(directory.size()));
+    detail::put32(out, directoryOffset);
+    detail::put16(out, 0);
     return out;
 }
+
+namespace detail {
 
 inline QString escaped(const QString& text) {
     return text.toHtmlEscaped();
@@ -107,23 +133,23 @@ inline QString escaped(const QString& text) {
 
 } // namespace detail
 
-// An EPUB 3 book with one spine item and one contents entry per chapter; `direction` "rtl" sets
-// the spine's page progression.
-inline QByteArray makeEpub(const QString& title, const QList<EpubChapter>& chapters,
-                           const QString& language = QStringLiteral("en"),
-                           const QString& direction = QStringLiteral("ltr")) {
-    QList<std::pair<QByteArray, QByteArray>> entries;
-    entries.append(std::pair<QByteArray, QByteArray>("mimetype", "application/epub+zip"));
-    entries.append(std::pair<QByteArray, QByteArray>(
-        "META-INF/container.xml",
-        "<?xml version=\"1.0\"?>\n<container version=\"1.0\" "
-        "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
-        "<rootfile full-path=\"OEBPS/content.opf\" "
-        "media-type=\"application/oebps-package+xml\"/></rootfiles></container>"));
+// The entries of an EPUB 3 book with one spine item and one contents entry per chapter, all
+// stored; `direction` "rtl" sets the spine's page progression.
+inline QList<ZipEntry> epubEntries(const QString& title, const QList<EpubChapter>& chapters,
+                                   const QString& language = QStringLiteral("en"),
+                                   const QString& direction = QStringLiteral("ltr")) {
+    QList<ZipEntry> entries;
+    entries.append(ZipEntry{"mimetype", "application/epub+zip"});
+    entries.append(
+        ZipEntry{"META-INF/container.xml",
+                 "<?xml version=\"1.0\"?>\n<container version=\"1.0\" "
+                 "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                 "<rootfile full-path=\"OEBPS/content.opf\" "
+                 "media-type=\"application/oebps-package+xml\"/></rootfiles></container>"});
     QString manifest;
     QString spine;
     QString toc;
-    QList<std::pair<QByteArray, QByteArray>> chapterFiles;
+    QList<ZipEntry> chapterFiles;
     for (qsizetype i = 0; i < chapters.size(); ++i) {
         const EpubChapter& chapter = chapters.at(i);
         const QString id = QStringLiteral("c%1").arg(i + 1);
@@ -139,7 +165,8 @@ inline QByteArray makeEpub(const QString& title, const QList<EpubChapter>& chapt
                            "dir=\"%2\"><head><title>%3</title></head><body>%4</body></html>")
                 .arg(chapter.language, chapter.direction, detail::escaped(chapter.label),
                      chapter.body);
-        chapterFiles.append({QStringLiteral("OEBPS/%1.xhtml").arg(id).toUtf8(), xhtml.toUtf8()});
+        chapterFiles.append(
+            ZipEntry{QStringLiteral("OEBPS/%1.xhtml").arg(id).toUtf8(), xhtml.toUtf8()});
     }
     const QString opf =
         QStringLiteral(
@@ -158,10 +185,17 @@ inline QByteArray makeEpub(const QString& title, const QList<EpubChapter>& chapt
                        "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>%1</title>"
                        "</head><body><nav epub:type=\"toc\"><ol>%2</ol></nav></body></html>")
             .arg(detail::escaped(title), toc);
-    entries.append(std::pair<QByteArray, QByteArray>("OEBPS/content.opf", opf.toUtf8()));
-    entries.append(std::pair<QByteArray, QByteArray>("OEBPS/nav.xhtml", nav.toUtf8()));
+    entries.append(ZipEntry{"OEBPS/content.opf", opf.toUtf8()});
+    entries.append(ZipEntry{"OEBPS/nav.xhtml", nav.toUtf8()});
     entries.append(chapterFiles);
-    return detail::storedZip(entries);
+    return entries;
+}
+
+// The same book as one zip archive.
+inline QByteArray makeEpub(const QString& title, const QList<EpubChapter>& chapters,
+                           const QString& language = QStringLiteral("en"),
+                           const QString& direction = QStringLiteral("ltr")) {
+    return zip(epubEntries(title, chapters, language, direction));
 }
 
 } // namespace mivo::test

@@ -1,7 +1,10 @@
 // The reader page: lays out one EPUB book and talks to the application through the web channel
-// object "mivo". The application calls window.__mivoReceive(json, base64OrUndefined); the page
-// answers by posting JSON texts through mivo.post.
+// object "mivo". The application calls window.__mivoReceive(json, bookAddressOrUndefined), the
+// address being where the page fetches the book of "open"; the page answers by posting JSON texts
+// through mivo.post.
 import './foliate/view.js'
+import { EPUB } from './foliate/epub.js'
+import { configure, ZipReader, BlobReader } from './foliate/vendor/zip.js'
 import * as CFI from './foliate/epubcfi.js'
 import { Overlayer } from './foliate/overlayer.js'
 
@@ -354,23 +357,108 @@ const watchSection = (doc, index) => {
 
 // ---- Opening -------------------------------------------------------------------------------
 
-const bytesOf = base64 => {
-    const binary = atob(base64)
-    const bytes = new Uint8Array(binary.length)
-    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i)
-    return bytes
+// What a book's parts may inflate to, all together, unless "open" says otherwise.
+const INFLATE_LIMIT = 512 * 1024 * 1024
+
+// A book refused, with the reason the application words for the learner: "unreadable" for a file
+// that is damaged or no EPUB book, "tooLarge" for one that unpacks to more than the limit.
+class Refused extends Error {
+    constructor(reason, message) {
+        super(message)
+        this.reason = reason
+    }
 }
 
-const open = async (message, base64) => {
+configure({ useWebWorkers: false })
+
+// The refusal of a part read while the book opens; the layout reports such a failure in its own
+// words, so the reason is kept here.
+let refusal = null
+
+// The book's zip archive, read part by part as the layout asks. Its parts may claim at most
+// `limit` bytes together, and none may inflate to more than it claims: so no part, however it is
+// made, takes more memory than the book admits to.
+const openArchive = async (file, limit) => {
+    const head = new Uint8Array(await file.slice(0, 4).arrayBuffer())
+    if (head[0] !== 0x50 || head[1] !== 0x4b || head[2] !== 0x03 || head[3] !== 0x04)
+        throw new Refused('unreadable', 'not a zip archive')
+    let entries
+    try {
+        entries = await new ZipReader(new BlobReader(file)).getEntries()
+    } catch (e) {
+        throw new Refused('unreadable', `${e?.message ?? e}`)
+    }
+    const claimed = entries.reduce((sum, entry) => sum + entry.uncompressedSize, 0)
+    if (claimed > limit)
+        throw new Refused('tooLarge', `the book unpacks to ${claimed} bytes, more than ${limit}`)
+    const map = new Map(entries.map(entry => [entry.filename, entry]))
+    const read = async (entry, type) => {
+        const chunks = []
+        let size = 0
+        let overrun = false
+        const writable = new WritableStream({
+            write(chunk) {
+                size += chunk.length
+                if (size > entry.uncompressedSize) {
+                    overrun = true
+                    throw new Error('more than it claims')
+                }
+                chunks.push(chunk)
+            },
+        })
+        try {
+            await entry.getData(writable)
+        } catch (e) {
+            if (!overrun) throw e
+            refusal = new Refused('unreadable', `${entry.filename} inflates to more than it claims`)
+            throw refusal
+        }
+        return new Blob(chunks, type ? { type } : {})
+    }
+    const load = f => (name, ...args) => (map.has(name) ? f(map.get(name), ...args) : null)
+    return {
+        entries,
+        loadText: load(async entry => (await read(entry)).text()),
+        loadBlob: load((entry, type) => read(entry, type)),
+        getSize: name => map.get(name)?.uncompressedSize ?? 0,
+    }
+}
+
+// The bytes at the address the application gave. (The engine's fetch takes only its own schemes;
+// a request takes the application's book scheme.)
+const fetchBook = address => new Promise((resolve, reject) => {
+    const request = new XMLHttpRequest()
+    request.open('GET', address)
+    request.responseType = 'blob'
+    request.onload = () => resolve(request.response)
+    request.onerror = () => reject(new Error('the book could not be fetched'))
+    request.send()
+})
+
+// The book of "open": its bytes fetched from the address the application gave, laid out as an
+// EPUB book.
+const loadBook = async (address, limit) => {
+    if (typeof address !== 'string' || !address) throw new Error('no book')
+    const archive = await openArchive(await fetchBook(address), limit)
+    try {
+        return await new EPUB(archive).init()
+    } catch (e) {
+        if (e instanceof Refused) throw e
+        throw new Refused('unreadable', `${e?.message ?? e}`)
+    }
+}
+
+const open = async (message, address) => {
     if (state.view) return
     applySettings(message)
     const view = document.createElement('foliate-view')
     state.view = view
     document.getElementById('book').append(view)
     try {
-        if (typeof base64 !== 'string' || !base64) throw new Error('no book')
-        const file = new File([bytesOf(base64)], 'book.epub', { type: 'application/epub+zip' })
-        await view.open(file)
+        const limit = Number.isSafeInteger(message.inflateLimit) && message.inflateLimit > 0
+            ? message.inflateLimit : INFLATE_LIMIT
+        const book = await loadBook(address, limit)
+        await view.open(book)
         const renderer = view.renderer
         renderer.setAttribute('flow', 'paginated')
         renderer.setAttribute('gap', '6%')
@@ -403,7 +491,10 @@ const open = async (message, base64) => {
         }
     } catch (e) {
         console.error(e)
-        post({ type: 'error', message: `The book could not be opened: ${e?.message ?? e}` })
+        const error = { type: 'error', message: `The book could not be opened: ${e?.message ?? e}` }
+        const refused = e instanceof Refused ? e : refusal
+        if (refused) error.reason = refused.reason
+        post(error)
         return
     }
     state.opened = true
@@ -498,7 +589,7 @@ const handlers = {
 }
 
 let pending = Promise.resolve()
-window.__mivoReceive = (json, base64) => {
+window.__mivoReceive = (json, address) => {
     let message
     try {
         message = JSON.parse(json)
@@ -507,7 +598,7 @@ window.__mivoReceive = (json, base64) => {
     }
     const handler = message && handlers[message.type]
     if (!handler) return
-    pending = pending.then(() => handler(message, base64)).catch(e => console.error(e))
+    pending = pending.then(() => handler(message, address)).catch(e => console.error(e))
 }
 
 buildPopup()

@@ -2,10 +2,12 @@
 
 #include "ui/epub/native_epub_bridge.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -14,6 +16,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -29,7 +34,8 @@ QString folderOf(const QUrl& page) {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Lets the page load only its own folder's resources and the web channel's script; everything
+// Lets the page load only its own folder's resources, the web channel's script and addresses of
+// the book scheme (whose handler serves the one book of this page and nothing else); everything
 // else (files, the network, other resources) is refused. The book's parts live in the page's
 // memory and never come this way.
 class ReaderRequestFilter final : public QWebEngineUrlRequestInterceptor {
@@ -41,7 +47,8 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
         const QString scheme = url.scheme();
-        bool allowed = scheme == QLatin1String("blob") || scheme == QLatin1String("data");
+        bool allowed = scheme == QLatin1String("blob") || scheme == QLatin1String("data") ||
+                       scheme == QLatin1String(NativeEpubBridge::bookScheme);
         if (scheme == QLatin1String("qrc")) {
             const QString path = url.path();
             allowed = !path.contains(QLatin1String("/../")) &&
@@ -57,7 +64,48 @@ private:
     QString _folder;
 };
 
+// Serves the book of the current opening, read in pieces from the bytes the reader holds (no
+// copy of them is made), at an address nobody can guess; any other address of the scheme is not
+// found.
+class BookSchemeHandler final : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void setBook(const QUrl& address, const QByteArray& bytes) {
+        _address = address;
+        _bytes = bytes;
+    }
+    [[nodiscard]] const QUrl& address() const { return _address; }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        if (_address.isEmpty() || job->requestUrl() != _address ||
+            job->requestMethod() != QByteArrayLiteral("GET")) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* device = new QBuffer(job);
+        device->setData(_bytes);
+        device->open(QIODevice::ReadOnly);
+        job->reply(QByteArrayLiteral("application/epub+zip"), device);
+    }
+
+private:
+    QUrl _address;
+    QByteArray _bytes;
+};
+
 } // namespace
+
+void registerEpubBookScheme() {
+    static const bool registered = [] {
+        QWebEngineUrlScheme scheme(NativeEpubBridge::bookScheme);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+        QWebEngineUrlScheme::registerScheme(scheme);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 // The object the page reaches as "mivo": it takes one value and hands on only text.
 class EpubChannelEndpoint final : public QObject {
@@ -106,8 +154,10 @@ private:
 class EpubPageView final : public QWidget {
 public:
     EpubPageView(const QUrl& page, NativeEpubBridge* bridge)
-        : _profile(new QWebEngineProfile(this)) {
+        : _profile(new QWebEngineProfile(this))
+        , _books(new BookSchemeHandler(_profile)) {
         _profile->setUrlRequestInterceptor(new ReaderRequestFilter(folderOf(page), _profile));
+        _profile->installUrlSchemeHandler(NativeEpubBridge::bookScheme, _books);
         _profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         _profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
 
@@ -146,6 +196,7 @@ public:
     }
 
     [[nodiscard]] QWebEnginePage* page() const { return _web ? _web->page() : nullptr; }
+    [[nodiscard]] BookSchemeHandler* books() const { return _books; }
 
     void setDisplay(bool visible, bool interactive) {
         _visible = visible;
@@ -192,6 +243,7 @@ private:
     }
 
     QWebEngineProfile* _profile;
+    BookSchemeHandler* _books;
     QPointer<QWebEngineView> _web;
     QWebChannel* _channel = nullptr;
     bool _visible = true;
@@ -246,6 +298,12 @@ void NativeEpubBridge::_applyDisplay() {
 void NativeEpubBridge::dispose() {
     _disposed = true;
     _queue.clear();
+    if (_view)
+        _view->books()->setBook(QUrl(), QByteArray());
+}
+
+QUrl NativeEpubBridge::bookAddress() const {
+    return _view ? _view->books()->address() : QUrl();
 }
 
 void NativeEpubBridge::handlerCall(const QJsonValue& first) {
@@ -279,23 +337,31 @@ void NativeEpubBridge::_onMessage(const QString& text) {
         Qt::QueuedConnection);
 }
 
-QString NativeEpubBridge::expressionFor(const QJsonObject& message, const QByteArray& data) {
+QString NativeEpubBridge::expressionFor(const QJsonObject& message, const QUrl& book) {
+    // A text once more as JSON: a string literal that JavaScript reads the same way.
+    const auto literal = [](const QString& text) {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+    };
     const QString json = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
-    // The text once more as JSON: a string literal that JavaScript reads the same way.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact);
-    const QString literal = QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-    const QString bytes =
-        data.isNull() ? QStringLiteral("undefined")
-                      : QLatin1Char('"') + QString::fromLatin1(data.toBase64()) + QLatin1Char('"');
-    return QStringLiteral("window.__mivoReceive(") + literal + QStringLiteral(", ") + bytes +
-           QLatin1Char(')');
+    const QString address =
+        book.isEmpty() ? QStringLiteral("undefined") : literal(book.toString(QUrl::FullyEncoded));
+    return QStringLiteral("window.__mivoReceive(") + literal(json) + QStringLiteral(", ") +
+           address + QLatin1Char(')');
 }
 
 void NativeEpubBridge::_post(const QJsonObject& message, const QByteArray& data) {
     QWebEnginePage* target = page();
     if (!target || _disposed)
         return;
-    target->runJavaScript(expressionFor(message, data), QWebEngineScript::MainWorld);
+    QUrl book;
+    if (!data.isNull()) {
+        // A new address for every book handed over: the one before is no longer served.
+        book = QUrl(QString::fromLatin1(bookScheme) + QLatin1Char(':') +
+                    QUuid::createUuid().toString(QUuid::WithoutBraces));
+        _view->books()->setBook(book, data);
+    }
+    target->runJavaScript(expressionFor(message, book), QWebEngineScript::MainWorld);
 }
 
 std::unique_ptr<EpubBridge> createEpubBridge() {

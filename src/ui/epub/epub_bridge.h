@@ -25,7 +25,8 @@ public:
     [[nodiscard]] virtual QWidget* view() const = 0;
 
     // Hands one message to the page; `data` (only "open" carries it) is the book's bytes, a null
-    // array meaning none.
+    // array meaning none. The page fetches the bytes from an address that serves them, and
+    // nothing else, for as long as the bridge lives.
     virtual void send(const QJsonObject& message, const QByteArray& data = QByteArray()) = 0;
 
     // Draws the page or hides it (the page keeps running and exchanging messages while hidden).
@@ -42,5 +43,9 @@ signals:
 
 // A bridge over the application's own reader page in a web view.
 [[nodiscard]] std::unique_ptr<EpubBridge> createEpubBridge();
+
+// Makes the scheme from which the reader page fetches the book it opens known to the web engine.
+// Call it once before the application object is made (the web engine reads its schemes then).
+void registerEpubBookScheme();
 
 } // namespace mivo

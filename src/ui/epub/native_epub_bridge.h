@@ -19,7 +19,8 @@ class EpubChannelEndpoint;
 class EpubPageView;
 
 // The bridge over a reader page in a web view of its own. The page loads from the application's
-// resources; it, the web channel's script and the book held in memory are all it may load.
+// resources; it, the web channel's script and the one book handed to it (at an address of the
+// book scheme that names nothing else) are all it may load.
 class NativeEpubBridge final : public EpubBridge {
     Q_OBJECT
 
@@ -40,8 +41,14 @@ public:
     // object hands on).
     void handlerCall(const QJsonValue& first);
 
-    // The expression `send` hands to the page for one message.
-    [[nodiscard]] static QString expressionFor(const QJsonObject& message, const QByteArray& data);
+    // The scheme the page fetches its book from.
+    static inline const QByteArray bookScheme = QByteArrayLiteral("mivo-book");
+
+    // The expression `send` hands to the page for one message; `book` is the address of the
+    // book's bytes, none for a message without them.
+    [[nodiscard]] static QString expressionFor(const QJsonObject& message, const QUrl& book);
+    // The address the book of this opening is served at; empty until "open" goes out.
+    [[nodiscard]] QUrl bookAddress() const;
 
     [[nodiscard]] QWebEnginePage* page() const;
     [[nodiscard]] bool ready() const { return _ready; }

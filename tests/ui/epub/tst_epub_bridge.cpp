@@ -1,3 +1,4 @@
+#include "epub_test_main.h"
 #include "ui/epub/native_epub_bridge.h"
 
 #include <QJsonArray>
@@ -65,7 +66,7 @@ class TestEpubBridge : public QObject {
     Q_OBJECT
 
 private slots:
-    void expressionEncodesTheMessageTwiceAndTheBytesAsBase64();
+    void expressionEncodesTheMessageTwiceAndTheBookAsAnAddress();
     void messagesArriveUnchanged_data();
     void messagesArriveUnchanged();
     void queuedMessagesGoOutInOrderBeforeAnythingSentOnReady();
@@ -79,16 +80,13 @@ private slots:
     void thePageLoadsOnlyItsOwnResources();
 };
 
-void TestEpubBridge::expressionEncodesTheMessageTwiceAndTheBytesAsBase64() {
+void TestEpubBridge::expressionEncodesTheMessageTwiceAndTheBookAsAnAddress() {
     const QJsonObject next = message(QStringLiteral("next"));
     QCOMPARE(NativeEpubBridge::expressionFor(next, {}),
              QStringLiteral(R"(window.__mivoReceive("{\"type\":\"next\"}", undefined))"));
-    const QByteArray bytes("\xff\xfe\x00?>", 5);
-    QCOMPARE(NativeEpubBridge::expressionFor(message(QStringLiteral("open")), bytes),
-             QStringLiteral(R"(window.__mivoReceive("{\"type\":\"open\"}", "//4APz4="))"));
-    // Empty but present bytes are still bytes.
-    QCOMPARE(NativeEpubBridge::expressionFor(next, QByteArray("")),
-             QStringLiteral(R"(window.__mivoReceive("{\"type\":\"next\"}", ""))"));
+    QCOMPARE(NativeEpubBridge::expressionFor(message(QStringLiteral("open")),
+                                             QUrl(QStringLiteral("mivo-book:1a-2b"))),
+             QStringLiteral(R"(window.__mivoReceive("{\"type\":\"open\"}", "mivo-book:1a-2b"))"));
 }
 
 void TestEpubBridge::messagesArriveUnchanged_data() {
@@ -103,6 +101,7 @@ void TestEpubBridge::messagesArriveUnchanged_data() {
                                     "می‌خواهید «کتاب» را بخوانید؟")
                              << QByteArray();
     QTest::newRow("with bytes") << QStringLiteral("open") << QByteArray("PK\x03\x04\x00\xff", 6);
+    QTest::newRow("with empty bytes") << QStringLiteral("open") << QByteArray("");
 }
 
 void TestEpubBridge::messagesArriveUnchanged() {
@@ -118,6 +117,9 @@ void TestEpubBridge::messagesArriveUnchanged() {
     const QString arrived = log.events.last().value(QLatin1String("bytes")).toString();
     QCOMPARE(arrived,
              bytes.isNull() ? QStringLiteral("undefined") : QString::fromLatin1(bytes.toBase64()));
+    // The bytes came from the address of this opening.
+    QCOMPARE(log.events.last().value(QLatin1String("address")).toString(),
+             bridge.bookAddress().toString());
 }
 
 void TestEpubBridge::queuedMessagesGoOutInOrderBeforeAnythingSentOnReady() {
@@ -257,6 +259,8 @@ void TestEpubBridge::thePageLoadsOnlyItsOwnResources_data() {
     QTest::newRow("climbing out") << QStringLiteral("qrc:/epubtest/page/../outside.js") << false;
     QTest::newRow("a local file") << QStringLiteral("file:///etc/hostname") << false;
     QTest::newRow("the network") << QStringLiteral("http://127.0.0.1:9/book.js") << false;
+    QTest::newRow("a book address of no opening")
+        << QStringLiteral("mivo-book:00000000-0000-0000-0000-000000000000") << false;
 }
 
 void TestEpubBridge::thePageLoadsOnlyItsOwnResources() {
@@ -269,5 +273,5 @@ void TestEpubBridge::thePageLoadsOnlyItsOwnResources() {
     QCOMPARE(log.events.last().value(QLatin1String("ok")).toBool(), allowed);
 }
 
-QTEST_MAIN(TestEpubBridge)
+MIVO_EPUB_TEST_MAIN(TestEpubBridge)
 #include "tst_epub_bridge.moc"

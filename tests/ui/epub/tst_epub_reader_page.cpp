@@ -1,4 +1,5 @@
 #include "epub_maker.h"
+#include "epub_test_main.h"
 #include "ui/epub/native_epub_bridge.h"
 
 #include <QJsonArray>
@@ -450,6 +451,8 @@ void TestEpubReaderPage::aDamagedBookIsAnError() {
     QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 2, 15000);
     QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("error"));
     QVERIFY(!events.at(1).value(QLatin1String("message")).toString().isEmpty());
+    // The book itself is at fault, and the page says so.
+    QCOMPARE(events.at(1).value(QLatin1String("reason")).toString(), QStringLiteral("unreadable"));
 }
 
 void TestEpubReaderPage::aLocationTheBookLacksOpensItAtTheStart() {
@@ -476,5 +479,5 @@ void TestEpubReaderPage::cleanupTestCase() {
     _bridge.reset();
 }
 
-QTEST_MAIN(TestEpubReaderPage)
+MIVO_EPUB_TEST_MAIN(TestEpubReaderPage)
 #include "tst_epub_reader_page.moc"

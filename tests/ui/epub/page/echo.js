@@ -3,6 +3,7 @@ window.received = []
 let mivo = null
 const post = message => mivo.post(JSON.stringify(message))
 window.__mivoReceive = (json, bytes) => {
+    // `bytes` is undefined or the address of the book's bytes.
     window.received.push(json)
     const message = JSON.parse(json)
     if (message.type === 'log') {
@@ -26,7 +27,26 @@ window.__mivoReceive = (json, bytes) => {
         post({ type: 'rawDone' })
         return
     }
-    post({ type: 'echo', json, bytes: bytes === undefined ? 'undefined' : bytes })
+    if (bytes === undefined) {
+        post({ type: 'echo', json, bytes: 'undefined' })
+        return
+    }
+    // The book's address: what it serves, in base64, or the failure. (The web engine's fetch
+    // takes only its own schemes; a request takes the book's.)
+    new Promise((resolve, reject) => {
+        const request = new XMLHttpRequest()
+        request.open('GET', bytes)
+        request.responseType = 'arraybuffer'
+        request.onload = () => resolve(request.response)
+        request.onerror = () => reject(new Error('not served'))
+        request.send()
+    })
+        .then(buffer => {
+            let binary = ''
+            for (const byte of new Uint8Array(buffer)) binary += String.fromCharCode(byte)
+            post({ type: 'echo', json, address: bytes, bytes: btoa(binary) })
+        })
+        .catch(e => post({ type: 'echo', json, address: bytes, bytes: `failed: ${e}` }))
 }
 new QWebChannel(qt.webChannelTransport, channel => {
     mivo = channel.objects.mivo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/epub/epub_bridge.h"
+
+#include <QApplication>
+#include <QTest>
+
+// The main of a test that starts the EPUB reader page: as in the application, the book scheme is
+// made known before the application object.
+#define MIVO_EPUB_TEST_MAIN(TestObject)                                                            \
+    int main(int argc, char** argv) {                                                              \
+        mivo::registerEpubBookScheme();                                                            \
+        QApplication application(argc, argv);                                                      \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
