@@ -26,6 +26,9 @@ struct RenderRequest {
 
 // How many pages' sizes are read between two looks at the renders waiting.
 constexpr int sizesAtOnce = 32;
+// The sizes and the outline wait for the first drawing, which is asked for once the opening has
+// reached the interface; a viewer that asks for none gets them after this long.
+constexpr std::chrono::milliseconds firstDrawingWait{300};
 
 } // namespace
 
@@ -110,34 +113,51 @@ protected:
         }
         bool sizesDue = document != nullptr;
         bool outlineDue = document != nullptr;
+        // Reading every size and the outline of a long book takes longer than drawing a page:
+        // they wait for the first drawing, so that it never waits behind them.
+        bool drawnOnce = false;
+        const auto backgroundFrom = std::chrono::steady_clock::now() + firstDrawingWait;
+        const auto backgroundDue = [&] {
+            return (sizesDue || outlineDue) &&
+                   (drawnOnce || std::chrono::steady_clock::now() >= backgroundFrom);
+        };
         while (true) {
             std::optional<RenderRequest> render;
             std::optional<QList<PageText>> headingPages;
             std::optional<int> text;
+            bool background = false;
             {
                 std::unique_lock lock(_mutex);
-                _wake.wait(lock, [&] {
-                    return _stopping || !_renders.empty() || sizesDue || outlineDue ||
-                           _headingPages || !_texts.empty();
-                });
+                const auto due = [&] {
+                    return _stopping || !_renders.empty() || backgroundDue() || _headingPages ||
+                           !_texts.empty();
+                };
+                if ((sizesDue || outlineDue) && !drawnOnce)
+                    _wake.wait_until(lock, backgroundFrom, due);
+                else
+                    _wake.wait(lock, due);
                 if (_stopping)
                     break;
                 if (!_renders.empty()) {
                     render = _renders.front();
                     _renders.pop_front();
                     _drawing.emplace(render->page, std::chrono::steady_clock::now());
-                } else if (sizesDue || outlineDue) {
+                } else if (backgroundDue()) {
+                    background = true;
                     // Read below, outside the lock.
                 } else if (_headingPages) {
                     headingPages = std::exchange(_headingPages, std::nullopt);
-                } else {
+                } else if (!_texts.empty()) {
                     text = _texts.front();
                     _texts.pop_front();
                 }
             }
             if (render) {
                 _answerRender(document.get(), *render);
-            } else if (sizesDue) {
+                drawnOnce = true;
+            } else if (!background && !headingPages && !text) {
+                continue; // woken before the first drawing with nothing to do yet
+            } else if (background && sizesDue) {
                 const int end = std::min(pageCount, int(sizes.size()) + sizesAtOnce);
                 for (int page = int(sizes.size()) + 1; page <= end; ++page)
                     sizes.append(document->pageSize(page));
@@ -147,7 +167,7 @@ protected:
                         emit owner->sizesRead(sizes);
                     });
                 }
-            } else if (outlineDue) {
+            } else if (background) {
                 outlineDue = false;
                 _post([entries = document->outline()](PdfPageWorker* owner) {
                     emit owner->outlineRead(entries);

@@ -21,10 +21,11 @@ namespace mivo {
 
 // Opens a PDF and renders its pages and reads their text away from the interface's thread, on a
 // thread of its own with its own copy of the document opened from the bytes. Once open it tells
-// the page count and the size of the page to show first, then reads the other pages' sizes and
-// the outline between renders. Requests are served in order, renders first, then the sizes and
-// the outline, then the heading detection, then texts; every answer arrives on the thread that
-// made the worker, as a signal.
+// the page count and the size of the page to show first, then, once the first page asked for is
+// drawn (or after a short while without one), reads the other pages' sizes and the outline
+// between renders. Requests are served in order, renders first, then the sizes and the outline,
+// then the heading detection, then texts; every answer arrives on the thread that made the
+// worker, as a signal.
 // A render that runs past the time limit makes the page unreadable(): the engine cannot be
 // stopped, so the page is not drawn again and its late drawing is dropped.
 // Going away drops what still waits and waits only for the page in hand.
