@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace mivo::bench {
@@ -25,6 +26,22 @@ inline Spread spreadOf(std::vector<double> values) {
     const size_t n = values.size();
     const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     return {values.front(), median, values.back()};
+}
+
+// One round of a pair: the measured side and the baseline, the baseline first in even rounds, so
+// that neither always runs second (on a warmer cache, or a machine further into its load).
+// Gives {measured, baseline}.
+template <typename Measured, typename Baseline>
+auto inTurn(int round, Measured measured, Baseline baseline) {
+    std::pair<decltype(measured()), decltype(baseline())> results{};
+    if (round % 2) {
+        results.first = measured();
+        results.second = baseline();
+    } else {
+        results.second = baseline();
+        results.first = measured();
+    }
+    return results;
 }
 
 class Goals {

@@ -183,16 +183,8 @@ int main(int argc, char** argv) {
     std::vector<double> readerTimes;
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
-        // The order alternates so that neither side always runs second.
-        qint64 bare = 0;
-        qint64 bridged = 0;
-        if (round % 2) {
-            bridged = openWithBridge(book);
-            bare = openBare(book);
-        } else {
-            bare = openBare(book);
-            bridged = openWithBridge(book);
-        }
+        const auto [bridged, bare] = bench::inTurn(
+            round, [&] { return openWithBridge(book); }, [&] { return openBare(book); });
         bareTimes.push_back(bare / 1e6);
         readerTimes.push_back(bridged / 1e6);
         ratios.push_back(double(bridged) / double(bare));
@@ -202,15 +194,9 @@ int main(int argc, char** argv) {
     std::vector<double> readerMemory;
     std::vector<double> memoryRatios;
     for (int round = 0; round < memoryRounds; ++round) {
-        double bare = 0;
-        double reader = 0;
-        if (round % 2) {
-            reader = addedMemoryOf(readerMemoryMode);
-            bare = addedMemoryOf(bareMemoryMode);
-        } else {
-            bare = addedMemoryOf(bareMemoryMode);
-            reader = addedMemoryOf(readerMemoryMode);
-        }
+        const auto [reader, bare] = bench::inTurn(
+            round, [] { return addedMemoryOf(readerMemoryMode); },
+            [] { return addedMemoryOf(bareMemoryMode); });
         bareMemory.push_back(bare);
         readerMemory.push_back(reader);
         memoryRatios.push_back(reader / bare);

@@ -65,16 +65,9 @@ int main(int argc, char** argv) {
     std::vector<double> appTimes;
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
-        // The order alternates so that neither side always starts second.
-        double bareTime = 0;
-        double appTime = 0;
-        if (round % 2) {
-            appTime = timeToFirstFrame(self, {QString::fromLatin1(appMode)});
-            bareTime = timeToFirstFrame(bare, {});
-        } else {
-            bareTime = timeToFirstFrame(bare, {});
-            appTime = timeToFirstFrame(self, {QString::fromLatin1(appMode)});
-        }
+        const auto [appTime, bareTime] = mivo::bench::inTurn(
+            round, [&] { return timeToFirstFrame(self, {QString::fromLatin1(appMode)}); },
+            [&] { return timeToFirstFrame(bare, {}); });
         bareTimes.push_back(bareTime);
         appTimes.push_back(appTime);
         ratios.push_back(appTime / bareTime);

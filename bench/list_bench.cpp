@@ -135,15 +135,9 @@ void measure(bench::Goals& goals, const QString& subject, QWidget& window, MivoS
     std::vector<double> perPage;
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
-        qint64 inView = 0;
-        qint64 alone = 0;
-        if (round % 2) {
-            alone = straight(view, parts, target);
-            inView = scrolled(window, view, target, pages);
-        } else {
-            inView = scrolled(window, view, target, pages);
-            alone = straight(view, parts, target);
-        }
+        const auto [inView, alone] = bench::inTurn(
+            round, [&] { return scrolled(window, view, target, pages); },
+            [&] { return straight(view, parts, target); });
         perPage.push_back(inView / 1e6 / pages);
         ratios.push_back(double(inView) / double(alone));
     }

@@ -214,16 +214,8 @@ int main(int argc, char** argv) {
         std::vector<double> ratios;
         std::vector<double> blocks;
         for (int round = 0; round < openRounds; ++round) {
-            // The order alternates so that neither side always runs on a warmer cache.
-            qint64 bare = 0;
-            std::pair<qint64, qint64> reader;
-            if (round % 2) {
-                reader = readerOpen(book, round);
-                bare = bareOpen(book);
-            } else {
-                bare = bareOpen(book);
-                reader = readerOpen(book, round);
-            }
+            const auto [reader, bare] = bench::inTurn(
+                round, [&] { return readerOpen(book, round); }, [&] { return bareOpen(book); });
             ratios.push_back(double(reader.first) / double(bare));
             blocks.push_back(reader.second / 1e6);
         }
