@@ -34,9 +34,10 @@ constexpr std::chrono::milliseconds firstDrawingWait{300};
 
 class PdfPageWorker::Thread : public QThread {
 public:
-    Thread(QByteArray bytes, int shownPage, PdfPageWorker* owner)
+    Thread(QByteArray bytes, int shownPage, FirstScale firstScale, PdfPageWorker* owner)
         : _bytes(std::move(bytes))
         , _shownPage(shownPage)
+        , _firstScale(std::move(firstScale))
         , _owner(owner) {}
 
     ~Thread() override {
@@ -106,16 +107,28 @@ protected:
         }
         const int pageCount = document ? document->pageCount() : 0;
         QList<QSizeF> sizes;
+        // The shown page drawn before it was asked for; its request is then answered already.
+        std::optional<RenderRequest> drawnAhead;
         if (document) {
-            const QSizeF shown = document->pageSize(std::clamp(_shownPage, 1, pageCount));
+            const int shownPage = std::clamp(_shownPage, 1, pageCount);
+            const QSizeF shown = document->pageSize(shownPage);
             _post(
                 [pageCount, shown](PdfPageWorker* owner) { emit owner->opened(pageCount, shown); });
+            const qreal scale = _firstScale ? _firstScale(shown) : 0;
+            if (scale > 0) {
+                drawnAhead = RenderRequest{shownPage, scale};
+                {
+                    std::lock_guard lock(_mutex);
+                    _drawing.emplace(shownPage, std::chrono::steady_clock::now());
+                }
+                _answerRender(document.get(), *drawnAhead);
+            }
         }
         bool sizesDue = document != nullptr;
         bool outlineDue = document != nullptr;
         // Reading every size and the outline of a long book takes longer than drawing a page:
         // they wait for the first drawing, so that it never waits behind them.
-        bool drawnOnce = false;
+        bool drawnOnce = drawnAhead.has_value();
         const auto backgroundFrom = std::chrono::steady_clock::now() + firstDrawingWait;
         const auto backgroundDue = [&] {
             return (sizesDue || outlineDue) &&
@@ -141,6 +154,11 @@ protected:
                 if (!_renders.empty()) {
                     render = _renders.front();
                     _renders.pop_front();
+                    if (drawnAhead && render->page == drawnAhead->page &&
+                        qFuzzyCompare(render->scale, drawnAhead->scale)) {
+                        drawnAhead.reset();
+                        continue;
+                    }
                     _drawing.emplace(render->page, std::chrono::steady_clock::now());
                 } else if (backgroundDue()) {
                     background = true;
@@ -232,6 +250,7 @@ private:
 
     const QByteArray _bytes;
     const int _shownPage;
+    const FirstScale _firstScale;
     PdfPageWorker* const _owner;
     std::mutex _mutex;
     std::condition_variable _wake;
@@ -244,9 +263,10 @@ private:
     std::optional<std::pair<int, std::chrono::steady_clock::time_point>> _drawing;
 };
 
-PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, QObject* parent)
+PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, FirstScale firstScale,
+                             QObject* parent)
     : QObject(parent)
-    , _thread(std::make_unique<Thread>(std::move(bytes), shownPage, this))
+    , _thread(std::make_unique<Thread>(std::move(bytes), shownPage, std::move(firstScale), this))
     , _watchdog(new QTimer(this)) {
     connect(_watchdog, &QTimer::timeout, this, &PdfPageWorker::_watch);
     setRenderTimeLimit(renderTimeLimit);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -36,8 +37,15 @@ public:
     // How long one page may take to draw before it counts as unreadable.
     static constexpr std::chrono::milliseconds renderTimeLimit{8000};
 
-    // `shownPage` is the page whose size opened() tells.
-    explicit PdfPageWorker(QByteArray bytes, int shownPage = 1, QObject* parent = nullptr);
+    // The scale the shown page will be asked for at, from its size; 0 when it cannot be known.
+    using FirstScale = std::function<qreal(QSizeF pageSize)>;
+
+    // `shownPage` is the page whose size opened() tells. With `firstScale`, the shown page is
+    // drawn at that scale right after opened(), before it is asked for: the interface's turn
+    // that asks for it may come late, while its first frame is built. A request for that drawing
+    // that arrives while or after it is made is answered by it.
+    explicit PdfPageWorker(QByteArray bytes, int shownPage = 1, FirstScale firstScale = {},
+                           QObject* parent = nullptr);
     ~PdfPageWorker() override;
 
     // For tests: a limit of their own, so that a small page can run past it.
