@@ -1,9 +1,11 @@
 // Sequential authorised GETs through the client pipeline against the same GETs made with a bare
-// QNetworkAccessManager, both against a local fake service. Prints the pipeline's overhead ratio.
+// QNetworkAccessManager, both against a local fake service, in alternating rounds. Prints the goal
+// and the spread of the paired ratios; exits 1 when the median misses.
 // The client keeps its tokens in the platform keychain, as the application does: run it inside a
 // D-Bus session with an unlocked keyring (as the tests run).
 
 #include "await.h"
+#include "bench_goals.h"
 #include "fake_service.h"
 #include "services/core_api.h"
 #include "services/delete_later.h"
@@ -17,7 +19,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -89,12 +90,11 @@ int main(int argc, char** argv) {
         pipeline += pipelineRound;
         bare += bareRound;
     }
-    std::sort(ratios.begin(), ratios.end());
 
     const int total = rounds * requestsPerRound;
     std::printf("%d sequential GETs each way: pipeline %.1f us each, bare %.1f us each\n", total,
                 pipeline / 1000.0 / total, bare / 1000.0 / total);
-    std::printf("ratio %.3f (median of %d rounds; target at most 1.2)\n", ratios[rounds / 2],
-                rounds);
-    return 0;
+    bench::Goals goals;
+    goals.atMost("pipeline / bare GET", QStringLiteral("200 GETs"), ratios, 1.2);
+    return goals.exitCode();
 }

@@ -1,9 +1,12 @@
 // Opening a generated EPUB of 300 sections in the reader page through the bridge, to its first
 // "relocated", against the bare EPUB library opening the same book in the same web engine with no
-// page or bridge of ours. Prints the ratio of the fastest of a few rounds, and the resident
-// memory an open reader adds (this process and the engine's processes together, proportional set
-// size), the web engine's start included.
+// page or bridge of ours, in alternating rounds (goal: at most 1.3 times). And the resident memory
+// an open reader adds (this process and the engine's processes together, proportional set size,
+// the web engine's start included) against what the bare library's page adds, each measured in a
+// fresh process of its own, in alternating rounds (goal: at most 1.2 times). Prints the goals and
+// the spread of the paired ratios; exits 1 when a median misses.
 
+#include "bench_goals.h"
 #include "epub_maker.h"
 #include "ui/epub/epub_bridge.h"
 
@@ -13,21 +16,25 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QProcess>
 #include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <cstring>
 #include <unistd.h>
+#include <vector>
 
 using namespace mivo;
 
 namespace {
 
 constexpr int sections = 300;
-constexpr int rounds = 4;
+constexpr int rounds = 5;
+constexpr int memoryRounds = 3;
+const char bareMemoryMode[] = "--memory-bare";
+const char readerMemoryMode[] = "--memory-reader";
 constexpr int timeout = 120000;
 
 QByteArray bigBook() {
@@ -110,10 +117,11 @@ qint64 openWithBridge(const QByteArray& book, std::unique_ptr<EpubBridge>* keep 
     return elapsed;
 }
 
-qint64 openBare(const QByteArray& book) {
+qint64 openBare(const QByteArray& book, std::unique_ptr<QWebEngineView>* keep = nullptr) {
     QElapsedTimer timer;
     timer.start();
-    QWebEngineView view;
+    auto owned = std::make_unique<QWebEngineView>();
+    QWebEngineView& view = *owned;
     view.resize(1000, 700);
     view.show();
     view.load(QUrl(QStringLiteral("qrc:/bench/bare.html")));
@@ -123,7 +131,37 @@ qint64 openBare(const QByteArray& book) {
         QStringLiteral("openBook(\"%1\")").arg(QString::fromLatin1(book.toBase64())));
     if (!waitFor([&view] { return view.title() == QLatin1String("relocated"); }, timeout))
         std::fprintf(stderr, "the bare library did not open the book\n");
-    return timer.nsecsElapsed();
+    const qint64 elapsed = timer.nsecsElapsed();
+    if (keep)
+        *keep = std::move(owned);
+    return elapsed;
+}
+
+// In a process of its own, from before the web engine starts: the kilobytes one open book adds,
+// printed for the parent.
+int addedMemory(bool reader) {
+    const QByteArray book = bigBook();
+    const qint64 pid = getpid();
+    const qint64 before = residentTree(pid);
+    std::unique_ptr<EpubBridge> bridge;
+    std::unique_ptr<QWebEngineView> view;
+    if (reader)
+        openWithBridge(book, &bridge);
+    else
+        openBare(book, &view);
+    pause(1000);
+    std::printf("added %lld\n", static_cast<long long>(residentTree(pid) - before));
+    return 0;
+}
+
+double addedMemoryOf(const char* mode) {
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+    if (!process.waitForFinished(timeout) || process.exitCode() != 0)
+        qFatal("The memory measure %s did not finish.", mode);
+    const QByteArray output = process.readAllStandardOutput();
+    const qsizetype at = output.lastIndexOf("added ");
+    return at < 0 ? 0 : output.mid(at + 6).trimmed().toDouble() / 1024.0;
 }
 
 } // namespace
@@ -131,29 +169,46 @@ qint64 openBare(const QByteArray& book) {
 int main(int argc, char** argv) {
     registerEpubBookScheme();
     QApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], bareMemoryMode) == 0)
+        return addedMemory(false);
+    if (argc > 1 && std::strcmp(argv[1], readerMemoryMode) == 0)
+        return addedMemory(true);
+
     const QByteArray book = bigBook();
-    const qint64 pid = getpid();
-
-    // Memory first, from a process in which the web engine has not started yet.
-    const qint64 before = residentTree(pid);
-    std::unique_ptr<EpubBridge> open;
-    openWithBridge(book, &open);
-    pause(1000);
-    const qint64 after = residentTree(pid);
-    open.reset();
-    pause(500);
-
-    qint64 bridged = std::numeric_limits<qint64>::max();
-    qint64 bare = std::numeric_limits<qint64>::max();
+    const QString subject =
+        QStringLiteral("%1 sections, %2 KB").arg(sections).arg(book.size() / 1024);
+    // One of each first, so that both run on a started engine and a warm cache.
+    openBare(book);
+    openWithBridge(book);
+    std::vector<double> bareTimes;
+    std::vector<double> readerTimes;
+    std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
-        bare = std::min(bare, openBare(book));
-        bridged = std::min(bridged, openWithBridge(book));
+        const auto [bridged, bare] = bench::inTurn(
+            round, [&] { return openWithBridge(book); }, [&] { return openBare(book); });
+        bareTimes.push_back(bare / 1e6);
+        readerTimes.push_back(bridged / 1e6);
+        ratios.push_back(double(bridged) / double(bare));
     }
-    std::printf("EPUB of %d sections (%lld KB): open to the first location %.1f ms through the "
-                "bridge, %.1f ms with the bare library: %.2fx (target <= 1.3x)\n",
-                sections, static_cast<long long>(book.size() / 1024), bridged / 1e6, bare / 1e6,
-                static_cast<double>(bridged) / static_cast<double>(bare));
-    std::printf("Resident memory added by an open reader: %.1f MB (target < 120 MB)\n",
-                static_cast<double>(after - before) / 1024.0);
-    return 0;
+
+    std::vector<double> bareMemory;
+    std::vector<double> readerMemory;
+    std::vector<double> memoryRatios;
+    for (int round = 0; round < memoryRounds; ++round) {
+        const auto [reader, bare] = bench::inTurn(
+            round, [] { return addedMemoryOf(readerMemoryMode); },
+            [] { return addedMemoryOf(bareMemoryMode); });
+        bareMemory.push_back(bare);
+        readerMemory.push_back(reader);
+        memoryRatios.push_back(reader / bare);
+    }
+
+    bench::Goals goals;
+    bench::Goals::show("bare library to first location", subject, bareTimes, "ms");
+    bench::Goals::show("reader to first location", subject, readerTimes, "ms");
+    goals.atMost("reader open / bare library open", subject, ratios, 1.3);
+    bench::Goals::show("memory the bare library page adds", subject, bareMemory, "MB");
+    bench::Goals::show("memory an open reader adds", subject, readerMemory, "MB");
+    goals.atMost("reader memory / bare library memory", subject, memoryRatios, 1.2);
+    return goals.exitCode();
 }

@@ -7,20 +7,24 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 
-// Prints "painted" once the first frame of the window has been painted, then ends the program.
+// Prints "painted" once the first frame of the window has been painted that paints a widget
+// `usable` accepts (any widget when not given), then ends the program.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* window)
+    explicit FirstPaint(QWidget* window, std::function<bool(const QWidget*)> usable = {})
         : QObject(window)
-        , _window(window) {
+        , _window(window)
+        , _usable(std::move(usable)) {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !_seen && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == _window) {
+            static_cast<QWidget*>(watched)->window() == _window &&
+            (!_usable || _usable(static_cast<QWidget*>(watched)))) {
             _seen = true;
             // After the whole frame, not after the first widget of it.
             QTimer::singleShot(0, this, [] {
@@ -34,5 +38,6 @@ protected:
 
 private:
     QWidget* _window;
+    std::function<bool(const QWidget*)> _usable;
     bool _seen = false;
 };

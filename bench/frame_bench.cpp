@@ -1,8 +1,10 @@
-// Cold start of the application to its first painted frame, against a bare Qt Widgets program
-// that opens one window: both are started as new processes, in turn, and timed until they report
-// their first frame. Prints the ratio of the medians.
+// Cold start of the application to the first frame of a screen the learner can act on (sign-in,
+// or home for a stored session), against a bare Qt Widgets program that opens one window: both
+// are started as new processes, in turn, and timed until they report that frame. Prints the goal
+// and the spread of the paired ratios; exits 1 when the median misses.
 
 #include "app/main.h"
+#include "bench_goals.h"
 #include "first_paint.h"
 
 #include <QCoreApplication>
@@ -10,7 +12,6 @@
 #include <QMainWindow>
 #include <QProcess>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -37,17 +38,20 @@ double timeToFirstFrame(const QString& program, const QStringList& arguments) {
     return elapsed;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], appMode) == 0)
-        return mivo::main(argc, argv,
-                          [](QMainWindow& window, mivo::MivoChannel&) { new FirstPaint(&window); });
+        return mivo::main(argc, argv, [](QMainWindow& window, mivo::MivoChannel&) {
+            // The boot screen shows while the stored session is checked; the frame that counts
+            // paints the sign-in page, or home for a stored session.
+            new FirstPaint(&window, [](const QWidget* painted) {
+                for (const QWidget* at = painted; at; at = at->parentWidget())
+                    if (at->inherits("mivo::SignInScreen") || at->inherits("mivo::HomeScreen"))
+                        return true;
+                return false;
+            });
+        });
 
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
@@ -59,14 +63,19 @@ int main(int argc, char** argv) {
     timeToFirstFrame(self, {QString::fromLatin1(appMode)});
     std::vector<double> bareTimes;
     std::vector<double> appTimes;
+    std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
-        bareTimes.push_back(timeToFirstFrame(bare, {}));
-        appTimes.push_back(timeToFirstFrame(self, {QString::fromLatin1(appMode)}));
+        const auto [appTime, bareTime] = mivo::bench::inTurn(
+            round, [&] { return timeToFirstFrame(self, {QString::fromLatin1(appMode)}); },
+            [&] { return timeToFirstFrame(bare, {}); });
+        bareTimes.push_back(bareTime);
+        appTimes.push_back(appTime);
+        ratios.push_back(appTime / bareTime);
     }
-    const double app = median(appTimes);
-    const double baseline = median(bareTimes);
-    std::printf("start to first frame, median of %d: application %.1f ms, bare window %.1f ms\n",
-                rounds, app, baseline);
-    std::printf("ratio %.3f (target at most 1.5)\n", app / baseline);
-    return 0;
+    const QString subject = QStringLiteral("%1 rounds").arg(rounds);
+    mivo::bench::Goals::show("bare window to first frame", subject, bareTimes, "ms");
+    mivo::bench::Goals::show("application to first usable screen", subject, appTimes, "ms");
+    mivo::bench::Goals goals;
+    goals.atMost("first usable screen / bare window", subject, ratios, 1.5);
+    return goals.exitCode();
 }

@@ -12,6 +12,7 @@
 // Prints the goal and min / median / max of the paired ratios; exits 1 when a median misses.
 
 #include "app/preferences_scope.h"
+#include "bench_goals.h"
 #include "screen_fixture.h"
 #include "screens/book_reader_screen.h"
 #include "screens/reader/pdf_heading_scan.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -77,32 +79,6 @@ void runUntil(Done done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-struct Spread {
-    double min = 0;
-    double median = 0;
-    double max = 0;
-};
-
-Spread spreadOf(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    const double median = n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-    return {values.first(), median, values.last()};
-}
-
-bool missed = false;
-
-// One line: what, the goal and the spread; a median past the goal is a miss.
-void report(const char* what, const QString& book, const Spread& spread, double goal,
-            const char* unit) {
-    const bool met = spread.median <= goal;
-    missed = missed || !met;
-    std::printf("%-44s %-12s goal <= %5.2f%s  min %7.2f  median %7.2f  max %7.2f  %s\n", what,
-                qPrintable(book), goal, unit, spread.min, spread.median, spread.max,
-                met ? "met" : "MISSED");
-    std::fflush(stdout);
-}
-
 struct Book {
     QString name;
     QString path;
@@ -128,9 +104,9 @@ std::optional<Book> typeset(const QString& folder, int pages, int copies) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    Book book{
-        .name = QStringLiteral("typeset %1").arg(pages), .path = path, .bytes = file.readAll()};
+    Book book{.name = QString(), .path = path, .bytes = file.readAll()};
     book.pages = PdfDocument::open(book.bytes)->pageCount();
+    book.name = QStringLiteral("typeset %1").arg(book.pages);
     return book;
 }
 
@@ -220,6 +196,7 @@ qint64 extractorPass(const Book& book, const QString& extractor, const QString& 
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    bench::Goals goals;
     QTemporaryDir folder;
     QList<Book> books;
     for (const auto& [pages, copies] : {std::pair{30, 1}, std::pair{300, 4}, std::pair{1000, 12}}) {
@@ -234,44 +211,35 @@ int main(int argc, char** argv) {
     books.append(generated(folder.path(), 300));
 
     for (const Book& book : std::as_const(books)) {
-        QList<double> ratios;
-        QList<double> blocks;
+        std::vector<double> ratios;
+        std::vector<double> blocks;
         for (int round = 0; round < openRounds; ++round) {
-            // The order alternates so that neither side always runs on a warmer cache.
-            qint64 bare = 0;
-            std::pair<qint64, qint64> reader;
-            if (round % 2) {
-                reader = readerOpen(book, round);
-                bare = bareOpen(book);
-            } else {
-                bare = bareOpen(book);
-                reader = readerOpen(book, round);
-            }
-            ratios.append(double(reader.first) / double(bare));
-            blocks.append(reader.second / 1e6);
+            const auto [reader, bare] = bench::inTurn(
+                round, [&] { return readerOpen(book, round); }, [&] { return bareOpen(book); });
+            ratios.push_back(double(reader.first) / double(bare));
+            blocks.push_back(reader.second / 1e6);
         }
-        report("open to first page / bare load + render", book.name, spreadOf(ratios), 1.3, "x");
-        report("longest interface block from construction", book.name, spreadOf(blocks), 16, "ms");
+        goals.atMost("open to first page / bare load + render", book.name, ratios, 1.3);
+        goals.atMost("longest interface block from construction", book.name, blocks, 16, "ms");
     }
 
     const QString extractor = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     for (const Book& book : std::as_const(books)) {
-        if (book.pages > 300)
-            continue; // the scan's cost is per page: 30 and 300 pages show it
-        QList<double> againstEngine;
-        QList<double> againstExtractor;
+        if (book.pages > 600)
+            continue; // the scan's cost is per page: the books of 30 and about 300 pages show it
+        std::vector<double> againstEngine;
+        std::vector<double> againstExtractor;
         for (int round = 0; round < scanRounds; ++round) {
             const qint64 plain = plainPass(book);
             const qint64 scan = readerScan(book);
-            againstEngine.append(double(scan) / double(plain));
+            againstEngine.push_back(double(scan) / double(plain));
             if (!extractor.isEmpty())
-                againstExtractor.append(double(scan) /
-                                        double(extractorPass(book, extractor, folder.path())));
+                againstExtractor.push_back(double(scan) /
+                                           double(extractorPass(book, extractor, folder.path())));
         }
-        report("heading scan / one plain text pass", book.name, spreadOf(againstEngine), 1.5, "x");
-        if (!againstExtractor.isEmpty())
-            report("heading scan / pdftotext -bbox-layout", book.name, spreadOf(againstExtractor),
-                   3, "x");
+        goals.atMost("heading scan / one plain text pass", book.name, againstEngine, 1.5);
+        if (!againstExtractor.empty())
+            goals.atMost("heading scan / pdftotext -bbox-layout", book.name, againstExtractor, 3);
     }
-    return missed ? 1 : 0;
+    return goals.exitCode();
 }

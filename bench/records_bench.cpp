@@ -1,6 +1,8 @@
 // Reading a learner roadmap of 5,000 nodes and a store page of 1,000 books from JSON text into
-// records, against QJsonDocument::fromJson of the same texts alone. Prints the records' ratio.
+// records, against QJsonDocument::fromJson of the same texts alone, in alternating rounds.
+// Prints the goal and the spread of the paired ratios; exits 1 when the median misses.
 
+#include "bench_goals.h"
 #include "services/records/learner_roadmap.h"
 #include "services/records/store_book_page.h"
 
@@ -8,9 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <vector>
 
 using namespace mivo;
 
@@ -129,22 +130,26 @@ int main() {
         read += StoreBookPage::fromJson(QJsonDocument::fromJson(storePage).object()).items().size();
     };
 
-    // Warm up, then alternate rounds so that drift hits both alike. The fastest round of each
-    // is the one least disturbed by the rest of the machine.
+    // Warm up, then alternate rounds so that drift hits both alike; each round gives one ratio.
     bare();
     records();
-    qint64 bareBest = std::numeric_limits<qint64>::max();
-    qint64 recordsBest = std::numeric_limits<qint64>::max();
+    std::vector<double> ratios;
+    std::vector<double> bareTimes;
+    std::vector<double> recordTimes;
     for (int round = 0; round < rounds; ++round) {
-        bareBest = std::min(bareBest, timed(bare));
-        recordsBest = std::min(recordsBest, timed(records));
+        const qint64 bareRound = timed(bare);
+        const qint64 recordsRound = timed(records);
+        ratios.push_back(double(recordsRound) / double(bareRound));
+        bareTimes.push_back(bareRound / 1e6);
+        recordTimes.push_back(recordsRound / 1e6);
     }
 
-    std::printf("roadmap of 5000 nodes (%lld bytes) and store page of 1000 books (%lld bytes)\n",
-                qlonglong(roadmap.size()), qlonglong(storePage.size()));
-    std::printf(
-        "bare parse %.2f ms, parse into records %.2f ms (fastest of %d rounds; %lld read)\n",
-        bareBest / 1e6, recordsBest / 1e6, rounds, qlonglong(read));
-    std::printf("ratio %.3f (target at most 2)\n", double(recordsBest) / double(bareBest));
-    return 0;
+    std::printf("roadmap of 5000 nodes (%lld bytes) and store page of 1000 books (%lld bytes); "
+                "%d rounds, %lld read\n",
+                qlonglong(roadmap.size()), qlonglong(storePage.size()), rounds, qlonglong(read));
+    bench::Goals goals;
+    bench::Goals::show("bare parse", QStringLiteral("JSON"), bareTimes, "ms");
+    bench::Goals::show("parse into records", QStringLiteral("JSON"), recordTimes, "ms");
+    goals.atMost("records / bare parse", QStringLiteral("JSON"), ratios, 2);
+    return goals.exitCode();
 }

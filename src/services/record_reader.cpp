@@ -5,7 +5,11 @@
 
 #include <QJsonDocument>
 #include <QLocale>
+// The object's own storage, so that a text can be compared where it lies instead of copied out.
+#include <QtCore/private/qcborvalue_p.h>
+#include <QtCore/private/qjson_p.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -30,10 +34,59 @@ const char* typeName(QJsonValue::Type type) {
     }
 }
 
+// Whether the text member `value` equals `text`, compared in the object's storage.
+bool storedTextEquals(QJsonValueConstRef value, QStringView text) {
+    const QCborContainerPrivate* container = QJsonPrivate::Value::container(value);
+    const QtCbor::Element& element = QJsonPrivate::Value::elementHelper(value);
+    const QtCbor::ByteData* data = container->byteData(element);
+    if (!data)
+        return text.isEmpty();
+    // A JSON text is kept as Latin-1 when it is all ASCII, else as UTF-16.
+    if (element.flags & QtCbor::Element::StringIsAscii)
+        return data->asLatin1() == text;
+    if (element.flags & QtCbor::Element::StringIsUtf16)
+        return data->asStringView() == text;
+    return value.toString() == text;
+}
+
+// The last value read by sharedText under each key (the keys are literals: their addresses name
+// them), a few slots picked by the address.
+struct SharedTexts {
+    static constexpr size_t size = 32;
+    std::array<const char*, size> keys{};
+    std::array<QString, size> texts;
+};
+
 } // namespace
 
 QString RecordReader::text(const char* key, const QString& fallback) const {
-    return optionalText(key).value_or(fallback);
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::String);
+    return value ? value->toString() : fallback;
+}
+
+QString RecordReader::knownText(const char* key, std::span<const QString> known,
+                                const QString& fallback) const {
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::String);
+    if (!value)
+        return fallback;
+    for (const QString& candidate : known) {
+        if (storedTextEquals(*value, candidate))
+            return candidate;
+    }
+    return value->toString();
+}
+
+QString RecordReader::sharedText(const char* key, const QString& fallback) const {
+    const std::optional<QJsonValueConstRef> value = _present(key, QJsonValue::String);
+    if (!value)
+        return fallback;
+    thread_local SharedTexts shared;
+    const size_t slot = (reinterpret_cast<quintptr>(key) >> 3) % SharedTexts::size;
+    if (shared.keys[slot] == key && storedTextEquals(*value, shared.texts[slot]))
+        return shared.texts[slot];
+    shared.keys[slot] = key;
+    shared.texts[slot] = value->toString();
+    return shared.texts[slot];
 }
 
 std::optional<QString> RecordReader::optionalText(const char* key) const {

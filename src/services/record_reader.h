@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 namespace mivo {
 
@@ -23,6 +24,15 @@ public:
     const QJsonObject& object() const { return _object; }
 
     QString text(const char* key, const QString& fallback = QString()) const;
+    // A text of a few known values (a state, a kind): a known value is compared where it lies in
+    // the object and comes back as the caller's string, shared, without a text being built; any
+    // other value is read as text() reads it.
+    QString knownText(const char* key, std::span<const QString> known,
+                      const QString& fallback = QString()) const;
+    // A text that often repeats across the items of a list (a node's section, a book's author):
+    // equal to the last value this thread read through sharedText under the same key, it comes
+    // back as that value, shared; otherwise as text() reads it.
+    QString sharedText(const char* key, const QString& fallback = QString()) const;
     std::optional<QString> optionalText(const char* key) const;
     // Numbers with a fraction are cut toward zero; a number outside the range is a type failure.
     int integer(const char* key, int fallback = 0) const;

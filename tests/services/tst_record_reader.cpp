@@ -116,7 +116,43 @@ void TestRecordReader::kindsReadTheirValues_data() {
         return QStringLiteral("ok");
     };
 
+    // A known value comes back as the list's string; the comparison is in place, so a value
+    // that only starts or ends like a known one, or is stored as UTF-16, must not pass as it.
+    const Read known = [](const RecordReader& r) {
+        static const QString values[] = {QStringLiteral("locked"), QStringLiteral("current"),
+                                         QStringLiteral("")};
+        return r.knownText("v", values, QStringLiteral("dflt"));
+    };
+    // The text read before under the key is "section-10" (or "بخش ۱"), then the object's.
+    const auto sharedAfter = [](const char* before) -> Read {
+        return [before](const RecordReader& r) {
+            RecordReader(QJsonObject{{"v", QString::fromUtf8(before)}}).sharedText("v");
+            return r.sharedText("v", QStringLiteral("dflt"));
+        };
+    };
     QTest::newRow("text") << QByteArray(R"({"v":"سلام"})") << text << "سلام";
+    QTest::newRow("known text") << QByteArray(R"({"v":"current"})") << known << "current";
+    QTest::newRow("known text empty") << QByteArray(R"({"v":""})") << known << "";
+    QTest::newRow("known text unknown") << QByteArray(R"({"v":"placed"})") << known << "placed";
+    QTest::newRow("known text prefix of one") << QByteArray(R"({"v":"lock"})") << known << "lock";
+    QTest::newRow("known text longer than one")
+        << QByteArray(R"({"v":"lockedx"})") << known << "lockedx";
+    QTest::newRow("known text Persian") << QByteArray(R"({"v":"قفل"})") << known << "قفل";
+    QTest::newRow("known text absent") << QByteArray("{}") << known << "dflt";
+    QTest::newRow("known text as number") << QByteArray(R"({"v":5})") << known << QString();
+    QTest::newRow("shared text repeated")
+        << QByteArray(R"({"v":"section-10"})") << sharedAfter("section-10") << "section-10";
+    QTest::newRow("shared text shorter than the last")
+        << QByteArray(R"({"v":"section-1"})") << sharedAfter("section-10") << "section-1";
+    QTest::newRow("shared text longer than the last")
+        << QByteArray(R"({"v":"section-100"})") << sharedAfter("section-10") << "section-100";
+    QTest::newRow("shared text Persian repeated")
+        << QByteArray(R"({"v":"بخش ۱"})") << sharedAfter("بخش ۱") << "بخش ۱";
+    QTest::newRow("shared text Persian after another")
+        << QByteArray(R"({"v":"بخش ۲"})") << sharedAfter("بخش ۱") << "بخش ۲";
+    QTest::newRow("shared text absent") << QByteArray("{}") << sharedAfter("x") << "dflt";
+    QTest::newRow("shared text as number")
+        << QByteArray(R"({"v":5})") << sharedAfter("x") << QString();
     QTest::newRow("text absent") << QByteArray("{}") << text << "dflt";
     QTest::newRow("text null") << QByteArray(R"({"v":null})") << text << "dflt";
     QTest::newRow("text empty stays empty") << QByteArray(R"({"v":""})") << text << "";

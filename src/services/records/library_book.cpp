@@ -9,7 +9,7 @@ LibraryBook LibraryBook::fromJson(const QJsonObject& json) {
     LibraryBook book;
     book._id = read.text("id");
     book._title = read.text("title");
-    book._author = read.text("author");
+    book._author = read.sharedText("author");
     book._categories = read.memberTexts("categories", "slug");
     book._coverUrl = read.text("cover_url");
     book._formats = read.textList("formats");

@@ -4,12 +4,19 @@
 
 namespace mivo {
 
+namespace {
+
+const QString states[] = {QStringLiteral("locked"), QStringLiteral("available"),
+                          QStringLiteral("passed"), QStringLiteral("placed")};
+
+} // namespace
+
 RoadmapExam RoadmapExam::fromJson(const QJsonObject& json) {
     const RecordReader read(json);
     RoadmapExam exam;
-    exam._sectionKey = read.text("section_key");
-    exam._title = read.text("title", QStringLiteral("Section exam"));
-    exam._state = read.text("state", QStringLiteral("locked"));
+    exam._sectionKey = read.sharedText("section_key");
+    exam._title = read.sharedText("title", QStringLiteral("Section exam"));
+    exam._state = read.knownText("state", states, states[0]);
     exam._passingScore = read.integer("passing_score", 70);
     exam._attempts = read.integer("attempts");
     exam._bestScore = read.integer("best_score");

@@ -18,10 +18,10 @@ StoreBook StoreBook::fromJson(const QJsonObject& json) {
     book._title = read.text("title");
     book._titleEn = read.text("title_en");
     book._subtitle = read.text("subtitle");
-    book._author = read.text("author");
-    book._translator = read.text("translator");
-    book._publisher = read.text("publisher");
-    book._language = read.text("language");
+    book._author = read.sharedText("author");
+    book._translator = read.sharedText("translator");
+    book._publisher = read.sharedText("publisher");
+    book._language = read.sharedText("language");
     book._description = read.text("description");
     book._descriptionEn = read.text("description_en");
     book._coverUrl = read.text("cover_url");

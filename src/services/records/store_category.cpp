@@ -9,11 +9,11 @@ StoreCategory StoreCategory::fromJson(const QJsonObject& json) {
     const RecordReader read(json);
     read.typeOnly("id", QJsonValue::String);
     StoreCategory category;
-    category._slug = read.text("slug");
-    category._nameFa = read.text("name_fa");
-    category._nameEn = read.text("name_en");
-    category._color = read.text("color", QStringLiteral("peach"));
-    category._parentId = read.text("parent_id");
+    category._slug = read.sharedText("slug");
+    category._nameFa = read.sharedText("name_fa");
+    category._nameEn = read.sharedText("name_en");
+    category._color = read.sharedText("color", QStringLiteral("peach"));
+    category._parentId = read.sharedText("parent_id");
     category._bookCount = read.integer("book_count");
     return category;
 }

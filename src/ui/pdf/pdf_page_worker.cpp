@@ -26,14 +26,18 @@ struct RenderRequest {
 
 // How many pages' sizes are read between two looks at the renders waiting.
 constexpr int sizesAtOnce = 32;
+// The sizes and the outline wait for the first drawing, which is asked for once the opening has
+// reached the interface; a viewer that asks for none gets them after this long.
+constexpr std::chrono::milliseconds firstDrawingWait{300};
 
 } // namespace
 
 class PdfPageWorker::Thread : public QThread {
 public:
-    Thread(QByteArray bytes, int shownPage, PdfPageWorker* owner)
+    Thread(QByteArray bytes, int shownPage, FirstScale firstScale, PdfPageWorker* owner)
         : _bytes(std::move(bytes))
         , _shownPage(shownPage)
+        , _firstScale(std::move(firstScale))
         , _owner(owner) {}
 
     ~Thread() override {
@@ -103,41 +107,75 @@ protected:
         }
         const int pageCount = document ? document->pageCount() : 0;
         QList<QSizeF> sizes;
+        // The shown page drawn before it was asked for; its request is then answered already.
+        std::optional<RenderRequest> drawnAhead;
         if (document) {
-            const QSizeF shown = document->pageSize(std::clamp(_shownPage, 1, pageCount));
+            const int shownPage = std::clamp(_shownPage, 1, pageCount);
+            const QSizeF shown = document->pageSize(shownPage);
             _post(
                 [pageCount, shown](PdfPageWorker* owner) { emit owner->opened(pageCount, shown); });
+            const qreal scale = _firstScale ? _firstScale(shown) : 0;
+            if (scale > 0) {
+                drawnAhead = RenderRequest{shownPage, scale};
+                {
+                    std::lock_guard lock(_mutex);
+                    _drawing.emplace(shownPage, std::chrono::steady_clock::now());
+                }
+                _answerRender(document.get(), *drawnAhead);
+            }
         }
         bool sizesDue = document != nullptr;
         bool outlineDue = document != nullptr;
+        // Reading every size and the outline of a long book takes longer than drawing a page:
+        // they wait for the first drawing, so that it never waits behind them.
+        bool drawnOnce = drawnAhead.has_value();
+        const auto backgroundFrom = std::chrono::steady_clock::now() + firstDrawingWait;
+        const auto backgroundDue = [&] {
+            return (sizesDue || outlineDue) &&
+                   (drawnOnce || std::chrono::steady_clock::now() >= backgroundFrom);
+        };
         while (true) {
             std::optional<RenderRequest> render;
             std::optional<QList<PageText>> headingPages;
             std::optional<int> text;
+            bool background = false;
             {
                 std::unique_lock lock(_mutex);
-                _wake.wait(lock, [&] {
-                    return _stopping || !_renders.empty() || sizesDue || outlineDue ||
-                           _headingPages || !_texts.empty();
-                });
+                const auto due = [&] {
+                    return _stopping || !_renders.empty() || backgroundDue() || _headingPages ||
+                           !_texts.empty();
+                };
+                if ((sizesDue || outlineDue) && !drawnOnce)
+                    _wake.wait_until(lock, backgroundFrom, due);
+                else
+                    _wake.wait(lock, due);
                 if (_stopping)
                     break;
                 if (!_renders.empty()) {
                     render = _renders.front();
                     _renders.pop_front();
+                    if (drawnAhead && render->page == drawnAhead->page &&
+                        qFuzzyCompare(render->scale, drawnAhead->scale)) {
+                        drawnAhead.reset();
+                        continue;
+                    }
                     _drawing.emplace(render->page, std::chrono::steady_clock::now());
-                } else if (sizesDue || outlineDue) {
+                } else if (backgroundDue()) {
+                    background = true;
                     // Read below, outside the lock.
                 } else if (_headingPages) {
                     headingPages = std::exchange(_headingPages, std::nullopt);
-                } else {
+                } else if (!_texts.empty()) {
                     text = _texts.front();
                     _texts.pop_front();
                 }
             }
             if (render) {
                 _answerRender(document.get(), *render);
-            } else if (sizesDue) {
+                drawnOnce = true;
+            } else if (!background && !headingPages && !text) {
+                continue; // woken before the first drawing with nothing to do yet
+            } else if (background && sizesDue) {
                 const int end = std::min(pageCount, int(sizes.size()) + sizesAtOnce);
                 for (int page = int(sizes.size()) + 1; page <= end; ++page)
                     sizes.append(document->pageSize(page));
@@ -147,7 +185,7 @@ protected:
                         emit owner->sizesRead(sizes);
                     });
                 }
-            } else if (outlineDue) {
+            } else if (background) {
                 outlineDue = false;
                 _post([entries = document->outline()](PdfPageWorker* owner) {
                     emit owner->outlineRead(entries);
@@ -212,6 +250,7 @@ private:
 
     const QByteArray _bytes;
     const int _shownPage;
+    const FirstScale _firstScale;
     PdfPageWorker* const _owner;
     std::mutex _mutex;
     std::condition_variable _wake;
@@ -224,9 +263,10 @@ private:
     std::optional<std::pair<int, std::chrono::steady_clock::time_point>> _drawing;
 };
 
-PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, QObject* parent)
+PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, FirstScale firstScale,
+                             QObject* parent)
     : QObject(parent)
-    , _thread(std::make_unique<Thread>(std::move(bytes), shownPage, this))
+    , _thread(std::make_unique<Thread>(std::move(bytes), shownPage, std::move(firstScale), this))
     , _watchdog(new QTimer(this)) {
     connect(_watchdog, &QTimer::timeout, this, &PdfPageWorker::_watch);
     setRenderTimeLimit(renderTimeLimit);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -21,10 +22,11 @@ namespace mivo {
 
 // Opens a PDF and renders its pages and reads their text away from the interface's thread, on a
 // thread of its own with its own copy of the document opened from the bytes. Once open it tells
-// the page count and the size of the page to show first, then reads the other pages' sizes and
-// the outline between renders. Requests are served in order, renders first, then the sizes and
-// the outline, then the heading detection, then texts; every answer arrives on the thread that
-// made the worker, as a signal.
+// the page count and the size of the page to show first, then, once the first page asked for is
+// drawn (or after a short while without one), reads the other pages' sizes and the outline
+// between renders. Requests are served in order, renders first, then the sizes and the outline,
+// then the heading detection, then texts; every answer arrives on the thread that made the
+// worker, as a signal.
 // A render that runs past the time limit makes the page unreadable(): the engine cannot be
 // stopped, so the page is not drawn again and its late drawing is dropped.
 // Going away drops what still waits and waits only for the page in hand.
@@ -35,8 +37,15 @@ public:
     // How long one page may take to draw before it counts as unreadable.
     static constexpr std::chrono::milliseconds renderTimeLimit{8000};
 
-    // `shownPage` is the page whose size opened() tells.
-    explicit PdfPageWorker(QByteArray bytes, int shownPage = 1, QObject* parent = nullptr);
+    // The scale the shown page will be asked for at, from its size; 0 when it cannot be known.
+    using FirstScale = std::function<qreal(QSizeF pageSize)>;
+
+    // `shownPage` is the page whose size opened() tells. With `firstScale`, the shown page is
+    // drawn at that scale right after opened(), before it is asked for: the interface's turn
+    // that asks for it may come late, while its first frame is built. A request for that drawing
+    // that arrives while or after it is made is answered by it.
+    explicit PdfPageWorker(QByteArray bytes, int shownPage = 1, FirstScale firstScale = {},
+                           QObject* parent = nullptr);
     ~PdfPageWorker() override;
 
     // For tests: a limit of their own, so that a small page can run past it.

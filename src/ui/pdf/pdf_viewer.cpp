@@ -59,7 +59,15 @@ void PdfViewer::open(QByteArray bytes, int initialPage) {
     _requested.clear();
     _relayout();
     _bytes = bytes;
-    _worker = new PdfPageWorker(std::move(bytes), std::max(1, initialPage));
+    // The width the pages will be fitted to: a viewer just placed takes its holder's once laid out.
+    const QWidget* holder = parentWidget();
+    const int width =
+        testAttribute(Qt::WA_Resized) || !holder ? viewport()->width() : holder->width();
+    const qreal ratio = devicePixelRatioF();
+    _worker = new PdfPageWorker(std::move(bytes), std::max(1, initialPage),
+                                [width, ratio](QSizeF pageSize) {
+                                    return _fitZoomFor(width, pageSize.width()).value_or(0) * ratio;
+                                });
     connect(_worker, &PdfPageWorker::opened, this,
             [this, initialPage](int pageCount, QSizeF shownPageSize) {
                 _opened(pageCount, shownPageSize, initialPage);
@@ -250,13 +258,18 @@ void PdfViewer::scrollContentsBy(int, int) {
     emit viewChanged();
 }
 
+std::optional<qreal> PdfViewer::_fitZoomFor(int width, qreal widest) {
+    if (widest <= 0 || width <= 2 * pageMargin)
+        return std::nullopt;
+    return std::clamp((width - 2.0 * pageMargin) / widest, minZoom, largestFitZoom);
+}
+
 void PdfViewer::_fitZoom() {
     qreal widest = 0;
     for (const QSizeF& size : _sizes)
         widest = std::max(widest, size.width());
-    if (widest <= 0 || viewport()->width() <= 2 * pageMargin)
-        return;
-    _zoom = std::clamp((viewport()->width() - 2.0 * pageMargin) / widest, minZoom, largestFitZoom);
+    if (const std::optional<qreal> zoom = _fitZoomFor(viewport()->width(), widest))
+        _zoom = *zoom;
 }
 
 void PdfViewer::_relayout() {

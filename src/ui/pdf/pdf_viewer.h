@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -116,6 +117,9 @@ private:
     void _opened(int pageCount, QSizeF shownPageSize, int initialPage);
     void _sizesRead(const QList<QSizeF>& sizes);
     void _relayout();
+    // The zoom that fits pages `widest` points wide into a view `width` wide; none when either
+    // is too small.
+    static std::optional<qreal> _fitZoomFor(int width, qreal widest);
     void _fitZoom();
     void _setScroll(QPointF topLeft);
     void _stopAnimation();

@@ -97,6 +97,7 @@ private slots:
     void drawsPagesAwayFromTheInterface();
     void refusesWhatIsNoPdf();
     void opensAwayFromTheInterface();
+    void drawsTheShownPageBeforeItIsAskedFor();
     void aPageTooSlowToDrawShowsAsUnreadable();
     void goesAwayWithRendersAndTextsWaiting();
 };
@@ -259,6 +260,26 @@ void TestPdfViewer::opensAwayFromTheInterface() {
     // The search's own copy of the book is opened only when asked for.
     QVERIFY(viewer.document());
     QCOMPARE(viewer.document()->pageCount(), pages);
+}
+
+// Given the scale the shown page will be asked for, the worker draws it right after opening; the
+// request for it that follows is answered by that drawing, not by a second one, while a request
+// at another scale is drawn anew.
+void TestPdfViewer::drawsTheShownPageBeforeItIsAskedFor() {
+    PdfPageWorker worker(threeSizes(), 2, [](QSizeF size) { return 300 / size.width(); });
+    QSignalSpy rendered(&worker, &PdfPageWorker::rendered);
+    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 1, 30000);
+    QCOMPARE(rendered.at(0).at(0).toInt(), 2);
+    QCOMPARE(rendered.at(0).at(1).toReal(), 0.75); // 300 px over 400 points
+    QCOMPARE(rendered.at(0).at(2).value<QImage>().width(), 300);
+
+    worker.render(2, 0.75);
+    worker.render(2, 0.5);
+    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 2, 30000);
+    QCOMPARE(rendered.at(1).at(1).toReal(), 0.5);
+    // Room for a second drawing at 0.75 that must not come.
+    QTest::qWait(200);
+    QCOMPARE(rendered.size(), 2);
 }
 
 // A page whose drawing runs past the time limit (here a page of a few kilobytes inflating to
