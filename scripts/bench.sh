@@ -3,10 +3,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install.sh
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVO_BUILD_TESTS=OFF \
-    -DMIVO_BUILD_BENCH=ON -DMIVO_BUILD_TOOLS=OFF
-cmake --build build/bench
+# The service client's benchmark keeps tokens in the keychain, as the application does: every
+# benchmark runs in a D-Bus session of its own with an unlocked keyring and a scratch home.
+if [[ -z ${MIVO_BENCH_SESSION:-} ]]; then
+    scripts/install.sh
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVO_BUILD_TESTS=OFF \
+        -DMIVO_BUILD_BENCH=ON -DMIVO_BUILD_TOOLS=OFF
+    cmake --build build/bench
+
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    mkdir -m 700 "$scratch/runtime" "$scratch/home"
+    status=0
+    MIVO_BENCH_SESSION=1 XDG_RUNTIME_DIR="$scratch/runtime" HOME="$scratch/home" \
+        dbus-run-session -- "$0" "$@" || status=$?
+    exit "$status"
+fi
+echo -n bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 # The web engine of the EPUB benchmark: no GPU offscreen, and no sandbox of its own as root.
