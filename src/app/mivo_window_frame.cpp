@@ -1,6 +1,7 @@
 #include "app/mivo_window_frame.h"
 
 #include "l10n/app_strings.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/mivo_colors.h"
 
@@ -237,6 +238,16 @@ bool MivoWindowFrame::focusNextPrevChild(bool next) {
     if (at >= 0 && target >= 0 && target < order.size()) {
         order[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
+    }
+    // Past the last button (or before the first) Tab goes back to the page: its first stop (or
+    // its last), whatever the window's focus chain holds after the buttons.
+    if (at >= 0 && _content) {
+        const QList<QWidget*> stops = mivoTabStops(_content);
+        if (!stops.isEmpty()) {
+            (next ? stops.first() : stops.last())
+                ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
     }
     return QWidget::focusNextPrevChild(next);
 }
