@@ -7,6 +7,7 @@
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "l10n/persian_digits.h"
+#include "screens/language_switch.h"
 #include "screens/profile_card.h"
 #include "services/clock.h"
 #include "services/core_api.h"
@@ -407,15 +408,7 @@ void ProfileCompletionScreen::_layOut() {
 
     _page = new QWidget(this);
     _page->setGeometry(rect());
-    const bool persian = strings.languageCode() == QLatin1String("fa");
-    _languageLink = new MivoLink(persian ? QStringLiteral("English") : QStringLiteral("فارسی"),
-                                 MivoIcon::language);
-    connect(_languageLink, &MivoLink::tapped, this, [this] {
-        const bool toEnglish = AppStrings::of(this).languageCode() == QLatin1String("fa");
-        // The task ends at once; nothing runs after it.
-        [[maybe_unused]] QCoro::Task<> changed = SessionScope::read(this).changeLocale(
-            toEnglish ? QLocale(QLocale::English) : QLocale(QLocale::Persian, QLocale::Iran));
-    });
+    _languageLink = makeLanguageSwitch(this);
     const QMargins safe = mivoSafeInsets(this);
     for (profile::FormPair* pair : _pairs)
         pair->setStacked(!_wide);

@@ -5,6 +5,7 @@
 #include "app/mivo_nav.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "screens/language_switch.h"
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
 #include "services/records/course_summary.h"
@@ -239,17 +240,7 @@ void SignInScreen::_layOut() {
 
     _page = new QWidget(this);
     _page->setGeometry(rect());
-    const bool persian = strings.languageCode() == QLatin1String("fa");
-    _switch = new MivoLink(persian ? QStringLiteral("English") : QStringLiteral("فارسی"),
-                           MivoIcon::language);
-    _switch->setAccessibleName(strings.text(QStringLiteral("switchLanguage")));
-    connect(_switch, &MivoLink::tapped, this, [this] {
-        AppSession& session = SessionScope::read(this);
-        const bool toEnglish = AppStrings::of(this).languageCode() == QLatin1String("fa");
-        // The task ends at once; nothing runs after it.
-        [[maybe_unused]] QCoro::Task<> changed = session.changeLocale(
-            toEnglish ? QLocale(QLocale::English) : QLocale(QLocale::Persian, QLocale::Iran));
-    });
+    _switch = makeLanguageSwitch(this);
 
     _formSlot = new FormStack;
     if (_wide) {

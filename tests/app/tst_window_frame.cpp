@@ -246,6 +246,8 @@ private slots:
     void tabPassesTheButtonsInReadingOrderAndBack_data();
     void tabPassesTheButtonsInReadingOrderAndBack();
     void windowMenuSpeaksTheInterfaceLanguage();
+    void tabLeavesTheButtonsForThePage_data();
+    void tabLeavesTheButtonsForThePage();
     void narrowWindowStaysUsable_data();
     void narrowWindowStaysUsable();
     void materialAroundThePanelIsTranslucent_data();
@@ -735,6 +737,54 @@ void TestWindowFrame::windowMenuSpeaksTheInterfaceLanguage() {
         menu->close();
         QTRY_VERIFY(!menu->isVisible());
     }
+}
+
+void TestWindowFrame::tabLeavesTheButtonsForThePage_data() {
+    QTest::addColumn<QString>("page"); // a plain page, one made after the frame, the application
+    QTest::addColumn<bool>("backwards");
+    for (const char* page : {"plain", "made after", "application"}) {
+        QTest::addRow("%s, Tab", page) << QString::fromLatin1(page) << false;
+        QTest::addRow("%s, Shift+Tab", page) << QString::fromLatin1(page) << true;
+    }
+}
+
+void TestWindowFrame::tabLeavesTheButtonsForThePage() {
+    QFETCH(QString, page);
+    QFETCH(bool, backwards);
+    std::unique_ptr<FramedWindow> framed;
+    std::unique_ptr<FramedApp> app;
+    QMainWindow* window = nullptr;
+    MivoWindowFrame* frame = nullptr;
+    QWidget* content = nullptr;
+    if (page == u"application") {
+        app = std::make_unique<FramedApp>();
+        window = &app->window;
+        frame = app->frame;
+        content = app->root;
+    } else {
+        framed = std::make_unique<FramedWindow>();
+        window = &framed->window;
+        frame = framed->frame;
+        content = framed->page;
+        if (page == u"made after") {
+            // As a screen that replaces the first one after the window is shown.
+            auto* field = new QLineEdit(framed->page);
+            field->setGeometry(20, 300, 200, 30);
+            field->show();
+            window->resize(1100, 760);
+            QCoreApplication::processEvents();
+        }
+    }
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // From inside the buttons Tab (or Shift+Tab) comes back to the page, not round the buttons.
+    frame->button(WindowPart::minimize)->setFocus(Qt::TabFocusReason);
+    bool reachedPage = false;
+    for (int step = 0; step < 8 && !reachedPage; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+        reachedPage = content->isAncestorOf(QApplication::focusWidget());
+    }
+    QVERIFY(reachedPage);
 }
 
 void TestWindowFrame::narrowWindowStaysUsable_data() {

@@ -27,6 +27,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/hero_button.h"
 #include "ui/kit/home_support.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_notice.h"
@@ -589,6 +590,29 @@ void TestHomeScreen::learnTabLayouts() {
         QVERIFY(reading.bottom() < tutor.top());
         QVERIFY(tutor.bottom() < support.top());
     }
+
+    // Tab passes the parts in reading order: the main column from top to bottom, then the side
+    // column (one column: from top to bottom), whatever order the parts were made in.
+    const auto partOf = [columns](QWidget* widget) {
+        while (widget && widget->parentWidget() != columns)
+            widget = widget->parentWidget();
+        return widget;
+    };
+    QList<QWidget*> passed;
+    for (QWidget* stop : mivoTabStops(columns)) {
+        QWidget* part = partOf(stop);
+        if (part && !passed.contains(part))
+            passed << part;
+    }
+    const int sideX = direction == Qt::LeftToRight ? width - 340 : 0;
+    QList<QWidget*> inReadingOrder = passed;
+    std::stable_sort(inReadingOrder.begin(), inReadingOrder.end(), [&](QWidget* a, QWidget* b) {
+        const bool aSide = wide && at(a).x() == sideX && at(a).width() == 340;
+        const bool bSide = wide && at(b).x() == sideX && at(b).width() == 340;
+        return std::pair(aSide, at(a).top()) < std::pair(bSide, at(b).top());
+    });
+    QVERIFY(passed.size() >= 4);
+    QCOMPARE(passed, inReadingOrder);
 }
 
 void TestHomeScreen::notificationsPanelActions() {

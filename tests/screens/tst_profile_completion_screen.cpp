@@ -20,6 +20,7 @@
 #include "ui/kit/mivo_text_field.h"
 #include "ui/kit/mivo_wheel.h"
 
+#include <QAccessible>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
@@ -132,6 +133,8 @@ private slots:
     void cardFollowsTheForm_data();
     void cardFollowsTheForm();
     void signedInAs();
+    void languageSwitchIsNamedInTheInterfaceLanguage_data();
+    void languageSwitchIsNamedInTheInterfaceLanguage();
     void incompleteFormSendsNothing();
     void savedProfile_data();
     void savedProfile();
@@ -424,6 +427,26 @@ void TestProfileCompletionScreen::signedInAs() {
     ProfilePage edit(false);
     QVERIFY(!edit.screen->signedInAs());
     QVERIFY(edit.screen->frame());
+}
+
+void TestProfileCompletionScreen::languageSwitchIsNamedInTheInterfaceLanguage_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("Persian") << true << "نمایش برنامه به انگلیسی";
+    QTest::newRow("English") << false << "Show the app in Persian";
+}
+
+void TestProfileCompletionScreen::languageSwitchIsNamedInTheInterfaceLanguage() {
+    QFETCH(bool, persianInterface);
+    QFETCH(QString, heard);
+    // The switch shows the other language's own name; screen readers hear what it does, in the
+    // language of the interface, as on the sign-in page.
+    ProfilePage page(true, newAccount(), QSize(1280, 800), persianInterface);
+    MivoLink* link = page.screen->languageLink();
+    QVERIFY(link);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(link);
+    QVERIFY(node);
+    QCOMPARE(node->text(QAccessible::Name), heard);
 }
 
 void TestProfileCompletionScreen::incompleteFormSendsNothing() {

@@ -17,6 +17,7 @@
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -24,6 +25,7 @@
 #include "ui/kit/mivo_search_field.h"
 #include "ui/motion.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QTest>
 
@@ -333,6 +335,42 @@ private slots:
         QCOMPARE(second->x() == 0, reduced);
         clock.advance(std::chrono::milliseconds(StoreHero::slideMilliseconds));
         QCOMPARE(second->x(), 0);
+    }
+
+    void carouselForKeyboardAndScreenReaders_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("Persian") << Qt::RightToLeft;
+        QTest::newRow("English") << Qt::LeftToRight;
+    }
+
+    void carouselForKeyboardAndScreenReaders() {
+        QFETCH(Qt::LayoutDirection, direction);
+        AnimationClock clock;
+        StorePage page(fullShelves(3), QSize(1280, 800), direction);
+        StoreHero* hero = page.screen->hero();
+        const QList<StoreHeroSlide*> slides = hero->slides();
+        for (int shown : {0, 2}) {
+            hero->goTo(shown, 0);
+            clock.advance(std::chrono::milliseconds(StoreHero::slideMilliseconds));
+            QCOMPARE(hero->index(), shown);
+            // Each dot is heard as its book, the one of the page shown selected (no bare
+            // "1", "2" in Latin digits).
+            const QList<MivoPressable*> dots = hero->dots();
+            QCOMPARE(dots.size(), slides.size());
+            for (int i = 0; i < dots.size(); ++i) {
+                QAccessibleInterface* dot = QAccessible::queryAccessibleInterface(dots[i]);
+                QAccessibleInterface* slide = QAccessible::queryAccessibleInterface(slides[i]);
+                QCOMPARE(dot->text(QAccessible::Name), slide->text(QAccessible::Name));
+                QCOMPARE(dot->state().selected, i == shown);
+            }
+            // Tab reaches the page shown, not those out of sight beside it.
+            QList<QWidget*> reached;
+            for (QWidget* stop : mivoTabStops(hero)) {
+                if (slides.contains(stop))
+                    reached << stop;
+            }
+            QCOMPARE(reached, QList<QWidget*>{slides[shown]});
+        }
     }
 
     void oneFeaturedBookStaysPut() {

@@ -56,6 +56,23 @@ void HomeColumns::setParts(const QList<QWidget*>& main, const QList<QWidget*>& s
     _arrange(width(), true);
 }
 
+QList<QWidget*> HomeColumns::focusParts() const {
+    QList<QWidget*> parts;
+    const auto add = [&parts](const QList<QPointer<QWidget>>& column) {
+        for (const QPointer<QWidget>& part : column) {
+            if (part && !parts.contains(part.data()))
+                parts.append(part.data());
+        }
+    };
+    if (isWide()) {
+        add(_main);
+        add(_side);
+    } else {
+        add(_narrow);
+    }
+    return parts;
+}
+
 int HomeColumns::_stack(const QList<QPointer<QWidget>>& parts, int x, int width, int gap,
                         bool place) const {
     int y = 0;

@@ -4,13 +4,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/kit/mivo_focus_order.h"
+
 namespace mivo {
 
 // The two layouts of a home tab over one set of parts: from a breakpoint on, a flexible main
 // column at the start side and a fixed side column at the end side, both top-aligned; below
 // it, one column in an order of its own. Parts without height (nothing to show) take no gap.
-// A part listed in neither layout is hidden.
-class HomeColumns : public QWidget {
+// A part listed in neither layout is hidden. Tab passes the parts in reading order, not in the
+// order they were made: the main column, then the side column (one column: its own order).
+class HomeColumns : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
 public:
@@ -37,6 +40,7 @@ public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    QList<QWidget*> focusParts() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

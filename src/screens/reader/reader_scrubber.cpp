@@ -2,6 +2,7 @@
 
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_progress_bar_accessible.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
@@ -29,10 +30,6 @@ constexpr qreal thumb = 18;
 constexpr int bubbleHeight = 28;
 constexpr qreal bubbleRise = 38;
 
-QString percentText(qreal value) {
-    return QString::number(qint64(std::round(value * 100))) + u'%';
-}
-
 // Screen readers hear the scrubber as a slider from 0 to 1 with its value as a percentage.
 class ScrubberAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
@@ -49,7 +46,7 @@ public:
         if (t == QAccessible::Name)
             return scrubber()->inputs().label;
         if (t == QAccessible::Value)
-            return percentText(scrubber()->shownValue());
+            return MivoProgressBarAccessible::percentText(scrubber()->shownValue(), scrubber());
         return QAccessibleWidget::text(t);
     }
 
@@ -216,7 +213,8 @@ void ReaderScrubber::_placeBubble() {
     auto* bubble = static_cast<ScrubberBubble*>(_bubble.data());
     bubble->setLayoutDirection(parentWidget() ? parentWidget()->layoutDirection()
                                               : layoutDirection());
-    bubble->setText(_inputs.labelFor ? _inputs.labelFor(*_drag) : percentText(*_drag));
+    bubble->setText(_inputs.labelFor ? _inputs.labelFor(*_drag)
+                                     : MivoProgressBarAccessible::percentText(*_drag, this));
     const QPoint bottomLeft = mapTo(host, QPointF(bubbleLeft(), barHeight - bubbleRise).toPoint());
     bubble->move(bottomLeft.x(), bottomLeft.y() - bubbleHeight);
     bubble->show();

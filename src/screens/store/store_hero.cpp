@@ -46,20 +46,23 @@ QColor ofInk(qreal opacity) {
     return mivoFaded(MivoColors::onPastel, opacity);
 }
 
-// A dot under the carousel: a pill that is wide and light for the page shown.
+// A dot under the carousel: a pill that is wide and light for the page shown. Screen readers
+// hear the page's book, and the dot of the page shown as selected.
 class HeroDot : public MivoPressable {
 public:
-    HeroDot(int position, bool current, QWidget* parent)
+    HeroDot(const QString& book, bool current, QWidget* parent)
         : MivoPressable(parent)
         , _width(new MivoAnimatedValue(this, current ? dotWide : dotNarrow, dotMilliseconds))
         , _color(new MivoAnimatedValue(this, current ? MivoColors::text : MivoColors::line,
                                        dotMilliseconds)) {
-        setLabel(QString::number(position));
+        setLabel(book);
+        setSelectedMark(current);
         setBorderRadius(MivoCorners::all(8));
         setFixedSize(dotBox, dotBox);
     }
 
     void setCurrent(bool current) {
+        setSelectedMark(current);
         _width->setTarget(current ? dotWide : dotNarrow);
         _color->setTarget(current ? MivoColors::text : MivoColors::line);
     }
@@ -323,12 +326,13 @@ void StoreHero::_build() {
     }
     if (_featured.size() > 1) {
         for (int position = 0; position < _featured.size(); ++position) {
-            auto* dot = new HeroDot(position + 1, position == _index, this);
+            auto* dot = new HeroDot(_slides[position]->label(), position == _index, this);
             connect(dot, &MivoPressable::tapped, this,
                     [this, position] { goTo(position, dotMilliseconds); });
             _dots.append(dot);
         }
     }
+    _setIndex(_index);
     setFixedHeight(sizeHint().height());
     _place();
     _placeDots();
@@ -386,6 +390,11 @@ void StoreHero::_setIndex(int index) {
     for (int position = 0; position < _dots.size(); ++position) {
         if (auto* dot = static_cast<HeroDot*>(_dots[position].data()))
             dot->setCurrent(position == index);
+    }
+    // Only the page shown takes focus; the others wait out of sight beside it.
+    for (int position = 0; position < _slides.size(); ++position) {
+        if (StoreHeroSlide* slide = _slides[position])
+            slide->setFocusPolicy(position == index ? Qt::TabFocus : Qt::NoFocus);
     }
 }
 

@@ -23,7 +23,7 @@ MivoProgressBar::MivoProgressBar(qreal value, int height, QWidget* parent)
 void MivoProgressBar::setValue(qreal value) {
     _value = std::clamp(value, 0.0, 1.0);
     update();
-    QAccessibleValueChangeEvent event(this, MivoProgressBarAccessible::percentText(_value));
+    QAccessibleValueChangeEvent event(this, MivoProgressBarAccessible::percentText(_value, this));
     QAccessible::updateAccessibility(&event);
 }
 

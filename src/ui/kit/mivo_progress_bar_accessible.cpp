@@ -1,7 +1,9 @@
 #include "ui/kit/mivo_progress_bar_accessible.h"
 
+#include "l10n/app_strings.h"
 #include "ui/kit/mivo_progress_bar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mivo {
@@ -9,13 +11,15 @@ namespace mivo {
 MivoProgressBarAccessible::MivoProgressBarAccessible(MivoProgressBar* bar)
     : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
 
-QString MivoProgressBarAccessible::percentText(qreal value) {
-    return QString::number(qint64(std::round(value * 100))) + u'%';
+QString MivoProgressBarAccessible::percentText(qreal value, const QWidget* widget) {
+    const qint64 percent = qint64(std::round(std::clamp(value, 0.0, 1.0) * 100));
+    return AppStrings::of(widget).text(QStringLiteral("percent"),
+                                       {{QStringLiteral("percent"), percent}});
 }
 
 QString MivoProgressBarAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value)
-        return percentText(static_cast<MivoProgressBar*>(widget())->value());
+        return percentText(static_cast<MivoProgressBar*>(widget())->value(), widget());
     return QAccessibleWidget::text(t);
 }
 

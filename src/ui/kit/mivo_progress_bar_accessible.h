@@ -11,8 +11,9 @@ class MivoProgressBarAccessible : public QAccessibleWidget {
 public:
     explicit MivoProgressBarAccessible(MivoProgressBar* bar);
 
-    // The nearest whole percentage with Western digits and "%" (halves round away from zero).
-    static QString percentText(qreal value);
+    // The nearest whole percentage of a share from 0 to 1 (halves round away from zero), as the
+    // widget's language writes it: "43%", "۴۳٪".
+    static QString percentText(qreal value, const QWidget* widget);
 
     QString text(QAccessible::Text t) const override;
 };

@@ -87,8 +87,8 @@ void MivoTextField::setText(const QString& text) {
 void MivoTextField::setLabel(const std::optional<QString>& label) {
     _label->setText(label.value_or(QString()));
     _label->setVisible(label.has_value());
-    editor()->setAccessibleName(label.value_or(QString()));
-    _box->setAccessibleName(label.value_or(QString()));
+    _labelText = label;
+    _describe();
 }
 
 void MivoTextField::setHint(const std::optional<QString>& hint) {
@@ -101,13 +101,19 @@ void MivoTextField::setHint(const std::optional<QString>& hint) {
 }
 
 void MivoTextField::_describe() {
+    // Named by its label; a field without one is named by its hint, which it then does not
+    // repeat in its description.
+    const bool labelled = _labelText && !_labelText->isEmpty();
+    const QString name = labelled ? *_labelText : _hint.value_or(QString());
     QStringList parts;
-    for (const std::optional<QString>& part : {_error, _hint}) {
+    for (const std::optional<QString>& part : {_error, labelled ? _hint : std::nullopt}) {
         if (part && !part->isEmpty())
             parts.append(*part);
     }
     const QString description = parts.join(u'\n');
     for (QWidget* node : {editor(), static_cast<QWidget*>(_box)}) {
+        if (node->accessibleName() != name)
+            node->setAccessibleName(name);
         if (node->accessibleDescription() != description)
             node->setAccessibleDescription(description);
     }

@@ -87,6 +87,7 @@ private:
     MivoTextEditor* _textEditor = nullptr;
     DirectedText* _label;
     DirectedText* _message;
+    std::optional<QString> _labelText;
     std::optional<QString> _hint;
     std::optional<QString> _error;
     std::optional<QString> _note;

@@ -279,17 +279,21 @@ private slots:
     }
 
     void scrubberAccessibleValue_data() {
+        QTest::addColumn<QLocale::Language>("language");
         QTest::addColumn<qreal>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("37") << 0.374 << "37%";
-        QTest::newRow("100") << 0.996 << "100%";
-        QTest::newRow("clamped") << 1.4 << "100%";
+        QTest::newRow("37") << QLocale::English << 0.374 << "37%";
+        QTest::newRow("100") << QLocale::English << 0.996 << "100%";
+        QTest::newRow("clamped") << QLocale::English << 1.4 << "100%";
+        QTest::newRow("Persian") << QLocale::Persian << 0.374 << "۳۷٪";
     }
 
     void scrubberAccessibleValue() {
+        QFETCH(QLocale::Language, language);
         QFETCH(qreal, value);
         QFETCH(QString, text);
         auto* scrubber = new ReaderScrubber({value, {}, {}, {}, QStringLiteral("Seek"), true});
+        scrubber->setLocale(QLocale(language));
         Window window(scrubber, 300);
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(scrubber);
         QVERIFY(node);

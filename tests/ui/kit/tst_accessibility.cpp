@@ -100,6 +100,8 @@ private slots:
     void messagesAreAlerts();
     void errorsDescribeTheInput_data();
     void errorsDescribeTheInput();
+    void fieldIsNamedByItsLabelOrHint_data();
+    void fieldIsNamedByItsLabelOrHint();
     void dialogIsModalForScreenReaders();
     void focusComesBackToTheOpener_data();
     void focusComesBackToTheOpener();
@@ -328,6 +330,34 @@ void TestAccessibility::errorsDescribeTheInput() {
     }
     if (input == u"text field"_s) // the hint stays part of it
         QVERIFY(nodeOf(node)->text(QAccessible::Description).contains(u"10 digits"_s));
+}
+
+void TestAccessibility::fieldIsNamedByItsLabelOrHint_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("label and hint")
+        << u"National ID"_s << u"10 digits"_s << u"National ID"_s << u"10 digits"_s;
+    // A field without a label shown (a coupon box under its section's heading) is named by what
+    // it asks for (the editor's placeholder stays its description).
+    QTest::newRow("hint only") << QString() << u"Enter a coupon code"_s << u"Enter a coupon code"_s
+                               << u"Enter a coupon code"_s;
+}
+
+void TestAccessibility::fieldIsNamedByItsLabelOrHint() {
+    QFETCH(QString, label);
+    QFETCH(QString, hint);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    Window host;
+    auto* field = host.add(new MivoTextField);
+    if (!label.isEmpty())
+        field->setLabel(label);
+    field->setHint(hint);
+    host.show();
+    QCOMPARE(nodeOf(field->editor())->text(QAccessible::Name), name);
+    QCOMPARE(nodeOf(field->editor())->text(QAccessible::Description), description);
 }
 
 void TestAccessibility::dialogIsModalForScreenReaders() {

@@ -66,19 +66,25 @@ void TestProgress::barGrowsFromTheStartSide() {
 }
 
 void TestProgress::barAnnouncesWholePercent_data() {
+    QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<qreal>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0.42") << 0.42 << "42%";
-    QTest::newRow("above one") << 1.4 << "100%";
-    QTest::newRow("below zero") << -0.2 << "0%";
-    QTest::newRow("rounds to nearest") << 0.426 << "43%";
-    QTest::newRow("half rounds up") << 0.125 << "13%";
+    QTest::newRow("0.42") << QLocale::English << 0.42 << "42%";
+    QTest::newRow("above one") << QLocale::English << 1.4 << "100%";
+    QTest::newRow("below zero") << QLocale::English << -0.2 << "0%";
+    QTest::newRow("rounds to nearest") << QLocale::English << 0.426 << "43%";
+    QTest::newRow("half rounds up") << QLocale::English << 0.125 << "13%";
+    // The Persian interface hears Persian digits and its own percent sign.
+    QTest::newRow("Persian") << QLocale::Persian << 0.426 << "۴۳٪";
+    QTest::newRow("Persian, full") << QLocale::Persian << 1.0 << "۱۰۰٪";
 }
 
 void TestProgress::barAnnouncesWholePercent() {
+    QFETCH(QLocale::Language, language);
     QFETCH(qreal, value);
     QFETCH(QString, text);
     MivoProgressBar bar(0, 6);
+    bar.setLocale(QLocale(language));
     bar.setLabel(QStringLiteral("Course progress"));
     bar.setValue(value);
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&bar);
