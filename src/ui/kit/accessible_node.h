@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QString>
 
 namespace mivo {
 
@@ -16,6 +17,15 @@ void installAccessibleNode() {
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+// The description of a node that holds a value: the desktop bridge publishes no value for a
+// button or a combo box, so the value is heard first and the node's own description (an error)
+// after it.
+inline QString describedWithValue(const QString& value, const QString& description) {
+    if (value.isEmpty())
+        return description;
+    return description.isEmpty() ? value : value + u'\n' + description;
 }
 
 } // namespace mivo

@@ -38,6 +38,8 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value && _box()->isTapTarget())
             return _box()->editorText();
+        if (t == QAccessible::Description && _box()->isTapTarget())
+            return describedWithValue(_box()->editorText(), QAccessibleWidget::text(t));
         return QAccessibleWidget::text(t);
     }
 

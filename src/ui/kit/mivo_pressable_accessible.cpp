@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_pressable_accessible.h"
 
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/mivo_pressable.h"
 
 namespace mivo {
@@ -24,6 +25,8 @@ QString MivoPressableAccessible::text(QAccessible::Text t) const {
     }
     if (t == QAccessible::Value)
         return _pressable()->accessibleValue();
+    if (t == QAccessible::Description)
+        return describedWithValue(_pressable()->accessibleValue(), QAccessibleWidget::text(t));
     return QAccessibleWidget::text(t);
 }
 

@@ -171,6 +171,11 @@ void TestAccessibility::galleryNodes() {
     QCOMPARE(nodeOf(selects[1]->box())->text(QAccessible::Value),
              language == u"fa"_s ? u"زن"_s : u"Female"_s);
     QCOMPARE(nodeOf(selects[0]->box())->text(QAccessible::Value), QString());
+    // The desktop bridge publishes no value for a combo box: the choice is heard through its
+    // description.
+    QCOMPARE(nodeOf(selects[1]->box())->text(QAccessible::Description),
+             language == u"fa"_s ? u"زن"_s : u"Female"_s);
+    QCOMPARE(nodeOf(selects[0]->box())->text(QAccessible::Description), QString());
 }
 
 void TestAccessibility::galleryKeyboardWalk_data() {
@@ -520,6 +525,7 @@ void TestAccessibility::readOnlyFields() {
     QCOMPARE(nodeOf(box)->role(), QAccessible::Button);
     QCOMPARE(nodeOf(box)->text(QAccessible::Name), u"Date of birth"_s);
     QCOMPARE(nodeOf(box)->text(QAccessible::Value), u"1996-09-02"_s);
+    QCOMPARE(nodeOf(box)->text(QAccessible::Description), u"1996-09-02"_s);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Space);
     QCOMPARE(tapped.count(), 4);
