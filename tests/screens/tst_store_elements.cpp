@@ -25,6 +25,7 @@
 #include "ui/motion.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -132,6 +133,8 @@ private slots:
     void cardShowsTheBookAndOpensItsPage();
     void cardGrowsUnderThePointer();
     void shelf();
+    void shelfShowsTheCardWithFocus_data();
+    void shelfShowsTheCardWithFocus();
     void gridLaysOutAndFollowsTheLibrary();
     void switchReplacesTheRoute();
     void pillStates();
@@ -397,6 +400,42 @@ void TestStoreElements::shelf() {
     QCOMPARE(tag->layoutDirection(), Qt::RightToLeft);
     auto* plain = new StoreShelf({.title = u"New"_s, .books = {plainBook("a")}}, window);
     QVERIFY(!plain->title()->action());
+}
+
+void TestStoreElements::shelfShowsTheCardWithFocus_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("byTab"); // else given focus straight away, as a page's Tab order does
+    QTest::newRow("right to left, Tab") << Qt::RightToLeft << true;
+    QTest::newRow("right to left, given") << Qt::RightToLeft << false;
+    QTest::newRow("left to right, Tab") << Qt::LeftToRight << true;
+    QTest::newRow("left to right, given") << Qt::LeftToRight << false;
+}
+
+void TestStoreElements::shelfShowsTheCardWithFocus() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, byTab);
+    Elements elements(direction);
+    QList<StoreBook> books;
+    for (int i = 0; i < 10; ++i)
+        books.append(plainBook(u"b%1"_s.arg(i)));
+    auto* shelf =
+        new StoreShelf({.title = u"Graded readers"_s, .books = books}, &elements.fixture.window);
+    shelf->setGeometry(0, 0, 420, shelf->sizeHint().height());
+    shelf->show();
+    elements.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elements.fixture.window));
+    const QList<StoreBookCard*> cards = shelf->cards();
+    if (byTab) {
+        cards[5]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cards[5], Qt::Key_Tab);
+    } else {
+        cards[6]->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(cards[6]->hasFocus());
+    QWidget* viewport = shelf->row()->viewport();
+    const QRect shown(cards[6]->mapTo(viewport, QPoint(0, 0)), cards[6]->size());
+    QVERIFY2(viewport->rect().contains(shown),
+             qPrintable(u"card at %1, view %2 wide"_s.arg(shown.x()).arg(viewport->width())));
 }
 
 void TestStoreElements::gridLaysOutAndFollowsTheLibrary() {

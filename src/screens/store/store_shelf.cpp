@@ -9,9 +9,11 @@
 #include "ui/kit/home_section_title.h"
 #include "ui/mivo_text.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -97,6 +99,7 @@ void StoreShelf::_makeCards() {
     for (qsizetype i = 0; i < _inputs.books.size(); ++i) {
         auto* card = new StoreBookCard(_inputs.books[i], cardWidth, _owned.value(i), _rowContent);
         _rowLayout->addWidget(card, 0, Qt::AlignTop);
+        card->installEventFilter(this);
         _rowLayout->addSpacing(cardGap);
         _cards.append(card);
         height = std::max(height, card->naturalHeight());
@@ -104,6 +107,26 @@ void StoreShelf::_makeCards() {
     _scroll->setFixedHeight(height + 2 * growRoom);
     _rowContent->adjustSize();
     updateGeometry();
+}
+
+bool StoreShelf::eventFilter(QObject* watched, QEvent* event) {
+    // A card reached by the keyboard scrolls into sight, however the focus came to it (worked
+    // out here: QScrollArea::ensureWidgetVisible misses it in a right-to-left row).
+    if (event->type() == QEvent::FocusIn) {
+        auto* card = static_cast<QWidget*>(watched);
+        const QWidget* view = _scroll->viewport();
+        const QRect shown(card->mapTo(view, QPoint(0, 0)), card->size());
+        // How far the row moves to the right to bring the card in.
+        int shift = 0;
+        if (shown.left() < 0)
+            shift = -shown.left();
+        else if (shown.right() >= view->width())
+            shift = std::max(view->width() - 1 - shown.right(), -shown.left());
+        QScrollBar* bar = _scroll->horizontalScrollBar();
+        if (shift != 0)
+            bar->setValue(bar->value() + (_scroll->isRightToLeft() ? shift : -shift));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StoreShelf::rebuild() {

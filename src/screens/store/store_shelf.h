@@ -51,6 +51,9 @@ public:
 signals:
     void seeAll();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _makeCards();
 
