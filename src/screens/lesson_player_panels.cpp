@@ -524,7 +524,13 @@ void LessonBottomBar::setInputs(Inputs inputs) {
     _reveal->setVisible(lessonOffersReveal(state));
     _reveal->setEnabled(!state.busy());
     _back->setVisible(_inputs.showBack);
+    // Turned off under the keyboard's focus, the button would pass it on to the window's own
+    // buttons: the bar holds it meanwhile and hands it back once the button is on again.
+    if (!_button.enabled && _primary->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     _primary->setEnabled(_button.enabled);
+    if (_button.enabled && hasFocus())
+        _primary->setFocus(Qt::OtherFocusReason);
     _primary->setLoading(_button.loading);
     _retranslate();
     if (wasShown && !_result->isHidden() && _title->text() != previousTitle)

@@ -688,6 +688,28 @@ private slots:
         }
     }
 
+    void gapsAreHeardByTheirNumber_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("Persian") << Qt::RightToLeft << QStringList{"جای خالی ۱", "جای خالی ۲"};
+        QTest::newRow("English") << Qt::LeftToRight << QStringList{"Blank 1", "Blank 2"};
+    }
+
+    // A screen reader names a gap as a blank with its number in the interface's digits, not by
+    // the bare ASCII number drawn in it.
+    void gapsAreHeardByTheirNumber() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QStringList, names);
+        Player player(fillBlank(), std::nullopt, false, std::nullopt, direction);
+        QStringList heard;
+        for (MivoGapField* gap : player.view->findChildren<MivoGapField*>())
+            heard.append(QAccessible::queryAccessibleInterface(gap->editor())
+                             ->text(QAccessible::Name)
+                             .remove(QChar(0x2068))
+                             .remove(QChar(0x2069)));
+        QCOMPARE(heard, names);
+    }
+
     void audioButton_data() {
         QTest::addColumn<QJsonObject>("payload");
         QTest::addColumn<int>("size"); // 0: none

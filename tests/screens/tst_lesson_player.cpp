@@ -24,6 +24,7 @@
 #include "ui/mivo_text.h"
 #include "ui/motion.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollBar>
@@ -190,6 +191,7 @@ private slots:
     void aFailedCheckShowsTheNoticeAndKeepsTheBar();
     void editingAfterAWrongCheckClearsIt();
     void resultRowsTellTheCheck();
+    void keyboardFocusStaysWithTheBarThroughACheck();
     void theBarColourMovesOver180Ms();
     void primaryButton_data();
     void primaryButton();
@@ -505,6 +507,32 @@ void TestLessonPlayer::resultRowsTellTheCheck() {
     QCOMPARE(player.screen->bottomBar()->resultDetail(), QStringLiteral("Hej är en hälsning."));
     QCOMPARE(player.screen->bottomBar()->targetColor(), QColor(MivoColors::blueDeep));
     QCOMPARE(player.screen->bottomBar()->resultGlyph()->icon(), MivoIcon::circleCheck);
+}
+
+// A learner on the keyboard checks an answer: while the check is under way the button is off, and
+// the focus stays in the bar, never out on the window's own buttons (where the next Enter would
+// close the window); it comes back to the button, now "continue", with the reply.
+void TestLessonPlayer::keyboardFocusStaysWithTheBarThroughACheck() {
+    Player player(hejLesson(), true);
+    QWidget* window = player.screen->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    LessonBottomBar* bar = player.screen->bottomBar();
+    player.answer("hej");
+    bar->primary()->setFocus(Qt::TabFocusReason);
+    QVERIFY(bar->primary()->hasFocus());
+    player.fake.set("POST", checkPath,
+                    FakeReply::json(QJsonObject{{"correct", true}, {"feedback", "Bra."}}).parked());
+    player.screen->_check();
+    settle([&] { return player.fake.heldCount() == 1; }, "the check to arrive");
+    QWidget* held = QApplication::focusWidget();
+    const bool offButHeld =
+        !bar->primary()->isEnabled() && held && (held == bar || bar->isAncestorOf(held));
+    player.fake.releaseHeld();
+    settle([&] { return !player.screen->isChecking(); }, "the reply");
+    QVERIFY(offButHeld);
+    QCOMPARE(bar->primaryButton().labelKey, QStringLiteral("continue"));
+    QVERIFY(bar->primary()->hasFocus());
 }
 
 void TestLessonPlayer::theBarColourMovesOver180Ms() {

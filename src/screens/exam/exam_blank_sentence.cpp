@@ -1,5 +1,6 @@
 #include "screens/exam/exam_blank_sentence.h"
 
+#include "l10n/app_strings.h"
 #include "screens/exam/exam_direction.h"
 #include "screens/exam/exam_text.h"
 #include "screens/lesson/lesson_text_controller.h"
@@ -74,6 +75,24 @@ void ExamInlineBlank::setInputEnabled(bool enabled) {
 
 void ExamInlineBlank::setOnChanged(std::function<void(const QString&)> onChanged) {
     _onChanged = std::move(onChanged);
+}
+
+void ExamInlineBlank::setNumber(int number) {
+    _number = number;
+    _name();
+}
+
+void ExamInlineBlank::_name() {
+    if (_number > 0)
+        _editor->setAccessibleName(AppStrings::of(this).text(
+            QStringLiteral("gapNumbered"), {{QStringLiteral("number"), _number}}));
+}
+
+void ExamInlineBlank::changeEvent(QEvent* event) {
+    // The sentence is made before it joins the page: the page's language arrives later.
+    if (event->type() == QEvent::LocaleChange)
+        _name();
+    QWidget::changeEvent(event);
 }
 
 QSize ExamInlineBlank::sizeHint() const {
@@ -171,6 +190,7 @@ void ExamBlankSentence::_build() {
                     _inputs.onChanged(int(i), text);
             },
             this);
+        blank->setNumber(int(i) + 1);
         _layout->addWidget(blank);
         _pieces.append(blank);
         _blanks.append(blank);

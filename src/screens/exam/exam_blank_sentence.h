@@ -37,6 +37,8 @@ public:
     // A read-only blank takes no typing but can still take focus and show a selection.
     void setInputEnabled(bool enabled);
     void setOnChanged(std::function<void(const QString&)> onChanged);
+    // The blank's place in its sentence, from 1, as a screen reader names it.
+    void setNumber(int number);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -45,15 +47,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void _edited(const QString& text);
     void _refresh();
+    void _name();
 
     QPointer<LessonTextController> _controller;
     std::function<void(const QString&)> _onChanged;
     MivoLineEditor* _editor;
     MivoFocusWatcher _focus;
+    int _number = 0;
 };
 
 // The prompt of a fill-in exam item as one sentence with an inline blank in place of every run

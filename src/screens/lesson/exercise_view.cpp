@@ -11,6 +11,7 @@
 #include "screens/lesson/mivo_gap_field.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/drop_later.h"
+#include "ui/kit/mivo_line_editor.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/mivo_haptics.h"
 #include "ui/mivo_icon_painter.h"
@@ -486,6 +487,9 @@ QWidget* ExerciseView::_fillBlank() {
         field->setFixedWidth(gapFieldWidth);
         // The gap's number in ASCII digits, in every interface language.
         field->setHint(QString::number(gap + 1));
+        // Heard as a blank with its number, written as the interface writes numbers.
+        field->editor()->setAccessibleName(AppStrings::of(this).text(
+            QStringLiteral("gapNumbered"), {{QStringLiteral("number"), gap + 1}}));
         field->setTextDirection(inputDirection);
         connect(field, &MivoGapField::edited, this, [this, gap](const QString& text) {
             QStringList gaps = gapTexts(answerList(_inputs.answer), _elements->blankCount);

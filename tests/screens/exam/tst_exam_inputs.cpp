@@ -9,6 +9,7 @@
 #include "ui/kit/mivo_line_editor.h"
 #include "ui/motion.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using namespace mivo;
@@ -69,6 +70,8 @@ private slots:
     void blankWidthFollowsItsText_data();
     void blankWidthFollowsItsText();
     void blanksEditTheirControllers();
+    void blanksAreHeardByTheirNumber_data();
+    void blanksAreHeardByTheirNumber();
     void disabledBlanksTakeNoTyping();
     void samePromptKeepsItsBlanks();
 
@@ -196,6 +199,30 @@ void TestExamInputs::blanksEditTheirControllers() {
     host.window.activateWindow();
     QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(3, first->height() / 2));
     QVERIFY(first->editor()->hasFocus());
+}
+
+void TestExamInputs::blanksAreHeardByTheirNumber_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Persian") << Qt::RightToLeft << QStringList{"جای خالی ۱", "جای خالی ۲"};
+    QTest::newRow("English") << Qt::LeftToRight << QStringList{"Blank 1", "Blank 2"};
+}
+
+// A screen reader names each blank by its number in the interface's digits, not as an unnamed
+// field.
+void TestExamInputs::blanksAreHeardByTheirNumber() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QStringList, names);
+    Blanks blanks(2);
+    ExamHost host(direction);
+    auto* sentence = host.put(new ExamBlankSentence(blanks.inputs("____ morgon! Jag ____ Sara.")));
+    QStringList heard;
+    for (ExamInlineBlank* blank : sentence->blanks())
+        heard.append(QAccessible::queryAccessibleInterface(blank->editor())
+                         ->text(QAccessible::Name)
+                         .remove(QChar(0x2068))
+                         .remove(QChar(0x2069)));
+    QCOMPARE(heard, names);
 }
 
 void TestExamInputs::disabledBlanksTakeNoTyping() {
