@@ -125,6 +125,7 @@ MivoWindowFrame::MivoWindowFrame(QMainWindow& window, std::unique_ptr<WindowPlat
         bar->hide();
     }
     _window.installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &MivoWindowFrame::_keepFocusInPage);
     _content = window.centralWidget();
     if (_content) {
         _content->installEventFilter(this);
@@ -253,6 +254,24 @@ bool MivoWindowFrame::focusNextPrevChild(bool next) {
     if (at >= 0 && _focusPage(next))
         return true;
     return QWidget::focusNextPrevChild(next);
+}
+
+void MivoWindowFrame::_keepFocusInPage(QWidget* old, QWidget* now) {
+    // A page control that loses the focus by being disabled or hidden (a button busy with its
+    // work) makes Qt hand it on along the window's chain, which may reach a window button, where
+    // the next Enter closes the window: it goes on to the page's next stop instead.
+    if (!old || !now || !_content || !_content->isAncestorOf(old) || !isAncestorOf(now))
+        return;
+    if (old->isEnabled() && old->isVisible())
+        return;
+    const QList<QWidget*> stops = mivoTabStops(_content);
+    for (QWidget* widget = old->nextInFocusChain(); widget && widget != old;
+         widget = widget->nextInFocusChain()) {
+        if (stops.contains(widget)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 bool MivoWindowFrame::_focusPage(bool next) {

@@ -84,6 +84,7 @@ private:
     void _followPointer(const QPointF& at);
     // Gives the focus to the page's first Tab stop (or its last): gives whether it has one.
     bool _focusPage(bool next);
+    void _keepFocusInPage(QWidget* old, QWidget* now);
     void _hookWindowHandle();
     void _restoreCursor(const QPoint& point);
     QMenuBar* _hostMenuBar() const;

@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +249,8 @@ private slots:
     void windowMenuSpeaksTheInterfaceLanguage();
     void tabLeavesTheButtonsForThePage_data();
     void tabLeavesTheButtonsForThePage();
+    void focusLeftByAControlStaysInThePage_data();
+    void focusLeftByAControlStaysInThePage();
     void narrowWindowStaysUsable_data();
     void narrowWindowStaysUsable();
     void materialAroundThePanelIsTranslucent_data();
@@ -785,6 +788,35 @@ void TestWindowFrame::tabLeavesTheButtonsForThePage() {
         reachedPage = content->isAncestorOf(QApplication::focusWidget());
     }
     QVERIFY(reachedPage);
+}
+
+void TestWindowFrame::focusLeftByAControlStaysInThePage_data() {
+    QTest::addColumn<bool>("hide"); // else disabled, as a button busy with its work
+    QTest::newRow("disabled") << false;
+    QTest::newRow("hidden") << true;
+}
+
+void TestWindowFrame::focusLeftByAControlStaysInThePage() {
+    QFETCH(bool, hide);
+    FramedWindow framed;
+    // One stop made after the page's first ones, and the last of those (the field), after which
+    // the window's chain goes on to the window buttons.
+    auto* later = new QPushButton(QStringLiteral("Next"), framed.page);
+    later->setGeometry(20, 300, 120, 30);
+    later->show();
+    framed.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&framed.window));
+    QWidget* busy = framed.field;
+    busy->setFocus(Qt::TabFocusReason);
+    QVERIFY(busy->hasFocus());
+    // The focus Qt hands on must not land on a window button, where Enter closes the window.
+    if (hide)
+        busy->hide();
+    else
+        busy->setEnabled(false);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(framed.page->isAncestorOf(focus), focus->metaObject()->className());
 }
 
 void TestWindowFrame::narrowWindowStaysUsable_data() {

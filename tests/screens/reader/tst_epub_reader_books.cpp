@@ -51,10 +51,11 @@ QByteArray bomb(qsizetype inflated, std::optional<std::uint32_t> claimed = std::
     return zip(entries);
 }
 
-// The longest the interface may stand still while a book opens: a frame or two, with room for the
-// sanitizers and the web engine's own page start on a busy machine (handing the book over as one
-// text stood it still for seconds).
-constexpr qint64 allowedPause = 150;
+// The longest the interface may stand still while a book opens. Unloaded it stays near 100 ms,
+// the web engine's own page start included; the bound leaves room for the sanitizers on two
+// busy cores and still tells the fault apart (handing the book over as one text stood it still
+// for 13 s).
+constexpr qint64 allowedPause = 1000;
 
 // The longest pause of the event loop while `until` does not hold, from a timer ticking every
 // 10 ms; gives up after `limit`.
