@@ -40,7 +40,7 @@ ReplySizeLimit::ReplySizeLimit(QNetworkReply* reply, qint64 limit)
     : QObject(reply)
     , _reply(reply)
     , _limit(limit) {
-    pace(reply, qBound(qint64(1), limit + 1, window));
+    pace(reply, windowFor(limit));
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         bool announced = false;
         const qint64 length =

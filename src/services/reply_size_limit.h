@@ -38,6 +38,8 @@ public:
     // readers that take the bytes of every readyRead themselves; call it before the event loop
     // runs again.
     static void pace(QNetworkReply* reply, qint64 size = window);
+    // The bound for a reply of at most `limit` bytes: one byte past it, within a window.
+    static constexpr qint64 windowFor(qint64 limit) { return qBound(qint64(1), limit + 1, window); }
 
     qint64 limit() const { return _limit; }
 

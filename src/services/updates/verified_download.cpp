@@ -182,7 +182,7 @@ QCoro::Task<> downloadVerified(UpdateOffer offer, QString file, PlatformUpdater:
     // A body that comes faster than it is handed over would otherwise be held whole in memory
     // before the first readyRead.
     ReplySizeLimit::pace(reply.get(), offer.size() && *offer.size() >= 1
-                                          ? std::min(*offer.size() + 1, ReplySizeLimit::window)
+                                          ? ReplySizeLimit::windowFor(*offer.size())
                                           : ReplySizeLimit::window);
 
     ArchiveTransfer transfer(reply.get(), output, offer.size(), std::move(progress), timeouts);
