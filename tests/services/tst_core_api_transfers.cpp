@@ -391,12 +391,13 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
     QFETCH(QString, kind);
     QFETCH(QString, body);
     Client client;
-    // A time-out long enough to tell an early end from one that waited for the body.
-    client.api.setTimeouts(allTimeouts(3s));
+    // A time-out far beyond the early end, so that a busy machine cannot pass it: the exchange
+    // must end long before it, and before the late body of an announced length.
+    client.api.setTimeouts(allTimeouts(15s));
     CoreApi::Limits limits = allLimits(2048);
     FakeReply large = FakeReply::text(200, "application/json", QByteArray(4096, ' ') + "{}");
     if (body == u"announced") {
-        large.stall = 5s; // only the head's length can end the exchange before the body
+        large.stall = 60s; // only the head's length can end the exchange before the body
     } else if (body == u"endless") {
         large.endless = true;
     } else {
@@ -445,7 +446,7 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
     const auto failure = failureOf<ReplyTooLargeException>(call());
     QVERIFY(failure);
     QCOMPARE(failure->limit(), qint64(1024));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(client.access(), QStringLiteral("a1"));
     // Cut off near the limit: only what sits in the sockets' buffers went out beyond it, and
     // the client never held more than the limit and a few reads of the body.
