@@ -8,7 +8,7 @@
 
 #include "bench_goals.h"
 #include "epub_maker.h"
-#include "ui/epub/epub_bridge.h"
+#include "ui/epub/native_epub_bridge.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -97,7 +97,7 @@ qint64 residentTree(qint64 pid) {
 qint64 openWithBridge(const QByteArray& book, std::unique_ptr<EpubBridge>* keep = nullptr) {
     QElapsedTimer timer;
     timer.start();
-    std::unique_ptr<EpubBridge> bridge = createEpubBridge();
+    std::unique_ptr<EpubBridge> bridge = std::make_unique<NativeEpubBridge>();
     bool located = false;
     QObject::connect(bridge.get(), &EpubBridge::event, bridge.get(),
                      [&located](const QJsonObject& event) {

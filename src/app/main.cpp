@@ -55,8 +55,9 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
 } // namespace
 
 int main(int argc, char** argv, const HostSetup& setupHost) {
-    // The web engine takes its schemes before the application object is made.
-    registerEpubBookScheme();
+    // The web engine is loaded with the first EPUB, but what it needs of the application object
+    // is set before that object is made.
+    prepareWebEngine();
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mivo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));

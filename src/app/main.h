@@ -15,7 +15,7 @@ class MivoChannel;
 using HostSetup = std::function<void(QMainWindow& window, MivoChannel& channel)>;
 
 // Entry point of the application module: the host program hands over its arguments unchanged
-// and returns what this returns. The one symbol the module exports.
+// and returns what this returns. The one function the module exports.
 Q_DECL_EXPORT int main(int argc, char** argv, const HostSetup& setupHost = {});
 
 } // namespace mivo

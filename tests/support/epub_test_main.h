@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QTest>
 
-// The main of a test that starts the EPUB reader page: as in the application, the book scheme is
-// made known before the application object.
+// The main of a test that starts the EPUB reader page: as in the application, what the web engine
+// needs of the application object is set before that object is made.
 #define MIVO_EPUB_TEST_MAIN(TestObject)                                                            \
     int main(int argc, char** argv) {                                                              \
-        mivo::registerEpubBookScheme();                                                            \
+        mivo::prepareWebEngine();                                                                  \
         QApplication application(argc, argv);                                                      \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -14,7 +15,8 @@ namespace mivo {
 // view). Messages are JSON objects whose "type" names them. What the reader sends before the page
 // says "ready" waits in a queue and goes out in order once it does; from then on it goes out at
 // once. Messages from the page arrive through `event`, always asynchronously and in order.
-class EpubBridge : public QObject {
+// The engine library finds this class in the application's library, which exports it for that.
+class Q_DECL_EXPORT EpubBridge : public QObject {
     Q_OBJECT
 
 public:
@@ -41,11 +43,17 @@ signals:
     void event(const QJsonObject& message);
 };
 
-// A bridge over the application's own reader page in a web view.
-[[nodiscard]] std::unique_ptr<EpubBridge> createEpubBridge();
+// The library of the web engine and the reader page, loaded on the first bridge.
+inline const QString epubEngineModule = QStringLiteral("mivo_epub_engine");
 
-// Makes the scheme from which the reader page fetches the book it opens known to the web engine.
-// Call it once before the application object is made (the web engine reads its schemes then).
-void registerEpubBookScheme();
+// A bridge over the application's own reader page in a web view, made by the engine library
+// `module`. When that library cannot be loaded, the bridge answers the book's opening with an
+// error, so that the reader says it cannot show the book.
+[[nodiscard]] std::unique_ptr<EpubBridge>
+createEpubBridge(const QString& module = epubEngineModule);
+
+// Sets what the web engine needs of the application object (contexts that share their
+// resources) without loading the engine. Call it once before the application object is made.
+void prepareWebEngine();
 
 } // namespace mivo

@@ -68,4 +68,9 @@ private:
     bool _interactive = true;
 };
 
+// Makes the scheme from which the reader page fetches the book it opens known to the web engine.
+// The engine takes schemes only until its first profile exists: each bridge calls this before it
+// makes its own, and a program that makes other pages first calls it before them.
+void registerEpubBookScheme();
+
 } // namespace mivo

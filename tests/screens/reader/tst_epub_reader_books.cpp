@@ -83,10 +83,12 @@ struct Reader {
     ScreenFixture fixture;
     QPointer<EpubReaderScreen> screen;
 
-    Reader(const QByteArray& book, qint64 inflateLimit, std::chrono::milliseconds timeout) {
+    Reader(const QByteArray& book, qint64 inflateLimit, std::chrono::milliseconds timeout,
+           EpubReaderScreen::BridgeFactory bridge = {}) {
         fixture.setDirection(Qt::LeftToRight);
         fixture.session->seed(CannedState());
         EpubReaderScreen::Environment environment;
+        environment.bridge = std::move(bridge);
         environment.preferences = std::make_shared<MemoryPreferences>();
         environment.openTimeout = timeout;
         environment.inflateLimit = inflateLimit;
@@ -116,6 +118,7 @@ private slots:
     void aLargeBookOpensWithoutStoppingTheInterface();
     void aBookThatIsNoBookFailsWithItsReason_data();
     void aBookThatIsNoBookFailsWithItsReason();
+    void withoutItsEngineTheReaderSaysTheBookIsNotAvailable();
 };
 
 void TestEpubReaderBooks::initTestCase() {
@@ -163,6 +166,20 @@ void TestEpubReaderBooks::aBookThatIsNoBookFailsWithItsReason() {
     QCOMPARE(reader.notice(), AppStrings::of(reader.screen).text(message));
     QVERIFY2(pause <= allowedPause,
              qPrintable(QStringLiteral("the interface stopped for %1 ms").arg(pause)));
+}
+
+void TestEpubReaderBooks::withoutItsEngineTheReaderSaysTheBookIsNotAvailable() {
+    Reader reader(
+        makeEpub(QStringLiteral("Fine"), {{QStringLiteral("One"), QStringLiteral("<p/>")}}),
+        8 << 20, std::chrono::seconds(45),
+        [] { return createEpubBridge(QStringLiteral("mivo_no_such_engine")); });
+    QElapsedTimer clock;
+    clock.start();
+    settle([&] { return reader.ended(); }, "the opening");
+    QVERIFY(reader.screen->isFailed());
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(reader.notice(),
+             AppStrings::of(reader.screen).text(QStringLiteral("bookNotAvailable")));
 }
 
 MIVO_EPUB_TEST_MAIN(TestEpubReaderBooks)

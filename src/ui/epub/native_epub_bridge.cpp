@@ -1,5 +1,3 @@
-#include "ui/epub/epub_bridge.h"
-
 #include "ui/epub/native_epub_bridge.h"
 
 #include <QBuffer>
@@ -254,8 +252,11 @@ QUrl NativeEpubBridge::readerPage() {
     return QUrl(QStringLiteral("qrc:/assets/web/reader/reader.html"));
 }
 
-NativeEpubBridge::NativeEpubBridge(const QUrl& page)
-    : _view(new EpubPageView(page, this)) {}
+NativeEpubBridge::NativeEpubBridge(const QUrl& page) {
+    // The engine takes the book scheme only before its first profile exists.
+    registerEpubBookScheme();
+    _view = new EpubPageView(page, this);
+}
 
 NativeEpubBridge::~NativeEpubBridge() {
     dispose();
@@ -364,10 +365,6 @@ void NativeEpubBridge::_post(const QJsonObject& message, const QByteArray& data)
     target->runJavaScript(expressionFor(message, book), QWebEngineScript::MainWorld);
 }
 
-std::unique_ptr<EpubBridge> createEpubBridge() {
-    return std::make_unique<NativeEpubBridge>();
-}
-
 } // namespace mivo
 
-#include "epub_bridge.moc"
+#include "native_epub_bridge.moc"
