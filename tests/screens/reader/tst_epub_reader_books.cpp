@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <dlfcn.h>
+
 using namespace mivo;
 using namespace mivo::test;
 
@@ -122,6 +124,9 @@ private slots:
 };
 
 void TestEpubReaderBooks::initTestCase() {
+    // The application's code does not link the web engine: it comes with the first reader.
+    void* engine = dlopen("libQt6WebEngineCore.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    QVERIFY(!engine);
     // The web engine starts once for the whole run; that start is not a book's opening.
     Reader warm(makeEpub(QStringLiteral("Warm"), {{QStringLiteral("One"), QStringLiteral("<p/>")}}),
                 64 << 20, std::chrono::seconds(60));
