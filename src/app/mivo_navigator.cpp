@@ -1,6 +1,9 @@
 #include "app/mivo_navigator.h"
 
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/motion.h"
+
+#include <QApplication>
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -29,6 +32,8 @@ std::chrono::milliseconds MivoNavigator::exitDuration(int width) {
 
 void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     const QPointer<QWidget> oldTop = _pages.isEmpty() ? nullptr : _pages.last().content;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusInPages = focus && isAncestorOf(focus);
 
     QList<Page> next;
     QList<QWidget*> created;
@@ -78,6 +83,14 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
         });
     } else {
         _showOnlyTop();
+    }
+
+    // The control that changed the page (or a page's own) had the focus: it goes to the new top
+    // page, not wherever the window's chain hands it while the old page hides or goes away.
+    if (focusInPages && top && top->isVisible()) {
+        const QWidget* now = QApplication::focusWidget();
+        if ((!now || !top->isAncestorOf(now)) && !mivoFocusNextStop(top, true))
+            top->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -22,7 +22,8 @@ class MivoNavigator : public QWidget {
 public:
     explicit MivoNavigator(QWidget* parent = nullptr);
 
-    // Brings the stack in line with `pages`, bottom page first.
+    // Brings the stack in line with `pages`, bottom page first. Focus that was in a page goes to
+    // the new top page's first stop.
     void setPages(const QList<MivoRoutePage>& pages);
     QStringList pageNames() const;
     QWidget* content(const QString& name) const;

@@ -262,6 +262,7 @@ void StoreBookScreen::_applyShelves(QList<StoreBook> moreBy, QList<StoreBook> re
 void StoreBookScreen::_add(bool thenOpenCart) {
     if (!_book || _busy)
         return;
+    _noteFocusedAction();
     _busy = true;
     _buyingNow = thenOpenCart;
     _applyBusy();
@@ -292,6 +293,7 @@ QCoro::Task<> StoreBookScreen::_addTask(QPointer<StoreBookScreen> screen, StoreB
 void StoreBookScreen::_claim() {
     if (!_book || _busy)
         return;
+    _noteFocusedAction();
     _busy = true;
     _buyingNow = false;
     _applyBusy();
@@ -317,6 +319,34 @@ QCoro::Task<> StoreBookScreen::_claimTask(QPointer<StoreBookScreen> screen, Stor
 void StoreBookScreen::_endBusy() {
     _busy = false;
     _applyBusy();
+    _restoreActionFocus();
+}
+
+void StoreBookScreen::_noteFocusedAction() {
+    _focusedRole.reset();
+    for (const Action& action : std::as_const(_shownActions)) {
+        if (action.button && action.button->hasFocus())
+            _focusedRole = action.role;
+    }
+}
+
+void StoreBookScreen::_restoreActionFocus() {
+    // The pressed action itself when it is still there, else the main action that took its place
+    // (view the cart, read).
+    if (!_focusedRole || _busy)
+        return;
+    MivoButton* target = nullptr;
+    for (const Action& action : std::as_const(_shownActions)) {
+        if (!action.button)
+            continue;
+        if (!target || action.role == *_focusedRole)
+            target = action.button;
+        if (action.role == *_focusedRole)
+            break;
+    }
+    _focusedRole.reset();
+    if (target && target->isEnabled() && target->isVisible())
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void StoreBookScreen::_sample(const StoreBook& book) {
@@ -380,6 +410,7 @@ void StoreBookScreen::_render() {
     }
     _frame->setBody(host);
     _applyBusy();
+    _restoreActionFocus();
     if (scrolled > 0) {
         QTimer::singleShot(0, view, [view = QPointer<MivoScrollView>(view), scrolled] {
             if (view)

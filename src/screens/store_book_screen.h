@@ -98,6 +98,10 @@ private:
     void _applyFailure(std::exception_ptr failure);
     void _applyShelves(QList<StoreBook> moreBy, QList<StoreBook> related);
     void _endBusy();
+    // Notes whether the learner pressed an action from the keyboard (it holds the focus), so
+    // that the focus comes back to the actions once they are usable again or made anew.
+    void _noteFocusedAction();
+    void _restoreActionFocus();
     static QCoro::Task<> _addTask(QPointer<StoreBookScreen> screen, StoreBook book, bool known,
                                   bool thenOpenCart);
     static QCoro::Task<> _claimTask(QPointer<StoreBookScreen> screen, StoreBook book);
@@ -125,6 +129,7 @@ private:
     bool _busy = false;
     bool _buyingNow = false;
     bool _expanded = false;
+    std::optional<Role> _focusedRole; // the role of the action pressed with the focus on it
     // Raised by every change of what the body shows.
     int _version = 0;
     QString _shown;

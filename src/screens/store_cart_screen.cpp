@@ -35,6 +35,7 @@
 #include "ui/mivo_text.h"
 #include "ui/open_web_address.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -361,8 +362,56 @@ void StoreCartScreen::_render() {
         return;
     _shown = signature;
     _applyFrame();
+    if (const QString part = _partOf(QApplication::focusWidget()); !part.isEmpty())
+        _focusPart = part;
     _forgetParts();
     _frame->setBody(mivoScrollPage(_content(), maxWidth));
+    // The body was made anew: the focus goes back to the part used, or the one in its place,
+    // once that is usable (not while the cart is busy).
+    if (_focusPart.isEmpty())
+        return;
+    QWidget* successor = _successorOf(_focusPart);
+    if (!successor || !isVisible()) {
+        _focusPart.clear();
+    } else if (successor->isEnabled()) {
+        successor->setFocus(Qt::OtherFocusReason);
+        _focusPart.clear();
+    }
+}
+
+QString StoreCartScreen::_partOf(const QWidget* focus) const {
+    const auto holds = [focus](const QWidget* part) {
+        return focus && part && (part == focus || part->isAncestorOf(focus));
+    };
+    if (holds(_couponField))
+        return QStringLiteral("coupon");
+    if (holds(_applyButton))
+        return QStringLiteral("apply");
+    if (holds(_removeCoupon))
+        return QStringLiteral("removeCoupon");
+    if (holds(_payButton))
+        return QStringLiteral("pay");
+    for (qsizetype i = 0; i < _removes.size(); ++i) {
+        if (holds(_removes.at(i)))
+            return QStringLiteral("remove:") + QString::number(i);
+    }
+    return {};
+}
+
+QWidget* StoreCartScreen::_successorOf(const QString& part) const {
+    QWidget* coupon = _couponField ? static_cast<QWidget*>(_couponField->editor()) : nullptr;
+    if (part == QLatin1String("coupon") || part == QLatin1String("apply"))
+        return coupon ? coupon : static_cast<QWidget*>(_removeCoupon.data());
+    if (part == QLatin1String("removeCoupon"))
+        return coupon ? coupon : static_cast<QWidget*>(_removeCoupon.data());
+    if (part == QLatin1String("pay"))
+        return _payButton;
+    // A removed line: the line now in its place, else the last one, else the pay button.
+    const QList<MivoIconButton*> removes = removeButtons();
+    if (removes.isEmpty())
+        return _payButton;
+    const qsizetype at = part.section(u':', 1).toInt();
+    return removes.value(std::min(at, removes.size() - 1));
 }
 
 void StoreCartScreen::_forgetParts() {

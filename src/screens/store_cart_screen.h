@@ -81,6 +81,8 @@ private:
     void _endPay(std::optional<QString> error);
     void _applyFrame();
     void _render();
+    QString _partOf(const QWidget* focus) const;
+    QWidget* _successorOf(const QString& part) const;
     void _forgetParts();
     QString _signature() const;
     QWidget* _content();
@@ -90,6 +92,9 @@ private:
     QWidget* _emptyCart();
 
     QString _couponText;
+    // The part that had the keyboard focus when the page was last made anew (coupon, apply,
+    // remove coupon, pay, or remove:<line>), until its successor can take the focus back.
+    QString _focusPart;
     bool _busy = false;
     std::optional<QString> _payError;
     QString _shown;

@@ -218,8 +218,8 @@ QWidget* StoreOrdersScreen::_orderCard(const StoreOrder& order) {
 
     auto* end = new QVBoxLayout;
     end->setSpacing(6);
-    auto* amount =
-        new DirectedText(orderAmountText(strings, order.total()), MivoText::bodyStrong(), inside);
+    const QString amountText = orderAmountText(strings, order.total());
+    auto* amount = new DirectedText(amountText, MivoText::bodyStrong(), inside);
     amount->setAlignment(Qt::AlignTrailing);
     end->addWidget(amount, 0, Qt::AlignTrailing);
     end->addWidget(new StoreTag(strings.text(look.tagKey), look.tagFill, look.tagText, inside), 0,
@@ -230,7 +230,11 @@ QWidget* StoreOrdersScreen::_orderCard(const StoreOrder& order) {
 
     auto* card = new MivoCard(inside);
     card->setTappable(true);
-    card->setLabel(date);
+    // Heard as one row: the books, the date, the amount and the status.
+    QStringList spoken{titles.join(QStringLiteral("، ")), date, amountText,
+                       strings.text(look.tagKey)};
+    spoken.removeAll(QString());
+    card->setLabel(spoken.join(QStringLiteral(". ")));
     connect(card, &MivoPressable::tapped, this,
             [this, id = order.id()] { MivoNav::read(this).go(MivoLinks::order(id)); });
     _cards << card;

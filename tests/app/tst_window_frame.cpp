@@ -251,6 +251,8 @@ private slots:
     void tabLeavesTheButtonsForThePage();
     void focusLeftByAControlStaysInThePage_data();
     void focusLeftByAControlStaysInThePage();
+    void focusOnALeavingPageGoesToTheNewPage_data();
+    void focusOnALeavingPageGoesToTheNewPage();
     void narrowWindowStaysUsable_data();
     void narrowWindowStaysUsable();
     void materialAroundThePanelIsTranslucent_data();
@@ -817,6 +819,52 @@ void TestWindowFrame::focusLeftByAControlStaysInThePage() {
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus);
     QVERIFY2(framed.page->isAncestorOf(focus), focus->metaObject()->className());
+}
+
+void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage_data() {
+    QTest::addColumn<bool>("back"); // else a page opened over the focused one
+    QTest::newRow("opened") << false;
+    QTest::newRow("back") << true;
+}
+
+// Enter on a control that opens another page (or goes back) leaves the focus on a page that goes
+// away; while no page shows, Qt hands it on to a window button, where the next Enter closes the
+// window. It goes to the page that comes instead.
+void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage() {
+    QFETCH(bool, back);
+    FramedWindow framed;
+    framed.field->hide(); // the application's root holds no stop of its own, only pages
+    auto* navigator = new MivoNavigator(framed.page);
+    navigator->setGeometry(0, 100, 800, 600);
+    navigator->show();
+    QHash<QString, QPointer<QPushButton>> buttons;
+    const auto page = [&buttons](const QString& name) {
+        return MivoRoutePage{name,
+                             name,
+                             [&buttons, name](QWidget* parent) {
+                                 auto* content = new QWidget(parent);
+                                 auto* button = new QPushButton(name, content);
+                                 button->setGeometry(10, 10, 120, 30);
+                                 buttons[name] = button;
+                                 return content;
+                             },
+                             {}};
+    };
+    navigator->setPages({page(QStringLiteral("first"))});
+    if (back)
+        navigator->setPages({page(QStringLiteral("first")), page(QStringLiteral("second"))});
+    framed.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&framed.window));
+    const QPointer<QPushButton> pressed =
+        buttons.value(back ? QStringLiteral("second") : QStringLiteral("first"));
+    pressed->setFocus(Qt::TabFocusReason);
+    QVERIFY(pressed->hasFocus());
+
+    const QString shown = back ? QStringLiteral("first") : QStringLiteral("third");
+    navigator->setPages(back ? QList<MivoRoutePage>{page(QStringLiteral("first"))}
+                             : QList<MivoRoutePage>{page(QStringLiteral("third"))});
+    QTRY_VERIFY(!pressed); // the page that went is gone
+    QTRY_COMPARE(QApplication::focusWidget(), buttons.value(shown).data());
 }
 
 void TestWindowFrame::narrowWindowStaysUsable_data() {

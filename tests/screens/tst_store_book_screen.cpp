@@ -159,6 +159,8 @@ private slots:
     void buyNowOnABookAlreadyInTheCartSendsNothing();
     void failedAddShowsAToastAndFreesTheButtons();
     void claimMakesTheBookOwned();
+    void focusMovesToTheActionThatTakesOver_data();
+    void focusMovesToTheActionThatTakesOver();
     void refusedClaimReloadsNothing();
     void sampleOpensOnlyWebAddresses_data();
     void sampleOpensOnlyWebAddresses();
@@ -334,6 +336,41 @@ void TestStoreBookScreen::claimMakesTheBookOwned() {
     page.settleLoads();
     QCOMPARE(page.actionLabels(), QStringList{page.text("storeRead")});
     QCOMPARE(page.toasts(), QStringList{page.text("storeClaimed")});
+}
+
+void TestStoreBookScreen::focusMovesToTheActionThatTakesOver_data() {
+    QTest::addColumn<bool>("free");
+    QTest::addColumn<QByteArray>("pressed");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("add to cart") << false << QByteArray("storeAddToCart")
+                                 << QByteArray("storeViewCart");
+    QTest::newRow("claim") << true << QByteArray("storeClaim") << QByteArray("storeRead");
+}
+
+// A keyboard learner presses the action; the page is made anew with the action that follows,
+// which takes the focus instead of leaving it nowhere.
+void TestStoreBookScreen::focusMovesToTheActionThatTakesOver() {
+    QFETCH(bool, free);
+    QFETCH(QByteArray, pressed);
+    QFETCH(QByteArray, after);
+    BookPage page(bookJson(u"b1"_s, {{"free", free}}));
+    page.fake.set("POST", cartItemsPath, FakeReply::json(quoteWith({u"b1"_s})));
+    page.fake.set("POST", claimPath, FakeReply::json(QJsonObject{}));
+    page.fake.set("GET", libraryPath,
+                  FakeReply::json(QJsonObject{
+                      {"items", QJsonArray{QJsonObject{
+                                    {"book", QJsonObject{{"id", "b1"}, {"title", "b1"}}}}}}}));
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    MivoButton* button = buttonLabelled(page.screen, page.text(pressed.constData()));
+    QVERIFY(button);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    settle([&] { return page.actionLabels().contains(page.text(after.constData())); },
+           "the action that follows");
+    page.settleLoads();
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 buttonLabelled(page.screen, page.text(after.constData())));
 }
 
 void TestStoreBookScreen::refusedClaimReloadsNothing() {

@@ -4,12 +4,14 @@
 #include "fake_service.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
+#include "screens/store/store_book_card.h"
 #include "screens/store/store_grid.h"
 #include "screens/store/store_pill.h"
 #include "screens/store_browse_screen.h"
 #include "settle.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_search_field.h"
@@ -268,6 +270,34 @@ private slots:
         QCOMPARE(page.screen->books().size(), 25);
         QCOMPARE(page.screen->page(), 2);
         QVERIFY(!page.screen->showMoreButton());
+    }
+
+    void tabFollowsTheGridThenShowMore_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("fa wide") << QSize(1280, 800) << Qt::RightToLeft;
+        QTest::newRow("en narrow") << QSize(420, 800) << Qt::LeftToRight;
+    }
+
+    // The cards are made anew at the grid's width, after the button below them: Tab still reads
+    // the books in list order, then "show more", also after the width changes.
+    void tabFollowsTheGridThenShowMore() {
+        QFETCH(QSize, size);
+        QFETCH(Qt::LayoutDirection, direction);
+        BrowsePage page({}, pageOf(1, 24, 40), std::nullopt, direction, size);
+        for (const QSize& at : {size, QSize(size.width() == 420 ? 1280 : 420, size.height())}) {
+            page.fixture.window.resize(at);
+            QTRY_VERIFY(page.screen->showMoreButton()->isVisible());
+            QTRY_COMPARE(page.screen->grid()->cards().size(), 24);
+            const QList<QWidget*> stops = mivoTabStops(page.screen);
+            qsizetype last = -1;
+            for (StoreBookCard* card : page.screen->grid()->cards()) {
+                const qsizetype at = stops.indexOf(card);
+                QVERIFY2(at > last, qPrintable(card->objectName()));
+                last = at;
+            }
+            QCOMPARE(stops.indexOf(page.screen->showMoreButton()), last + 1);
+        }
     }
 
     void failedNextPageKeepsTheBooks() {

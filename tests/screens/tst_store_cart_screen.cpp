@@ -164,6 +164,8 @@ private slots:
     void summaryAndPayButton();
     void couponRefusedThenApplied();
     void couponProblemGoesWithTheVisit();
+    void keyboardFocusStaysWithTheCart_data();
+    void keyboardFocusStaysWithTheCart();
     void summaryBesideOrUnderTheLines_data();
     void summaryBesideOrUnderTheLines();
     void emptyAndFailedCarts();
@@ -529,6 +531,63 @@ void TestStoreCartScreen::couponRefusedThenApplied() {
     QVERIFY(!page.screen->couponField());
     QVERIFY(page.screen->summaryRows().contains(couponAppliedText(english(), u"WELCOME10"_s) +
                                                 u": \u2212 5,000 "_s + page.text("toman")));
+}
+
+void TestStoreCartScreen::keyboardFocusStaysWithTheCart_data() {
+    QTest::addColumn<QString>("act"); // coupon (typed and sent with Enter) or remove (a line)
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QString>("focused"); // field, remove coupon or remove
+    QTest::newRow("refused coupon") << u"coupon"_s << false << u"field"_s;
+    QTest::newRow("applied coupon") << u"coupon"_s << true << u"remove coupon"_s;
+    QTest::newRow("removed line") << u"remove"_s << false << u"remove"_s;
+}
+
+// The page is made anew with every change of the cart: a keyboard learner's focus stays with the
+// part they used (or the one that takes its place), not on the side bar or nowhere.
+void TestStoreCartScreen::keyboardFocusStaysWithTheCart() {
+    QFETCH(QString, act);
+    QFETCH(bool, applied);
+    QFETCH(QString, focused);
+    Quote two;
+    two.lines = {{u"b1"_s, QString()}, {u"b2"_s, QString()}};
+    CartPage page(two);
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    Quote after;
+    after.lines =
+        act == u"remove"_s ? QList<std::pair<QString, QString>>{{u"b2"_s, QString()}} : two.lines;
+    if (act == u"coupon"_s) {
+        after.coupon = applied ? QJsonObject{{"code", "WELCOME10"}, {"applied", true}}
+                               : QJsonObject{{"code", "NOWRUZ"},
+                                             {"applied", false},
+                                             {"problem", "coupon_expired"}};
+    }
+    page.fake.set("GET", cartPath, FakeReply::json(after.json()));
+    if (act == u"coupon"_s) {
+        QWidget* editor = page.screen->couponField()->editor();
+        editor->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(editor, applied ? u"WELCOME10"_s : u"NOWRUZ"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else {
+        MivoIconButton* remove = page.screen->removeButtons().constFirst();
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Space);
+    }
+    page.settleLoads();
+    settle([&] { return !page.fixture.store->busy(); }, "the cart's change");
+    const auto expected = [&]() -> QWidget* {
+        if (focused == u"field"_s)
+            return page.screen->couponField();
+        if (focused == u"remove coupon"_s)
+            return page.screen->removeCouponLink();
+        return page.screen->removeButtons().value(0);
+    };
+    QTRY_VERIFY(expected());
+    QTRY_VERIFY2(
+        QApplication::focusWidget() && (QApplication::focusWidget() == expected() ||
+                                        expected()->isAncestorOf(QApplication::focusWidget())),
+        QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                    : "nowhere");
 }
 
 void TestStoreCartScreen::couponProblemGoesWithTheVisit() {

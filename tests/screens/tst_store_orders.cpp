@@ -230,10 +230,15 @@ void TestStoreOrders::listShowsEveryOrder() {
     const QStringList first = textsIn(cards.at(0));
     QVERIFY2(first.contains(QString::fromUtf8("Vardag، سفر")), qPrintable(first.join('|')));
     QVERIFY(first.contains(QString::fromUtf8("۱ فروردین ۱۴۰۳")));
-    QCOMPARE(cards.at(0)->label(), QString::fromUtf8("۱ فروردین ۱۴۰۳"));
     QVERIFY(first.contains(QString::fromUtf8("۱۲۰٬۰۰۰ ") + page.text("toman")));
+    // A screen reader hears the whole row, not the date alone.
+    QCOMPARE(cards.at(0)->label(), QString::fromUtf8("Vardag، سفر. ۱ فروردین ۱۴۰۳. ۱۲۰٬۰۰۰ ") +
+                                       page.text("toman") + QStringLiteral(". ") +
+                                       page.text("orderStatusPaid"));
     // A free order, with no books: an empty title line and the free tag.
     QVERIFY(textsIn(cards.at(1)).contains(page.text("storeFreeTag")));
+    QVERIFY2(!cards.at(1)->label().startsWith(QStringLiteral(". ")),
+             qPrintable(cards.at(1)->label()));
 
     press(cards.at(0));
     QCOMPARE(page.fixture.uri(), MivoLinks::order("o2"));

@@ -74,6 +74,13 @@ QList<StoreBookCard*> StoreGrid::cards() const {
     return cards;
 }
 
+QList<QWidget*> StoreGrid::focusParts() const {
+    QList<QWidget*> parts;
+    for (StoreBookCard* card : cards())
+        parts.append(card);
+    return parts;
+}
+
 void StoreGrid::_arrange() {
     _arrangeAt(gridLayout());
 }

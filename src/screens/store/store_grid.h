@@ -2,6 +2,7 @@
 
 #include "screens/store/store_display.h"
 #include "services/records/store_book.h"
+#include "ui/kit/mivo_focus_order.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,8 +15,9 @@ class StoreBookCard;
 // Books as cards in rows, in list order from the start side, with as many columns as the width
 // holds (StoreGridLayout). An owned book carries its mark; the grid follows the store, so the
 // marks change when the library does. Made with its parent: it reads the store through the scope
-// above it.
-class StoreGrid : public QWidget {
+// above it. Cards are made anew at each width, after what follows the grid: Tab reads them in
+// list order all the same.
+class StoreGrid : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
 public:
@@ -24,6 +26,7 @@ public:
     void setBooks(QList<StoreBook> books);
     // The cards as laid out at the grid's width, in list order.
     QList<StoreBookCard*> cards() const;
+    QList<QWidget*> focusParts() const override;
     StoreGridLayout gridLayout() const { return StoreGridLayout::forWidth(width()); }
 
     // Brings the owned marks in line with the store.
