@@ -101,6 +101,9 @@ public:
             _scanRead = 0;
             _scanned.clear();
             _scanRestarted = true;
+            // No pages: the detection answers at once, with none.
+            if (_scanLength == 0)
+                _headingPages = QList<PageText>();
         }
         _wake.notify_one();
     }

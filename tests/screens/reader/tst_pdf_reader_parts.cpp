@@ -102,6 +102,7 @@ private slots:
     void scanGoneStoresNothing();
     void workerGoneWhileDetecting();
     void renderGoesBeforeScan();
+    void scanOfNoPagesEnds();
     void excerpt_data();
     void excerpt();
     void searchViewShowsMatches();
@@ -208,6 +209,20 @@ void TestPdfReaderParts::renderGoesBeforeScan() {
     scan.scan->start();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 120000);
     QCOMPARE(scanningWhenDrawn, std::optional<bool>(true));
+}
+
+// A book of no pages has no headings; the scan ends all the same, and keeps that.
+void TestPdfReaderParts::scanOfNoPagesEnds() {
+    PdfPageWorker worker(bookWithHeadings(3, 1));
+    auto preferences = std::make_shared<MemoryPreferences>();
+    ContentsModel model;
+    PdfHeadingScan scan(&worker, 0, preferences, QStringLiteral("b1"), &model);
+    QSignalSpy finished(&scan, &PdfHeadingScan::finished);
+    scan.start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QVERIFY(!model.scanning());
+    QCOMPARE(preferences->text(PdfHeadingScan::cacheKey(QStringLiteral("b1"), 0)),
+             std::optional<QString>(QStringLiteral("[]")));
 }
 
 void TestPdfReaderParts::excerpt_data() {
