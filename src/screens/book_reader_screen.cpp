@@ -228,13 +228,24 @@ void BookReaderScreen::_started() {
     if (!_initial)
         _initial = PdfPosition(legacyRead ? std::max<qint64>(legacy, 1) : 1, 0);
     _rebuild();
-    // The viewer opens after the loading view had its frame.
+    // The viewer opens as soon as its holder is laid out (the width its first page is drawn at),
+    // so that the book is read while the loading view's frame is drawn; a holder not shown in
+    // this turn gets it in the next.
+    if (_viewerHost)
+        _viewerHost->installEventFilter(this);
     QMetaObject::invokeMethod(this, &BookReaderScreen::_openViewer, Qt::QueuedConnection);
+}
+
+bool BookReaderScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _viewerHost && event->type() == QEvent::Show)
+        _openViewer();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BookReaderScreen::_openViewer() {
     if (_disposed || _failed || _viewer)
         return;
+    _viewerHost->removeEventFilter(this);
     _viewer = new PdfViewer;
     _viewerHost->addWidget(_viewer);
     connect(_viewer, &PdfViewer::opened, this, &BookReaderScreen::_ready);

@@ -5,7 +5,6 @@
 #include "ui/pdf/pdf_page_worker.h"
 
 #include <QDebug>
-#include <QTimer>
 
 #include <utility>
 
@@ -19,22 +18,21 @@ PdfHeadingScan::PdfHeadingScan(PdfPageWorker* worker, int pageCount,
     , _pageCount(pageCount)
     , _preferences(std::move(preferences))
     , _bookId(std::move(bookId))
-    , _model(model)
-    , _pauseTimer(new QTimer(this)) {
-    _pauseTimer->setSingleShot(true);
-    _pauseTimer->setInterval(pause);
-    connect(_pauseTimer, &QTimer::timeout, this, &PdfHeadingScan::_next);
+    , _model(model) {
     if (worker) {
-        connect(worker, &PdfPageWorker::textLoaded, this, &PdfHeadingScan::_loaded);
-        connect(worker, &PdfPageWorker::textFailed, this, &PdfHeadingScan::_skipped);
+        connect(worker, &PdfPageWorker::scanProgress, this, &PdfHeadingScan::_progressed);
         connect(worker, &PdfPageWorker::headingsFound, this, &PdfHeadingScan::_found);
         connect(worker, &PdfPageWorker::headingsFailed, this, &PdfHeadingScan::_failed);
-        // A worker that goes while it looks for the headings never answers.
-        connect(worker, &QObject::destroyed, this, [this] {
-            if (_detecting)
-                _failed(QStringLiteral("the document has gone"));
-        });
+        // A worker that goes while it reads the pages never answers.
+        connect(worker, &QObject::destroyed, this,
+                [this] { _failed(QStringLiteral("the document has gone")); });
     }
+}
+
+PdfHeadingScan::~PdfHeadingScan() {
+    // The worker stops reading for a scan nobody waits for.
+    if (_running && _worker)
+        _worker->stopScan();
 }
 
 QString PdfHeadingScan::cacheKey(const QString& bookId, int pageCount) {
@@ -64,67 +62,22 @@ void PdfHeadingScan::start() {
         emit finished();
         return;
     }
+    if (!_worker)
+        return;
     _running = true;
-    _pages.clear();
     _model->update(std::nullopt, std::nullopt, true, 0.0);
-    _waitingFor = 0;
-    _next();
+    _worker->scanHeadings(_pageCount);
 }
 
-void PdfHeadingScan::_next() {
-    if (!_running)
-        return;
-    if (_waitingFor >= _pageCount) {
-        _finish();
-        return;
-    }
-    if (!_worker) {
-        _failed(QStringLiteral("the document has gone"));
-        return;
-    }
-    ++_waitingFor;
-    _worker->loadText(_waitingFor);
-}
-
-void PdfHeadingScan::_loaded(int page, const PdfPageText& text) {
-    if (!_running || page != _waitingFor)
-        return;
-    _pages.append(text.toPageText());
-    _advance(page);
-}
-
-void PdfHeadingScan::_skipped(int page) {
-    if (!_running || page != _waitingFor)
-        return;
-    _advance(page);
-}
-
-void PdfHeadingScan::_advance(int page) {
-    const int index = page - 1;
-    if (index % progressEvery == progressEvery - 1) {
-        if (_model)
-            _model->setScanProgress(qreal(index + 1) / _pageCount);
-        _pauseTimer->start();
-        return;
-    }
-    _next();
-}
-
-void PdfHeadingScan::_finish() {
-    // The detection runs on the worker's thread: over a long book it takes longer than a frame.
-    if (!_worker) {
-        _failed(QStringLiteral("the document has gone"));
-        return;
-    }
-    _detecting = true;
-    _worker->findHeadings(std::exchange(_pages, {}));
+void PdfHeadingScan::_progressed(int pagesRead, int pageCount) {
+    if (_running && _model && pageCount > 0)
+        _model->setScanProgress(qreal(pagesRead) / pageCount);
 }
 
 void PdfHeadingScan::_found(const QList<Heading>& headings) {
-    if (!_running || !_detecting)
+    if (!_running)
         return;
     _running = false;
-    _detecting = false;
     if (_model)
         _model->update(std::nullopt, items(headings), false, 1.0);
     _preferences->setText(cacheKey(_bookId, _pageCount), Heading::encodeAll(headings));
@@ -136,8 +89,6 @@ void PdfHeadingScan::_failed(const QString& reason) {
         return;
     qDebug().noquote() << "Could not look for headings:" << reason;
     _running = false;
-    _detecting = false;
-    _pages.clear();
     if (_model)
         _model->update(std::nullopt, std::nullopt, false);
 }

@@ -47,6 +47,7 @@ public:
             _renders.clear();
             _texts.clear();
             _headingPages.reset();
+            _scanLength = 0;
         }
         _wake.notify_all();
         wait();
@@ -91,6 +92,27 @@ public:
             _headingPages = std::move(pages);
         }
         _wake.notify_one();
+    }
+
+    void scanHeadings(int pageCount) {
+        {
+            std::lock_guard lock(_mutex);
+            _scanLength = std::max(pageCount, 0);
+            _scanRead = 0;
+            _scanned.clear();
+            _scanRestarted = true;
+            // No pages: the detection answers at once, with none.
+            if (_scanLength == 0)
+                _headingPages = QList<PageText>();
+        }
+        _wake.notify_one();
+    }
+
+    void stopScan() {
+        std::lock_guard lock(_mutex);
+        _scanLength = 0;
+        _scanRead = 0;
+        _scanned.clear();
     }
 
 protected:
@@ -138,12 +160,14 @@ protected:
             std::optional<RenderRequest> render;
             std::optional<QList<PageText>> headingPages;
             std::optional<int> text;
+            // The next page of a heading scan, read when nothing else waits.
+            std::optional<int> scanPage;
             bool background = false;
             {
                 std::unique_lock lock(_mutex);
                 const auto due = [&] {
                     return _stopping || !_renders.empty() || backgroundDue() || _headingPages ||
-                           !_texts.empty();
+                           !_texts.empty() || _scanLength > 0;
                 };
                 if ((sizesDue || outlineDue) && !drawnOnce)
                     _wake.wait_until(lock, backgroundFrom, due);
@@ -168,11 +192,16 @@ protected:
                 } else if (!_texts.empty()) {
                     text = _texts.front();
                     _texts.pop_front();
+                } else if (_scanLength > 0) {
+                    scanPage = _scanRead + 1;
+                    _scanRestarted = false;
                 }
             }
             if (render) {
                 _answerRender(document.get(), *render);
                 drawnOnce = true;
+            } else if (scanPage) {
+                _scanStep(document.get(), *scanPage);
             } else if (!background && !headingPages && !text) {
                 continue; // woken before the first drawing with nothing to do yet
             } else if (background && sizesDue) {
@@ -233,6 +262,35 @@ private:
         });
     }
 
+    // Reads one page of the scan; after the last, finds the headings of them all. A scan asked
+    // again or stopped while the page was read drops it.
+    void _scanStep(PdfDocument* document, int page) {
+        // A page the document does not have is left out.
+        std::optional<PageText> read;
+        if (document && page <= document->pageCount())
+            read = document->lineText(page).toPageText();
+        std::optional<QList<PageText>> pages;
+        int length = 0;
+        {
+            std::lock_guard lock(_mutex);
+            if (_scanRestarted || _scanLength == 0 || _scanRead + 1 != page)
+                return;
+            _scanRead = page;
+            if (read)
+                _scanned.append(std::move(*read));
+            length = _scanLength;
+            if (_scanRead >= length) {
+                pages = std::exchange(_scanned, {});
+                _scanLength = 0;
+            }
+        }
+        if (pages) {
+            _answerHeadings(*pages);
+        } else if (page % PdfPageWorker::scanProgressEvery == 0) {
+            _post([page, length](PdfPageWorker* owner) { emit owner->scanProgress(page, length); });
+        }
+    }
+
     void _answerHeadings(const QList<PageText>& pages) {
         QList<Heading> headings;
         try {
@@ -259,6 +317,12 @@ private:
     std::deque<int> _texts;
     // Pages waiting for the heading detection; a new request replaces one still waiting.
     std::optional<QList<PageText>> _headingPages;
+    // A heading scan: its page count (0 for none), how far it has read, the pages read, and whether
+    // it was asked again since its next page was taken.
+    int _scanLength = 0;
+    int _scanRead = 0;
+    QList<PageText> _scanned;
+    bool _scanRestarted = false;
     // The page being drawn and since when.
     std::optional<std::pair<int, std::chrono::steady_clock::time_point>> _drawing;
 };
@@ -300,6 +364,14 @@ void PdfPageWorker::loadText(int page) {
 
 void PdfPageWorker::findHeadings(QList<PageText> pages) {
     _thread->findHeadings(std::move(pages));
+}
+
+void PdfPageWorker::scanHeadings(int pageCount) {
+    _thread->scanHeadings(pageCount);
+}
+
+void PdfPageWorker::stopScan() {
+    _thread->stopScan();
 }
 
 void PdfPageWorker::_watch() {

@@ -25,8 +25,8 @@ namespace mivo {
 // the page count and the size of the page to show first, then, once the first page asked for is
 // drawn (or after a short while without one), reads the other pages' sizes and the outline
 // between renders. Requests are served in order, renders first, then the sizes and the outline,
-// then the heading detection, then texts; every answer arrives on the thread that made the
-// worker, as a signal.
+// then the heading detection, then texts, then the pages of a heading scan one at a time; every
+// answer arrives on the thread that made the worker, as a signal.
 // A render that runs past the time limit makes the page unreadable(): the engine cannot be
 // stopped, so the page is not drawn again and its late drawing is dropped.
 // Going away drops what still waits and waits only for the page in hand.
@@ -34,6 +34,8 @@ class PdfPageWorker : public QObject {
     Q_OBJECT
 
 public:
+    // A heading scan reports its progress after every this many pages.
+    static constexpr int scanProgressEvery = 8;
     // How long one page may take to draw before it counts as unreadable.
     static constexpr std::chrono::milliseconds renderTimeLimit{8000};
 
@@ -62,6 +64,12 @@ public:
     // The headings of the given pages (detectHeadings), found on the worker's thread:
     // headingsFound(), or headingsFailed() with the reason.
     void findHeadings(QList<mivo::PageText> pages);
+    // Reads the lines of pages 1 to `pageCount` on the worker's thread, one page at a time
+    // whenever nothing else waits, then finds their headings: scanProgress() every few pages,
+    // then headingsFound() or headingsFailed(). Asked again, the scan starts over.
+    void scanHeadings(int pageCount);
+    // Drops the scan under way; nothing more of it is delivered.
+    void stopScan();
 
 signals:
     void opened(int pageCount, QSizeF shownPageSize);
@@ -75,6 +83,7 @@ signals:
     void unreadable(int page);
     void textLoaded(int page, const mivo::PdfPageText& text);
     void textFailed(int page);
+    void scanProgress(int pagesRead, int pageCount);
     void headingsFound(const QList<mivo::Heading>& headings);
     void headingsFailed(const QString& reason);
 

@@ -101,6 +101,8 @@ private slots:
     void scanReadsWhatItKept();
     void scanGoneStoresNothing();
     void workerGoneWhileDetecting();
+    void renderGoesBeforeScan();
+    void scanOfNoPagesEnds();
     void excerpt_data();
     void excerpt();
     void searchViewShowsMatches();
@@ -161,33 +163,27 @@ void TestPdfReaderParts::scanGoneStoresNothing() {
     QTRY_VERIFY_WITH_TIMEOUT(scan.progress.size() >= 2, 120000); // the first eight pages are read
     const int changes = int(scan.progress.size());
     QSignalSpy changed(&scan.model, &ContentsModel::changed);
+    // The worker stops reading for it, too.
+    QSignalSpy found(&scan.worker, &PdfPageWorker::headingsFound);
     scan.scan.reset();
-    QTest::qWait(200);
+    QTest::qWait(1000);
+    QCOMPARE(found.size(), 0);
     QVERIFY(!scan.preferences->text(scan.key()));
     QCOMPARE(changed.size(), 0);
     QCOMPARE(int(scan.progress.size()), changes);
     QVERIFY(scan.model.headings().isEmpty());
 }
 
-// The detection runs on the worker's thread; a worker that goes before answering ends the scan
-// without headings instead of leaving it scanning for ever.
+// The pages are read and the headings found on the worker's thread; a worker that goes before
+// answering ends the scan without headings instead of leaving it scanning for ever.
 void TestPdfReaderParts::workerGoneWhileDetecting() {
     const QByteArray book = bookWithHeadings(3, 1);
     auto worker = std::make_unique<PdfPageWorker>(book);
-    QEventLoop pagesRead;
-    // Connected before the scan's own: a large render goes ahead of the detection it then asks.
-    QObject::connect(worker.get(), &PdfPageWorker::textLoaded, worker.get(), [&](int page) {
-        if (page == 3) {
-            worker->render(1, 9.0);
-            pagesRead.quit();
-        }
-    });
     auto preferences = std::make_shared<MemoryPreferences>();
     ContentsModel model;
     PdfHeadingScan scan(worker.get(), 3, preferences, QStringLiteral("b1"), &model);
     QSignalSpy finished(&scan, &PdfHeadingScan::finished);
     scan.start();
-    pagesRead.exec();
     QVERIFY(scan.isRunning());
     worker.reset();
     QVERIFY(!scan.isRunning());
@@ -196,6 +192,37 @@ void TestPdfReaderParts::workerGoneWhileDetecting() {
     QCOMPARE(finished.size(), 0);
     QVERIFY(model.headings().isEmpty());
     QVERIFY(!preferences->text(PdfHeadingScan::cacheKey(QStringLiteral("b1"), 3)));
+}
+
+// A page asked for while the scan reads is drawn between two of the scan's pages, not after the
+// scan.
+void TestPdfReaderParts::renderGoesBeforeScan() {
+    Scan scan(bookWithHeadings(120, 4));
+    std::optional<bool> scanningWhenDrawn;
+    QObject::connect(&scan.worker, &PdfPageWorker::scanProgress, &scan.model, [&](int read) {
+        if (read == PdfPageWorker::scanProgressEvery)
+            scan.worker.render(30, 1.0);
+    });
+    QObject::connect(&scan.worker, &PdfPageWorker::rendered, &scan.model,
+                     [&] { scanningWhenDrawn = scan.scan->isRunning(); });
+    QSignalSpy finished(scan.scan.get(), &PdfHeadingScan::finished);
+    scan.scan->start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 120000);
+    QCOMPARE(scanningWhenDrawn, std::optional<bool>(true));
+}
+
+// A book of no pages has no headings; the scan ends all the same, and keeps that.
+void TestPdfReaderParts::scanOfNoPagesEnds() {
+    PdfPageWorker worker(bookWithHeadings(3, 1));
+    auto preferences = std::make_shared<MemoryPreferences>();
+    ContentsModel model;
+    PdfHeadingScan scan(&worker, 0, preferences, QStringLiteral("b1"), &model);
+    QSignalSpy finished(&scan, &PdfHeadingScan::finished);
+    scan.start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QVERIFY(!model.scanning());
+    QCOMPARE(preferences->text(PdfHeadingScan::cacheKey(QStringLiteral("b1"), 0)),
+             std::optional<QString>(QStringLiteral("[]")));
 }
 
 void TestPdfReaderParts::excerpt_data() {
