@@ -1,5 +1,7 @@
 #include "app/mivo_navigator.h"
 
+#include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_modal_route.h"
 #include "ui/motion.h"
 
 #include <QEasingCurve>
@@ -79,6 +81,17 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     } else {
         _showOnlyTop();
     }
+    if (top && top != oldTop)
+        _enter(top);
+}
+
+void MivoNavigator::_enter(QWidget* top) {
+    // With nothing focused the first Tab would reach the window's own buttons, where Enter
+    // closes the window. A dialog keeps the focus; it gives it to the page as it closes.
+    const QWidget* focus = window()->focusWidget();
+    if (focus && !isAncestorOf(focus) && MivoModalRoute::of(const_cast<QWidget*>(focus)))
+        return;
+    mivoFocusEntry(top);
 }
 
 void MivoNavigator::_showOnlyTop() {

@@ -54,6 +54,8 @@ private:
     // fading the content; `done` runs at the end, at once when there is no transition.
     void _animate(QWidget* content, bool entering, std::function<void()> done);
     void _showOnlyTop();
+    // The page now on top takes the keyboard, unless a dialog above the pages holds it.
+    void _enter(QWidget* top);
 
     QList<Page> _pages;
 };

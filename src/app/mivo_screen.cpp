@@ -206,6 +206,10 @@ QList<QWidget*> MivoScreen::focusParts() const {
     return {_topBar, _body, _upsell, _tabBar};
 }
 
+QList<QWidget*> MivoScreen::entryParts() const {
+    return {_topBar, _body};
+}
+
 bool MivoScreen::focusNextPrevChild(bool next) {
     // Past the page's last stop (or before its first) Tab reaches the window's own buttons.
     const QList<QWidget*> stops = mivoTabStops(this);

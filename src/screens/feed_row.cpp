@@ -88,6 +88,9 @@ void FeedRow::setInputs(AppNotification notification, NotificationView view, QSt
     _age = std::move(age);
     _badge = std::move(badge);
     setLabel(_view.title + QStringLiteral(". ") + _view.body);
+    // The dot and the brighter surface are seen only.
+    setAccessibleDescription(
+        isUnread() ? AppStrings::of(this).text(QStringLiteral("notifRowUnread")) : QString());
     if (_badge) {
         MivoBadgeMedal::Inputs inputs{.glyph = _badge->glyph(),
                                       .category = _badge->category(),

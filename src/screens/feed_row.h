@@ -24,7 +24,8 @@ void markAllReadFrom(QWidget* context);
 // notification whose badge is known, else a circle tinted in the tone with the tone's glyph), the
 // title with the age after it and the body below, and a dot in the tone at the end while unread.
 // Unread rows stand on the raised surface, read ones on a darker one that lightens under the
-// mouse. The row is one button for screen readers, labelled with its title and body.
+// mouse. The row is one button for screen readers, labelled with its title and body and described
+// as unread while it is.
 class FeedRow : public MivoPressable {
     Q_OBJECT
 
