@@ -1,9 +1,8 @@
 #include "app/mivo_navigator.h"
 
 #include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_modal_route.h"
 #include "ui/motion.h"
-
-#include <QApplication>
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -32,8 +31,6 @@ std::chrono::milliseconds MivoNavigator::exitDuration(int width) {
 
 void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     const QPointer<QWidget> oldTop = _pages.isEmpty() ? nullptr : _pages.last().content;
-    const QWidget* focus = QApplication::focusWidget();
-    const bool focusInPages = focus && isAncestorOf(focus);
 
     QList<Page> next;
     QList<QWidget*> created;
@@ -84,14 +81,17 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     } else {
         _showOnlyTop();
     }
+    if (top && top != oldTop)
+        _enter(top);
+}
 
-    // The control that changed the page (or a page's own) had the focus: it goes to the new top
-    // page, not wherever the window's chain hands it while the old page hides or goes away.
-    if (focusInPages && top && top->isVisible()) {
-        const QWidget* now = QApplication::focusWidget();
-        if ((!now || !top->isAncestorOf(now)) && !mivoFocusNextStop(top, true))
-            top->setFocus(Qt::OtherFocusReason);
-    }
+void MivoNavigator::_enter(QWidget* top) {
+    // With nothing focused the first Tab would reach the window's own buttons, where Enter
+    // closes the window. A dialog keeps the focus; it gives it to the page as it closes.
+    const QWidget* focus = window()->focusWidget();
+    if (focus && !isAncestorOf(focus) && MivoModalRoute::of(const_cast<QWidget*>(focus)))
+        return;
+    mivoFocusEntry(top);
 }
 
 void MivoNavigator::_showOnlyTop() {

@@ -22,8 +22,7 @@ class MivoNavigator : public QWidget {
 public:
     explicit MivoNavigator(QWidget* parent = nullptr);
 
-    // Brings the stack in line with `pages`, bottom page first. Focus that was in a page goes to
-    // the new top page's first stop.
+    // Brings the stack in line with `pages`, bottom page first. A new top page takes the keyboard.
     void setPages(const QList<MivoRoutePage>& pages);
     QStringList pageNames() const;
     QWidget* content(const QString& name) const;
@@ -55,6 +54,8 @@ private:
     // fading the content; `done` runs at the end, at once when there is no transition.
     void _animate(QWidget* content, bool entering, std::function<void()> done);
     void _showOnlyTop();
+    // The page now on top takes the keyboard, unless a dialog above the pages holds it.
+    void _enter(QWidget* top);
 
     QList<Page> _pages;
 };

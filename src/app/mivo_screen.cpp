@@ -102,6 +102,12 @@ void MivoScreen::setOptions(MivoScreenOptions options) {
 }
 
 void MivoScreen::setBody(QWidget* body) {
+    // A focus inside the old body stays in the page: hidden with it, Qt would hand it to the
+    // side bar's first destination.
+    QWidget* focus = window()->focusWidget();
+    const bool keyboardInBody = focus && _body->isAncestorOf(focus);
+    if (keyboardInBody)
+        focus->clearFocus();
     // Later: the old body may be inside one of its own signals (a retry link).
     _body->hide();
     _body->deleteLater();
@@ -110,6 +116,8 @@ void MivoScreen::setBody(QWidget* body) {
     _body->show();
     _topBar->raise();
     _place();
+    if (keyboardInBody)
+        mivoFocusEntry(this);
 }
 
 void MivoScreen::setActions(const QList<QWidget*>& actions) {
@@ -204,6 +212,10 @@ QList<QWidget*> MivoScreen::focusParts() const {
     if (_wide)
         return {_sideBar, _topBar, _body};
     return {_topBar, _body, _upsell, _tabBar};
+}
+
+QList<QWidget*> MivoScreen::entryParts() const {
+    return {_topBar, _body};
 }
 
 bool MivoScreen::focusNextPrevChild(bool next) {

@@ -42,6 +42,8 @@ public:
     MivoUpsell* upsell() const { return _upsell; }
 
     QList<QWidget*> focusParts() const override;
+    // The top bar and the page: the side bar and the tab bar lead to other pages.
+    QList<QWidget*> entryParts() const override;
 
 public slots:
     void rebuild();

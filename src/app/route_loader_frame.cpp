@@ -6,6 +6,7 @@
 #include "app/route_missing.h"
 #include "l10n/app_strings.h"
 #include "services/core_api_exception.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_notice.h"
@@ -38,11 +39,15 @@ RouteLoaderFrame::RouteLoaderFrame(QWidget* parent)
 void RouteLoaderFrame::_loaded(QWidget* screen) {
     _state = State::loaded;
     _screen = screen;
+    const QWidget* focus = window()->focusWidget();
+    const bool keyboardInFrame = focus && _frame->isAncestorOf(focus);
     // Later: a load that ends at once on a retry is still inside the retry link's signal.
     _frame->hide();
     std::exchange(_frame, nullptr)->deleteLater();
     layout()->addWidget(screen);
     screen->show();
+    if (keyboardInFrame)
+        mivoFocusEntry(screen);
 }
 
 void RouteLoaderFrame::_failed(std::exception_ptr failure) {

@@ -56,6 +56,11 @@ void markAllReadFrom(QWidget* context) {
         [](QWidget&, std::exception_ptr) {});
 }
 
+void describeUnread(MivoPressable& row, bool unread) {
+    row.setAccessibleDescription(
+        unread ? AppStrings::of(&row).text(QStringLiteral("notifRowUnread")) : QString());
+}
+
 // Rectangles written from the start side; mirrored where they are used.
 struct FeedRow::Layout {
     QRectF mark;
@@ -88,6 +93,7 @@ void FeedRow::setInputs(AppNotification notification, NotificationView view, QSt
     _age = std::move(age);
     _badge = std::move(badge);
     setLabel(_view.title + QStringLiteral(". ") + _view.body);
+    describeUnread(*this, isUnread());
     if (_badge) {
         MivoBadgeMedal::Inputs inputs{.glyph = _badge->glyph(),
                                       .category = _badge->category(),
@@ -212,6 +218,8 @@ void FeedRow::resizeEvent(QResizeEvent* event) {
 void FeedRow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange)
         _placeMedal();
+    if (event->type() == QEvent::LocaleChange)
+        describeUnread(*this, isUnread());
     MivoPressable::changeEvent(event);
 }
 

@@ -20,11 +20,16 @@ class MivoTextPainter;
 // in a toast when the service refuses.
 void markAllReadFrom(QWidget* context);
 
+// Tells screen readers that a notification row is unread (its dot and brighter surface are seen
+// only), in the row's language: on every change of the row's state or language.
+void describeUnread(MivoPressable& row, bool unread);
+
 // One row of the notifications page: a leading mark (the earned badge's medal for a badge
 // notification whose badge is known, else a circle tinted in the tone with the tone's glyph), the
 // title with the age after it and the body below, and a dot in the tone at the end while unread.
 // Unread rows stand on the raised surface, read ones on a darker one that lightens under the
-// mouse. The row is one button for screen readers, labelled with its title and body.
+// mouse. The row is one button for screen readers, labelled with its title and body and described
+// as unread while it is.
 class FeedRow : public MivoPressable {
     Q_OBJECT
 

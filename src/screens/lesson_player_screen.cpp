@@ -16,6 +16,7 @@
 #include "services/records/exercise_check.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/drop_later.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_page.h"
@@ -430,7 +431,9 @@ void LessonPlayerScreen::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), MivoColors::ink);
 }
 
-void LessonPlayerScreen::_showPage(QWidget* page) {
+void LessonPlayerScreen::_showPage(QWidget* page, QWidget* start, QWidget* orElse) {
+    const QWidget* focus = window()->focusWidget();
+    const bool keyboardInPage = _page && focus && _page->isAncestorOf(focus);
     _clearStepParts();
     if (_page)
         dropLater(_page);
@@ -438,6 +441,8 @@ void LessonPlayerScreen::_showPage(QWidget* page) {
     page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     _content->layout()->addWidget(page);
     page->show(); // at once, not after the next turn of the event loop
+    if (keyboardInPage && !mivoFocusEntry(start ? start : page) && orElse)
+        orElse->setFocus(Qt::OtherFocusReason);
 }
 
 void LessonPlayerScreen::_clearStepParts() {
@@ -588,7 +593,7 @@ void LessonPlayerScreen::_buildStepPage() {
     auto* bar = new LessonBottomBar;
     layout->addWidget(new MivoPage(bar, MivoPageWidth::compact));
 
-    _showPage(page);
+    _showPage(page, content, bar);
     _exitButton = exit;
     _progress = progress;
     _stepCounter = counter;

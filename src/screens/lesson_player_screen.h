@@ -154,7 +154,9 @@ private:
     std::optional<ExercisePayload> _currentExercise() const;
     // Brings the shown page in line with the state.
     void _render();
-    void _showPage(QWidget* page);
+    // Shows the page in place of the last one. When the keyboard was in the last one it goes on
+    // in `start` (the page itself when none), or in `orElse` when `start` has no stop.
+    void _showPage(QWidget* page, QWidget* start = nullptr, QWidget* orElse = nullptr);
     void _buildStepPage();
     void _updateStepPage();
     void _clearStepParts();

@@ -91,6 +91,8 @@ private slots:
     void tabFollowsReadingOrder();
     void pointerShowsNoRing();
     void keyboardFocusStaysOnTheRebuiltPage();
+    void aReplacedBodyLeavesTheKeyboardInThePage_data();
+    void aReplacedBodyLeavesTheKeyboardInThePage();
 };
 
 void TestMivoScreen::sideBarFromNineHundredSixty_data() {
@@ -527,6 +529,32 @@ void TestMivoScreen::keyboardFocusStaysOnTheRebuiltPage() {
     QVERIFY(!focus || !page.screen->sideBar()->isAncestorOf(focus));
     for (MivoPressable* pressable : page.window.findChildren<MivoPressable*>())
         QVERIFY2(!pressable->isFocusRingShown(), qPrintable(pressable->label()));
+}
+
+void TestMivoScreen::aReplacedBodyLeavesTheKeyboardInThePage_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide, beside the side bar") << 1200;
+    QTest::newRow("narrow, above the tab bar") << 420;
+}
+
+void TestMivoScreen::aReplacedBodyLeavesTheKeyboardInThePage() {
+    QFETCH(int, width);
+    // A page that rebuilds its body (a new language, a reload) while a control of it has the
+    // focus: the focus must stay in the page, not jump to the first destination of the bars.
+    Framed page(withTabs(MivoDest::account));
+    auto* old = new MivoButton(QStringLiteral("Language"));
+    (new QVBoxLayout(page.body))->addWidget(old);
+    page.show(QSize(width, 700));
+    page.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    old->setFocus(Qt::TabFocusReason);
+    auto* body = new QWidget;
+    (new QVBoxLayout(body))->addWidget(new MivoButton(QStringLiteral("Sprache")));
+    page.screen->setBody(body);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(page.screen->topBar()->isAncestorOf(focus) || body->isAncestorOf(focus),
+             focus->metaObject()->className());
 }
 
 QTEST_MAIN(TestMivoScreen)

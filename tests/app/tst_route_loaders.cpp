@@ -8,10 +8,13 @@
 #include "screens/section_exam_screen.h"
 #include "scripted_epub_page.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace mivo;
@@ -124,6 +127,8 @@ private slots:
     void failures_data();
     void failures();
     void retryRunsTheLoadAgain();
+    void theLoadedScreenTakesTheKeyboardOn_data();
+    void theLoadedScreenTakesTheKeyboardOn();
     void timeOutShowsAnErrorAndDropsTheLateResult();
     void signedOutOnUnauthorized();
     void failedCatalogueIsAnErrorNotMissing();
@@ -261,6 +266,38 @@ void TestRouteLoaders::retryRunsTheLoadAgain() {
     QCOMPARE(page->state(), RouteLoaderFrame::State::loading);
     QCOMPARE(Loaders::settled(page)->state(), RouteLoaderFrame::State::loaded);
     QCOMPARE(host.fake.requestsTo("/api/v1/enrollments/e1/nodes/n1").size(), 2);
+}
+
+void TestRouteLoaders::theLoadedScreenTakesTheKeyboardOn_data() {
+    QTest::addColumn<bool>("inWaitingPage"); // else a field beside the page has the focus
+    QTest::newRow("focus in the waiting page") << true;
+    QTest::newRow("focus elsewhere") << false;
+}
+
+void TestRouteLoaders::theLoadedScreenTakesTheKeyboardOn() {
+    QFETCH(bool, inWaitingPage);
+    Loaders host;
+    auto* field = new QLineEdit(&host.window);
+    host.layout->addWidget(field);
+    host.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    host.fake.set("GET", "/api/v1/enrollments/e1/nodes/n1",
+                  Loaders::lesson("interactive").parked());
+    RouteLoaderFrame* page = host.add(lessonRoute("sv", "n1", &host.window));
+    settle([&] { return host.fake.heldCount() == 1; }, "the lesson's request");
+    const QList<QWidget*> waiting = mivoTabStops(page);
+    QVERIFY(!waiting.isEmpty()); // the way back
+    (inWaitingPage ? waiting.first() : field)->setFocus(Qt::TabFocusReason);
+    host.fake.releaseHeld();
+    QCOMPARE(Loaders::settled(page)->state(), RouteLoaderFrame::State::loaded);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    if (inWaitingPage) {
+        QVERIFY2(page->screen()->isAncestorOf(focus), focus->metaObject()->className());
+        QCOMPARE(focus, mivoTabStops(page->screen()).value(0));
+    } else {
+        QCOMPARE(focus, field);
+    }
 }
 
 void TestRouteLoaders::timeOutShowsAnErrorAndDropsTheLateResult() {

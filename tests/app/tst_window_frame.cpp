@@ -253,6 +253,8 @@ private slots:
     void focusLeftByAControlStaysInThePage();
     void focusOnALeavingPageGoesToTheNewPage_data();
     void focusOnALeavingPageGoesToTheNewPage();
+    void aNewPageTakesTheKeyboard_data();
+    void aNewPageTakesTheKeyboard();
     void narrowWindowStaysUsable_data();
     void narrowWindowStaysUsable();
     void materialAroundThePanelIsTranslucent_data();
@@ -865,6 +867,67 @@ void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage() {
                              : QList<MivoRoutePage>{page(QStringLiteral("third"))});
     QTRY_VERIFY(!pressed); // the page that went is gone
     QTRY_COMPARE(QApplication::focusWidget(), buttons.value(shown).data());
+}
+
+void TestWindowFrame::aNewPageTakesTheKeyboard_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("steps"); // "go <path>", "back", "rebuild"
+    QTest::newRow("start, Persian, wide") << QLocale::Persian << 1200 << QStringList{};
+    QTest::newRow("start, English, narrow") << QLocale::English << 420 << QStringList{};
+    QTest::newRow("page pushed, English, wide")
+        << QLocale::English << 1200 << QStringList{"go /notifications"};
+    QTest::newRow("page pushed, Persian, narrow")
+        << QLocale::Persian << 420 << QStringList{"go /about"};
+    QTest::newRow("page popped, Persian, wide")
+        << QLocale::Persian << 1200 << QStringList{"go /about", "back"};
+    QTest::newRow("same page rebuilt, Persian, wide")
+        << QLocale::Persian << 1200 << QStringList{"rebuild"};
+}
+
+void TestWindowFrame::aNewPageTakesTheKeyboard() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, width);
+    QFETCH(QStringList, steps);
+    FramedApp app(QSize(width, 800));
+    app.speak(language);
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    const auto topPage = [&app] {
+        return app.root->navigator().content(
+            app.root->navigator().pageNames().value(app.root->navigator().pageNames().size() - 1));
+    };
+    // The first stop of the page itself: the side bar's entries beside it only lead elsewhere.
+    const auto entryOf = [](QWidget* page) -> QWidget* {
+        for (QWidget* stop : mivoTabStops(page)) {
+            bool inSideBar = false;
+            for (QWidget* w = stop; w && w != page; w = w->parentWidget())
+                inSideBar = inSideBar || w->inherits("mivo::MivoSideBar");
+            if (!inSideBar)
+                return stop;
+        }
+        return nullptr;
+    };
+    QWidget* expected = entryOf(topPage());
+    for (const QString& step : steps) {
+        if (step == u"back") {
+            app.root->routerDelegate().back();
+        } else if (step == u"rebuild") {
+            // A refresh of the same page leaves the focus where the learner put it.
+            expected = mivoTabStops(topPage()).constLast();
+            expected->setFocus(Qt::TabFocusReason);
+            app.root->rebuild();
+        } else {
+            app.root->routerDelegate().go(step.section(u' ', 1));
+        }
+        if (step != u"rebuild")
+            expected = entryOf(topPage());
+    }
+    QVERIFY(expected);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus, "nothing has the focus: the first Tab goes to the window's buttons");
+    QVERIFY2(focus == expected, focus->metaObject()->className());
+    QVERIFY(focus->isVisible());
 }
 
 void TestWindowFrame::narrowWindowStaysUsable_data() {

@@ -15,6 +15,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_progress_bar.h"
@@ -192,6 +193,8 @@ private slots:
     void editingAfterAWrongCheckClearsIt();
     void resultRowsTellTheCheck();
     void keyboardFocusStaysWithTheBarThroughACheck();
+    void aNewPageTakesTheKeyboardOn_data();
+    void aNewPageTakesTheKeyboardOn();
     void theBarColourMovesOver180Ms();
     void primaryButton_data();
     void primaryButton();
@@ -533,6 +536,58 @@ void TestLessonPlayer::keyboardFocusStaysWithTheBarThroughACheck() {
     QVERIFY(offButHeld);
     QCOMPARE(bar->primaryButton().labelKey, QStringLiteral("continue"));
     QVERIFY(bar->primary()->hasFocus());
+}
+
+void TestLessonPlayer::aNewPageTakesTheKeyboardOn_data() {
+    QTest::addColumn<QString>("move");    // what the keyboard does on the first step
+    QTest::addColumn<QString>("landing"); // where the focus then is
+    QTest::newRow("on to an exercise") << "continue"
+                                       << "the exercise's first control";
+    QTest::newRow("back to the text") << "continue, back"
+                                      << "the bar's button";
+    QTest::newRow("on to the completion") << "continue, answer, check, continue"
+                                          << "the completion's first control";
+}
+
+void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
+    QFETCH(QString, move);
+    QFETCH(QString, landing);
+    // A text with nothing to press, then a true-or-false question.
+    Player player(lessonOf(
+        {activity(1, "Läs.", {text("t1")}),
+         activity(2, "Svara.",
+                  {exercise("tf", {{"question_type", "true_false"}, {"is_true", true}})})}));
+    QWidget* window = player.screen->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    player.screen->bottomBar()->primary()->setFocus(Qt::TabFocusReason);
+    for (const QString& step : move.split(QStringLiteral(", "))) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus, qPrintable(step));
+        if (step == u"answer") {
+            player.answer(true);
+            player.screen->bottomBar()->primary()->setFocus(Qt::TabFocusReason);
+        } else if (step == u"back") {
+            player.screen->bottomBar()->back()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        } else {
+            QTest::keyClick(focus, Qt::Key_Space);
+        }
+    }
+    QWidget* expected = nullptr;
+    if (landing == u"the exercise's first control") {
+        QVERIFY(player.screen->exerciseView());
+        expected = mivoTabStops(player.screen->exerciseView()).value(0);
+    } else if (landing == u"the bar's button") {
+        QCOMPARE(player.screen->stepIndex(), 0);
+        expected = player.screen->bottomBar()->primary();
+    } else {
+        QVERIFY(player.screen->completionPanel());
+        expected = player.screen->completionPanel()->backButton();
+    }
+    QVERIFY(expected);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus == expected, focus ? focus->metaObject()->className() : "nothing");
 }
 
 void TestLessonPlayer::theBarColourMovesOver180Ms() {

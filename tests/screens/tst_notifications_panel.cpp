@@ -7,6 +7,7 @@
 #include "ui/kit/home_section_title.h"
 #include "ui/motion.h"
 
+#include <QAccessible>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -80,6 +81,8 @@ private slots:
     void actionsReachTheOwner();
     void ownerMayRebuildInsideATap();
     void rowsFollowTheirOwnReadMark();
+    void screenReadersHearWhichRowsAreUnread_data();
+    void screenReadersHearWhichRowsAreUnread();
     void agesAndDirection_data();
     void agesAndDirection();
 };
@@ -210,6 +213,27 @@ void TestNotificationsPanel::rowsFollowTheirOwnReadMark() {
     const QImage unread = paintedIn(*rows.at(0), Qt::LeftToRight, rows.at(0)->size());
     QCOMPARE(unread.pixelColor(rows.at(0)->dotRect().center().toPoint()),
              QColor(MivoColors::blueLight));
+}
+
+void TestNotificationsPanel::screenReadersHearWhichRowsAreUnread_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("unread");
+    QTest::newRow("Persian") << Qt::RightToLeft << QStringLiteral("خوانده‌نشده");
+    QTest::newRow("English") << Qt::LeftToRight << QStringLiteral("Unread");
+}
+
+void TestNotificationsPanel::screenReadersHearWhichRowsAreUnread() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, unread);
+    // The panel is made before it is placed in the window, as the Learn tab makes it.
+    Panel shown(NotificationFeed({notification("a", false), notification("b", true)}, 1),
+                direction);
+    const QList<NotificationRow*> rows = shown.panel->rows();
+    const auto description = [](NotificationRow* row) {
+        return QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(rows.at(0)), unread);
+    QCOMPARE(description(rows.at(1)), QString());
 }
 
 void TestNotificationsPanel::agesAndDirection_data() {

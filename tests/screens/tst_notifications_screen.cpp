@@ -17,6 +17,7 @@
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_toast.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -146,6 +147,8 @@ private slots:
     void openingMarksReadAndGoes_data();
     void openingMarksReadAndGoes();
     void markAllReadsEveryRow();
+    void screenReadersHearWhichRowsAreUnread_data();
+    void screenReadersHearWhichRowsAreUnread();
     void refusedMarkAllSaysSo();
     void serviceCountRulesTheHeader();
     void badgeNotificationsShowTheMedal_data();
@@ -300,6 +303,34 @@ void TestNotificationsScreen::markAllReadsEveryRow() {
     QVERIFY(!page.screen->markAllButton());
     settle([&page] { return page.posts("/api/v1/me/notifications/read-all") == 1; },
            "the mark all");
+}
+
+void TestNotificationsScreen::screenReadersHearWhichRowsAreUnread_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("unread");
+    QTest::newRow("Persian") << Qt::RightToLeft << QStringLiteral("خوانده‌نشده");
+    QTest::newRow("English") << Qt::LeftToRight << QStringLiteral("Unread");
+}
+
+void TestNotificationsScreen::screenReadersHearWhichRowsAreUnread() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, unread);
+    Page page;
+    const QDateTime now = page.now();
+    page.serve(QJsonArray{item("n1", now.addSecs(-60)), item("n2", now.addSecs(-120), true)}, 1);
+    page.fake.set("POST", "/api/v1/me/notifications/n1/read", FakeReply::json(QJsonObject{}));
+    page.open(QSize(1280, 800), direction);
+    // The dot and the brighter row are seen only: the row says so in words.
+    const auto description = [&page](const char* id) {
+        return QAccessible::queryAccessibleInterface(page.row(QString::fromLatin1(id)))
+            ->text(QAccessible::Description);
+    };
+    QCOMPARE(description("n1"), unread);
+    QCOMPARE(description("n2"), QString());
+    click(page.row("n1"));
+    QCOMPARE(description("n1"), QString());
+    settle([&page] { return page.posts("/api/v1/me/notifications/n1/read") == 1; },
+           "the mark read");
 }
 
 // The rows come back unread and a toast says the marking failed.

@@ -1,5 +1,7 @@
 #include "screens/home/notification_row.h"
 
+#include "screens/feed_row.h"
+
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
@@ -7,6 +9,7 @@
 #include "ui/mivo_text_painter.h"
 #include "ui/notification_tone_color.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -54,6 +57,7 @@ NotificationRow::NotificationRow(AppNotification notification, NotificationView 
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setLabel(_view.title + QStringLiteral(". ") + _view.body);
+    describeUnread(*this, isUnread());
     connect(this, &MivoPressable::pressStateChanged, this, &NotificationRow::_restyle);
     _restyle();
 }
@@ -63,9 +67,16 @@ void NotificationRow::setInputs(AppNotification notification, NotificationView v
     _view = std::move(view);
     _age = std::move(age);
     setLabel(_view.title + QStringLiteral(". ") + _view.body);
+    describeUnread(*this, isUnread());
     _restyle();
     updateGeometry();
     update();
+}
+
+void NotificationRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        describeUnread(*this, isUnread());
+    MivoPressable::changeEvent(event);
 }
 
 void NotificationRow::_restyle() {

@@ -38,6 +38,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintContent(QPainter& painter, const MivoPressState& state) override;
 
 private:

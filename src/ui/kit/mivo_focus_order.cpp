@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace mivo {
 
 namespace {
@@ -51,6 +53,27 @@ void collect(const QWidget* root, QList<QWidget*>& stops, QSet<const QWidget*>& 
     }
 }
 
+bool within(const QWidget* widget, const QWidget* area) {
+    return widget == area || area->isAncestorOf(widget);
+}
+
+// Whether a stop lies in a part that the keyboard does not start in.
+bool passedOnEntry(const QWidget* root, const QWidget* stop) {
+    for (const QWidget* w = stop; w; w = w->parentWidget()) {
+        if (auto* parts = dynamic_cast<const MivoFocusParts*>(w); parts && w != stop) {
+            const QList<QWidget*> all = parts->focusParts();
+            const auto part = std::find_if(all.begin(), all.end(), [stop](const QWidget* one) {
+                return one && within(stop, one);
+            });
+            if (part != all.end() && !parts->entryParts().contains(*part))
+                return true;
+        }
+        if (w == root)
+            break;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<QWidget*> mivoTabStops(const QWidget* root) {
@@ -70,6 +93,23 @@ bool mivoFocusNextStop(const QWidget* root, bool next) {
     if (at >= 0)
         target = (at + (next ? 1 : count - 1)) % count;
     stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool mivoFocusEntry(QWidget* root, const QWidget* except) {
+    const QWidget* focus = root->window()->focusWidget();
+    if (focus && within(focus, root) && focus->isVisibleTo(root->window()) &&
+        !(except && within(focus, except)))
+        return true;
+    QList<QWidget*> stops = mivoTabStops(root);
+    if (except)
+        stops.removeIf([except](const QWidget* stop) { return within(stop, except); });
+    if (stops.isEmpty())
+        return false;
+    const auto entry = std::find_if(stops.begin(), stops.end(), [root](const QWidget* stop) {
+        return !passedOnEntry(root, stop);
+    });
+    (entry != stops.end() ? *entry : stops.first())->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

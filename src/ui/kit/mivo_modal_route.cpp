@@ -2,6 +2,7 @@
 
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_overlay.h"
 #include "ui/kit/mivo_scale_fade_effect.h"
 #include "ui/mivo_colors.h"
@@ -214,10 +215,12 @@ void MivoModalRoute::pop(std::optional<QVariant> value) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The opener takes the focus back; it shows its ring when the keyboard closed the route.
     _reorderHost(); // the page behind is read again
-    if (_previousFocus)
+    if (_previousFocus && _previousFocus->isVisible() && _previousFocus->isEnabled())
         _previousFocus->setFocus(Qt::OtherFocusReason);
-    else if (isAncestorOf(window()->focusWidget()))
-        window()->focusWidget()->clearFocus();
+    else if (!parentWidget() || !mivoFocusEntry(parentWidget(), this)) {
+        if (isAncestorOf(window()->focusWidget()))
+            window()->focusWidget()->clearFocus();
+    }
     if (MivoMotion::reduced())
         _card->hide();
     _progress->setDirection(QAbstractAnimation::Backward);

@@ -75,6 +75,8 @@ private slots:
     void barrierAndEscape();
     void hostGoingAwayDismisses();
     void focusStaysInside();
+    void closingGivesTheFocusBack_data();
+    void closingGivesTheFocusBack();
     void overlaysCoverTheWholeWindow();
     void dialogBodyActionsAtTheEnd_data();
     void dialogBodyActionsAtTheEnd();
@@ -217,6 +219,41 @@ void TestOverlays::focusStaysInside() {
     QVERIFY(content->isAncestorOf(QApplication::focusWidget()));
     MivoModalRoute::close(content);
     QCOMPARE(QApplication::focusWidget(), &w.page); // focus goes back where it was
+}
+
+void TestOverlays::closingGivesTheFocusBack_data() {
+    QTest::addColumn<QString>("opener"); // what became of the control that opened the dialog
+    QTest::newRow("still there") << u"there"_s;
+    QTest::newRow("deleted") << u"deleted"_s;
+    QTest::newRow("hidden") << u"hidden"_s;
+    QTest::newRow("disabled") << u"disabled"_s;
+    QTest::newRow("nothing had the focus") << u"none"_s;
+}
+
+void TestOverlays::closingGivesTheFocusBack() {
+    QFETCH(QString, opener);
+    Window w;
+    auto* button = new QLineEdit(&w.window);
+    button->setGeometry(20, 80, 120, 30);
+    button->show();
+    if (opener == u"none")
+        w.page.clearFocus();
+    else
+        button->setFocus();
+    auto* content = new Content;
+    showMivoDialog(&w.page, content);
+    QVERIFY(content->isAncestorOf(QApplication::focusWidget()));
+    if (opener == u"deleted")
+        delete button;
+    else if (opener == u"hidden")
+        button->hide();
+    else if (opener == u"disabled")
+        button->setEnabled(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // Back to the opener, or to the page's first stop when it can no longer take it: never
+    // nowhere, where the next Tab starts at the window's own buttons.
+    QWidget* expected = opener == u"there" ? static_cast<QWidget*>(button) : &w.page;
+    QCOMPARE(QApplication::focusWidget(), expected);
 }
 
 void TestOverlays::overlaysCoverTheWholeWindow() {
