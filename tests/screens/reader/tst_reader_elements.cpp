@@ -4,11 +4,14 @@
 #include "screens/reader/reader_panel.h"
 #include "screens/reader/reader_scrubber.h"
 #include "screens/reader/reader_search.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_pressable.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/motion.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -410,6 +413,29 @@ private slots:
         sheet->goToPage();
         QCOMPARE(closed, 1);
         QCOMPARE(wentTo, QList<int>{12});
+    }
+
+    // The scan reports every few pages and the sheet is made again each time: a tab that has the
+    // keyboard keeps it, and Tab still goes tabs, page field, entries.
+    void contentsSheetKeepsTheKeyboardThroughARebuild() {
+        ContentsModel model;
+        auto* sheet = new ReaderContentsSheet({&model, 1, 30, {}, {}, {}});
+        Window window(sheet, 420);
+        window.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window.window));
+        model.update(itemsOnPages({1, 2}), itemsOnPages({3}), true, 0.2);
+        QList<MivoPressable*> tabs = sheet->tabRow()->findChildren<MivoPressable*>();
+        QCOMPARE(tabs.size(), 2);
+        tabs.at(1)->setFocus(Qt::TabFocusReason);
+        model.setScanProgress(0.4);
+        QCoreApplication::processEvents();
+        tabs = sheet->tabRow()->findChildren<MivoPressable*>();
+        QCOMPARE(QApplication::focusWidget(), tabs.at(1));
+        const QList<QWidget*> stops = mivoTabStops(sheet);
+        QCOMPARE(stops.value(0), tabs.at(0));
+        QCOMPARE(stops.value(1), tabs.at(1));
+        QVERIFY(sheet->pageField()->isAncestorOf(stops.value(2)));
+        QCOMPARE(stops.last(), sheet->rows().last());
     }
 
     void excerptClean_data() {
