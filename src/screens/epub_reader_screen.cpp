@@ -32,6 +32,7 @@
 #include "ui/mivo_text.h"
 #include "ui/widget_task.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -390,6 +391,8 @@ void EpubReaderScreen::_build() {
 
     _focus = new QWidget;
     _focus->setFocusPolicy(Qt::StrongFocus);
+    // The stop that turns pages with the arrows: heard by the book's title.
+    _focus->setAccessibleName(_book.title());
     _focus->installEventFilter(this);
     auto* body = column(_focus, 0);
 
@@ -902,10 +905,14 @@ void EpubReaderScreen::_toggleBookmark() {
 }
 
 void EpubReaderScreen::_toggleZen() {
-    _zen = !_zen;
-    if (_zen)
-        _panel = Panel::none;
-    rebuild();
+    switchZenKeepingFocus(
+        [this] {
+            _zen = !_zen;
+            if (_zen)
+                _panel = Panel::none;
+            rebuild();
+        },
+        [this]() -> QWidget* { return _zen ? _zenExit : _zenButton; });
     _updateInteractive();
     _send(QJsonObject{
         {QStringLiteral("type"), QStringLiteral("zen")},
@@ -934,7 +941,9 @@ void EpubReaderScreen::_closePanel() {
     _panel = Panel::none;
     rebuild();
     _updateInteractive();
-    _focus->setFocus(Qt::OtherFocusReason);
+    // The panel hands the keyboard back to its opener; the book takes it when nothing holds it.
+    if (const QWidget* focused = QApplication::focusWidget(); !focused || !focused->isVisible())
+        _focus->setFocus(Qt::OtherFocusReason);
 }
 
 void EpubReaderScreen::_go(const QString& target) {

@@ -167,6 +167,7 @@ private slots:
     void narrowTopBarKeepsTheTitle();
     void keysWaitWhileTheReaderIsCovered_data();
     void keysWaitWhileTheReaderIsCovered();
+    void theKeyboardComesBackToWhatOpened();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -868,6 +869,38 @@ void TestEpubReaderScreen::zenShowsAPanelOnANarrowWindow() {
     QVERIFY(screen.isZen());
     QVERIFY(reader.page->visible);
     QVERIFY(screen.zenExit()->isVisible());
+}
+
+// A panel that closes hands the keyboard back to the button that opened it, and zen mode to its
+// button; the book's own stop is named by the book.
+void TestEpubReaderScreen::theKeyboardComesBackToWhatOpened() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    QCOMPARE(screen.readerFocus()->accessibleName(), QStringLiteral("Resguide"));
+    reader.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+
+    MivoIconButton* contents = screen.contentsButton();
+    contents->setFocus(Qt::TabFocusReason);
+    emit contents->tapped();
+    Reader::drain();
+    auto* close = screen.panelWidget()->findChild<MivoIconButton*>();
+    QVERIFY(close);
+    close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(close, Qt::Key_Escape);
+    Reader::drain();
+    QVERIFY(!screen.panelWidget() || !screen.panelWidget()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), contents);
+
+    MivoIconButton* zen = screen.zenButton();
+    zen->setFocus(Qt::TabFocusReason);
+    emit zen->tapped();
+    QVERIFY(screen.isZen());
+    QTRY_COMPARE(QApplication::focusWidget(), screen.zenExit());
+    QTest::keyClick(screen.zenExit(), Qt::Key_Escape);
+    QVERIFY(!screen.isZen());
+    QTRY_COMPARE(QApplication::focusWidget(), zen);
 }
 
 void TestEpubReaderScreen::narrowTopBarKeepsTheTitle_data() {
