@@ -8,12 +8,14 @@
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_pressable.h"
 #include "ui/kit/mivo_text_field.h"
+#include "ui/mivo_icon.h"
 #include "ui/motion.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -185,6 +187,39 @@ private slots:
         enabled = true;
         QTest::keyClick(other, Qt::Key_Z);
         QVERIFY(commands.isEmpty());
+    }
+
+    // Space presses a focused button, as it does everywhere else; elsewhere it turns the page.
+    void spaceBelongsToAFocusedButton() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new MivoIconButton(MivoIcon::bookmark, QStringLiteral("Add bookmark"));
+        auto* book = new QWidget(&window);
+        book->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(button);
+        layout->addWidget(book);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window) || true);
+        QList<ReaderCommand> commands;
+        ReaderKeys keys([] { return true; },
+                        [&](ReaderCommand command) {
+                            commands.append(command);
+                            return true;
+                        });
+        keys.attach();
+        QSignalSpy tapped(button, &MivoPressable::tapped);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(tapped.size(), 1);
+        QVERIFY(commands.isEmpty());
+        // Other keys still reach the reader from the button.
+        QTest::keyClick(button, Qt::Key_Z);
+        QCOMPARE(commands, QList{ReaderCommand::zen});
+        book->setFocus();
+        QTest::keyClick(book, Qt::Key_Space);
+        QTest::keyClick(book, Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(commands,
+                 (QList{ReaderCommand::zen, ReaderCommand::next, ReaderCommand::previous}));
     }
 
     void keyNames_data() {
