@@ -193,6 +193,8 @@ public:
         , _selected(selected) {
         setLabel(label);
         setFixedHeight(36);
+        setAccessibleRole(QAccessible::PageTab);
+        setSelectedMark(selected);
     }
 
     bool isSelected() const { return _selected; }
@@ -398,6 +400,7 @@ void EpubReaderScreen::_build() {
 
     _bookArea = new StackedArea;
     QWidget* view = _bridge->view();
+    view->setAccessibleName(_book.title());
     view->setParent(_bookArea);
     _loading = new Cover(_bookArea);
     auto* loadingColumn = column(_loading, 0);

@@ -22,6 +22,7 @@
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -885,6 +886,14 @@ void TestEpubReaderScreen::theKeyboardComesBackToWhatOpened() {
     contents->setFocus(Qt::TabFocusReason);
     emit contents->tapped();
     Reader::drain();
+    // The two lists are tabs that say which one shows.
+    QStringList tabs;
+    for (MivoPressable* pressable : screen.panelWidget()->findChildren<MivoPressable*>()) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(pressable);
+        if (node && node->role() == QAccessible::PageTab)
+            tabs << node->text(QAccessible::Name) + (node->state().selected ? "*" : "");
+    }
+    QCOMPARE(tabs, (QStringList{"Contents*", "Headings"}));
     auto* close = screen.panelWidget()->findChild<MivoIconButton*>();
     QVERIFY(close);
     close->setFocus(Qt::TabFocusReason);
