@@ -247,6 +247,8 @@ void BookReaderScreen::_openViewer() {
         return;
     _viewerHost->removeEventFilter(this);
     _viewer = new PdfViewer;
+    // The pages are pictures: the view is heard by the book's title.
+    _viewer->setAccessibleName(_book.title());
     _viewerHost->addWidget(_viewer);
     connect(_viewer, &PdfViewer::opened, this, &BookReaderScreen::_ready);
     connect(_viewer, &PdfViewer::failed, this, &BookReaderScreen::_openFailed);
@@ -479,10 +481,18 @@ void BookReaderScreen::_closePanel() {
 }
 
 void BookReaderScreen::_toggleZen() {
-    _zen = !_zen;
-    if (_zen)
-        _closePanel();
-    _rebuild();
+    switchZenKeepingFocus(
+        [this] {
+            _zen = !_zen;
+            if (_zen)
+                _closePanel();
+            _rebuild();
+        },
+        [this]() -> QWidget* {
+            if (_zen)
+                return _zenExit;
+            return _actions.size() > 4 ? _actions[4] : nullptr;
+        });
 }
 
 bool BookReaderScreen::_command(ReaderCommand command) {

@@ -32,6 +32,7 @@
 #include "ui/mivo_text.h"
 #include "ui/widget_task.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -192,6 +193,8 @@ public:
         , _selected(selected) {
         setLabel(label);
         setFixedHeight(36);
+        setAccessibleRole(QAccessible::PageTab);
+        setSelectedMark(selected);
     }
 
     bool isSelected() const { return _selected; }
@@ -390,11 +393,14 @@ void EpubReaderScreen::_build() {
 
     _focus = new QWidget;
     _focus->setFocusPolicy(Qt::StrongFocus);
+    // The stop that turns pages with the arrows: heard by the book's title.
+    _focus->setAccessibleName(_book.title());
     _focus->installEventFilter(this);
     auto* body = column(_focus, 0);
 
     _bookArea = new StackedArea;
     QWidget* view = _bridge->view();
+    view->setAccessibleName(_book.title());
     view->setParent(_bookArea);
     _loading = new Cover(_bookArea);
     auto* loadingColumn = column(_loading, 0);
@@ -902,10 +908,14 @@ void EpubReaderScreen::_toggleBookmark() {
 }
 
 void EpubReaderScreen::_toggleZen() {
-    _zen = !_zen;
-    if (_zen)
-        _panel = Panel::none;
-    rebuild();
+    switchZenKeepingFocus(
+        [this] {
+            _zen = !_zen;
+            if (_zen)
+                _panel = Panel::none;
+            rebuild();
+        },
+        [this]() -> QWidget* { return _zen ? _zenExit : _zenButton; });
     _updateInteractive();
     _send(QJsonObject{
         {QStringLiteral("type"), QStringLiteral("zen")},
@@ -934,7 +944,9 @@ void EpubReaderScreen::_closePanel() {
     _panel = Panel::none;
     rebuild();
     _updateInteractive();
-    _focus->setFocus(Qt::OtherFocusReason);
+    // The panel hands the keyboard back to its opener; the book takes it when nothing holds it.
+    if (const QWidget* focused = QApplication::focusWidget(); !focused || !focused->isVisible())
+        _focus->setFocus(Qt::OtherFocusReason);
 }
 
 void EpubReaderScreen::_go(const QString& target) {

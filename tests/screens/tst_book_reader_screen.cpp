@@ -13,9 +13,11 @@
 #include "services/settings_preferences.h"
 #include "settle.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_text_field.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "written_pdf.h"
 
@@ -111,6 +113,10 @@ private slots:
     void keysWaitWhileTheReaderIsCovered_data();
     void keysWaitWhileTheReaderIsCovered();
     void zenExitIsPlacedOnce();
+    void aClosingPanelHandsTheKeyboardBack_data();
+    void aClosingPanelHandsTheKeyboardBack();
+    void tabReachesThePanelBeforeTheBar();
+    void zenKeepsTheKeyboard();
 };
 
 namespace {
@@ -484,6 +490,95 @@ void TestBookReaderScreen::zenExitIsPlacedOnce() {
         placers += child->metaObject() == &QObject::staticMetaObject ? 1 : 0;
     QCOMPARE(placers, 1);
     QTRY_COMPARE(exit->geometry().right(), exit->parentWidget()->width() - 9);
+}
+
+void TestBookReaderScreen::aClosingPanelHandsTheKeyboardBack_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close button") << QStringLiteral("close");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("go to page") << QStringLiteral("page");
+    QTest::newRow("heading chosen") << QStringLiteral("heading");
+}
+
+// Whatever closes the contents, the keyboard goes back to the button that opened them, not to
+// the window's first control.
+void TestBookReaderScreen::aClosingPanelHandsTheKeyboardBack() {
+    QFETCH(QString, how);
+    Reader reader;
+    reader.openReady();
+    QTRY_VERIFY(!reader.screen->contents()->headings().isEmpty());
+    MivoIconButton* opener = reader.screen->actions().at(0);
+    reader.fixture.window.activateWindow();
+    opener->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+    emit opener->tapped();
+    auto* panel = qobject_cast<ReaderPanel*>(reader.screen->panelLayout()->panel());
+    QVERIFY(panel);
+    auto* sheet = qobject_cast<ReaderContentsSheet*>(panel->body());
+    QVERIFY(sheet);
+    if (how == QLatin1String("close")) {
+        auto* close = panel->findChild<MivoIconButton*>();
+        close->setFocus(Qt::TabFocusReason);
+        emit close->tapped();
+    } else if (how == QLatin1String("escape")) {
+        sheet->pageField()->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(sheet->pageField()->editor(), Qt::Key_Escape);
+    } else if (how == QLatin1String("page")) {
+        sheet->pageField()->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(sheet->pageField()->editor(), QStringLiteral("3"));
+        QTest::keyClick(sheet->pageField()->editor(), Qt::Key_Return);
+    } else {
+        sheet->showHeadings(true);
+        QWidget* row = sheet->rows().value(0);
+        QVERIFY(row);
+        row->setFocus(Qt::TabFocusReason);
+        emit static_cast<MivoPressable*>(row)->tapped();
+    }
+    QTRY_COMPARE(reader.screen->panel(), BookReaderScreen::Panel::none);
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+}
+
+// The panel stands beside the book, so Tab reaches it after the book and before the bar under
+// both; the book's view is named by the book.
+void TestBookReaderScreen::tabReachesThePanelBeforeTheBar() {
+    Reader reader;
+    reader.openReady();
+    QCOMPARE(reader.screen->viewer()->accessibleName(), QStringLiteral("The River"));
+    emit reader.screen->actions().at(0)->tapped();
+    QWidget* panel = reader.screen->panelLayout()->panel();
+    QVERIFY(panel);
+    const QList<QWidget*> stops = mivoTabStops(reader.screen);
+    const auto first = [&](auto inside) {
+        for (qsizetype i = 0; i < stops.size(); ++i)
+            if (inside(stops.at(i)))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype viewer = first([&](QWidget* stop) {
+        return stop == reader.screen->viewer() || reader.screen->viewer()->isAncestorOf(stop);
+    });
+    const qsizetype inPanel = first([&](QWidget* stop) { return panel->isAncestorOf(stop); });
+    const qsizetype scrubber = stops.indexOf(reader.screen->scrubber());
+    QVERIFY(viewer >= 0);
+    QVERIFY(inPanel > viewer);
+    QVERIFY2(scrubber > inPanel, "the bar comes after the panel");
+}
+
+// Entering focus mode from its button leaves the keyboard on the way out, and leaving it puts the
+// keyboard back on the button, never on the window's own buttons.
+void TestBookReaderScreen::zenKeepsTheKeyboard() {
+    Reader reader;
+    reader.openReady();
+    MivoIconButton* zen = reader.screen->actions().at(4);
+    reader.fixture.window.activateWindow();
+    zen->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), zen);
+    emit zen->tapped();
+    QVERIFY(reader.screen->isZen());
+    QTRY_COMPARE(QApplication::focusWidget(), reader.screen->zenExit());
+    QTest::keyClick(reader.screen->zenExit(), Qt::Key_Escape);
+    QVERIFY(!reader.screen->isZen());
+    QTRY_COMPARE(QApplication::focusWidget(), zen);
 }
 
 QTEST_MAIN(TestBookReaderScreen)

@@ -19,6 +19,7 @@
 #include "ui/kit/mivo_notice.h"
 #include "ui/mivo_colors.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -406,6 +407,14 @@ void TestHighlightsScreen::cardDirectionAndColour() {
     if (card->chapter())
         QCOMPARE(card->chapter()->textDirection(), own(chapter));
     QCOMPARE(card->barColor(), bar);
+    // The chapter and the note are painted inside the card: a screen reader hears them with the
+    // quote.
+    QAccessibleInterface* node =
+        QAccessible::queryAccessibleInterface(const_cast<HighlightCard*>(card));
+    QVERIFY(node);
+    const QString description = node->text(QAccessible::Description);
+    QVERIFY2(description.contains(chapter), qPrintable(description));
+    QVERIFY2(description.contains(note), qPrintable(description));
 
     // The bar stands at the interface's start side, and is painted in its colour.
     const int barCentre = card->bar()->mapTo(card, card->bar()->rect().center()).x();

@@ -117,6 +117,13 @@ HighlightCard::HighlightCard(const BookAnnotation& highlight, QWidget* content, 
         texts->addWidget(new NoteBox(_note, content));
     }
     row->addLayout(texts, 1);
+    // Heard after the quote: where it stands and the learner's note.
+    QStringList heard;
+    for (const QString& text : {annotation.chapter(), annotation.note()}) {
+        if (!text.isEmpty())
+            heard << text;
+    }
+    setAccessibleDescription(heard.join(u'\n'));
 }
 
 QColor HighlightCard::barColor() const {

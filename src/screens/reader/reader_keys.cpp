@@ -2,7 +2,9 @@
 
 #include "app/mivo_nav.h"
 #include "ui/kit/mivo_modal_route.h"
+#include "ui/kit/mivo_pressable.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,6 +34,12 @@ bool isEditable(const QWidget* widget) {
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
         return !spin->isReadOnly();
     return false;
+}
+
+bool buttonFocused() {
+    const QWidget* focused = QApplication::focusWidget();
+    return qobject_cast<const MivoPressable*>(focused) ||
+           qobject_cast<const QAbstractButton*>(focused);
 }
 
 // Whether the object is, or lies inside, an embedded web page (found by class name, so that this
@@ -206,6 +214,9 @@ bool ReaderKeys::handle(QKeyEvent& event) {
     if (!command)
         return false;
     if (typing() && !meta && *command != ReaderCommand::escape)
+        return false;
+    // Space presses a focused button, as everywhere else; it turns the page from anywhere else.
+    if ((*command == ReaderCommand::next || *command == ReaderCommand::previous) && buttonFocused())
         return false;
     return _onCommand && _onCommand(*command);
 }

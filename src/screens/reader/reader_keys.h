@@ -53,9 +53,9 @@ bool readerOnTop(const QWidget* reader, const QString& route);
 // A reader's keyboard: while attached, every key press of the application passes through it
 // first. It acts on a press only (never on a repeat or a release), only while `enabled` says so,
 // and while a text field has the focus only on Command chords and Escape, so that letters,
-// spaces, Home and End reach the field. A key handled by the reader is consumed; any other goes
-// on as usual. Keys typed inside an embedded web page are left to the page, which forwards them
-// itself, so that no command runs twice.
+// spaces, Home and End reach the field; Space also goes to a focused button, which it presses. A
+// key handled by the reader is consumed; any other goes on as usual. Keys typed inside an embedded
+// web page are left to the page, which forwards them itself, so that no command runs twice.
 class ReaderKeys : public QObject {
     Q_OBJECT
 

@@ -12,6 +12,7 @@
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mivo {
 
@@ -219,7 +221,12 @@ ReaderPanelLayout::ReaderPanelLayout(QWidget* reader, QWidget* parent)
 void ReaderPanelLayout::setPanel(QWidget* panel) {
     if (panel == _panel)
         return;
+    if (!_panel)
+        _opener = QApplication::focusWidget();
     if (_panel) {
+        // Before the panel hides, or Qt passes the keyboard on to the window's first control.
+        if (!panel)
+            _handBackFocus();
         _panel->hide();
         _panel->deleteLater();
     }
@@ -230,6 +237,20 @@ void ReaderPanelLayout::setPanel(QWidget* panel) {
         panel->raise();
     }
     _place();
+}
+
+void ReaderPanelLayout::_handBackFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !_panel->isAncestorOf(focused))
+        return;
+    QWidget* back = _opener;
+    if (!back || !back->isVisible() || !back->isEnabled() || _panel->isAncestorOf(back))
+        back = mivoTabStops(_reader).value(0, _reader);
+    back->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QWidget*> ReaderPanelLayout::focusParts() const {
+    return {_reader, _panel};
 }
 
 QSize ReaderPanelLayout::sizeHint() const {
@@ -355,12 +376,18 @@ void ReaderContentsSheet::rebuild() {
     const ContentsModel* model = _inputs.model;
     const bool hasOutline = model && !model->contents().isEmpty();
 
-    // Tabs.
+    // Tabs. One that has the keyboard passes it on to its successor.
+    int focusedTab = -1;
     if (_tabs) {
-        _tabs->hide();
-        _tabs->deleteLater();
-        _tabs = nullptr;
+        const QList<MivoPressable*> old = _tabs->findChildren<MivoPressable*>();
+        for (qsizetype i = 0; i < old.size(); ++i) {
+            if (old[i]->hasFocus())
+                focusedTab = int(i);
+        }
     }
+    // The old row goes once the new one holds the keyboard.
+    QWidget* oldTabs = std::exchange(_tabs, nullptr);
+    QList<MivoPressable*> madeTabs;
     if (hasOutline) {
         _tabs = new QWidget(this);
         auto* row = new QHBoxLayout(_tabs);
@@ -378,9 +405,17 @@ void ReaderContentsSheet::rebuild() {
                     this, [this, wanted] { showHeadings(wanted); }, Qt::QueuedConnection);
             });
             row->addWidget(tab);
+            madeTabs.append(tab);
         }
         row->addStretch(1);
         _column->insertWidget(0, _tabs);
+        if (focusedTab >= 0 && focusedTab < madeTabs.size())
+            madeTabs[focusedTab]->setFocus(Qt::OtherFocusReason);
+    }
+    if (oldTabs) {
+        _column->removeWidget(oldTabs);
+        oldTabs->hide();
+        oldTabs->deleteLater();
     }
 
     // Go to page.
@@ -427,6 +462,10 @@ void ReaderContentsSheet::rebuild() {
         _column->insertWidget(at, _scanLine);
     }
     _rebuildList(false);
+}
+
+QList<QWidget*> ReaderContentsSheet::focusParts() const {
+    return {_tabs, _pageRow, _scroll};
 }
 
 void ReaderContentsSheet::_rebuildList(bool fresh) {

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "ui/kit/mivo_focus_order.h"
+
 #include <functional>
 #include <optional>
 
@@ -37,8 +39,9 @@ private:
 
 // Puts a panel beside the reading view from 760 px on (a 360 px column on the end side) and over
 // it below that. The reading view never changes parent, so opening, closing or moving the panel
-// keeps its place in the book.
-class ReaderPanelLayout : public QWidget {
+// keeps its place in the book. Tab goes through the book, then the panel; a panel that closes
+// with the keyboard inside hands it back to where it was when the panel opened.
+class ReaderPanelLayout : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
 public:
@@ -55,6 +58,7 @@ public:
     bool isSideBySide() const { return width() >= breakpoint; }
 
     QSize sizeHint() const override;
+    QList<QWidget*> focusParts() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,9 +66,12 @@ protected:
 
 private:
     void _place();
+    void _handBackFocus();
 
     QWidget* _reader;
     QPointer<QWidget> _panel;
+    // What had the keyboard when the first of the panels shown since opened.
+    QPointer<QWidget> _opener;
 };
 
 // One entry of a book's contents: its title, 1-based page, depth from 0, and where the reader
@@ -114,8 +121,9 @@ private:
 
 // The body of the contents panel: the outline and the found headings on two tabs (the tabs only
 // when the document has an outline), a field to go to a page, the scan's progress and the
-// entries, the current one marked.
-class ReaderContentsSheet : public QWidget {
+// entries, the current one marked. The parts are made again as the scan goes on; Tab takes them in
+// their order on screen.
+class ReaderContentsSheet : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
 public:
@@ -141,6 +149,8 @@ public:
     // The rows of the shown list, in order.
     QList<QWidget*> rows() const { return _rows; }
     QWidget* tabRow() const { return _tabs; }
+
+    QList<QWidget*> focusParts() const override;
 
 public slots:
     void rebuild();

@@ -10,6 +10,7 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -385,6 +386,16 @@ void placeZenExit(MivoIconButton* exit) {
         static_cast<ZenExitPlacer*>(placer)->place();
     else
         new ZenExitPlacer(exit);
+}
+
+void switchZenKeepingFocus(const std::function<void()>& change,
+                           const std::function<QWidget*()>& landing) {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    change();
+    if (!focused || focused->isHidden() || !focused->isVisible()) {
+        if (QWidget* target = landing(); target && target->isVisible())
+            target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace mivo

@@ -87,5 +87,10 @@ MivoIconButton* readerZenExit(const QString& label, std::function<void()> onTap,
                               QWidget* parent = nullptr);
 // Keeps the exit button 8 px from the top and the right edge of its parent, in both directions.
 void placeZenExit(MivoIconButton* exit);
+// Runs a switch of zen mode. When the switch hides the control that had the keyboard (the zen
+// button as the bar goes, the exit as it comes back), the keyboard goes to `landing()`: the exit
+// on the way in, the zen button on the way out.
+void switchZenKeepingFocus(const std::function<void()>& change,
+                           const std::function<QWidget*()>& landing);
 
 } // namespace mivo

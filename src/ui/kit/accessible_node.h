@@ -5,15 +5,27 @@
 
 namespace mivo {
 
+// Whether the object Qt asks a node for may be a widget, told by the class name it passes along
+// (the object's, then each base class's in turn). The web engine's items come from a library built
+// without run-time type information, so that even a cast on them trips the sanitizer's type
+// check; neither they nor Qt Quick's items nor a bare QObject is ever a widget.
+inline bool mayBeWidget(const QString& className) {
+    return className != u"QObject" && !className.startsWith(u"QQuick") &&
+           !className.startsWith(u"QtWebEngine");
+}
+
 // Makes Node (a QAccessibleInterface taking a Widget*) the accessibility node of every Widget;
 // the first call per pair registers it, later calls do nothing.
 template <typename Widget, typename Node>
 void installAccessibleNode() {
     static const bool installed = [] {
-        QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
-            auto* widget = qobject_cast<Widget*>(object);
-            return widget ? new Node(widget) : nullptr;
-        });
+        QAccessible::installFactory(
+            [](const QString& className, QObject* object) -> QAccessibleInterface* {
+                if (!mayBeWidget(className))
+                    return nullptr;
+                auto* widget = qobject_cast<Widget*>(object);
+                return widget ? new Node(widget) : nullptr;
+            });
         return true;
     }();
     Q_UNUSED(installed);

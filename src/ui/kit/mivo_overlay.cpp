@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_overlay.h"
 
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/mivo_modal_route.h"
 
 #include <QAccessible>
@@ -67,8 +68,10 @@ bool isPlainHost(QObject* object) {
     return true;
 }
 
-QAccessibleInterface* hostNode(const QString&, QObject* object) {
-    return isPlainHost(object) ? new OverlayHostAccessible(static_cast<QWidget*>(object)) : nullptr;
+QAccessibleInterface* hostNode(const QString& className, QObject* object) {
+    return mayBeWidget(className) && isPlainHost(object)
+               ? new OverlayHostAccessible(static_cast<QWidget*>(object))
+               : nullptr;
 }
 
 } // namespace

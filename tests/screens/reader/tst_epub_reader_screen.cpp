@@ -22,6 +22,7 @@
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -167,6 +168,7 @@ private slots:
     void narrowTopBarKeepsTheTitle();
     void keysWaitWhileTheReaderIsCovered_data();
     void keysWaitWhileTheReaderIsCovered();
+    void theKeyboardComesBackToWhatOpened();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -868,6 +870,46 @@ void TestEpubReaderScreen::zenShowsAPanelOnANarrowWindow() {
     QVERIFY(screen.isZen());
     QVERIFY(reader.page->visible);
     QVERIFY(screen.zenExit()->isVisible());
+}
+
+// A panel that closes hands the keyboard back to the button that opened it, and zen mode to its
+// button; the book's own stop is named by the book.
+void TestEpubReaderScreen::theKeyboardComesBackToWhatOpened() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    QCOMPARE(screen.readerFocus()->accessibleName(), QStringLiteral("Resguide"));
+    reader.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+
+    MivoIconButton* contents = screen.contentsButton();
+    contents->setFocus(Qt::TabFocusReason);
+    emit contents->tapped();
+    Reader::drain();
+    // The two lists are tabs that say which one shows.
+    QStringList tabs;
+    for (MivoPressable* pressable : screen.panelWidget()->findChildren<MivoPressable*>()) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(pressable);
+        if (node && node->role() == QAccessible::PageTab)
+            tabs << node->text(QAccessible::Name) + (node->state().selected ? "*" : "");
+    }
+    QCOMPARE(tabs, (QStringList{"Contents*", "Headings"}));
+    auto* close = screen.panelWidget()->findChild<MivoIconButton*>();
+    QVERIFY(close);
+    close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(close, Qt::Key_Escape);
+    Reader::drain();
+    QVERIFY(!screen.panelWidget() || !screen.panelWidget()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), contents);
+
+    MivoIconButton* zen = screen.zenButton();
+    zen->setFocus(Qt::TabFocusReason);
+    emit zen->tapped();
+    QVERIFY(screen.isZen());
+    QTRY_COMPARE(QApplication::focusWidget(), screen.zenExit());
+    QTest::keyClick(screen.zenExit(), Qt::Key_Escape);
+    QVERIFY(!screen.isZen());
+    QTRY_COMPARE(QApplication::focusWidget(), zen);
 }
 
 void TestEpubReaderScreen::narrowTopBarKeepsTheTitle_data() {

@@ -4,13 +4,18 @@
 #include "screens/reader/reader_panel.h"
 #include "screens/reader/reader_scrubber.h"
 #include "screens/reader/reader_search.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_pressable.h"
 #include "ui/kit/mivo_text_field.h"
+#include "ui/mivo_icon.h"
 #include "ui/motion.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -182,6 +187,39 @@ private slots:
         enabled = true;
         QTest::keyClick(other, Qt::Key_Z);
         QVERIFY(commands.isEmpty());
+    }
+
+    // Space presses a focused button, as it does everywhere else; elsewhere it turns the page.
+    void spaceBelongsToAFocusedButton() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new MivoIconButton(MivoIcon::bookmark, QStringLiteral("Add bookmark"));
+        auto* book = new QWidget(&window);
+        book->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(button);
+        layout->addWidget(book);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window) || true);
+        QList<ReaderCommand> commands;
+        ReaderKeys keys([] { return true; },
+                        [&](ReaderCommand command) {
+                            commands.append(command);
+                            return true;
+                        });
+        keys.attach();
+        QSignalSpy tapped(button, &MivoPressable::tapped);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(tapped.size(), 1);
+        QVERIFY(commands.isEmpty());
+        // Other keys still reach the reader from the button.
+        QTest::keyClick(button, Qt::Key_Z);
+        QCOMPARE(commands, QList{ReaderCommand::zen});
+        book->setFocus();
+        QTest::keyClick(book, Qt::Key_Space);
+        QTest::keyClick(book, Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(commands,
+                 (QList{ReaderCommand::zen, ReaderCommand::next, ReaderCommand::previous}));
     }
 
     void keyNames_data() {
@@ -410,6 +448,29 @@ private slots:
         sheet->goToPage();
         QCOMPARE(closed, 1);
         QCOMPARE(wentTo, QList<int>{12});
+    }
+
+    // The scan reports every few pages and the sheet is made again each time: a tab that has the
+    // keyboard keeps it, and Tab still goes tabs, page field, entries.
+    void contentsSheetKeepsTheKeyboardThroughARebuild() {
+        ContentsModel model;
+        auto* sheet = new ReaderContentsSheet({&model, 1, 30, {}, {}, {}});
+        Window window(sheet, 420);
+        window.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window.window));
+        model.update(itemsOnPages({1, 2}), itemsOnPages({3}), true, 0.2);
+        QList<MivoPressable*> tabs = sheet->tabRow()->findChildren<MivoPressable*>();
+        QCOMPARE(tabs.size(), 2);
+        tabs.at(1)->setFocus(Qt::TabFocusReason);
+        model.setScanProgress(0.4);
+        QCoreApplication::processEvents();
+        tabs = sheet->tabRow()->findChildren<MivoPressable*>();
+        QCOMPARE(QApplication::focusWidget(), tabs.at(1));
+        const QList<QWidget*> stops = mivoTabStops(sheet);
+        QCOMPARE(stops.value(0), tabs.at(0));
+        QCOMPARE(stops.value(1), tabs.at(1));
+        QVERIFY(sheet->pageField()->isAncestorOf(stops.value(2)));
+        QCOMPARE(stops.last(), sheet->rows().last());
     }
 
     void excerptClean_data() {

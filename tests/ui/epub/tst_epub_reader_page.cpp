@@ -1,7 +1,10 @@
 #include "epub_maker.h"
 #include "epub_test_main.h"
 #include "ui/epub/native_epub_bridge.h"
+#include "ui/kit/mivo_overlay.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -96,6 +99,7 @@ private slots:
     void aRightToLeftBookSaysSo();
     void aDamagedBookIsAnError();
     void aLocationTheBookLacksOpensItAtTheStart();
+    void takesTheKeyboardWithAScreenReaderOn();
     void cleanupTestCase();
 
 private:
@@ -473,6 +477,22 @@ void TestEpubReaderPage::aLocationTheBookLacksOpensItAtTheStart() {
     QCOMPARE(events.at(2).value(QLatin1String("type")).toString(), QStringLiteral("relocated"));
     QCOMPARE(events.at(2).value(QLatin1String("chapter")).toString(), englishLabel);
     QCOMPARE(events.at(2).value(QLatin1String("atStart")), QJsonValue(true));
+}
+
+// With a screen reader on, the book's view announces its focus through the application's own
+// accessibility nodes; the web engine's items must pass through them untouched.
+void TestEpubReaderPage::takesTheKeyboardWithAScreenReaderOn() {
+    QWidget host;
+    MivoOverlay::of(&host);
+    QAccessible::setActive(true);
+    QWidget* view = _bridge->view();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view));
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == view);
+    QTest::qWait(200);
+    QAccessible::setActive(false);
 }
 
 void TestEpubReaderPage::cleanupTestCase() {
