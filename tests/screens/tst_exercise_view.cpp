@@ -829,6 +829,38 @@ private slots:
         QCOMPARE(player.shown(), QStringLiteral("|"));
     }
 
+    void wordsSayWhereTheyStand_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("bank");
+        QTest::newRow("Persian") << Qt::RightToLeft << "در جملهٔ شما"
+                                 << "در فهرست کلمه‌ها";
+        QTest::newRow("English") << Qt::LeftToRight << "In your sentence"
+                                 << "In the word bank";
+    }
+
+    // A placed word and a word still in the bank have the same name: the description tells them
+    // apart, in the interface's language, also for the bank of a word-bank exercise.
+    void wordsSayWhereTheyStand() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, line);
+        QFETCH(QString, bank);
+        const auto described = [](QWidget* widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+        };
+        Player order(wordOrder(), json("[\"Jag\"]"), false, std::nullopt, direction);
+        order.show();
+        QCOMPARE(order.placedTiles().size(), 1);
+        QCOMPARE(described(order.placedTiles()[0]), line);
+        for (WordTile* tile : order.bankTiles())
+            QCOMPARE(described(tile), bank);
+
+        Player gaps(wordBank(), json("[\"bor\"]"), false, std::nullopt, direction);
+        gaps.show();
+        for (WordTile* tile : gaps.bankTiles())
+            QCOMPARE(described(tile), bank);
+    }
+
 private:
     CountingHaptics _haptics;
 };
