@@ -861,6 +861,45 @@ private slots:
             QCOMPARE(described(tile), bank);
     }
 
+    // Placing a word from the keyboard leaves the focus among the words still in the bank, and
+    // taking one back leaves it on the answer line: the next word is one key away.
+    void wordOrderKeepsTheFocusAmongTheWords() {
+        Player player(wordOrder());
+        player.show();
+        QApplication::setActiveWindow(&player.window);
+        QVERIFY(QTest::qWaitForWindowActive(&player.window));
+        const auto focusedWord = [] {
+            auto* tile = qobject_cast<WordTile*>(QApplication::focusWidget());
+            return tile ? QString(tile->isPlaced() ? "placed " : "bank ") + tile->text()
+                        : QStringLiteral("none");
+        };
+        QList<WordTile*> bank = player.bankTiles();
+        bank[1]->setFocus(Qt::TabFocusReason); // "heter"
+        QTest::keyClick(bank[1], Qt::Key_Space);
+        QCOMPARE(focusedWord(), QStringLiteral("bank Sara"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(focusedWord(), QStringLiteral("bank Jag"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // The bank is empty: the focus goes to the sentence's last word.
+        QCOMPARE(player.shown(), QStringLiteral("heter|Sara|Jag"));
+        QCOMPARE(focusedWord(), QStringLiteral("placed Jag"));
+
+        // Taken back, the word's place goes to the word after it, or the one before at the end.
+        QWidget* first = player.placedTiles()[0];
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Space);
+        QCOMPARE(player.shown(), QStringLiteral("Sara|Jag"));
+        QCOMPARE(focusedWord(), QStringLiteral("placed Sara"));
+        QWidget* last = player.placedTiles()[1];
+        last->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(last, Qt::Key_Space);
+        QCOMPARE(focusedWord(), QStringLiteral("placed Sara"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // The line is empty: the focus goes to the bank.
+        QCOMPARE(player.shown(), QString());
+        QVERIFY(focusedWord().startsWith("bank "));
+    }
+
 private:
     CountingHaptics _haptics;
 };
