@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mivo {
 
@@ -408,16 +409,29 @@ void ExamMatchBoard::_announceFocus() {
 void ExamMatchBoard::_announceStates() {
     if (!QAccessible::isActive())
         return;
-    QAccessible::State changed;
-    changed.selected = true;
-    changed.checked = true;
+    // Only what changed, as a screen reader speaks each event: per item, whether it is chosen
+    // and the item it is paired with (-1: none).
+    QList<std::pair<bool, int>> heard;
     for (int index = 0; index < itemCount(); ++index) {
-        QAccessibleStateChangeEvent event(this, changed);
-        event.setChild(index);
-        QAccessible::updateAccessibility(&event);
-        QAccessibleEvent described(this, QAccessible::DescriptionChanged);
-        described.setChild(index);
-        QAccessible::updateAccessibility(&described);
+        const std::optional<MatchDot> partner = partnerOf(dotAt(index));
+        heard.append({_selected == dotAt(index), partner ? indexOf(*partner) : -1});
+    }
+    const QList<std::pair<bool, int>> before = std::exchange(_heard, heard);
+    for (int index = 0; index < itemCount(); ++index) {
+        const std::pair<bool, int> was = before.value(index, {false, -1});
+        QAccessible::State changed;
+        changed.selected = was.first != heard[index].first;
+        changed.checked = (was.second >= 0) != (heard[index].second >= 0);
+        if (changed.selected || changed.checked) {
+            QAccessibleStateChangeEvent event(this, changed);
+            event.setChild(index);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (was.second != heard[index].second) {
+            QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+            described.setChild(index);
+            QAccessible::updateAccessibility(&described);
+        }
     }
 }
 
@@ -439,6 +453,7 @@ void ExamMatchBoard::_dropItemNodes() {
 
 void ExamMatchBoard::_build() {
     _dropItemNodes();
+    _heard.clear();
     if (QAccessible::isActive()) {
         QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&reordered);

@@ -146,6 +146,8 @@ private:
     std::optional<QPointF> _dragAt;
     MatchDot _keyDot;
     mutable QHash<int, QAccessible::Id> _itemNodes;
+    // Each item's chosen state and partner as screen readers last heard them.
+    QList<std::pair<bool, int>> _heard;
 };
 
 } // namespace mivo

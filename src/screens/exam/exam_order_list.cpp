@@ -2,11 +2,13 @@
 
 #include "l10n/app_strings.h"
 #include "screens/exam/exam_text.h"
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_focus_highlight.h"
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -23,6 +25,19 @@ constexpr int rowMinHeight = 52;
 constexpr int rowSpacing = 8;
 constexpr int badgeSize = 24;
 constexpr qreal rowCorner = 14;
+
+// Screen readers hear the list as a list and each row as one of its items.
+class ExamOrderListAccessible : public QAccessibleWidget {
+public:
+    explicit ExamOrderListAccessible(QWidget* list)
+        : QAccessibleWidget(list, QAccessible::List) {}
+};
+
+class ExamOrderRowAccessible : public QAccessibleWidget {
+public:
+    explicit ExamOrderRowAccessible(QWidget* row)
+        : QAccessibleWidget(row, QAccessible::ListItem) {}
+};
 
 } // namespace
 
@@ -78,6 +93,7 @@ ExamOrderRow::ExamOrderRow(QString key, const QString& text, ExamOrderList* list
     , _key(std::move(key))
     , _grip(new ExamOrderGrip(list, this))
     , _text(new ExamText(text, MivoText::body(), this)) {
+    installAccessibleNode<ExamOrderRow, ExamOrderRowAccessible>();
     setFocusPolicy(Qt::StrongFocus);
     connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
             [this] { update(); });
@@ -155,6 +171,7 @@ void ExamOrderRow::paintEvent(QPaintEvent*) {
 
 ExamOrderList::ExamOrderList(Inputs inputs, QWidget* parent)
     : QWidget(parent) {
+    installAccessibleNode<ExamOrderList, ExamOrderListAccessible>();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

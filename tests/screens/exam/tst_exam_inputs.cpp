@@ -398,6 +398,8 @@ void TestExamInputs::itemsMoveFromTheKeyboard() {
 
     ExamOrderRow* hej = list->rows().at(0);
     QVERIFY(hej->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->role(), QAccessible::List);
+    QCOMPARE(QAccessible::queryAccessibleInterface(hej)->role(), QAccessible::ListItem);
     QVERIFY(heard(hej, QAccessible::Description).contains("Alt"));
     hej->setFocus(Qt::TabFocusReason);
 
