@@ -824,9 +824,15 @@ private slots:
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(gaps[0]);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("bor"));
         QVERIFY(node->actionInterface() && !node->actionInterface()->actionNames().isEmpty());
+        QApplication::setActiveWindow(&player.window);
+        QVERIFY(QTest::qWaitForWindowActive(&player.window));
         gaps[0]->setFocus(Qt::TabFocusReason);
         QTest::keyClick(gaps[0], Qt::Key_Space);
         QCOMPARE(player.shown(), QStringLiteral("|"));
+        // The focus goes with the word back to the bank, not out of the page.
+        auto* focused = qobject_cast<WordTile*>(QApplication::focusWidget());
+        QVERIFY(focused);
+        QCOMPARE(focused->text(), QStringLiteral("bor"));
     }
 
     void wordsSayWhereTheyStand_data() {

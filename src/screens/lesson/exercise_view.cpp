@@ -557,8 +557,21 @@ void ExerciseView::_refreshWordBank() {
 
 void ExerciseView::_tapSlot(int gap) {
     QStringList gaps = gapTexts(answerList(_inputs.answer), _elements->blankCount);
+    const QString word = gaps[gap];
     gaps[gap] = QString(); // the word goes back to the bank
+    const bool focused =
+        _elements->gapSlots.value(gap) && _elements->gapSlots.value(gap)->hasFocus();
+    const QPointer<ExerciseView> self(this);
     _answer(QJsonArray::fromStringList(gaps));
+    // Taken back from the keyboard, the focus goes with the word: the emptied gap takes none.
+    if (!self || !focused)
+        return;
+    for (WordTile* tile : std::as_const(_elements->bank)) {
+        if (tile->text() == word && !tile->isUsed()) {
+            _focusWord(tile, {});
+            return;
+        }
+    }
 }
 
 void ExerciseView::_tapBankTile(int index) {
