@@ -88,11 +88,6 @@ QAccessible::State ExamMatchItemAccessible::state() const {
     return state;
 }
 
-void* ExamMatchItemAccessible::interface_cast(QAccessible::InterfaceType type) {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                : nullptr;
-}
-
 QStringList ExamMatchItemAccessible::actionNames() const {
     return isValid() && _board->isInputEnabled() ? QStringList{pressAction()} : QStringList{};
 }

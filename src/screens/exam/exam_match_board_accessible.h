@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/exam/exam_match_board.h"
+#include "ui/kit/accessible_node.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -25,7 +26,7 @@ private:
 
 // One item of a match board: a list item named by its text, selected while chosen and waiting
 // for its pair, checked while paired, its pair in its description; a press taps it.
-class ExamMatchItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class ExamMatchItemAccessible : public AccessibleLeaf {
 public:
     ExamMatchItemAccessible(ExamMatchBoard* board, int index);
 
@@ -33,23 +34,15 @@ public:
     ExamMatchBoard* board() const { return _board; }
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
 
     QStringList actionNames() const override;
     void doAction(const QString& name) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QPointer<ExamMatchBoard> _board;
