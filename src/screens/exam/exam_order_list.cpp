@@ -144,10 +144,11 @@ void ExamOrderRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool ringed = hasFocus() && MivoFocusHighlight::keyboard();
-    painter.setPen(
-        QPen(_lifted || ringed ? MivoColors::blueLight : MivoColors::divider, ringed ? 2 : 1));
+    const qreal pen = ringed ? 2 : 1;
+    painter.setPen(QPen(_lifted || ringed ? MivoColors::blueLight : MivoColors::divider, pen));
     painter.setBrush(_lifted ? MivoColors::raised : MivoColors::surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rowCorner, rowCorner);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2),
+                            rowCorner, rowCorner);
 
     // The position badge between the grip and the text, with ASCII digits in any language.
     // The badge stands halfway between the grip and the text, on either side.
