@@ -824,9 +824,86 @@ private slots:
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(gaps[0]);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("bor"));
         QVERIFY(node->actionInterface() && !node->actionInterface()->actionNames().isEmpty());
+        QApplication::setActiveWindow(&player.window);
+        QVERIFY(QTest::qWaitForWindowActive(&player.window));
         gaps[0]->setFocus(Qt::TabFocusReason);
         QTest::keyClick(gaps[0], Qt::Key_Space);
         QCOMPARE(player.shown(), QStringLiteral("|"));
+        // The focus goes with the word back to the bank, not out of the page.
+        auto* focused = qobject_cast<WordTile*>(QApplication::focusWidget());
+        QVERIFY(focused);
+        QCOMPARE(focused->text(), QStringLiteral("bor"));
+    }
+
+    void wordsSayWhereTheyStand_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("bank");
+        QTest::newRow("Persian") << Qt::RightToLeft << "در جملهٔ شما"
+                                 << "در فهرست کلمه‌ها";
+        QTest::newRow("English") << Qt::LeftToRight << "In your sentence"
+                                 << "In the word bank";
+    }
+
+    // A placed word and a word still in the bank have the same name: the description tells them
+    // apart, in the interface's language, also for the bank of a word-bank exercise.
+    void wordsSayWhereTheyStand() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, line);
+        QFETCH(QString, bank);
+        const auto described = [](QWidget* widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+        };
+        Player order(wordOrder(), json("[\"Jag\"]"), false, std::nullopt, direction);
+        order.show();
+        QCOMPARE(order.placedTiles().size(), 1);
+        QCOMPARE(described(order.placedTiles()[0]), line);
+        for (WordTile* tile : order.bankTiles())
+            QCOMPARE(described(tile), bank);
+
+        Player gaps(wordBank(), json("[\"bor\"]"), false, std::nullopt, direction);
+        gaps.show();
+        for (WordTile* tile : gaps.bankTiles())
+            QCOMPARE(described(tile), bank);
+    }
+
+    // Placing a word from the keyboard leaves the focus among the words still in the bank, and
+    // taking one back leaves it on the answer line: the next word is one key away.
+    void wordOrderKeepsTheFocusAmongTheWords() {
+        Player player(wordOrder());
+        player.show();
+        QApplication::setActiveWindow(&player.window);
+        QVERIFY(QTest::qWaitForWindowActive(&player.window));
+        const auto focusedWord = [] {
+            auto* tile = qobject_cast<WordTile*>(QApplication::focusWidget());
+            return tile ? QString(tile->isPlaced() ? "placed " : "bank ") + tile->text()
+                        : QStringLiteral("none");
+        };
+        QList<WordTile*> bank = player.bankTiles();
+        bank[1]->setFocus(Qt::TabFocusReason); // "heter"
+        QTest::keyClick(bank[1], Qt::Key_Space);
+        QCOMPARE(focusedWord(), QStringLiteral("bank Sara"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(focusedWord(), QStringLiteral("bank Jag"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // The bank is empty: the focus goes to the sentence's last word.
+        QCOMPARE(player.shown(), QStringLiteral("heter|Sara|Jag"));
+        QCOMPARE(focusedWord(), QStringLiteral("placed Jag"));
+
+        // Taken back, the word's place goes to the word after it, or the one before at the end.
+        QWidget* first = player.placedTiles()[0];
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Space);
+        QCOMPARE(player.shown(), QStringLiteral("Sara|Jag"));
+        QCOMPARE(focusedWord(), QStringLiteral("placed Sara"));
+        QWidget* last = player.placedTiles()[1];
+        last->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(last, Qt::Key_Space);
+        QCOMPARE(focusedWord(), QStringLiteral("placed Sara"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // The line is empty: the focus goes to the bank.
+        QCOMPARE(player.shown(), QString());
+        QVERIFY(focusedWord().startsWith("bank "));
     }
 
 private:

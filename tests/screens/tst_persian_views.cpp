@@ -180,9 +180,11 @@ private slots:
         QCoreApplication::processEvents();
 
         static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        // Key caps are printed in Latin letters on Persian keyboards too.
+        static const QRegularExpression keyCaps(QStringLiteral("\\b(Alt|Enter|Delete)\\b"));
         QStringList english;
         for (const QString& text : textsIn(page)) {
-            if (text.contains(latin))
+            if (QString(text).remove(keyCaps).contains(latin))
                 english << text;
         }
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));

@@ -1,6 +1,9 @@
 #include "screens/exam/exam_match_board.h"
 
+#include "l10n/app_strings.h"
+#include "screens/exam/exam_match_board_accessible.h"
 #include "screens/exam/exam_text.h"
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_focus_highlight.h"
 #include "ui/mivo_text.h"
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mivo {
 
@@ -40,6 +44,7 @@ Side opposite(Side side) {
 ExamMatchBoard::ExamMatchBoard(Inputs inputs, QWidget* parent)
     : QWidget(parent)
     , _inputs(std::move(inputs)) {
+    installAccessibleNode<ExamMatchBoard, ExamMatchBoardAccessible>();
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -47,6 +52,11 @@ ExamMatchBoard::ExamMatchBoard(Inputs inputs, QWidget* parent)
     connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
             [this] { update(); });
     _build();
+    _name();
+}
+
+ExamMatchBoard::~ExamMatchBoard() {
+    _dropItemNodes();
 }
 
 void ExamMatchBoard::setInputs(Inputs inputs) {
@@ -61,6 +71,7 @@ void ExamMatchBoard::setInputs(Inputs inputs) {
         _build();
     }
     update();
+    _announceStates();
 }
 
 qreal ExamMatchBoard::gutterFor(qreal width) {
@@ -129,10 +140,58 @@ QPointF ExamMatchBoard::dotCentre(const MatchDot& dot) const {
     return dot.side == Side::left ? leftDot(dot.row) : rightDot(dot.row);
 }
 
-QRectF ExamMatchBoard::_cell(const MatchDot& dot) const {
+QRectF ExamMatchBoard::cellRect(const MatchDot& dot) const {
     const qreal column = columnWidthFor(width());
     const qreal x = dot.side == Side::left ? 0 : column + gutterFor(width());
     return {x, dot.row * qreal(pitch), column, qreal(cellHeight)};
+}
+
+int ExamMatchBoard::itemCount() const {
+    return _count(Side::left) + _count(Side::right);
+}
+
+MatchDot ExamMatchBoard::dotAt(int index) const {
+    const int lefts = _count(Side::left);
+    return index < lefts ? MatchDot{Side::left, index} : MatchDot{Side::right, index - lefts};
+}
+
+int ExamMatchBoard::indexOf(const MatchDot& dot) const {
+    return dot.side == Side::left ? dot.row : _count(Side::left) + dot.row;
+}
+
+QString ExamMatchBoard::itemText(const MatchDot& dot) const {
+    const QStringList& texts = dot.side == Side::left ? _inputs.leftItems : _inputs.rightOptions;
+    return texts.value(dot.row);
+}
+
+std::optional<MatchDot> ExamMatchBoard::partnerOf(const MatchDot& dot) const {
+    const QList<std::optional<int>> linked = links();
+    if (dot.side == Side::left) {
+        const std::optional<int> right = linked.value(dot.row);
+        return right ? std::optional<MatchDot>(MatchDot{Side::right, *right}) : std::nullopt;
+    }
+    for (qsizetype row = 0; row < linked.size(); ++row) {
+        if (linked[row] == dot.row)
+            return MatchDot{Side::left, int(row)};
+    }
+    return std::nullopt;
+}
+
+QString ExamMatchBoard::pairedText(const MatchDot& dot) const {
+    const std::optional<MatchDot> partner = partnerOf(dot);
+    if (!partner)
+        return {};
+    return AppStrings::of(this).text(QStringLiteral("matchedWith"),
+                                     {{QStringLiteral("word"), itemText(*partner)}});
+}
+
+void ExamMatchBoard::activate(const MatchDot& dot) {
+    if (!_inputs.enabled || dot.row >= _count(dot.side))
+        return;
+    _keyDot = dot;
+    _tap(dot);
+    update();
+    _announceStates();
 }
 
 QPainterPath ExamMatchBoard::wire(QPointF from, QPointF to) {
@@ -267,6 +326,7 @@ void ExamMatchBoard::keyPressEvent(QKeyEvent* event) {
     const auto moveTo = [this](Side side, int row) {
         _keyDot = {side, std::clamp(row, 0, std::max(0, _count(side) - 1))};
         update();
+        _announceFocus();
     };
     switch (event->key()) {
     case Qt::Key_Up:
@@ -287,6 +347,7 @@ void ExamMatchBoard::keyPressEvent(QKeyEvent* event) {
         if (_inputs.enabled && _keyDot.row < _count(_keyDot.side))
             _tap(_keyDot);
         update();
+        _announceStates();
         break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
@@ -300,6 +361,7 @@ void ExamMatchBoard::keyPressEvent(QKeyEvent* event) {
         }
         _selected.reset();
         update();
+        _announceStates();
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -313,6 +375,7 @@ void ExamMatchBoard::focusInEvent(QFocusEvent* event) {
     if (_count(_keyDot.side) == 0)
         _keyDot = {_count(Side::left) > 0 ? Side::left : Side::right, 0};
     update();
+    _announceFocus();
 }
 
 void ExamMatchBoard::focusOutEvent(QFocusEvent* event) {
@@ -320,9 +383,81 @@ void ExamMatchBoard::focusOutEvent(QFocusEvent* event) {
     update();
 }
 
+void ExamMatchBoard::changeEvent(QEvent* event) {
+    // The board is made before it joins the page: the page's language arrives later.
+    if (event->type() == QEvent::LocaleChange)
+        _name();
+    QWidget::changeEvent(event);
+}
+
+// --- Screen readers ---
+
+void ExamMatchBoard::_name() {
+    const AppStrings strings = AppStrings::of(this);
+    setAccessibleName(strings.text(QStringLiteral("connectWords")));
+    setAccessibleDescription(strings.text(QStringLiteral("examMatchKeys")));
+}
+
+void ExamMatchBoard::_announceFocus() {
+    if (!hasFocus() || itemCount() == 0 || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(indexOf(_keyDot));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void ExamMatchBoard::_announceStates() {
+    if (!QAccessible::isActive())
+        return;
+    // Only what changed, as a screen reader speaks each event: per item, whether it is chosen
+    // and the item it is paired with (-1: none).
+    QList<std::pair<bool, int>> heard;
+    for (int index = 0; index < itemCount(); ++index) {
+        const std::optional<MatchDot> partner = partnerOf(dotAt(index));
+        heard.append({_selected == dotAt(index), partner ? indexOf(*partner) : -1});
+    }
+    const QList<std::pair<bool, int>> before = std::exchange(_heard, heard);
+    for (int index = 0; index < itemCount(); ++index) {
+        const std::pair<bool, int> was = before.value(index, {false, -1});
+        QAccessible::State changed;
+        changed.selected = was.first != heard[index].first;
+        changed.checked = (was.second >= 0) != (heard[index].second >= 0);
+        if (changed.selected || changed.checked) {
+            QAccessibleStateChangeEvent event(this, changed);
+            event.setChild(index);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (was.second != heard[index].second) {
+            QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+            described.setChild(index);
+            QAccessible::updateAccessibility(&described);
+        }
+    }
+}
+
+QAccessibleInterface* ExamMatchBoard::_itemNode(int index) const {
+    if (const QAccessible::Id id = _itemNodes.value(index))
+        return QAccessible::accessibleInterface(id);
+    auto* node = new ExamMatchItemAccessible(const_cast<ExamMatchBoard*>(this), index);
+    _itemNodes.insert(index, QAccessible::registerAccessibleInterface(node));
+    return node;
+}
+
+void ExamMatchBoard::_dropItemNodes() {
+    for (const QAccessible::Id id : std::as_const(_itemNodes))
+        QAccessible::deleteAccessibleInterface(id);
+    _itemNodes.clear();
+}
+
 // --- Cells and painting ---
 
 void ExamMatchBoard::_build() {
+    _dropItemNodes();
+    _heard.clear();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
     for (ExamText* text : std::as_const(_texts))
         dropLater(text);
     _texts.clear();
@@ -353,7 +488,7 @@ void ExamMatchBoard::_placeTexts() {
         const MatchDot dot =
             i < lefts ? MatchDot{Side::left, int(i)} : MatchDot{Side::right, int(i) - lefts};
         _texts[i]->setGeometry(
-            _cell(dot).adjusted(cellPadding, 0, -cellPadding, 0).toAlignedRect());
+            cellRect(dot).adjusted(cellPadding, 0, -cellPadding, 0).toAlignedRect());
     }
 }
 
@@ -411,8 +546,8 @@ void ExamMatchBoard::paintEvent(QPaintEvent*) {
             painter.setPen(QPen(highlighted ? MivoColors::blueLight : MivoColors::divider, border));
             painter.setBrush(MivoColors::raised);
             painter.drawRoundedRect(
-                _cell(dot).adjusted(border / 2, border / 2, -border / 2, -border / 2), cellCorner,
-                cellCorner);
+                cellRect(dot).adjusted(border / 2, border / 2, -border / 2, -border / 2),
+                cellCorner, cellCorner);
         }
     }
 
@@ -420,7 +555,7 @@ void ExamMatchBoard::paintEvent(QPaintEvent*) {
     if (hasFocus() && MivoFocusHighlight::keyboard() && _keyDot.row < _count(_keyDot.side)) {
         painter.setPen(QPen(MivoColors::blueLight, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(_cell(_keyDot).adjusted(3, 3, -3, -3), cellCorner - 3,
+        painter.drawRoundedRect(cellRect(_keyDot).adjusted(3, 3, -3, -3), cellCorner - 3,
                                 cellCorner - 3);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessible>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPainterPath>
@@ -28,6 +30,7 @@ struct MatchDot {
 // the linked dots. A link is made by tapping two dots of different sides in turn or by dragging
 // from one dot to the other; dragging a dot off into empty space removes its link. From the
 // keyboard, the arrows move between the dots, Space or Enter taps one and Delete unlinks it.
+// Screen readers hear each item (ExamMatchBoardAccessible), the one the arrows are on focused.
 //
 // It keeps no answer: it draws the pairs (left text -> option text) it is given and reports each
 // change with a new map. Its geometry is the same in both directions: the left texts are on the
@@ -53,8 +56,10 @@ public:
     static constexpr qreal dragThreshold = 6;
 
     explicit ExamMatchBoard(Inputs inputs, QWidget* parent = nullptr);
+    ~ExamMatchBoard() override;
 
     void setInputs(Inputs inputs);
+    bool isInputEnabled() const { return _inputs.enabled; }
 
     // The gap between the columns and the width of each for a board of the width.
     static qreal gutterFor(qreal width);
@@ -72,6 +77,21 @@ public:
     QPointF leftDot(int row) const;
     QPointF rightDot(int row) const;
     QPointF dotCentre(const MatchDot& dot) const;
+    // The cell of the dot's text.
+    QRectF cellRect(const MatchDot& dot) const;
+
+    // The items one after another: the left texts, then the options.
+    int itemCount() const;
+    MatchDot dotAt(int index) const;
+    int indexOf(const MatchDot& dot) const;
+    QString itemText(const MatchDot& dot) const;
+    // The dot linked to this one, if any.
+    std::optional<MatchDot> partnerOf(const MatchDot& dot) const;
+    // What screen readers hear of the dot's pair, in the interface's language; empty when it has
+    // none.
+    QString pairedText(const MatchDot& dot) const;
+    // A tap on the dot from outside the board (a screen reader's press), while it takes input.
+    void activate(const MatchDot& dot);
     // The wire between two points: one cubic curve with both control points on the vertical
     // halfway between them.
     static QPainterPath wire(QPointF from, QPointF to);
@@ -96,10 +116,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    friend class ExamMatchBoardAccessible;
+
     int _count(MatchDot::Side side) const;
-    QRectF _cell(const MatchDot& dot) const;
     void _tap(const MatchDot& dot);
     void _join(const MatchDot& a, const MatchDot& b);
     void _connect(int left, int right);
@@ -108,6 +130,13 @@ private:
     void _build();
     void _placeTexts();
     void _paintDot(QPainter& painter, const MatchDot& dot, bool linked) const;
+    // The board's own name and how to use it from the keyboard.
+    void _name();
+    // Tells screen readers which item the arrows are on, and that items' states changed.
+    void _announceFocus();
+    void _announceStates();
+    QAccessibleInterface* _itemNode(int index) const;
+    void _dropItemNodes();
 
     Inputs _inputs;
     QList<ExamText*> _texts; // the left texts, then the right ones
@@ -116,6 +145,9 @@ private:
     std::optional<QPointF> _dragStart;
     std::optional<QPointF> _dragAt;
     MatchDot _keyDot;
+    mutable QHash<int, QAccessible::Id> _itemNodes;
+    // Each item's chosen state and partner as screen readers last heard them.
+    QList<std::pair<bool, int>> _heard;
 };
 
 } // namespace mivo

@@ -1,12 +1,17 @@
 #include "screens/exam/exam_order_list.h"
 
+#include "l10n/app_strings.h"
 #include "screens/exam/exam_text.h"
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/drop_later.h"
+#include "ui/kit/mivo_focus_highlight.h"
 #include "ui/mivo_text.h"
 #include "ui/mivo_text_painter.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +25,19 @@ constexpr int rowMinHeight = 52;
 constexpr int rowSpacing = 8;
 constexpr int badgeSize = 24;
 constexpr qreal rowCorner = 14;
+
+// Screen readers hear the list as a list and each row as one of its items.
+class ExamOrderListAccessible : public QAccessibleWidget {
+public:
+    explicit ExamOrderListAccessible(QWidget* list)
+        : QAccessibleWidget(list, QAccessible::List) {}
+};
+
+class ExamOrderRowAccessible : public QAccessibleWidget {
+public:
+    explicit ExamOrderRowAccessible(QWidget* row)
+        : QAccessibleWidget(row, QAccessible::ListItem) {}
+};
 
 } // namespace
 
@@ -71,9 +89,14 @@ void ExamOrderGrip::mouseReleaseEvent(QMouseEvent* event) {
 
 ExamOrderRow::ExamOrderRow(QString key, const QString& text, ExamOrderList* list, QWidget* parent)
     : QWidget(parent)
+    , _list(list)
     , _key(std::move(key))
     , _grip(new ExamOrderGrip(list, this))
     , _text(new ExamText(text, MivoText::body(), this)) {
+    installAccessibleNode<ExamOrderRow, ExamOrderRowAccessible>();
+    setFocusPolicy(Qt::StrongFocus);
+    connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
+            [this] { update(); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 16, 8);
     row->setSpacing(10);
@@ -96,12 +119,36 @@ void ExamOrderRow::setLifted(bool lifted) {
     update();
 }
 
+void ExamOrderRow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (event->modifiers() == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        if (_list)
+            _list->_move(this, key == Qt::Key_Up ? -1 : 1);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ExamOrderRow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ExamOrderRow::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void ExamOrderRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(_lifted ? MivoColors::blueLight : MivoColors::divider, 1));
+    const bool ringed = hasFocus() && MivoFocusHighlight::keyboard();
+    const qreal pen = ringed ? 2 : 1;
+    painter.setPen(QPen(_lifted || ringed ? MivoColors::blueLight : MivoColors::divider, pen));
     painter.setBrush(_lifted ? MivoColors::raised : MivoColors::surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rowCorner, rowCorner);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2),
+                            rowCorner, rowCorner);
 
     // The position badge between the grip and the text, with ASCII digits in any language.
     // The badge stands halfway between the grip and the text, on either side.
@@ -125,6 +172,7 @@ void ExamOrderRow::paintEvent(QPaintEvent*) {
 
 ExamOrderList::ExamOrderList(Inputs inputs, QWidget* parent)
     : QWidget(parent) {
+    installAccessibleNode<ExamOrderList, ExamOrderListAccessible>();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -170,8 +218,40 @@ void ExamOrderList::setInputs(Inputs inputs) {
     for (ExamOrderRow* gone : std::as_const(kept))
         dropLater(gone);
     _rows = rows;
+    _name();
     updateGeometry();
     _place();
+}
+
+void ExamOrderList::_name() {
+    const AppStrings strings = AppStrings::of(this);
+    const QString keys = strings.text(QStringLiteral("examOrderKeys"));
+    for (qsizetype i = 0; i < _rows.size(); ++i) {
+        ExamOrderRow* row = _rows[i];
+        row->setAccessibleName(strings.text(QStringLiteral("examOrderItem"),
+                                            {{QStringLiteral("text"), row->text()},
+                                             {QStringLiteral("position"), row->position()},
+                                             {QStringLiteral("total"), int(_rows.size())}}));
+        row->setAccessibleDescription(_inputs.enabled ? keys : QString());
+        if (i > 0)
+            setTabOrder(_rows[i - 1], row);
+    }
+}
+
+void ExamOrderList::changeEvent(QEvent* event) {
+    // The list is made before it joins the page: the page's language arrives later.
+    if (event->type() == QEvent::LocaleChange)
+        _name();
+    QWidget::changeEvent(event);
+}
+
+void ExamOrderList::_move(ExamOrderRow* row, int step) {
+    const qsizetype from = _rows.indexOf(row);
+    const qsizetype to = from + step;
+    if (from < 0 || to < 0 || to >= _rows.size() || !_inputs.enabled || _dragged)
+        return;
+    if (_inputs.onChanged)
+        _inputs.onChanged(moved(_inputs.items, int(from), int(to)));
 }
 
 int ExamOrderList::_rowHeight(ExamOrderRow* row, int width) const {

@@ -33,7 +33,8 @@ private:
 };
 
 // One item of an order list: grip, its 1-based position and its text, on a card at least 52 px
-// high. Its key stays with the item while it moves.
+// high. Its key stays with the item while it moves. It is a focus stop heard by its text and
+// place; Alt with the up or down arrow moves it one place.
 class ExamOrderRow : public QWidget {
     Q_OBJECT
 
@@ -50,8 +51,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QPointer<ExamOrderList> _list;
     QString _key;
     ExamOrderGrip* _grip;
     ExamText* _text;
@@ -59,7 +64,8 @@ private:
     bool _lifted = false;
 };
 
-// The items of an ordering exam item, reordered by dragging a row's grip. It keeps no answer:
+// The items of an ordering exam item, reordered by dragging a row's grip or from the keyboard. It
+// keeps no answer:
 // after a drop it reports the whole new order, and the page rebuilds it with that order. Equal
 // items stay distinct rows ("text#0", "text#1").
 class ExamOrderList : public QWidget {
@@ -93,9 +99,17 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class ExamOrderGrip;
+    friend class ExamOrderRow;
+
+    // Moves the row by `step` places, when there is room and the list takes input.
+    void _move(ExamOrderRow* row, int step);
+    // Screen readers hear each row's text, its place and how to move it; Tab walks the rows in
+    // the order they are shown.
+    void _name();
 
     void _startDrag(ExamOrderRow* row, QPoint at);
     void _dragTo(QPoint at);

@@ -303,7 +303,21 @@ void ChoiceTile::paintContent(QPainter& painter, const MivoPressState& state) {
 
 WordTile::WordTile(const QString& text, bool placed, QWidget* parent)
     : ExerciseTile(text, parent)
-    , _placed(placed) {}
+    , _placed(placed) {
+    _describe();
+}
+
+void WordTile::_describe() {
+    setAccessibleDescription(AppStrings::of(this).text(_placed ? QStringLiteral("wordInSentence")
+                                                               : QStringLiteral("wordInBank")));
+}
+
+void WordTile::changeEvent(QEvent* event) {
+    // The tiles are made before the view joins the page: the page's language arrives later.
+    if (event->type() == QEvent::LocaleChange)
+        _describe();
+    ExerciseTile::changeEvent(event);
+}
 
 void WordTile::setText(const QString& text) {
     if (text == this->text())

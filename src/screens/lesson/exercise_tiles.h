@@ -118,9 +118,12 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const MivoPressState& state) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     MivoTextStyle _style() const;
+    // Screen readers hear where the word stands: on the answer line or in the bank.
+    void _describe();
 
     bool _placed;
     bool _used = false;

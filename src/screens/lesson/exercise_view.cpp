@@ -557,8 +557,21 @@ void ExerciseView::_refreshWordBank() {
 
 void ExerciseView::_tapSlot(int gap) {
     QStringList gaps = gapTexts(answerList(_inputs.answer), _elements->blankCount);
+    const QString word = gaps[gap];
     gaps[gap] = QString(); // the word goes back to the bank
+    const bool focused =
+        _elements->gapSlots.value(gap) && _elements->gapSlots.value(gap)->hasFocus();
+    const QPointer<ExerciseView> self(this);
     _answer(QJsonArray::fromStringList(gaps));
+    // Taken back from the keyboard, the focus goes with the word: the emptied gap takes none.
+    if (!self || !focused)
+        return;
+    for (WordTile* tile : std::as_const(_elements->bank)) {
+        if (tile->text() == word && !tile->isUsed()) {
+            _focusWord(tile, {});
+            return;
+        }
+    }
 }
 
 void ExerciseView::_tapBankTile(int index) {
@@ -638,18 +651,52 @@ void ExerciseView::_refreshWordOrder() {
     }
 }
 
+namespace {
+
+// The shown tile nearest to `index`: the first from it on, else the last before it.
+WordTile* nearestShown(const QList<WordTile*>& tiles, qsizetype index) {
+    for (qsizetype i = std::max<qsizetype>(index, 0); i < tiles.size(); ++i)
+        if (!tiles[i]->isHidden())
+            return tiles[i];
+    for (qsizetype i = std::min(index, tiles.size()) - 1; i >= 0; --i)
+        if (!tiles[i]->isHidden())
+            return tiles[i];
+    return nullptr;
+}
+
+} // namespace
+
 void ExerciseView::_tapPlaced(int position) {
     QStringList words = answerList(_inputs.answer);
     if (position >= words.size())
         return;
     words.removeAt(position);
+    const bool focused =
+        _elements->placed.value(position) && _elements->placed.value(position)->hasFocus();
+    const QPointer<ExerciseView> self(this);
     _answer(QJsonArray::fromStringList(words));
+    // A word taken back from the keyboard leaves the focus on the word now in its place.
+    if (self && focused)
+        _focusWord(nearestShown(_elements->placed, position), _elements->bank);
 }
 
 void ExerciseView::_tapOrderTile(int index) {
     QStringList words = answerList(_inputs.answer);
     words.append(_inputs.payload.tiles()[index]);
+    const bool focused = _elements->bank.value(index) && _elements->bank.value(index)->hasFocus();
+    const QPointer<ExerciseView> self(this);
     _answer(QJsonArray::fromStringList(words));
+    // A word placed from the keyboard leaves the focus on the next word of the bank; once the
+    // bank is empty, on the sentence's last word.
+    if (self && focused)
+        _focusWord(nearestShown(_elements->bank, index + 1), _elements->placed);
+}
+
+void ExerciseView::_focusWord(WordTile* tile, const QList<WordTile*>& otherwise) {
+    if (!tile)
+        tile = nearestShown(otherwise, otherwise.size());
+    if (tile && tile->focusPolicy() & Qt::TabFocus)
+        tile->setFocus(Qt::TabFocusReason);
 }
 
 // Match pairs

@@ -13,6 +13,8 @@
 
 namespace mivo {
 
+class WordTile;
+
 // The answer input of one exercise block. It owns no answer: it draws the answer it is given and
 // hands every change to `onChanged` as a whole new value; the player stores it and hands it back
 // through setInputs().
@@ -87,6 +89,9 @@ private:
     void _tapSlot(int gap);
     void _tapPlaced(int position);
     void _tapOrderTile(int index);
+    // Puts the keyboard focus on the word tile, or when there is none on the last shown tile of
+    // `otherwise`.
+    void _focusWord(WordTile* tile, const QList<WordTile*>& otherwise);
     void _tapLeft(int index);
     void _tapRight(int index);
 

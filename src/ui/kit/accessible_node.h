@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <QStringList>
 
 namespace mivo {
 
@@ -30,6 +31,24 @@ void installAccessibleNode() {
     }();
     Q_UNUSED(installed);
 }
+
+// A node drawn inside a widget, with no object of its own and no children, that a press
+// activates: the part every such node shares. The widget that draws it makes, registers and
+// deletes it.
+class AccessibleLeaf : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
 
 // The description of a node that holds a value: the desktop bridge publishes no value for a
 // button or a combo box, so the value is heard first and the node's own description (an error)

@@ -79,11 +79,6 @@ QAccessible::State MivoListRowAccessible::state() const {
     return state;
 }
 
-void* MivoListRowAccessible::interface_cast(QAccessible::InterfaceType type) {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                : nullptr;
-}
-
 QStringList MivoListRowAccessible::actionNames() const {
     return {pressAction()};
 }

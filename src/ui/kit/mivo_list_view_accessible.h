@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/accessible_node.h"
+
 #include <QAccessibleWidget>
 #include <QPointer>
 
@@ -24,7 +26,7 @@ private:
 
 // One row of a list view: a list item named by the row's text, selected while current, that
 // a press activates.
-class MivoListRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class MivoListRowAccessible : public AccessibleLeaf {
 public:
     MivoListRowAccessible(MivoListView* view, int row);
 
@@ -32,23 +34,15 @@ public:
     MivoListView* view() const { return _view; }
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
 
     QStringList actionNames() const override;
     void doAction(const QString& name) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QPointer<MivoListView> _view;

@@ -79,6 +79,8 @@ private slots:
     void reportsTheDropIndexAfterRemoval_data();
     void reportsTheDropIndexAfterRemoval();
     void dragsOnlyFromAnEnabledGrip();
+    void itemsMoveFromTheKeyboard_data();
+    void itemsMoveFromTheKeyboard();
 
     void tapsBuildAFullList_data();
     void tapsBuildAFullList();
@@ -356,6 +358,80 @@ void TestExamInputs::dragsOnlyFromAnEnabledGrip() {
     list->setInputs({.items = {"tack", "hej", "god morgon"}});
     QCOMPARE(list->rows().at(1), row);
     QCOMPARE(row->position(), 2);
+}
+
+void TestExamInputs::itemsMoveFromTheKeyboard_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QStringList>("names"); // after "hej" moved down one place
+    QTest::newRow("Persian") << Qt::RightToLeft
+                             << QStringList{"tack، ۱ از ۳", "hej، ۲ از ۳", "god morgon، ۳ از ۳"};
+    QTest::newRow("English") << Qt::LeftToRight
+                             << QStringList{"tack, 1 of 3", "hej, 2 of 3", "god morgon, 3 of 3"};
+}
+
+// Each item is a Tab stop heard by its text and place; Alt with an arrow moves it, and the page's
+// new order is what is then shown, heard and walked by Tab.
+void TestExamInputs::itemsMoveFromTheKeyboard() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QStringList, names);
+    ExamHost host(direction);
+    QStringList reported;
+    ExamOrderList* list = nullptr;
+    bool enabled = true;
+    const std::function<ExamOrderList::Inputs(QStringList)> inputs = [&](QStringList items) {
+        return ExamOrderList::Inputs{
+            .items = items, .enabled = enabled, .onChanged = [&](const QStringList& order) {
+                // The page stores the order and hands it back.
+                reported = order;
+                list->setInputs(inputs(order));
+            }};
+    };
+    list = host.put(new ExamOrderList(inputs({"hej", "tack", "god morgon"})));
+    host.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    const auto heard = [](QWidget* widget, QAccessible::Text text = QAccessible::Name) {
+        return QAccessible::queryAccessibleInterface(widget)
+            ->text(text)
+            .remove(QChar(0x2068))
+            .remove(QChar(0x2069));
+    };
+
+    ExamOrderRow* hej = list->rows().at(0);
+    QVERIFY(hej->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->role(), QAccessible::List);
+    QCOMPARE(QAccessible::queryAccessibleInterface(hej)->role(), QAccessible::ListItem);
+    QVERIFY(heard(hej, QAccessible::Description).contains("Alt"));
+    hej->setFocus(Qt::TabFocusReason);
+
+    // Nothing above the first item.
+    QTest::keyClick(hej, Qt::Key_Up, Qt::AltModifier);
+    QVERIFY(reported.isEmpty());
+
+    QTest::keyClick(hej, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(reported, (QStringList{"tack", "hej", "god morgon"}));
+    QCOMPARE(list->rows().at(1), hej);
+    QVERIFY(hej->hasFocus());
+    QStringList shownNames;
+    for (ExamOrderRow* row : list->rows())
+        shownNames.append(heard(row));
+    QCOMPARE(shownNames, names);
+
+    // Tab walks the items in their new order.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list->rows().at(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), list->rows().at(0));
+
+    // Nothing below the last item, and nothing moves once the answers are in.
+    reported.clear();
+    list->rows().at(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list->rows().at(2), Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(reported.isEmpty());
+    enabled = false;
+    list->setInputs(inputs({"tack", "hej", "god morgon"}));
+    QTest::keyClick(list->rows().at(2), Qt::Key_Up, Qt::AltModifier);
+    QVERIFY(reported.isEmpty());
 }
 
 // --- true / false ---

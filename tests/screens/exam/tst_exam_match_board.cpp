@@ -4,6 +4,7 @@
 #include "ui/kit/mivo_focus_highlight.h"
 #include "ui/motion.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using namespace mivo;
@@ -109,6 +110,8 @@ private slots:
     void linksByTapAndDrag_data();
     void linksByTapAndDrag();
     void linksFromTheKeyboard();
+    void screenReadersHearEachItem_data();
+    void screenReadersHearEachItem();
     void drawsWiresAndDots();
 };
 
@@ -290,6 +293,70 @@ void TestExamMatchBoard::linksFromTheKeyboard() {
     QTest::keyClick(b.board, Qt::Key_Down);
     QTest::keyClick(b.board, Qt::Key_Down); // stays on the last row
     QCOMPARE(shown(b.board->keyboardDot()), QStringLiteral("R1"));
+}
+
+void TestExamMatchBoard::screenReadersHearEachItem_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("paired"); // the description of "hej" and of its option
+    QTest::newRow("Persian") << Qt::RightToLeft << "جفت‌ها را به هم وصل کنید"
+                             << "جفت‌شده با سلام|جفت‌شده با hej";
+    QTest::newRow("English") << Qt::LeftToRight << "Match the pairs"
+                             << "Paired with سلام|Paired with hej";
+}
+
+// The painted items are heard one by one: by their text, chosen and paired as states, the pair
+// in words; the one the arrows are on is the focused one.
+void TestExamMatchBoard::screenReadersHearEachItem() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, board);
+    QFETCH(QString, paired);
+    Board b(direction, {"hej", "tack", "god morgon"}, {"ممنون", "سلام"}, "hej>سلام");
+    b.host.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&b.host.window));
+    const auto plain = [](QString text) {
+        return text.remove(QChar(0x2068)).remove(QChar(0x2069));
+    };
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(b.board);
+    QCOMPARE(node->text(QAccessible::Name), board);
+    QVERIFY(!node->text(QAccessible::Description).isEmpty());
+    QCOMPARE(node->childCount(), 5);
+    QStringList names;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* item = node->child(i);
+        QCOMPARE(node->indexOfChild(item), i);
+        QCOMPARE(item->parent(), node);
+        QVERIFY(item->state().focusable);
+        QVERIFY(b.board->rect().contains(b.board->mapFromGlobal(item->rect().center())));
+        names.append(item->text(QAccessible::Name));
+    }
+    QCOMPARE(names, (QStringList{"hej", "tack", "god morgon", "ممنون", "سلام"}));
+    QAccessibleInterface* hej = node->child(0);
+    QAccessibleInterface* salam = node->child(4);
+    QVERIFY(hej->state().checked && salam->state().checked);
+    QVERIFY(!node->child(1)->state().checked && !node->child(3)->state().checked);
+    QCOMPARE(plain(hej->text(QAccessible::Description)) + '|' +
+                 plain(salam->text(QAccessible::Description)),
+             paired);
+    QVERIFY(node->child(1)->text(QAccessible::Description).isEmpty());
+
+    // The keyboard's item is the focused one; Space chooses it, Enter on an option pairs them.
+    b.board->setFocus(Qt::TabFocusReason);
+    QCOMPARE(node->focusChild(), hej);
+    QVERIFY(hej->state().focused);
+    QTest::keyClick(b.board, Qt::Key_Down);
+    QAccessibleInterface* tack = node->child(1);
+    QCOMPARE(node->focusChild(), tack);
+    QVERIFY(!hej->state().focused);
+    QTest::keyClick(b.board, Qt::Key_Space);
+    QVERIFY(tack->state().selected);
+    QTest::keyClick(b.board, Qt::Key_Right);
+    QTest::keyClick(b.board, Qt::Key_Up);
+    QCOMPARE(node->focusChild(), node->child(3));
+    QTest::keyClick(b.board, Qt::Key_Return);
+    QCOMPARE(b.reports, QStringList{"hej>سلام tack>ممنون"});
+    QVERIFY(!tack->state().selected);
+    QVERIFY(tack->state().checked && node->child(3)->state().checked);
 }
 
 void TestExamMatchBoard::drawsWiresAndDots() {
