@@ -103,9 +103,9 @@ public:
 protected:
     void run() override {
         // The pages are drawn by a renderer process, which opens the document meanwhile.
-        PdfRenderProcess renderer(_bytes);
-        renderer.start();
-        _renderer = &renderer;
+        std::optional<PdfRenderProcess> renderer(std::in_place, _bytes);
+        renderer->start();
+        _renderer = &*renderer;
         std::unique_ptr<PdfDocument> document;
         try {
             document = PdfDocument::open(_bytes);
@@ -115,6 +115,8 @@ protected:
             _post([reason = QString::fromUtf8(failure.what())](PdfPageWorker* owner) {
                 emit owner->openFailed(reason);
             });
+            _renderer = nullptr;
+            renderer.reset();
         }
         const int pageCount = document ? document->pageCount() : 0;
         QList<QSizeF> sizes;
@@ -219,7 +221,7 @@ private:
 
     void _answerRender(PdfDocument* document, RenderRequest request) {
         QImage image;
-        if (document && _renderer->available()) {
+        if (document && _renderer && _renderer->available()) {
             const PdfRenderProcess::Drawing drawing = _renderer->render(
                 request.page, request.scale, [this] { return _timeLimit.load(); },
                 _memoryLimit.load(),

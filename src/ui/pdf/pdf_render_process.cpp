@@ -81,6 +81,11 @@ PdfRenderProcess::~PdfRenderProcess() {
 }
 
 void PdfRenderProcess::start() {
+    // One that went while it waited for a page is replaced before it is given one.
+    if (_renderer > 0 && ::waitpid(pid_t(_renderer), nullptr, WNOHANG) == pid_t(_renderer)) {
+        _renderer = -1;
+        _end();
+    }
     if (!_available || _renderer > 0)
         return;
     int ends[2];

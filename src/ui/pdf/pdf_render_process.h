@@ -26,6 +26,7 @@ public:
     bool available() const { return _available; }
 
     // Starts a renderer unless one runs, so that it opens the document while the caller goes on.
+    // Called again, it replaces a renderer that has gone.
     void start();
 
     enum class Outcome {

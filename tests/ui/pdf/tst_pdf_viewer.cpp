@@ -126,6 +126,7 @@ private slots:
     void aPageTooSlowToDrawShowsAsUnreadable();
     void aPageBeyondTheMemoryLimitShowsAsUnreadable();
     void aRendererThatDiesLeavesItsPageUnreadableOnly();
+    void aRendererThatDiesBetweenPagesIsReplaced();
     void goesAwayWithRendersAndTextsWaiting();
 };
 
@@ -366,6 +367,18 @@ void TestPdfViewer::aRendererThatDiesLeavesItsPageUnreadableOnly() {
     QVERIFY(!viewer->isUnreadable(2));
     viewer.reset();
     QCOMPARE(renderers(), QList<pid_t>());
+}
+
+// A renderer that ends while it waits for the next page costs no page.
+void TestPdfViewer::aRendererThatDiesBetweenPagesIsReplaced() {
+    auto viewer = viewerAtOne();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isDrawn(1), 30000);
+    QCOMPARE(renderers().size(), 1);
+    QCOMPARE(::kill(renderers().constFirst(), SIGKILL), 0);
+    QTest::qWait(100);
+    viewer->goToPage(3);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isDrawn(3), 30000);
+    QVERIFY(!viewer->isUnreadable(3));
 }
 
 void TestPdfViewer::goesAwayWithRendersAndTextsWaiting() {
