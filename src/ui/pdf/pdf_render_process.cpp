@@ -9,6 +9,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -34,42 +37,98 @@ using Clock = std::chrono::steady_clock;
 // How often a drawing's wait looks at the limits and at `stopping`.
 constexpr std::chrono::milliseconds watchEvery{10};
 
-QString rendererProgram() {
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/mivo_pdf_renderer");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
+const QString& rendererProgram() {
+    static const QString program = [] {
+        const QString beside =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/mivo_pdf_renderer");
+        if (QFileInfo(beside).isExecutable())
+            return beside;
 #ifdef MIVO_PDF_RENDERER_BUILD_PATH
-    const QString built = QStringLiteral(MIVO_PDF_RENDERER_BUILD_PATH);
-    if (QFileInfo(built).isExecutable())
-        return built;
+        const QString built = QStringLiteral(MIVO_PDF_RENDERER_BUILD_PATH);
+        if (QFileInfo(built).isExecutable())
+            return built;
 #endif
-    return {};
+        return QString();
+    }();
+    return program;
 }
+
+struct Renderer {
+    pid_t pid = -1;
+    int socket = -1;
+};
+
+// Starts a renderer; its end of a socket becomes its standard input and output, and nothing
+// else of this process reaches it.
+std::optional<Renderer> spawnRenderer() {
+    if (rendererProgram().isEmpty())
+        return std::nullopt;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    const QByteArray program = QFile::encodeName(rendererProgram());
+    char* arguments[] = {const_cast<char*>(program.constData()), nullptr};
+    pid_t pid = -1;
+    const int failure =
+        ::posix_spawn(&pid, program.constData(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (failure != 0) {
+        qWarning().noquote() << "The PDF page renderer could not start:"
+                             << qt_error_string(failure);
+        ::close(ends[0]);
+        return std::nullopt;
+    }
+    return Renderer{pid, ends[0]};
+}
+
+// Whether the renderer still runs; one that went is reaped.
+bool runs(const Renderer& renderer) {
+    return ::waitpid(renderer.pid, nullptr, WNOHANG) == 0;
+}
+
+void endRenderer(const Renderer& renderer, bool reaped = false) {
+    if (!reaped) {
+        ::kill(renderer.pid, SIGKILL);
+        while (::waitpid(renderer.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(renderer.socket);
+}
+
+// The renderer started ahead of the next book.
+std::mutex spareMutex;
+std::optional<Renderer> spare;
 
 } // namespace
 
-PdfRenderProcess::PdfRenderProcess(const QByteArray& bytes)
-    : _program(rendererProgram()) {
-    if (_program.isEmpty()) {
+void PdfRenderProcess::prepare() {
+    std::lock_guard lock(spareMutex);
+    if (spare && runs(*spare))
+        return;
+    if (spare)
+        endRenderer(*spare, true);
+    spare = spawnRenderer();
+}
+
+PdfRenderProcess::PdfRenderProcess(const QByteArray& bytes) {
+    if (rendererProgram().isEmpty()) {
         qWarning("The PDF page renderer is missing: pages are drawn without limits");
         return;
     }
     _document = ::memfd_create("mivo-pdf", MFD_CLOEXEC);
     if (_document < 0)
         return;
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(_document, at, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            ::close(std::exchange(_document, -1));
-            return;
-        }
-        at += written;
-        left -= written;
+    const bool written = pdfrender::moveAll(
+        bytes.constData(), size_t(bytes.size()),
+        [this](const char* at, size_t left) { return ::write(_document, at, left); });
+    if (!written) {
+        ::close(std::exchange(_document, -1));
+        return;
     }
     _available = true;
 }
@@ -82,66 +141,67 @@ PdfRenderProcess::~PdfRenderProcess() {
 
 void PdfRenderProcess::start() {
     // One that went while it waited for a page is replaced before it is given one.
-    if (_renderer > 0 && ::waitpid(pid_t(_renderer), nullptr, WNOHANG) == pid_t(_renderer)) {
+    if (_renderer > 0 && !runs(Renderer{pid_t(_renderer), _socket})) {
+        endRenderer(Renderer{pid_t(_renderer), _socket}, true);
         _renderer = -1;
-        _end();
+        _socket = -1;
     }
     if (!_available || _renderer > 0)
         return;
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    std::optional<Renderer> taken;
+    {
+        std::lock_guard lock(spareMutex);
+        if (spare && runs(*spare))
+            taken = spare;
+        else if (spare)
+            endRenderer(*spare, true);
+        spare.reset();
+    }
+    if (!taken)
+        taken = spawnRenderer();
+    if (!taken) {
         _available = false;
         return;
     }
-    // The renderer's end becomes its standard input and output, the document its descriptor 3;
-    // nothing else of this process reaches it.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, _document, pdfrender::documentDescriptor);
-    const QByteArray program = QFile::encodeName(_program);
-    char* arguments[] = {const_cast<char*>(program.constData()), nullptr};
-    pid_t renderer = -1;
-    const int failure =
-        ::posix_spawn(&renderer, program.constData(), &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[1]);
-    if (failure != 0) {
-        qWarning().noquote() << "The PDF page renderer could not start:"
-                             << qt_error_string(failure);
-        ::close(ends[0]);
-        _available = false;
-        return;
-    }
-    _socket = ends[0];
-    _renderer = renderer;
+    _renderer = taken->pid;
+    _socket = taken->socket;
+    // The book goes over as the descriptor of its copy in memory, with one byte.
+    char mark = 'D';
+    iovec part{.iov_base = &mark, .iov_len = 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &_document, sizeof(int));
+    ssize_t sent = 0;
+    do {
+        sent = ::sendmsg(_socket, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    // A renderer that cannot take it fails its first drawing.
+    if (sent != 1)
+        qWarning("The PDF page renderer did not take the book");
+    // The next book, or the next renderer of this one, finds one ready.
+    prepare();
 }
 
 void PdfRenderProcess::_end() {
-    if (_renderer > 0) {
-        ::kill(pid_t(_renderer), SIGKILL);
-        while (::waitpid(pid_t(_renderer), nullptr, 0) < 0 && errno == EINTR) {
-        }
-        _renderer = -1;
-    }
-    if (_socket >= 0)
-        ::close(std::exchange(_socket, -1));
+    if (_renderer > 0)
+        endRenderer(Renderer{pid_t(_renderer), _socket});
+    _renderer = -1;
+    _socket = -1;
 }
 
 bool PdfRenderProcess::_send(const void* data, size_t size) {
-    const auto* at = static_cast<const char*>(data);
-    while (size > 0) {
-        // A renderer that went makes this fail instead of raising SIGPIPE.
-        const ssize_t sent = ::send(_socket, at, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        at += sent;
-        size -= size_t(sent);
-    }
-    return true;
+    // A renderer that went makes this fail instead of raising SIGPIPE.
+    return pdfrender::moveAll(
+        static_cast<const char*>(data), size,
+        [this](const char* at, size_t left) { return ::send(_socket, at, left, MSG_NOSIGNAL); });
 }
 
 PdfRenderProcess::Outcome
@@ -212,6 +272,7 @@ PdfRenderProcess::render(int page, qreal scale,
 
 #else
 
+void PdfRenderProcess::prepare() {}
 PdfRenderProcess::PdfRenderProcess(const QByteArray&) {}
 PdfRenderProcess::~PdfRenderProcess() = default;
 void PdfRenderProcess::start() {}

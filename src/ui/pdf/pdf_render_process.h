@@ -21,6 +21,10 @@ public:
     PdfRenderProcess(const PdfRenderProcess&) = delete;
     PdfRenderProcess& operator=(const PdfRenderProcess&) = delete;
 
+    // Starts a renderer ahead of the next book, unless one is ready: it gets the engine ready
+    // meanwhile, and the next PdfRenderProcess::start() takes it. Any thread may call it.
+    static void prepare();
+
     // Whether pages can be drawn this way: false where the renderer program cannot be found or
     // started, and on systems without it.
     bool available() const { return _available; }
@@ -57,7 +61,6 @@ private:
                      const std::function<std::chrono::milliseconds()>& timeLimit,
                      const std::function<bool()>& stopping);
 
-    QString _program;
     int _document = -1;
     int _socket = -1;
     qint64 _renderer = -1; // its process id

@@ -72,7 +72,7 @@ QByteArray rawPdf(int pageCount, int heavy = 0, int heavyBytes = 0) {
     return out;
 }
 
-// The page renderers this process started.
+// The page renderers this process started that hold a book (one more waits for the next book).
 QList<pid_t> renderers() {
     QList<pid_t> found;
     const QByteArray parent = "PPid:\t" + QByteArray::number(::getpid()) + "\n";
@@ -85,7 +85,9 @@ QList<pid_t> renderers() {
         if (!status.open(QIODevice::ReadOnly) || !status.readAll().contains(parent))
             continue;
         const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-        if (program.endsWith(QStringLiteral("/mivo_pdf_renderer")))
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        if (program.endsWith(QStringLiteral("/mivo_pdf_renderer")) &&
+            maps.open(QIODevice::ReadOnly) && maps.readAll().contains("memfd:mivo-pdf"))
             found.append(pid);
     }
     return found;

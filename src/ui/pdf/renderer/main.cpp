@@ -10,11 +10,15 @@
 #include <QCoreApplication>
 #include <QPdfDocument>
 
+#include <QList>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,31 +27,68 @@ using namespace mivo;
 namespace {
 
 bool readAll(int descriptor, void* data, size_t size) {
-    auto* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t read = ::read(descriptor, at, size);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return false;
-        at += read;
-        size -= size_t(read);
-    }
-    return true;
+    return pdfrender::moveAll(static_cast<char*>(data), size, [descriptor](char* at, size_t left) {
+        return ::read(descriptor, at, left);
+    });
 }
 
 bool writeAll(int descriptor, const void* data, size_t size) {
-    const auto* at = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, at, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        size -= size_t(written);
-    }
-    return true;
+    return pdfrender::moveAll(
+        static_cast<const char*>(data), size,
+        [descriptor](const char* at, size_t left) { return ::write(descriptor, at, left); });
+}
+
+// The document's descriptor, sent by the reader; -1 when it goes first.
+int receiveDocument() {
+    char mark = 0;
+    iovec part{.iov_base = &mark, .iov_len = 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received = 0;
+    do {
+        received = ::recvmsg(STDIN_FILENO, &message, MSG_CMSG_CLOEXEC);
+    } while (received < 0 && errno == EINTR);
+    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    if (received != 1 || !header || header->cmsg_level != SOL_SOCKET ||
+        header->cmsg_type != SCM_RIGHTS)
+        return -1;
+    int descriptor = -1;
+    std::memcpy(&descriptor, CMSG_DATA(header), sizeof descriptor);
+    return descriptor;
+}
+
+// Draws a page of text once, so that the engine has set itself up and found its fonts before
+// the first page of a book is asked for.
+void warmUp() {
+    QByteArray bytes("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets.append(bytes.size());
+        bytes += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const QByteArray text("BT /F1 12 Tf 10 40 Td (Aa) Tj ET");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Count 1 /Kids [3 0 R] >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 60 60] /Contents 4 0 R "
+           "/Resources << /Font << /F1 5 0 R >> >> >>");
+    object("<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text +
+           "\nendstream");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const qsizetype table = bytes.size();
+    bytes += "xref\n0 6\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    bytes +=
+        "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    drawPdfPage(document, 1, 1);
 }
 
 } // namespace
@@ -55,21 +96,26 @@ bool writeAll(int descriptor, const void* data, size_t size) {
 int main(int argc, char** argv) {
     if (argc != 1) {
         std::fprintf(stderr,
-                     "Usage: %s\nDraws the pages of the PDF open as descriptor 3 on "
-                     "request; started by the reader.\n",
+                     "Usage: %s\nDraws the pages of the PDF the reader sends on request; "
+                     "started by the reader.\n",
                      argv[0]);
         return 2;
     }
     QCoreApplication application(argc, argv);
+    // A renderer is started ahead of the book it is to draw: it gets the engine ready while it
+    // waits for the book.
+    warmUp();
 
+    const int descriptor = receiveDocument();
+    if (descriptor < 0)
+        return 0; // the reader went without a book for it
     struct stat file {};
-    if (::fstat(pdfrender::documentDescriptor, &file) != 0 || file.st_size <= 0)
+    if (::fstat(descriptor, &file) != 0 || file.st_size <= 0)
         return 3;
-    void* mapped = ::mmap(nullptr, size_t(file.st_size), PROT_READ, MAP_PRIVATE,
-                          pdfrender::documentDescriptor, 0);
+    void* mapped = ::mmap(nullptr, size_t(file.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
     if (mapped == MAP_FAILED)
         return 3;
-    ::close(pdfrender::documentDescriptor);
+    ::close(descriptor);
     QByteArray bytes =
         QByteArray::fromRawData(static_cast<const char*>(mapped), qsizetype(file.st_size));
     QBuffer buffer(&bytes);
