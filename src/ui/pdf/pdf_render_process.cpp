@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,25 +167,10 @@ void PdfRenderProcess::start() {
     _renderer = taken->pid;
     _socket = taken->socket;
     // The book goes over as the descriptor of its copy in memory, with one byte.
-    char mark = 'D';
-    iovec part{.iov_base = &mark, .iov_len = 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &_document, sizeof(int));
-    ssize_t sent = 0;
-    do {
-        sent = ::sendmsg(_socket, &message, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
+    const char mark = 'D';
+    const bool sent = pdfrender::sendWith(_socket, &mark, 1, _document);
     // A renderer that cannot take it fails its first drawing.
-    if (sent != 1)
+    if (!sent)
         qWarning("The PDF page renderer did not take the book");
     // The next book, or the next renderer of this one, finds one ready.
     prepare();
@@ -197,15 +183,8 @@ void PdfRenderProcess::_end() {
     _socket = -1;
 }
 
-bool PdfRenderProcess::_send(const void* data, size_t size) {
-    // A renderer that went makes this fail instead of raising SIGPIPE.
-    return pdfrender::moveAll(
-        static_cast<const char*>(data), size,
-        [this](const char* at, size_t left) { return ::send(_socket, at, left, MSG_NOSIGNAL); });
-}
-
 PdfRenderProcess::Outcome
-PdfRenderProcess::_receive(void* data, size_t size, Clock::time_point started,
+PdfRenderProcess::_receive(void* data, size_t size, int& descriptor, Clock::time_point started,
                            const std::function<std::chrono::milliseconds()>& timeLimit,
                            const std::function<bool()>& stopping) {
     auto* at = static_cast<char*>(data);
@@ -222,7 +201,7 @@ PdfRenderProcess::_receive(void* data, size_t size, Clock::time_point started,
             return Outcome::failed;
         if (ready <= 0)
             continue;
-        const ssize_t read = ::recv(_socket, at, size, 0);
+        const ssize_t read = pdfrender::receiveWith(_socket, at, size, descriptor);
         if (read < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (read <= 0)
@@ -232,6 +211,40 @@ PdfRenderProcess::_receive(void* data, size_t size, Clock::time_point started,
     }
     return Outcome::drawn;
 }
+
+namespace {
+
+struct Mapping {
+    void* at;
+    size_t size;
+};
+
+// The image in the file the renderer handed over, mapped, without a copy; null when the file
+// does not hold it.
+QImage mappedImage(int pixels, const pdfrender::Answer& answer) {
+    if (answer.width <= 0 || answer.height <= 0 ||
+        qint64(answer.width) * answer.height > maxPdfRenderPixels ||
+        answer.bytesPerLine != qint64(answer.width) * 4)
+        return {};
+    const size_t size = size_t(answer.bytesPerLine) * size_t(answer.height);
+    struct stat file {};
+    if (::fstat(pixels, &file) != 0 || file.st_size < off_t(size))
+        return {};
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, pixels, 0);
+    if (at == MAP_FAILED)
+        return {};
+    return QImage(
+        static_cast<const uchar*>(at), answer.width, answer.height, answer.bytesPerLine,
+        QImage::Format_RGB32,
+        [](void* info) {
+            const auto* mapping = static_cast<Mapping*>(info);
+            ::munmap(mapping->at, mapping->size);
+            delete mapping;
+        },
+        new Mapping{at, size});
+}
+
+} // namespace
 
 PdfRenderProcess::Drawing
 PdfRenderProcess::render(int page, qreal scale,
@@ -243,22 +256,20 @@ PdfRenderProcess::render(int page, qreal scale,
     const Clock::time_point started = Clock::now();
     const pdfrender::Request request{.page = page, .scale = scale, .memoryLimit = memoryLimit};
     pdfrender::Answer answer;
-    Outcome outcome = _send(&request, sizeof request)
-                          ? _receive(&answer, sizeof answer, started, timeLimit, stopping)
+    int pixels = -1;
+    Outcome outcome = pdfrender::sendWith(_socket, &request, sizeof request, -1)
+                          ? _receive(&answer, sizeof answer, pixels, started, timeLimit, stopping)
                           : Outcome::failed;
     QImage image;
     if (outcome == Outcome::drawn && answer.width == 0) {
         outcome = Outcome::notDrawn;
     } else if (outcome == Outcome::drawn) {
-        if (answer.width > 0 && answer.height > 0 &&
-            qint64(answer.width) * answer.height <= maxPdfRenderPixels)
-            image = QImage(answer.width, answer.height, QImage::Format_RGB32);
-        if (image.isNull() || image.bytesPerLine() != answer.bytesPerLine)
+        image = pixels >= 0 ? mappedImage(pixels, answer) : QImage();
+        if (image.isNull())
             outcome = Outcome::failed;
-        else
-            outcome =
-                _receive(image.bits(), size_t(image.sizeInBytes()), started, timeLimit, stopping);
     }
+    if (pixels >= 0)
+        ::close(pixels);
     if (outcome == Outcome::failed || outcome == Outcome::stopped) {
         // Whatever it was doing, that renderer is of no more use: a fresh one opens the document
         // for the next drawing.
@@ -277,11 +288,8 @@ PdfRenderProcess::PdfRenderProcess(const QByteArray&) {}
 PdfRenderProcess::~PdfRenderProcess() = default;
 void PdfRenderProcess::start() {}
 void PdfRenderProcess::_end() {}
-bool PdfRenderProcess::_send(const void*, size_t) {
-    return false;
-}
 PdfRenderProcess::Outcome
-PdfRenderProcess::_receive(void*, size_t, std::chrono::steady_clock::time_point,
+PdfRenderProcess::_receive(void*, size_t, int&, std::chrono::steady_clock::time_point,
                            const std::function<std::chrono::milliseconds()>&,
                            const std::function<bool()>&) {
     return Outcome::failed;

@@ -55,9 +55,9 @@ public:
 
 private:
     void _end();
-    bool _send(const void* data, size_t size);
-    // Reads `size` bytes, waiting no later than the limit; false if the renderer went or was ended.
-    Outcome _receive(void* data, size_t size, std::chrono::steady_clock::time_point started,
+    // Reads `size` bytes and a descriptor that comes with them, waiting no later than the limit.
+    Outcome _receive(void* data, size_t size, int& descriptor,
+                     std::chrono::steady_clock::time_point started,
                      const std::function<std::chrono::milliseconds()>& timeLimit,
                      const std::function<bool()>& stopping);
 

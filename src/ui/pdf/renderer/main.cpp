@@ -32,33 +32,28 @@ bool readAll(int descriptor, void* data, size_t size) {
     });
 }
 
-bool writeAll(int descriptor, const void* data, size_t size) {
-    return pdfrender::moveAll(
-        static_cast<const char*>(data), size,
-        [descriptor](const char* at, size_t left) { return ::write(descriptor, at, left); });
-}
-
 // The document's descriptor, sent by the reader; -1 when it goes first.
 int receiveDocument() {
     char mark = 0;
-    iovec part{.iov_base = &mark, .iov_len = 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    int descriptor = -1;
     ssize_t received = 0;
     do {
-        received = ::recvmsg(STDIN_FILENO, &message, MSG_CMSG_CLOEXEC);
+        received = pdfrender::receiveWith(STDIN_FILENO, &mark, 1, descriptor);
     } while (received < 0 && errno == EINTR);
-    const cmsghdr* header = CMSG_FIRSTHDR(&message);
-    if (received != 1 || !header || header->cmsg_level != SOL_SOCKET ||
-        header->cmsg_type != SCM_RIGHTS)
-        return -1;
-    int descriptor = -1;
-    std::memcpy(&descriptor, CMSG_DATA(header), sizeof descriptor);
     return descriptor;
+}
+
+// The page's pixels in a file in memory, which the answer hands over; -1 when it cannot be made.
+int pixelsOf(const QImage& page) {
+    const int pixels = ::memfd_create("mivo-pdf-page", MFD_CLOEXEC);
+    if (pixels >= 0 && !pdfrender::moveAll(page.constBits(), size_t(page.sizeInBytes()),
+                                           [pixels](const uchar* at, size_t left) {
+                                               return ::write(pixels, at, left);
+                                           })) {
+        ::close(pixels);
+        return -1;
+    }
+    return pixels;
 }
 
 // Draws a page of text once, so that the engine has set itself up and found its fonts before
@@ -138,14 +133,17 @@ int main(int argc, char** argv) {
         if (::setrlimit(RLIMIT_DATA, &memory) != 0)
             return 4;
         const QImage page = drawPdfPage(document, request.page, request.scale);
+        const int pixels = page.isNull() ? -1 : pixelsOf(page);
         pdfrender::Answer answer;
-        if (!page.isNull()) {
+        if (pixels >= 0) {
             answer.width = page.width();
             answer.height = page.height();
             answer.bytesPerLine = int(page.bytesPerLine());
         }
-        if (!writeAll(STDOUT_FILENO, &answer, sizeof answer) ||
-            !writeAll(STDOUT_FILENO, page.constBits(), size_t(page.sizeInBytes())))
+        const bool sent = pdfrender::sendWith(STDOUT_FILENO, &answer, sizeof answer, pixels);
+        if (pixels >= 0)
+            ::close(pixels);
+        if (!sent)
             return 0;
     }
     return 0;
