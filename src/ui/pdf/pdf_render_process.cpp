@@ -172,8 +172,7 @@ void PdfRenderProcess::start() {
     // A renderer that cannot take it fails its first drawing.
     if (!sent)
         qWarning("The PDF page renderer did not take the book");
-    // The next book, or the next renderer of this one, finds one ready.
-    prepare();
+    _replaceSpare = true;
 }
 
 void PdfRenderProcess::_end() {
@@ -278,6 +277,10 @@ PdfRenderProcess::render(int page, qreal scale,
             start();
         return {outcome, {}};
     }
+    // The next book, or the next renderer of this one, finds one ready; it is started once this
+    // renderer has answered, so that it does not slow down the first page.
+    if (std::exchange(_replaceSpare, false))
+        prepare();
     return {outcome, std::move(image)};
 }
 

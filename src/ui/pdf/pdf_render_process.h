@@ -65,6 +65,8 @@ private:
     int _socket = -1;
     qint64 _renderer = -1; // its process id
     bool _available = false;
+    // The spare renderer was taken and is to be replaced.
+    bool _replaceSpare = false;
 };
 
 } // namespace mivo
