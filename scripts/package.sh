@@ -5,7 +5,8 @@
 #   scripts/package.sh [--version <x.y.z>] [--development] <output folder>
 #
 # leaves in the output folder
-#   Mivo/                         the install folder: the program Mivo_Tarvoli, lib/ with the App
+#   Mivo/                         the install folder: the program Mivo_Tarvoli, the PDF page
+#                                 renderer mivo_pdf_renderer, lib/ with the App
 #                                 library (found from the program's folder), identity.json (the
 #                                 application id and version), mivo.desktop and mivo.png
 #   mivo-<version>-linux.tar.gz   the update archive: the folder Mivo/ and nothing else

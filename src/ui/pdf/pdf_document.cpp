@@ -3,7 +3,6 @@
 #include "ui/pdf/pdf_open_exception.h"
 
 #include <QModelIndex>
-#include <QPainter>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -266,21 +265,7 @@ QList<PdfOutlineEntry> PdfDocument::outline() const {
 }
 
 QImage PdfDocument::render(int page, qreal scale) const {
-    if (!_has(page) || !std::isfinite(scale) || scale <= 0)
-        return {};
-    const QSizeF points = pageSize(page);
-    const QSize pixels(std::max(1, int(std::lround(points.width() * scale))),
-                       std::max(1, int(std::lround(points.height() * scale))));
-    if (points.isEmpty() || qint64(pixels.width()) * pixels.height() > maxRenderPixels)
-        return {};
-    const QImage drawn = _document->render(page - 1, pixels);
-    if (drawn.isNull())
-        return {};
-    QImage paper(pixels, QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    QPainter painter(&paper);
-    painter.drawImage(0, 0, drawn);
-    return paper;
+    return drawPdfPage(*_document, page, scale);
 }
 
 QString PdfDocument::plainText(int page) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/reading/page_text.h"
+#include "ui/pdf/pdf_page_drawing.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -74,7 +75,7 @@ public:
     // transparent). A null image for a page that does not exist, a scale that is not a positive
     // number, or an image beyond `maxRenderPixels`.
     QImage render(int page, qreal scale) const;
-    static constexpr qint64 maxRenderPixels = qint64(1) << 26;
+    static constexpr qint64 maxRenderPixels = maxPdfRenderPixels;
 
     // The page's full text as the engine gives it (lines end in "\r\n"); empty for a page that
     // does not exist. Kept once read.

@@ -2,12 +2,14 @@
 
 #include "services/reading/detect_headings.h"
 #include "ui/pdf/pdf_open_exception.h"
+#include "ui/pdf/pdf_render_process.h"
 
 #include <QDebug>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -53,7 +55,12 @@ public:
         wait();
     }
 
-    // The page being drawn for longer than `limit`, if any.
+    void setLimits(std::chrono::milliseconds time, qint64 memory) {
+        _timeLimit = time;
+        _memoryLimit = memory;
+    }
+
+    // The page being drawn on this thread for longer than `limit`, if any.
     std::optional<int> overdue(std::chrono::milliseconds limit) {
         std::lock_guard lock(_mutex);
         if (!_drawing || std::chrono::steady_clock::now() - _drawing->second < limit)
@@ -117,6 +124,10 @@ public:
 
 protected:
     void run() override {
+        // The pages are drawn by a renderer process, which opens the document meanwhile.
+        std::optional<PdfRenderProcess> renderer(std::in_place, _bytes);
+        renderer->start();
+        _renderer = &*renderer;
         std::unique_ptr<PdfDocument> document;
         try {
             document = PdfDocument::open(_bytes);
@@ -126,6 +137,8 @@ protected:
             _post([reason = QString::fromUtf8(failure.what())](PdfPageWorker* owner) {
                 emit owner->openFailed(reason);
             });
+            _renderer = nullptr;
+            renderer.reset();
         }
         const int pageCount = document ? document->pageCount() : 0;
         QList<QSizeF> sizes;
@@ -139,10 +152,6 @@ protected:
             const qreal scale = _firstScale ? _firstScale(shown) : 0;
             if (scale > 0) {
                 drawnAhead = RenderRequest{shownPage, scale};
-                {
-                    std::lock_guard lock(_mutex);
-                    _drawing.emplace(shownPage, std::chrono::steady_clock::now());
-                }
                 _answerRender(document.get(), *drawnAhead);
             }
         }
@@ -183,7 +192,6 @@ protected:
                         drawnAhead.reset();
                         continue;
                     }
-                    _drawing.emplace(render->page, std::chrono::steady_clock::now());
                 } else if (backgroundDue()) {
                     background = true;
                     // Read below, outside the lock.
@@ -227,6 +235,7 @@ protected:
         }
         // The document belongs to this thread: it goes here.
         document.reset();
+        _renderer = nullptr;
     }
 
 private:
@@ -240,8 +249,29 @@ private:
     }
 
     void _answerRender(PdfDocument* document, RenderRequest request) {
-        QImage image = document ? document->render(request.page, request.scale) : QImage();
-        {
+        QImage image;
+        if (document && _renderer && _renderer->available()) {
+            const PdfRenderProcess::Drawing drawing = _renderer->render(
+                request.page, request.scale, [this] { return _timeLimit.load(); },
+                _memoryLimit.load(),
+                [this] {
+                    std::lock_guard lock(_mutex);
+                    return _stopping;
+                });
+            if (drawing.outcome == PdfRenderProcess::Outcome::stopped)
+                return;
+            if (drawing.outcome == PdfRenderProcess::Outcome::failed) {
+                _post([page = request.page](PdfPageWorker* owner) { owner->_giveUp(page); });
+                return;
+            }
+            image = drawing.image;
+        } else if (document) {
+            // Without the renderer the page is drawn here, watched by the owner's timer.
+            {
+                std::lock_guard lock(_mutex);
+                _drawing.emplace(request.page, std::chrono::steady_clock::now());
+            }
+            image = document->render(request.page, request.scale);
             std::lock_guard lock(_mutex);
             _drawing.reset();
         }
@@ -323,8 +353,12 @@ private:
     int _scanRead = 0;
     QList<PageText> _scanned;
     bool _scanRestarted = false;
-    // The page being drawn and since when.
+    // The page being drawn on this thread and since when.
     std::optional<std::pair<int, std::chrono::steady_clock::time_point>> _drawing;
+    std::atomic<std::chrono::milliseconds> _timeLimit{renderTimeLimit};
+    std::atomic<qint64> _memoryLimit{renderMemoryLimit};
+    // The renderer of run(), while it runs.
+    PdfRenderProcess* _renderer = nullptr;
 };
 
 PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, FirstScale firstScale,
@@ -344,8 +378,14 @@ PdfPageWorker::~PdfPageWorker() {
 
 void PdfPageWorker::setRenderTimeLimit(std::chrono::milliseconds limit) {
     _limit = limit;
+    _thread->setLimits(_limit, _memoryLimit);
     _watchdog->start(std::clamp<std::chrono::milliseconds>(limit / 4, std::chrono::milliseconds(5),
                                                            std::chrono::milliseconds(500)));
+}
+
+void PdfPageWorker::setRenderMemoryLimit(qint64 bytes) {
+    _memoryLimit = bytes;
+    _thread->setLimits(_limit, _memoryLimit);
 }
 
 void PdfPageWorker::render(int page, qreal scale) {
@@ -375,14 +415,19 @@ void PdfPageWorker::stopScan() {
 }
 
 void PdfPageWorker::_watch() {
-    const std::optional<int> page = _thread->overdue(_limit);
-    if (!page || _unreadable.contains(*page))
-        return;
-    qDebug().noquote() << "PDF page" << *page << "took too long to draw; it is left unread";
     // The engine cannot be stopped, and it serves one call at a time: the thread ends the page
     // and then goes on with the requests waiting, while the page's drawing is not shown.
-    _unreadable.insert(*page);
-    emit unreadable(*page);
+    if (const std::optional<int> page = _thread->overdue(_limit))
+        _giveUp(*page);
+}
+
+void PdfPageWorker::_giveUp(int page) {
+    if (_unreadable.contains(page))
+        return;
+    qDebug().noquote() << "PDF page" << page
+                       << "took too much time or memory to draw; it is left unread";
+    _unreadable.insert(page);
+    emit unreadable(page);
 }
 
 } // namespace mivo

@@ -27,8 +27,11 @@ namespace mivo {
 // between renders. Requests are served in order, renders first, then the sizes and the outline,
 // then the heading detection, then texts, then the pages of a heading scan one at a time; every
 // answer arrives on the thread that made the worker, as a signal.
-// A render that runs past the time limit makes the page unreadable(): the engine cannot be
-// stopped, so the page is not drawn again and its late drawing is dropped.
+// The pages are drawn in a renderer process (PdfRenderProcess) within a limit on time and
+// memory: a drawing past either, or a renderer that dies while drawing, makes the page
+// unreadable(), it is not drawn again, and a fresh renderer draws the next pages. Where no
+// renderer can run, the pages are drawn on the worker's thread, where only the time limit holds:
+// the engine cannot be stopped there, so the page's late drawing is dropped.
 // Going away drops what still waits and waits only for the page in hand.
 class PdfPageWorker : public QObject {
     Q_OBJECT
@@ -50,8 +53,12 @@ public:
                            QObject* parent = nullptr);
     ~PdfPageWorker() override;
 
+    // How much memory drawing one page may take, in bytes.
+    static constexpr qint64 renderMemoryLimit = qint64(1) << 30;
+
     // For tests: a limit of their own, so that a small page can run past it.
     void setRenderTimeLimit(std::chrono::milliseconds limit);
+    void setRenderMemoryLimit(qint64 bytes);
 
     // The page drawn at `scale` pixels per point onto white: rendered(), with a null image when
     // it cannot be drawn. A request already waiting is not made twice.
@@ -78,8 +85,8 @@ signals:
     void sizesRead(const QList<QSizeF>& sizes);
     void outlineRead(const QList<mivo::PdfOutlineEntry>& entries);
     void rendered(int page, qreal scale, const QImage& image);
-    // The page ran past the time limit; it is not drawn again, and its drawing, when it ends,
-    // is not delivered.
+    // The page ran past a limit; it is not drawn again, and a late drawing of it is not
+    // delivered.
     void unreadable(int page);
     void textLoaded(int page, const mivo::PdfPageText& text);
     void textFailed(int page);
@@ -90,8 +97,10 @@ signals:
 private:
     class Thread;
     void _watch();
+    void _giveUp(int page);
 
     std::chrono::milliseconds _limit = renderTimeLimit;
+    qint64 _memoryLimit = renderMemoryLimit;
     std::unique_ptr<Thread> _thread;
     QTimer* _watchdog;
     QSet<int> _unreadable;

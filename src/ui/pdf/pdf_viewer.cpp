@@ -5,6 +5,7 @@
 #include "ui/pdf/pdf_open_exception.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_page_worker.h"
+#include "ui/pdf/pdf_render_process.h"
 #include "ui/pdf/pdf_text_searcher.h"
 
 #include <QPaintEvent>
@@ -39,6 +40,8 @@ PdfViewer::PdfViewer(QWidget* parent)
     viewport()->setPalette(colours);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
+    // The renderer of the pages gets ready while the book is on its way.
+    PdfRenderProcess::prepare();
 }
 
 PdfViewer::~PdfViewer() {

@@ -4,10 +4,16 @@
 #include "ui/pdf/pdf_viewer.h"
 #include "written_pdf.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -66,6 +72,27 @@ QByteArray rawPdf(int pageCount, int heavy = 0, int heavyBytes = 0) {
     return out;
 }
 
+// The page renderers this process started that hold a book (one more waits for the next book).
+QList<pid_t> renderers() {
+    QList<pid_t> found;
+    const QByteArray parent = "PPid:\t" + QByteArray::number(::getpid()) + "\n";
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly) || !status.readAll().contains(parent))
+            continue;
+        const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        if (program.endsWith(QStringLiteral("/mivo_pdf_renderer")) &&
+            maps.open(QIODevice::ReadOnly) && maps.readAll().contains("memfd:mivo-pdf"))
+            found.append(pid);
+    }
+    return found;
+}
+
 // A viewer of 600 x 400 at one pixel per point over the three pages: the document is 600 wide
 // (the view's width) and 1148 high; pages stand at y 12, 324 and 836.
 std::unique_ptr<PdfViewer> viewerAtOne(int initialPage = 1) {
@@ -99,6 +126,9 @@ private slots:
     void opensAwayFromTheInterface();
     void drawsTheShownPageBeforeItIsAskedFor();
     void aPageTooSlowToDrawShowsAsUnreadable();
+    void aPageBeyondTheMemoryLimitShowsAsUnreadable();
+    void aRendererThatDiesLeavesItsPageUnreadableOnly();
+    void aRendererThatDiesBetweenPagesIsReplaced();
     void goesAwayWithRendersAndTextsWaiting();
 };
 
@@ -302,6 +332,55 @@ void TestPdfViewer::aPageTooSlowToDrawShowsAsUnreadable() {
     // Grey paper, crossed out, stands where the page is.
     const QColor shown = viewer.viewport()->grab().toImage().pixelColor(300, 14);
     QVERIFY2(shown != QColor(Qt::white) && shown.lightness() > 40, qPrintable(shown.name()));
+}
+
+// A page whose content inflates from a few kilobytes to tens of megabytes of drawing runs into
+// the memory limit long before the time limit: it shows as unreadable, and the pages after it
+// are drawn.
+void TestPdfViewer::aPageBeyondTheMemoryLimitShowsAsUnreadable() {
+    PdfViewer viewer;
+    viewer.resize(600, 1000);
+    viewer.show();
+    viewer.open(rawPdf(2, 1, 32 << 20));
+    PdfPageWorker* worker = viewer.worker();
+    worker->setRenderTimeLimit(PdfPageWorker::renderTimeLimit * 8);
+    worker->setRenderMemoryLimit(96 << 20);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isUnreadable(1), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(2), 20000);
+    QVERIFY(!viewer.isDrawn(1));
+}
+
+// The renderer ends while it draws a page (as when the system ends it): that page shows as
+// unreadable, a fresh renderer draws the next ones, and none is left once the viewer goes.
+void TestPdfViewer::aRendererThatDiesLeavesItsPageUnreadableOnly() {
+    auto viewer = std::make_unique<PdfViewer>();
+    viewer->resize(600, 1000);
+    viewer->show();
+    viewer->open(rawPdf(2, 1, 8 << 20));
+    viewer->worker()->setRenderTimeLimit(PdfPageWorker::renderTimeLimit * 8);
+    QSignalSpy opened(viewer->worker(), &PdfPageWorker::opened);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(renderers().size(), 1, 10000);
+    QTest::qWait(100); // the first page is being drawn
+    QVERIFY(!viewer->isDrawn(1));
+    QCOMPARE(::kill(renderers().constFirst(), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isUnreadable(1), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isDrawn(2), 20000);
+    QVERIFY(!viewer->isUnreadable(2));
+    viewer.reset();
+    QCOMPARE(renderers(), QList<pid_t>());
+}
+
+// A renderer that ends while it waits for the next page costs no page.
+void TestPdfViewer::aRendererThatDiesBetweenPagesIsReplaced() {
+    auto viewer = viewerAtOne();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isDrawn(1), 30000);
+    QCOMPARE(renderers().size(), 1);
+    QCOMPARE(::kill(renderers().constFirst(), SIGKILL), 0);
+    QTest::qWait(100);
+    viewer->goToPage(3);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isDrawn(3), 30000);
+    QVERIFY(!viewer->isUnreadable(3));
 }
 
 void TestPdfViewer::goesAwayWithRendersAndTextsWaiting() {

@@ -1,0 +1,308 @@
+#include "ui/pdf/pdf_render_process.h"
+
+#include "ui/pdf/pdf_page_drawing.h"
+#include "ui/pdf/pdf_render_protocol.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace mivo {
+
+#ifdef Q_OS_LINUX
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a drawing's wait looks at the limits and at `stopping`.
+constexpr std::chrono::milliseconds watchEvery{10};
+
+const QString& rendererProgram() {
+    static const QString program = [] {
+        const QString beside =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/mivo_pdf_renderer");
+        if (QFileInfo(beside).isExecutable())
+            return beside;
+#ifdef MIVO_PDF_RENDERER_BUILD_PATH
+        const QString built = QStringLiteral(MIVO_PDF_RENDERER_BUILD_PATH);
+        if (QFileInfo(built).isExecutable())
+            return built;
+#endif
+        return QString();
+    }();
+    return program;
+}
+
+struct Renderer {
+    pid_t pid = -1;
+    int socket = -1;
+};
+
+// Starts a renderer; its end of a socket becomes its standard input and output, and nothing
+// else of this process reaches it.
+std::optional<Renderer> spawnRenderer() {
+    if (rendererProgram().isEmpty())
+        return std::nullopt;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    const QByteArray program = QFile::encodeName(rendererProgram());
+    char* arguments[] = {const_cast<char*>(program.constData()), nullptr};
+    pid_t pid = -1;
+    const int failure =
+        ::posix_spawn(&pid, program.constData(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (failure != 0) {
+        qWarning().noquote() << "The PDF page renderer could not start:"
+                             << qt_error_string(failure);
+        ::close(ends[0]);
+        return std::nullopt;
+    }
+    return Renderer{pid, ends[0]};
+}
+
+// Whether the renderer still runs; one that went is reaped.
+bool runs(const Renderer& renderer) {
+    return ::waitpid(renderer.pid, nullptr, WNOHANG) == 0;
+}
+
+void endRenderer(const Renderer& renderer, bool reaped = false) {
+    if (!reaped) {
+        ::kill(renderer.pid, SIGKILL);
+        while (::waitpid(renderer.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(renderer.socket);
+}
+
+// The renderer started ahead of the next book.
+std::mutex spareMutex;
+std::optional<Renderer> spare;
+
+} // namespace
+
+void PdfRenderProcess::prepare() {
+    std::lock_guard lock(spareMutex);
+    if (spare && runs(*spare))
+        return;
+    if (spare)
+        endRenderer(*spare, true);
+    spare = spawnRenderer();
+}
+
+PdfRenderProcess::PdfRenderProcess(const QByteArray& bytes) {
+    if (rendererProgram().isEmpty()) {
+        qWarning("The PDF page renderer is missing: pages are drawn without limits");
+        return;
+    }
+    _document = ::memfd_create("mivo-pdf", MFD_CLOEXEC);
+    if (_document < 0)
+        return;
+    const bool written = pdfrender::moveAll(
+        bytes.constData(), size_t(bytes.size()),
+        [this](const char* at, size_t left) { return ::write(_document, at, left); });
+    if (!written) {
+        ::close(std::exchange(_document, -1));
+        return;
+    }
+    _available = true;
+}
+
+PdfRenderProcess::~PdfRenderProcess() {
+    _end();
+    if (_document >= 0)
+        ::close(_document);
+}
+
+void PdfRenderProcess::start() {
+    // One that went while it waited for a page is replaced before it is given one.
+    if (_renderer > 0 && !runs(Renderer{pid_t(_renderer), _socket})) {
+        endRenderer(Renderer{pid_t(_renderer), _socket}, true);
+        _renderer = -1;
+        _socket = -1;
+    }
+    if (!_available || _renderer > 0)
+        return;
+    std::optional<Renderer> taken;
+    {
+        std::lock_guard lock(spareMutex);
+        if (spare && runs(*spare))
+            taken = spare;
+        else if (spare)
+            endRenderer(*spare, true);
+        spare.reset();
+    }
+    if (!taken)
+        taken = spawnRenderer();
+    if (!taken) {
+        _available = false;
+        return;
+    }
+    _renderer = taken->pid;
+    _socket = taken->socket;
+    // The book goes over as the descriptor of its copy in memory, with one byte.
+    const char mark = 'D';
+    const bool sent = pdfrender::sendWith(_socket, &mark, 1, _document);
+    // A renderer that cannot take it fails its first drawing.
+    if (!sent)
+        qWarning("The PDF page renderer did not take the book");
+    _replaceSpare = true;
+}
+
+void PdfRenderProcess::_end() {
+    if (_renderer > 0)
+        endRenderer(Renderer{pid_t(_renderer), _socket});
+    _renderer = -1;
+    _socket = -1;
+}
+
+PdfRenderProcess::Outcome
+PdfRenderProcess::_receive(void* data, size_t size, int& descriptor, Clock::time_point started,
+                           const std::function<std::chrono::milliseconds()>& timeLimit,
+                           const std::function<bool()>& stopping) {
+    auto* at = static_cast<char*>(data);
+    while (size > 0) {
+        if (stopping())
+            return Outcome::stopped;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            started + timeLimit() - Clock::now());
+        if (left.count() <= 0)
+            return Outcome::failed;
+        pollfd watched{.fd = _socket, .events = POLLIN, .revents = 0};
+        const int ready = ::poll(&watched, 1, int(std::min(left, watchEvery).count()) + 1);
+        if (ready < 0 && errno != EINTR)
+            return Outcome::failed;
+        if (ready <= 0)
+            continue;
+        const ssize_t read = pdfrender::receiveWith(_socket, at, size, descriptor);
+        if (read < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (read <= 0)
+            return Outcome::failed; // the renderer went
+        at += read;
+        size -= size_t(read);
+    }
+    return Outcome::drawn;
+}
+
+namespace {
+
+struct Mapping {
+    void* at;
+    size_t size;
+};
+
+// The image in the file the renderer handed over, mapped, without a copy; null when the file
+// does not hold it.
+QImage mappedImage(int pixels, const pdfrender::Answer& answer) {
+    if (answer.width <= 0 || answer.height <= 0 ||
+        qint64(answer.width) * answer.height > maxPdfRenderPixels ||
+        answer.bytesPerLine != qint64(answer.width) * 4)
+        return {};
+    const size_t size = size_t(answer.bytesPerLine) * size_t(answer.height);
+    struct stat file {};
+    if (::fstat(pixels, &file) != 0 || file.st_size < off_t(size))
+        return {};
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, pixels, 0);
+    if (at == MAP_FAILED)
+        return {};
+    return QImage(
+        static_cast<const uchar*>(at), answer.width, answer.height, answer.bytesPerLine,
+        QImage::Format_RGB32,
+        [](void* info) {
+            const auto* mapping = static_cast<Mapping*>(info);
+            ::munmap(mapping->at, mapping->size);
+            delete mapping;
+        },
+        new Mapping{at, size});
+}
+
+} // namespace
+
+PdfRenderProcess::Drawing
+PdfRenderProcess::render(int page, qreal scale,
+                         const std::function<std::chrono::milliseconds()>& timeLimit,
+                         qint64 memoryLimit, const std::function<bool()>& stopping) {
+    start();
+    if (_renderer <= 0)
+        return {Outcome::failed, {}};
+    const Clock::time_point started = Clock::now();
+    const pdfrender::Request request{.page = page, .scale = scale, .memoryLimit = memoryLimit};
+    pdfrender::Answer answer;
+    int pixels = -1;
+    Outcome outcome = pdfrender::sendWith(_socket, &request, sizeof request, -1)
+                          ? _receive(&answer, sizeof answer, pixels, started, timeLimit, stopping)
+                          : Outcome::failed;
+    QImage image;
+    if (outcome == Outcome::drawn && answer.width == 0) {
+        outcome = Outcome::notDrawn;
+    } else if (outcome == Outcome::drawn) {
+        image = pixels >= 0 ? mappedImage(pixels, answer) : QImage();
+        if (image.isNull())
+            outcome = Outcome::failed;
+    }
+    if (pixels >= 0)
+        ::close(pixels);
+    if (outcome == Outcome::failed || outcome == Outcome::stopped) {
+        // Whatever it was doing, that renderer is of no more use: a fresh one opens the document
+        // for the next drawing.
+        _end();
+        if (outcome == Outcome::failed)
+            start();
+        return {outcome, {}};
+    }
+    // The next book, or the next renderer of this one, finds one ready; it is started once this
+    // renderer has answered, so that it does not slow down the first page.
+    if (std::exchange(_replaceSpare, false))
+        prepare();
+    return {outcome, std::move(image)};
+}
+
+#else
+
+void PdfRenderProcess::prepare() {}
+PdfRenderProcess::PdfRenderProcess(const QByteArray&) {}
+PdfRenderProcess::~PdfRenderProcess() = default;
+void PdfRenderProcess::start() {}
+void PdfRenderProcess::_end() {}
+PdfRenderProcess::Outcome
+PdfRenderProcess::_receive(void*, size_t, int&, std::chrono::steady_clock::time_point,
+                           const std::function<std::chrono::milliseconds()>&,
+                           const std::function<bool()>&) {
+    return Outcome::failed;
+}
+PdfRenderProcess::Drawing
+PdfRenderProcess::render(int, qreal, const std::function<std::chrono::milliseconds()>&, qint64,
+                         const std::function<bool()>&) {
+    return {Outcome::failed, {}};
+}
+
+#endif
+
+} // namespace mivo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace mivo {
+
+// Draws the pages of one PDF in a renderer process of its own (mivo_pdf_renderer), within a
+// limit on its time and on its memory: the engine cannot be stopped, and a page may ask for more
+// of either than the machine has, so a drawing past a limit ends with its process. The next
+// drawing starts a fresh renderer. Every call waits for its answer; one thread uses it.
+class PdfRenderProcess {
+public:
+    // The document's bytes are copied once into memory every renderer of it maps.
+    explicit PdfRenderProcess(const QByteArray& bytes);
+    ~PdfRenderProcess();
+    PdfRenderProcess(const PdfRenderProcess&) = delete;
+    PdfRenderProcess& operator=(const PdfRenderProcess&) = delete;
+
+    // Starts a renderer ahead of the next book, unless one is ready: it gets the engine ready
+    // meanwhile, and the next PdfRenderProcess::start() takes it. Any thread may call it.
+    static void prepare();
+
+    // Whether pages can be drawn this way: false where the renderer program cannot be found or
+    // started, and on systems without it.
+    bool available() const { return _available; }
+
+    // Starts a renderer unless one runs, so that it opens the document while the caller goes on.
+    // Called again, it replaces a renderer that has gone.
+    void start();
+
+    enum class Outcome {
+        drawn,
+        // The renderer answered that the page cannot be drawn (no such page, too many pixels).
+        notDrawn,
+        // The drawing ran past a limit, or the renderer died while drawing.
+        failed,
+        // `stopping` said to give up.
+        stopped,
+    };
+    struct Drawing {
+        Outcome outcome = Outcome::notDrawn;
+        QImage image;
+    };
+    // The page drawn at `scale` pixels per point, on white. `timeLimit` is asked while the
+    // drawing goes on (it may change meanwhile), `stopping` every few milliseconds;
+    // `memoryLimit` bounds the renderer's data, in bytes.
+    Drawing render(int page, qreal scale,
+                   const std::function<std::chrono::milliseconds()>& timeLimit, qint64 memoryLimit,
+                   const std::function<bool()>& stopping);
+
+private:
+    void _end();
+    // Reads `size` bytes and a descriptor that comes with them, waiting no later than the limit.
+    Outcome _receive(void* data, size_t size, int& descriptor,
+                     std::chrono::steady_clock::time_point started,
+                     const std::function<std::chrono::milliseconds()>& timeLimit,
+                     const std::function<bool()>& stopping);
+
+    int _document = -1;
+    int _socket = -1;
+    qint64 _renderer = -1; // its process id
+    bool _available = false;
+    // The spare renderer was taken and is to be replaced.
+    bool _replaceSpare = false;
+};
+
+} // namespace mivo

@@ -1,0 +1,112 @@
+#pragma once
+
+// What the reader and its page renderer (mivo_pdf_renderer) say to each other over the socket
+// that is the renderer's standard input and output. A renderer is started before its book is
+// known; the reader then sends it one byte with the descriptor of a file holding the document's
+// bytes (SCM_RIGHTS), which it maps. Then, for each request, one answer, which carries the
+// descriptor of a file in memory holding the image, `height` rows of `bytesPerLine` bytes in
+// QImage::Format_RGB32, unless `width` is 0 (the page cannot be drawn). Both ends run on the same
+// machine: the records go as they lie in memory.
+
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace mivo::pdfrender {
+
+struct Request {
+    qint32 page = 0; // from 1
+    qint32 reserved = 0;
+    double scale = 0; // pixels per point
+    // The most the renderer's data may take while it draws (RLIMIT_DATA); 0 for no limit.
+    qint64 memoryLimit = 0;
+};
+
+struct Answer {
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 bytesPerLine = 0;
+    qint32 reserved = 0;
+};
+
+// Moves `size` bytes from or to `data` by calls of `step(at, left)`, a read or a write of the
+// system's that answers how many bytes it moved; false when a call fails or moves nothing first.
+template <typename Byte, typename Step>
+bool moveAll(Byte* data, std::size_t size, Step step) {
+    while (size > 0) {
+        const auto moved = step(data, size);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved <= 0)
+            return false;
+        data += moved;
+        size -= std::size_t(moved);
+    }
+    return true;
+}
+
+#ifdef Q_OS_LINUX
+
+// Sends `size` bytes (at least one) over the socket with `descriptor` attached, when it is not -1.
+// A peer that went makes it fail instead of raising SIGPIPE.
+inline bool sendWith(int socket, const void* data, std::size_t size, int descriptor) {
+    const auto* bytes = static_cast<const char*>(data);
+    iovec part{.iov_base = const_cast<char*>(bytes), .iov_len = size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    if (descriptor >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
+    }
+    ssize_t sent = 0;
+    do {
+        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent <= 0)
+        return false;
+    return moveAll(bytes + sent, size - std::size_t(sent),
+                   [socket](const char* at, std::size_t left) {
+                       return ::send(socket, at, left, MSG_NOSIGNAL);
+                   });
+}
+
+// Receives at most `size` bytes in one call, as recv() does; a descriptor that comes with them is
+// put in `descriptor` (a second one is closed).
+inline ssize_t receiveWith(int socket, void* data, std::size_t size, int& descriptor) {
+    iovec part{.iov_base = data, .iov_len = size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t received = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    const cmsghdr* header = received > 0 ? CMSG_FIRSTHDR(&message) : nullptr;
+    if (header && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {
+        int attached = -1;
+        std::memcpy(&attached, CMSG_DATA(header), sizeof attached);
+        if (descriptor < 0)
+            descriptor = attached;
+        else
+            ::close(attached);
+    }
+    return received;
+}
+
+#endif
+
+} // namespace mivo::pdfrender

@@ -1,0 +1,150 @@
+// The reader's page renderer: draws the pages of one PDF in a process of its own, so that a page
+// that would take too much memory or time costs only this process, which the reader then ends
+// and replaces. It links Qt and nothing of the application. See ui/pdf/pdf_render_protocol.h.
+
+#include "ui/pdf/pdf_page_drawing.h"
+#include "ui/pdf/pdf_render_protocol.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QPdfDocument>
+
+#include <QList>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mivo;
+
+namespace {
+
+bool readAll(int descriptor, void* data, size_t size) {
+    return pdfrender::moveAll(static_cast<char*>(data), size, [descriptor](char* at, size_t left) {
+        return ::read(descriptor, at, left);
+    });
+}
+
+// The document's descriptor, sent by the reader; -1 when it goes first.
+int receiveDocument() {
+    char mark = 0;
+    int descriptor = -1;
+    ssize_t received = 0;
+    do {
+        received = pdfrender::receiveWith(STDIN_FILENO, &mark, 1, descriptor);
+    } while (received < 0 && errno == EINTR);
+    return descriptor;
+}
+
+// The page's pixels in a file in memory, which the answer hands over; -1 when it cannot be made.
+int pixelsOf(const QImage& page) {
+    const int pixels = ::memfd_create("mivo-pdf-page", MFD_CLOEXEC);
+    if (pixels >= 0 && !pdfrender::moveAll(page.constBits(), size_t(page.sizeInBytes()),
+                                           [pixels](const uchar* at, size_t left) {
+                                               return ::write(pixels, at, left);
+                                           })) {
+        ::close(pixels);
+        return -1;
+    }
+    return pixels;
+}
+
+// Draws a page of text once, so that the engine has set itself up and found its fonts before
+// the first page of a book is asked for.
+void warmUp() {
+    QByteArray bytes("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets.append(bytes.size());
+        bytes += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const QByteArray text("BT /F1 12 Tf 10 40 Td (Aa) Tj ET");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Count 1 /Kids [3 0 R] >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 60 60] /Contents 4 0 R "
+           "/Resources << /Font << /F1 5 0 R >> >> >>");
+    object("<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text +
+           "\nendstream");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const qsizetype table = bytes.size();
+    bytes += "xref\n0 6\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    bytes +=
+        "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    drawPdfPage(document, 1, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 1) {
+        std::fprintf(stderr,
+                     "Usage: %s\nDraws the pages of the PDF the reader sends on request; "
+                     "started by the reader.\n",
+                     argv[0]);
+        return 2;
+    }
+    QCoreApplication application(argc, argv);
+    // A renderer is started ahead of the book it is to draw: it gets the engine ready while it
+    // waits for the book.
+    warmUp();
+
+    const int descriptor = receiveDocument();
+    if (descriptor < 0)
+        return 0; // the reader went without a book for it
+    struct stat file {};
+    if (::fstat(descriptor, &file) != 0 || file.st_size <= 0)
+        return 3;
+    void* mapped = ::mmap(nullptr, size_t(file.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (mapped == MAP_FAILED)
+        return 3;
+    ::close(descriptor);
+    QByteArray bytes =
+        QByteArray::fromRawData(static_cast<const char*>(mapped), qsizetype(file.st_size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready)
+        return 3;
+
+    rlimit memory{};
+    ::getrlimit(RLIMIT_DATA, &memory);
+    const rlim_t unlimited = memory.rlim_cur;
+    pdfrender::Request request;
+    while (readAll(STDIN_FILENO, &request, sizeof request)) {
+        // Every allocation of the drawing counts against the limit: one that fails ends the
+        // drawing, or the process, which the reader takes for a page it cannot draw.
+        memory.rlim_cur = request.memoryLimit > 0
+                              ? std::min(rlim_t(request.memoryLimit), memory.rlim_max)
+                              : unlimited;
+        if (::setrlimit(RLIMIT_DATA, &memory) != 0)
+            return 4;
+        const QImage page = drawPdfPage(document, request.page, request.scale);
+        const int pixels = page.isNull() ? -1 : pixelsOf(page);
+        pdfrender::Answer answer;
+        if (pixels >= 0) {
+            answer.width = page.width();
+            answer.height = page.height();
+            answer.bytesPerLine = int(page.bytesPerLine());
+        }
+        const bool sent = pdfrender::sendWith(STDOUT_FILENO, &answer, sizeof answer, pixels);
+        if (pixels >= 0)
+            ::close(pixels);
+        if (!sent)
+            return 0;
+    }
+    return 0;
+}
