@@ -400,9 +400,8 @@ QString StoreCartScreen::_partOf(const QWidget* focus) const {
 
 QWidget* StoreCartScreen::_successorOf(const QString& part) const {
     QWidget* coupon = _couponField ? static_cast<QWidget*>(_couponField->editor()) : nullptr;
-    if (part == QLatin1String("coupon") || part == QLatin1String("apply"))
-        return coupon ? coupon : static_cast<QWidget*>(_removeCoupon.data());
-    if (part == QLatin1String("removeCoupon"))
+    if (part == QLatin1String("coupon") || part == QLatin1String("apply") ||
+        part == QLatin1String("removeCoupon"))
         return coupon ? coupon : static_cast<QWidget*>(_removeCoupon.data());
     if (part == QLatin1String("pay"))
         return _payButton;

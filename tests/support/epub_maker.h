@@ -80,31 +80,28 @@ inline QByteArray zip(const QList<ZipEntry>& entries) {
         const auto size =
             entry.declaredSize.value_or(static_cast<std::uint32_t>(entry.data.size()));
         const auto nameSize = static_cast<std::uint32_t>(entry.name.size());
+        // The fields the local header and the directory entry share, from the flags to the
+        // extra field's length.
+        const auto putShared = [&](QByteArray& to) {
+            detail::put16(to, 0);
+            detail::put16(to, method);
+            detail::put16(to, 0);
+            detail::put16(to, 0x21);
+            detail::put32(to, crc);
+            detail::put32(to, packed);
+            detail::put32(to, size);
+            detail::put16(to, nameSize);
+            detail::put16(to, 0);
+        };
         detail::put32(out, 0x04034b50U);
         detail::put16(out, 20);
-        detail::put16(out, 0);
-        detail::put16(out, method);
-        detail::put16(out, 0);
-        detail::put16(out, 0x21);
-        detail::put32(out, crc);
-        detail::put32(out, packed);
-        detail::put32(out, size);
-        detail::put16(out, nameSize);
-        detail::put16(out, 0);
+        putShared(out);
         out.append(entry.name);
         out.append(body);
         detail::put32(directory, 0x02014b50U);
         detail::put16(directory, 20);
         detail::put16(directory, 20);
-        detail::put16(directory, 0);
-        detail::put16(directory, method);
-        detail::put16(directory, 0);
-        detail::put16(directory, 0x21);
-        detail::put32(directory, crc);
-        detail::put32(directory, packed);
-        detail::put32(directory, size);
-        detail::put16(directory, nameSize);
-        detail::put16(directory, 0);
+        putShared(directory);
         detail::put16(directory, 0);
         detail::put16(directory, 0);
         detail::put16(directory, 0);

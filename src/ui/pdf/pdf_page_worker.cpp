@@ -93,14 +93,6 @@ public:
         _wake.notify_one();
     }
 
-    void findHeadings(QList<PageText> pages) {
-        {
-            std::lock_guard lock(_mutex);
-            _headingPages = std::move(pages);
-        }
-        _wake.notify_one();
-    }
-
     void scanHeadings(int pageCount) {
         {
             std::lock_guard lock(_mutex);
@@ -345,7 +337,7 @@ private:
     bool _stopping = false;
     std::deque<RenderRequest> _renders;
     std::deque<int> _texts;
-    // Pages waiting for the heading detection; a new request replaces one still waiting.
+    // The pages of an empty scan, waiting for the heading detection to answer with none.
     std::optional<QList<PageText>> _headingPages;
     // A heading scan: its page count (0 for none), how far it has read, the pages read, and whether
     // it was asked again since its next page was taken.
@@ -400,10 +392,6 @@ void PdfPageWorker::dropRenders() {
 
 void PdfPageWorker::loadText(int page) {
     _thread->loadText(page);
-}
-
-void PdfPageWorker::findHeadings(QList<PageText> pages) {
-    _thread->findHeadings(std::move(pages));
 }
 
 void PdfPageWorker::scanHeadings(int pageCount) {

@@ -68,9 +68,6 @@ public:
     // The page's text by lines (PdfDocument::lineText): textLoaded(), or textFailed() for a page
     // that cannot be read.
     void loadText(int page);
-    // The headings of the given pages (detectHeadings), found on the worker's thread:
-    // headingsFound(), or headingsFailed() with the reason.
-    void findHeadings(QList<mivo::PageText> pages);
     // Reads the lines of pages 1 to `pageCount` on the worker's thread, one page at a time
     // whenever nothing else waits, then finds their headings: scanProgress() every few pages,
     // then headingsFound() or headingsFailed(). Asked again, the scan starts over.
