@@ -72,7 +72,6 @@ public:
         emit changed();
     }
     VideoState state() const override { return _state; }
-    QVideoSink* videoSink() const override { return nullptr; }
 
     void finishPreparing(qreal aspectRatio, qint64 duration) {
         _state.prepared = true;

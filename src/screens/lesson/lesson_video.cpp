@@ -182,7 +182,7 @@ void LessonVideo::_prepared() {
     _controller->disconnect(this);
     connect(_controller, &VideoPlayer::changed, this, &LessonVideo::_refresh);
     connect(_controller, &VideoPlayer::failed, this, &LessonVideo::_startFailed);
-    _surface->setSink(_controller->videoSink());
+    _surface->setPlayer(_controller);
     _progress = new VideoProgressBar(_controller,
                                      {.played = MivoColors::gold,
                                       .buffered = MivoColors::line,
@@ -215,7 +215,7 @@ void LessonVideo::_release() {
         }
         *slot = nullptr;
     }
-    _surface->setSink(nullptr);
+    _surface->setPlayer(nullptr);
     if (_progress) {
         dropLater(_progress); // it may be inside its own drag
         _progress = nullptr;

@@ -8,7 +8,8 @@ namespace mivo {
 
 // Plays one sound clip at a time from bytes held in memory. Deleting the player releases it and
 // ends any playback without a signal.
-class AudioPlayer : public QObject {
+// The media engine library implements it, taking the class from the application's library.
+class Q_DECL_EXPORT AudioPlayer : public QObject {
     Q_OBJECT
 
 public:

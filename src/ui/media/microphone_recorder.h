@@ -27,7 +27,8 @@ struct RecordingConfig {
 
 // Records the microphone to a file. Deleting the recorder releases it; a recording running then
 // is stopped and its file kept.
-class MicrophoneRecorder : public QObject {
+// The media engine library implements it, taking the class from the application's library.
+class Q_DECL_EXPORT MicrophoneRecorder : public QObject {
     Q_OBJECT
 
 public:

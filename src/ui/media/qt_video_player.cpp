@@ -3,6 +3,7 @@
 #include <QAudioOutput>
 #include <QMediaMetaData>
 #include <QMediaTimeRange>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <algorithm>
@@ -29,6 +30,9 @@ QtVideoPlayer::QtVideoPlayer(QUrl source, QObject* parent)
     connect(_player, &QMediaPlayer::bufferProgressChanged, this, &VideoPlayer::changed);
     connect(_player, &QMediaPlayer::metaDataChanged, this, &VideoPlayer::changed);
     connect(_sink, &QVideoSink::videoSizeChanged, this, &VideoPlayer::changed);
+    connect(_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        emit pictureChanged(frame.isValid() ? frame.toImage() : QImage());
+    });
 }
 
 QtVideoPlayer::~QtVideoPlayer() {

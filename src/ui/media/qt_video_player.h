@@ -8,8 +8,8 @@ class QAudioOutput;
 
 namespace mivo {
 
-// The video player on Qt Multimedia: a QMediaPlayer that hands its pictures to a QVideoSink, so
-// they can be painted by a widget of our own, offscreen too.
+// The video player on Qt Multimedia: a QMediaPlayer that hands its pictures to a QVideoSink, whose
+// frames go out as images, so that a widget of our own paints them, offscreen too.
 class QtVideoPlayer final : public VideoPlayer {
     Q_OBJECT
 
@@ -23,7 +23,6 @@ public:
     void pause() override;
     void seek(qint64 position) override;
     VideoState state() const override;
-    QVideoSink* videoSink() const override { return _sink; }
 
 private:
     void _statusChanged(QMediaPlayer::MediaStatus status);

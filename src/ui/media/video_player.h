@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-class QVideoSink;
 
 namespace mivo {
 
@@ -24,7 +23,8 @@ struct VideoState {
 
 // A player of one video at a network address. Nothing is loaded before prepare(). Deleting the
 // player releases it and ends any playback without a signal.
-class VideoPlayer : public QObject {
+// The media engine library implements it, taking the class from the application's library.
+class Q_DECL_EXPORT VideoPlayer : public QObject {
     Q_OBJECT
 
 public:
@@ -39,10 +39,9 @@ public:
     virtual void pause() = 0;
     virtual void seek(qint64 position) = 0;
     virtual VideoState state() const = 0;
-    // Where the pictures arrive (VideoSurface shows them); none for a player without pictures.
-    virtual QVideoSink* videoSink() const = 0;
-
 signals:
+    // A new picture of the video (VideoSurface shows them); a null image when there is none.
+    void pictureChanged(const QImage& picture);
     void prepared();
     // Preparing or playing failed; the player stays unusable.
     void failed(const QString& reason);

@@ -1,9 +1,9 @@
 #include "ui/media/video_surface.h"
 
+#include "ui/media/video_player.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace mivo {
 
@@ -12,13 +12,13 @@ VideoSurface::VideoSurface(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void VideoSurface::setSink(QVideoSink* sink) {
-    if (_sink)
-        _sink->disconnect(this);
-    _sink = sink;
+void VideoSurface::setPlayer(VideoPlayer* player) {
+    if (_player)
+        _player->disconnect(this);
+    _player = player;
     _picture = QImage();
-    if (sink)
-        connect(sink, &QVideoSink::videoFrameChanged, this, &VideoSurface::_frame);
+    if (player)
+        connect(player, &VideoPlayer::pictureChanged, this, &VideoSurface::_show);
     update();
 }
 
@@ -27,8 +27,8 @@ void VideoSurface::setCornerRadius(qreal radius) {
     update();
 }
 
-void VideoSurface::_frame(const QVideoFrame& frame) {
-    _picture = frame.isValid() ? frame.toImage() : QImage();
+void VideoSurface::_show(const QImage& picture) {
+    _picture = picture;
     update();
 }
 

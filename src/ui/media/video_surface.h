@@ -4,12 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class QVideoFrame;
-class QVideoSink;
-
 namespace mivo {
 
-// Shows the pictures a video sink receives, contained in the widget and centred; nothing while
+class VideoPlayer;
+
+// Shows the pictures of a video player, contained in the widget and centred; nothing while
 // none has arrived. Painted by the widget itself, so it works offscreen too.
 class VideoSurface : public QWidget {
     Q_OBJECT
@@ -17,7 +16,7 @@ class VideoSurface : public QWidget {
 public:
     explicit VideoSurface(QWidget* parent = nullptr);
 
-    void setSink(QVideoSink* sink);
+    void setPlayer(VideoPlayer* player);
     // Rounds the corners of the picture's area.
     void setCornerRadius(qreal radius);
     const QImage& picture() const { return _picture; }
@@ -26,9 +25,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void _frame(const QVideoFrame& frame);
+    void _show(const QImage& picture);
 
-    QPointer<QVideoSink> _sink;
+    QPointer<VideoPlayer> _player;
     QImage _picture;
     qreal _cornerRadius = 0;
 };

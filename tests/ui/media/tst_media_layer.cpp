@@ -1,8 +1,10 @@
 #include "kit_rendering.h"
 #include "scripted_media.h"
+#include "ui/engine_module.h"
 #include "ui/media/audio_player.h"
 #include "ui/media/media_backend.h"
 #include "ui/media/microphone_recorder.h"
+#include "ui/media/video_player.h"
 #include "ui/media/video_progress_bar.h"
 #include "ui/media/video_surface.h"
 
@@ -11,10 +13,9 @@
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 #include <QtEndian>
+
+#include <dlfcn.h>
 
 #include <cmath>
 #include <memory>
@@ -90,10 +91,13 @@ private slots:
     void progressBarRunsLeftToRight_data();
     void progressBarRunsLeftToRight();
     void progressBarScrubs();
-    void surfaceShowsTheSinksPictures();
+    void surfaceShowsThePlayersPictures();
+    void theBackendComesFromTheEngineLibrary();
     void playsAWavToItsEnd();
     void refusesBytesThatAreNoSound();
     void recorderWithoutMicrophoneRefusesToStart();
+    void aMissingEngineFailsEveryStart_data();
+    void aMissingEngineFailsEveryStart();
 };
 
 void TestMediaLayer::progressBarRunsLeftToRight_data() {
@@ -130,23 +134,40 @@ void TestMediaLayer::progressBarScrubs() {
     QCOMPARE(fixture.player.plays, 1); // and plays on
 }
 
-void TestMediaLayer::surfaceShowsTheSinksPictures() {
-    QVideoSink sink;
+void TestMediaLayer::surfaceShowsThePlayersPictures() {
+    ScriptedVideoPlayer player(QUrl("https://media.example/v.mp4"), nullptr);
     VideoSurface surface;
-    surface.setSink(&sink);
-    QVideoFrame frame(QVideoFrameFormat(QSize(16, 9), QVideoFrameFormat::Format_BGRA8888));
-    QVERIFY(frame.map(QVideoFrame::WriteOnly));
-    for (int y = 0; y < 9; ++y) {
-        auto* line = reinterpret_cast<quint32*>(frame.bits(0) + y * frame.bytesPerLine(0));
-        std::fill(line, line + 16, 0xFF00FF00u); // opaque green
-    }
-    frame.unmap();
-    sink.setVideoFrame(frame);
+    surface.setPlayer(&player);
+    QImage green(16, 9, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    emit player.pictureChanged(green);
     QVERIFY(!surface.picture().isNull());
     const QImage image = paintedIn(surface, Qt::LeftToRight, QSize(160, 120));
     // Contained and centred: green in the middle, the background above and below.
     QVERIFY(near(image.pixelColor(80, 60), QColor(0, 255, 0)));
     QCOMPARE(image.pixelColor(80, 5), QColor(MivoColors::ink));
+
+    // Another player's pictures replace nothing once the surface has left it.
+    surface.setPlayer(nullptr);
+    QVERIFY(surface.picture().isNull());
+    emit player.pictureChanged(green);
+    QVERIFY(surface.picture().isNull());
+}
+
+// Qt Multimedia's players come from the engine library, loaded by the first call for a backend.
+void TestMediaLayer::theBackendComesFromTheEngineLibrary() {
+    const QByteArray engine = QDir(engineModuleFolder())
+                                  .filePath(QStringLiteral("libmivo_media_engine.so"))
+                                  .toLocal8Bit();
+    const auto loaded = [&engine] {
+        void* handle = dlopen(engine.constData(), RTLD_LAZY | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    QVERIFY(!loaded());
+    MediaBackend::current();
+    QVERIFY(loaded());
 }
 
 void TestMediaLayer::playsAWavToItsEnd() {
@@ -196,6 +217,58 @@ void TestMediaLayer::recorderWithoutMicrophoneRefusesToStart() {
     QCOMPARE(failed.size(), 0); // after start() has returned
     QTRY_COMPARE(failed.size(), 1);
     QVERIFY(!recorder->isRecording());
+}
+
+void TestMediaLayer::aMissingEngineFailsEveryStart_data() {
+    QTest::addColumn<QString>("module");
+    QTest::newRow("no such library") << QStringLiteral("mivo_no_such_engine");
+    // A library of the application's beside the engine's, without the engine's entry.
+    QTest::newRow("a library without the entry") << QStringLiteral("MivoCore");
+}
+
+// Without the media engine library, sound, video and recording each fail the way the elements
+// already handle, after the call that starts them, with a reason that names the cause.
+void TestMediaLayer::aMissingEngineFailsEveryStart() {
+    QFETCH(QString, module);
+    const std::unique_ptr<MediaBackend> backend = createMediaBackend(module);
+    QVERIFY(backend);
+    QObject owner;
+    const auto failsSoon = [](auto* made, auto failedSignal, const auto& start) {
+        QSignalSpy failed(made, failedSignal);
+        start();
+        if (!failed.isEmpty())
+            return QStringLiteral("failed before the call returned");
+        if (!failed.wait(5000))
+            return QStringLiteral("never failed");
+        return failed.takeFirst().at(0).toString();
+    };
+
+    AudioPlayer* audio = backend->createAudioPlayer(&owner);
+    QCOMPARE(audio->parent(), &owner);
+    QVERIFY(failsSoon(audio, &AudioPlayer::failed, [&] {
+                audio->play(toneWav(100));
+            }).contains(u"media engine"));
+    QVERIFY(!audio->isPlaying());
+
+    VideoPlayer* video = backend->createVideoPlayer(QUrl("https://media.example/v.mp4"), &owner);
+    QCOMPARE(video->source(), QUrl("https://media.example/v.mp4"));
+    QVERIFY(failsSoon(video, &VideoPlayer::failed, [&] {
+                video->prepare();
+            }).contains(u"media engine"));
+    QVERIFY(!video->state().prepared);
+
+    MicrophoneRecorder* recorder = backend->createMicrophoneRecorder(&owner);
+    QVERIFY(!recorder->hasInputDevice());
+    QVERIFY(failsSoon(recorder, &MicrophoneRecorder::failed, [&] {
+                recorder->start(QDir::temp().filePath("mivo-none.wav"), {});
+            }).contains(u"media engine"));
+    QVERIFY(!recorder->isRecording());
+
+    // A player deleted before its failure arrives sends nothing, and nothing touches it.
+    AudioPlayer* gone = backend->createAudioPlayer(nullptr);
+    gone->play(toneWav(100));
+    delete gone;
+    QTest::qWait(20);
 }
 
 QTEST_MAIN(TestMediaLayer)
