@@ -176,7 +176,6 @@ SignInScreen::SignInScreen(QWidget* parent)
     _countdown->setInterval(1000);
     connect(_countdown, &QTimer::timeout, this, &SignInScreen::_tick);
     rebuild();
-    _loadCounts();
 }
 
 SignInScreen::~SignInScreen() {
@@ -224,6 +223,13 @@ bool SignInScreen::focusNextPrevChild(bool next) {
 
 void SignInScreen::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), MivoColors::ink);
+    // The counts come after the first frame: the first request of a start brings up the secure
+    // transport (its libraries and the system's certificates), which the page does not need to
+    // show itself.
+    if (!_countsAsked) {
+        _countsAsked = true;
+        QTimer::singleShot(0, this, &SignInScreen::_loadCounts);
+    }
 }
 
 // --- Layout ---

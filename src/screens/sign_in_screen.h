@@ -103,6 +103,7 @@ private:
     // The last failure, kept rather than its message, so that the notice follows the language.
     std::optional<std::exception_ptr> _error;
     signin::LessonCounts _lessonCounts;
+    bool _countsAsked = false;
 
     bool _wide = false;
     bool _laidOut = false;

@@ -77,6 +77,7 @@ private slots:
     void layoutByWidth();
     void failingCatalogueLeavesNoCounts();
     void countsPerLanguageFromTheCatalogue();
+    void catalogueWaitsForTheFirstFrame();
     void blankPhoneSendsNothing();
     void sentCodeStartsTheCountdown();
     void verifyFailures_data();
@@ -248,6 +249,25 @@ void TestSignInScreen::countsPerLanguageFromTheCatalogue() {
     QCOMPARE(chips[2]->targetOpacity(), 0.4);
     QCOMPARE(chips[3]->inputs().subLabel, std::optional<QString>("Soon"));
     delete screen;
+}
+
+// The catalogue's request (and the secure transport it starts) stays off the way to the page's
+// first frame: it goes out once the page has been painted.
+void TestSignInScreen::catalogueWaitsForTheFirstFrame() {
+    FakeService fake;
+    fake.on("GET", "/api/v1/courses", FakeReply::json(QJsonArray{}));
+    ScreenFixture fixture(
+        {.phase = SessionPhase::signedOut, .account = std::nullopt, .service = fake.baseUrl()});
+    auto* screen = fixture.make<SignInScreen>();
+    QTest::qWait(100);
+    QVERIFY(fake.requestsTo("/api/v1/courses").isEmpty());
+    fixture.show(QSize(1200, 800));
+    QVERIFY(QTest::qWaitFor([screen] { return screen->lessonCounts().has_value(); }));
+    QCOMPARE(fake.requestsTo("/api/v1/courses").size(), 1);
+    // Later frames ask for nothing more.
+    screen->repaint();
+    QTest::qWait(100);
+    QCOMPARE(fake.requestsTo("/api/v1/courses").size(), 1);
 }
 
 void TestSignInScreen::blankPhoneSendsNothing() {
