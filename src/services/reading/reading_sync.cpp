@@ -398,8 +398,11 @@ void ReadingSync::State::_writeLocal() const {
             replaced.append({local, value(replacedIds.value(local))});
         members.append({QStringLiteral("replaced_ids"), object(replaced)});
     }
-    // The store writes it to disk before this returns.
-    preferences->setText(_key, QString::fromUtf8(orderedjson::object(members)));
+    // The store writes it to disk before this returns. A document the store already holds is
+    // not written again: rewriting the preferences file holds up the thread that writes.
+    const QString document = QString::fromUtf8(orderedjson::object(members));
+    if (preferences->text(_key) != document)
+        preferences->setText(_key, document);
 }
 
 namespace {

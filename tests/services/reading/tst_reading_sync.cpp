@@ -72,11 +72,22 @@ void itemKindRows() {
     QTest::newRow("highlight") << true;
 }
 
+// Preferences that count the writes that reach them.
+class CountingPreferences : public MemoryPreferences {
+public:
+    void setText(const QString& key, const QString& value) override {
+        ++writes;
+        MemoryPreferences::setText(key, value);
+    }
+
+    int writes = 0;
+};
+
 // One book's reading sync against a reading service kept in memory.
 struct SyncFixture {
     SignedInClient client;
     ReadingService service;
-    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<CountingPreferences> preferences = std::make_shared<CountingPreferences>();
 
     SyncFixture() { service.install(client.fake); }
     ~SyncFixture() {
@@ -142,6 +153,8 @@ class TestReadingSync : public QObject {
 
 private slots:
     void emptyLoadWritesAnEmptyDocument();
+    void unchangedStateIsNotWrittenAgain_data();
+    void unchangedStateIsNotWrittenAgain();
     void documentKeepsItsMemberOrder();
     void loadMergesPositions_data();
     void loadMergesPositions();
@@ -189,6 +202,41 @@ void TestReadingSync::emptyLoadWritesAnEmptyDocument() {
                             R"("annotation_edits":{}})"));
     QVERIFY(
         messages.messages().join('\n').contains("Reading state stays on this device for now: "));
+}
+
+void TestReadingSync::unchangedStateIsNotWrittenAgain_data() {
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("moveTo");
+    QTest::newRow("service unreachable") << false << QString();
+    QTest::newRow("service holds the same") << true << QString();
+    QTest::newRow("a move is written") << true << QStringLiteral("9");
+}
+
+// Opening a book writes the reading state only where the opening changed it: rewriting the
+// preferences file holds up the screen that opens.
+void TestReadingSync::unchangedStateIsNotWrittenAgain() {
+    QFETCH(bool, reachable);
+    QFETCH(QString, moveTo);
+    SyncFixture fixture;
+    fixture.service.position = positionJson("4.50", serverTime);
+    fixture.service.bookmarks = {bookmarkJson("s1", "3")};
+    fixture.loaded().reset();
+    const std::optional<QString> stored = fixture.document();
+    fixture.preferences->writes = 0;
+
+    MessageCapture messages;
+    if (!reachable)
+        fixture.service.broken = ReadingService::Kind::state;
+    auto sync = fixture.loaded();
+    QCOMPARE(sync->position()->locator(), "4.50");
+    QCOMPARE(fixture.preferences->writes, 0);
+    QCOMPARE(fixture.document(), stored);
+    if (!moveTo.isEmpty()) {
+        sync->savePosition(moveTo, 0.9);
+        QCOMPARE(fixture.preferences->writes, 1);
+        QCOMPARE(fixture.documentJson().value("position").toObject().value("locator"),
+                 QJsonValue(moveTo));
+    }
 }
 
 void TestReadingSync::documentKeepsItsMemberOrder() {
