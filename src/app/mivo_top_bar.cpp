@@ -247,14 +247,13 @@ QCoro::Task<> MivoTopBar::_install() {
         showMivoToast(self, AppStrings::of(self).text(*key));
 }
 
-QImage MivoTopBar::_blurredBackdrop() const {
+QImage MivoTopBar::_shrunkBackdrop() const {
     QImage behind(size(), QImage::Format_ARGB32_Premultiplied);
     behind.fill(MivoColors::ink);
     const QPoint origin = _backdrop->mapFrom(parentWidget(), pos());
     _backdrop->render(&behind, QPoint(), QRegion(QRect(origin, size())), QWidget::DrawChildren);
     const QSize shrunk = (size() / blurScale).expandedTo(QSize(1, 1));
-    return behind.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return behind.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool MivoTopBar::event(QEvent* event) {
@@ -265,7 +264,10 @@ void MivoTopBar::paintEvent(QPaintEvent*) {
     if (!_backdrop)
         return;
     QPainter painter(this);
-    painter.drawImage(rect(), _blurredBackdrop());
+    // Stretched back as it is drawn: an image of the bar's size, scaled smoothly, took most of
+    // the time of a frame that scrolls the page under the bar.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), _shrunkBackdrop());
     painter.fillRect(rect(), stripTint);
 }
 

@@ -57,7 +57,8 @@ private:
     void _place();
     void _goBack();
     QCoro::Task<> _install();
-    QImage _blurredBackdrop() const;
+    // What the bar covers, shrunk by the blur's factor.
+    QImage _shrunkBackdrop() const;
 
     MivoScreenOptions _options;
     MivoIconButton* _back;

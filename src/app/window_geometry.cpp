@@ -1,5 +1,7 @@
 #include "app/window_geometry.h"
 
+#include "services/preference_writer.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScreen>
@@ -11,8 +13,10 @@ namespace mivo {
 namespace {
 
 // Writes the window's geometry whenever it moves or changes size, as well as on each close and
-// when the application quits: a process that an update ends at once keeps it too. (The
-// preferences write it to disk later, or when the updater flushes them.)
+// when the application quits: a process that an update ends at once keeps it too. The
+// preferences' writer puts it on disk off the interface thread (a drag that resizes the window
+// would otherwise rewrite the file between its frames), and at the latest when the application
+// quits or the updater flushes the preferences.
 class GeometryKeeper : public QObject {
 public:
     GeometryKeeper(QWidget& window, QSettings& preferences)
@@ -20,12 +24,16 @@ public:
         , _window(window)
         , _preferences(preferences) {
         window.installEventFilter(this);
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                &GeometryKeeper::keep);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            keep();
+            PreferenceWriter::shared().flush();
+        });
     }
 
     void keep() {
-        _preferences.setValue(QLatin1String(mivoWindowGeometryKey), _window.saveGeometry());
+        PreferenceWriter::shared().write(_preferences.fileName(), _preferences.format(),
+                                         QLatin1String(mivoWindowGeometryKey),
+                                         _window.saveGeometry());
     }
 
 protected:
@@ -53,7 +61,11 @@ private:
 } // namespace
 
 void mivoRestoreWindowGeometry(QWidget& window, QSettings& preferences) {
-    const QByteArray kept = preferences.value(QLatin1String(mivoWindowGeometryKey)).toByteArray();
+    const QString key = QLatin1String(mivoWindowGeometryKey);
+    const QByteArray kept = PreferenceWriter::shared()
+                                .waiting(preferences.fileName(), key)
+                                .value_or(preferences.value(key))
+                                .toByteArray();
     if (kept.isEmpty() || !window.restoreGeometry(kept)) {
         QSize size = mivoWindowSize;
         if (const QScreen* screen = window.screen())

@@ -17,6 +17,10 @@ public:
     virtual std::optional<QString> text(const QString& key) const = 0;
     // A store that keeps its texts on disk has written the change there when this returns.
     virtual void setText(const QString& key, const QString& value) = 0;
+    // A value the program can make again (a cache): `text` gives it at once, but a store that
+    // keeps its texts on disk may write it there later, away from the calling thread. A later
+    // `setText` or `remove` of the key wins over it.
+    virtual void setCacheText(const QString& key, const QString& value) { setText(key, value); }
     virtual void remove(const QString& key) = 0;
 };
 

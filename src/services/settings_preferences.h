@@ -12,6 +12,7 @@ namespace mivo {
 // store every QSettings of the process shares), or a settings file of its own. Every change is
 // on disk when it returns: QSettings writes a new file and puts it in the old one's place, so a
 // process that ends at any moment leaves the file before or after the change, never half of it.
+// Caches go to the file through the process's `PreferenceWriter`, off the calling thread.
 class SettingsPreferences : public PreferenceStore {
 public:
     SettingsPreferences();
@@ -20,6 +21,7 @@ public:
 
     std::optional<QString> text(const QString& key) const override;
     void setText(const QString& key, const QString& value) override;
+    void setCacheText(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
 
 private:

@@ -80,7 +80,7 @@ void PdfHeadingScan::_found(const QList<Heading>& headings) {
     _running = false;
     if (_model)
         _model->update(std::nullopt, items(headings), false, 1.0);
-    _preferences->setText(cacheKey(_bookId, _pageCount), Heading::encodeAll(headings));
+    _preferences->setCacheText(cacheKey(_bookId, _pageCount), Heading::encodeAll(headings));
     emit finished();
 }
 

@@ -329,6 +329,12 @@ void ReadingSync::State::_readLocal() {
 
 void ReadingSync::State::_writeLocal() const {
     using namespace orderedjson;
+    const std::optional<QString> kept = preferences->text(_key);
+    // A book with nothing kept and nothing to keep (its first opening) stays without a document.
+    if (!kept && !position && !positionDirty && bookmarks.isEmpty() && annotations.isEmpty() &&
+        deleted.isEmpty() && annotationDeletes.isEmpty() && annotationEdits.isEmpty() &&
+        unconfirmed.isEmpty() && replacedIds.isEmpty())
+        return;
     const auto texts = [](const QStringList& list) {
         QList<QByteArray> items;
         for (const QString& text : list)
@@ -398,8 +404,11 @@ void ReadingSync::State::_writeLocal() const {
             replaced.append({local, value(replacedIds.value(local))});
         members.append({QStringLiteral("replaced_ids"), object(replaced)});
     }
-    // The store writes it to disk before this returns.
-    preferences->setText(_key, QString::fromUtf8(orderedjson::object(members)));
+    // The store writes it to disk before this returns. A document the store already holds is
+    // not written again: rewriting the preferences file holds up the thread that writes.
+    const QString document = QString::fromUtf8(orderedjson::object(members));
+    if (kept != document)
+        preferences->setText(_key, document);
 }
 
 namespace {

@@ -72,11 +72,22 @@ void itemKindRows() {
     QTest::newRow("highlight") << true;
 }
 
+// Preferences that count the writes that reach them.
+class CountingPreferences : public MemoryPreferences {
+public:
+    void setText(const QString& key, const QString& value) override {
+        ++writes;
+        MemoryPreferences::setText(key, value);
+    }
+
+    int writes = 0;
+};
+
 // One book's reading sync against a reading service kept in memory.
 struct SyncFixture {
     SignedInClient client;
     ReadingService service;
-    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<CountingPreferences> preferences = std::make_shared<CountingPreferences>();
 
     SyncFixture() { service.install(client.fake); }
     ~SyncFixture() {
@@ -141,7 +152,9 @@ class TestReadingSync : public QObject {
     Q_OBJECT
 
 private slots:
-    void emptyLoadWritesAnEmptyDocument();
+    void emptyLoadWritesNothing();
+    void unchangedStateIsNotWrittenAgain_data();
+    void unchangedStateIsNotWrittenAgain();
     void documentKeepsItsMemberOrder();
     void loadMergesPositions_data();
     void loadMergesPositions();
@@ -173,7 +186,7 @@ private slots:
     void settingsKeepDocuments();
 };
 
-void TestReadingSync::emptyLoadWritesAnEmptyDocument() {
+void TestReadingSync::emptyLoadWritesNothing() {
     SyncFixture fixture;
     fixture.service.broken = ReadingService::Kind::state;
     MessageCapture messages;
@@ -183,12 +196,52 @@ void TestReadingSync::emptyLoadWritesAnEmptyDocument() {
     QVERIFY(!sync->position());
     QVERIFY(sync->bookmarks().isEmpty());
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(fixture.document(),
-             QStringLiteral(R"({"position":null,"position_dirty":false,"bookmarks":[],)"
-                            R"("annotations":[],"deleted":[],"annotation_deletes":[],)"
-                            R"("annotation_edits":{}})"));
+    // Nothing to keep: the book stays without a document.
+    QCOMPARE(fixture.document(), std::nullopt);
     QVERIFY(
         messages.messages().join('\n').contains("Reading state stays on this device for now: "));
+}
+
+void TestReadingSync::unchangedStateIsNotWrittenAgain_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("moveTo");
+    QTest::newRow("service unreachable") << true << false << QString();
+    QTest::newRow("service holds the same") << true << true << QString();
+    QTest::newRow("a move is written") << true << true << QStringLiteral("9");
+    QTest::newRow("a book never read, service unreachable") << false << false << QString();
+    QTest::newRow("a book never read anywhere") << false << true << QString();
+    QTest::newRow("a first move in a book never read") << false << true << QStringLiteral("9");
+}
+
+// Opening a book writes the reading state only where the opening changed it: rewriting the
+// preferences file holds up the screen that opens.
+void TestReadingSync::unchangedStateIsNotWrittenAgain() {
+    QFETCH(bool, reading);
+    QFETCH(bool, reachable);
+    QFETCH(QString, moveTo);
+    SyncFixture fixture;
+    if (reading) {
+        fixture.service.position = positionJson("4.50", serverTime);
+        fixture.service.bookmarks = {bookmarkJson("s1", "3")};
+        fixture.loaded().reset();
+        fixture.preferences->writes = 0;
+    }
+    const std::optional<QString> stored = fixture.document();
+
+    MessageCapture messages;
+    if (!reachable)
+        fixture.service.broken = ReadingService::Kind::state;
+    auto sync = fixture.loaded();
+    QCOMPARE(sync->position().has_value(), reading);
+    QCOMPARE(fixture.preferences->writes, 0);
+    QCOMPARE(fixture.document(), stored);
+    if (!moveTo.isEmpty()) {
+        sync->savePosition(moveTo, 0.9);
+        QCOMPARE(fixture.preferences->writes, 1);
+        QCOMPARE(fixture.documentJson().value("position").toObject().value("locator"),
+                 QJsonValue(moveTo));
+    }
 }
 
 void TestReadingSync::documentKeepsItsMemberOrder() {

@@ -1,6 +1,7 @@
 #include "services/updates/platform/running_program.h"
 
 #include "build_config.h"
+#include "services/preference_writer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -42,8 +43,10 @@ void SystemProgram::exit(int status) {
 }
 
 void SystemProgram::flushPreferences() {
-    // Every QSettings of the application's location shares one store in the process, so
-    // syncing a fresh one writes what the others changed.
+    // What waits for the preferences' writer first; then, as every QSettings of the
+    // application's location shares one store in the process, syncing a fresh one writes what
+    // the others changed.
+    PreferenceWriter::shared().flush();
     QSettings preferences;
     preferences.sync();
 }
