@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app/mivo_links.h"
 #include "app/preferences_scope.h"
 #include "await.h"
@@ -18,6 +19,7 @@
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_text_field.h"
+#include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "written_pdf.h"
 
@@ -71,15 +73,17 @@ struct Reader {
         settle([this] { return noOutstandingReply(fixture.api); }, "the reader's pushes");
     }
 
-    void open(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book()) {
-        fixture.setDirection(Qt::LeftToRight);
+    void open(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book(),
+              Qt::LayoutDirection direction = Qt::LeftToRight) {
+        fixture.setDirection(direction);
         fixture.router->go(MivoLinks::bookReader(bookId));
         screen = fixture.make<BookReaderScreen>(shown, bytes);
         fixture.show(QSize(900, 700));
     }
 
-    void openReady(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book()) {
-        open(bytes, shown);
+    void openReady(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book(),
+                   Qt::LayoutDirection direction = Qt::LeftToRight) {
+        open(bytes, shown, direction);
         QTRY_VERIFY_WITH_TIMEOUT(screen->isReady(), 10000);
         QCoreApplication::processEvents();
     }
@@ -117,6 +121,10 @@ private slots:
     void aClosingPanelHandsTheKeyboardBack();
     void tabReachesThePanelBeforeTheBar();
     void zenKeepsTheKeyboard();
+    void pagesAreReadByScreenReaders_data();
+    void pagesAreReadByScreenReaders();
+    void keysMoveThePageHeard_data();
+    void keysMoveThePageHeard();
 };
 
 namespace {
@@ -579,6 +587,103 @@ void TestBookReaderScreen::zenKeepsTheKeyboard() {
     QTest::keyClick(reader.screen->zenExit(), Qt::Key_Escape);
     QVERIFY(!reader.screen->isZen());
     QTRY_COMPARE(QApplication::focusWidget(), zen);
+}
+
+namespace {
+
+// The nodes of the pages in view, and their names.
+QStringList shownPageNames(PdfViewer* viewer) {
+    QStringList names;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(viewer);
+    for (int i = 0; node && i < node->childCount(); ++i) {
+        if (QAccessibleInterface* page = node->child(i))
+            names << page->text(QAccessible::Name);
+    }
+    return names;
+}
+
+// The names the focus events told, in order.
+QStringList focusedNames() {
+    QStringList names;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        if (event.type == QAccessible::Focus)
+            names << event.name;
+    }
+    return names;
+}
+
+void addLanguages() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Persian") << Qt::RightToLeft << QStringLiteral("صفحهٔ ۱")
+                             << QStringLiteral("صفحهٔ ۲");
+    QTest::newRow("English") << Qt::LeftToRight << QStringLiteral("Page 1")
+                             << QStringLiteral("Page 2");
+}
+
+} // namespace
+
+void TestBookReaderScreen::pagesAreReadByScreenReaders_data() {
+    addLanguages();
+}
+
+// The pages are pictures; screen readers still find each page in view by its number, with its
+// text, read by the page worker only for the page they ask about.
+void TestBookReaderScreen::pagesAreReadByScreenReaders() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, first);
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    PdfViewer* viewer = reader.screen->viewer();
+    QSignalSpy texts(viewer->worker(), &PdfPageWorker::textLoaded);
+    QTRY_VERIFY(!shownPageNames(viewer).isEmpty());
+    QCOMPARE(shownPageNames(viewer).first(), first);
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(viewer)->child(0);
+    QCOMPARE(page->role(), QAccessible::Document);
+    QVERIFY(page->state().readOnly);
+    QAccessibleTextInterface* text = page->textInterface();
+    QVERIFY(text);
+    // Nothing is read until a screen reader asks.
+    QTest::qWait(100);
+    QCOMPARE(texts.size(), 0);
+    text->characterCount();
+    QTRY_VERIFY(text->characterCount() > 0);
+    const QString read = text->text(0, text->characterCount()).remove(u' ');
+    QVERIFY2(read.contains(u"Chapter1Rivers"), qPrintable(read));
+    QVERIFY(read.contains(u"boat"));
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().first().toInt(), 1);
+}
+
+void TestBookReaderScreen::keysMoveThePageHeard_data() {
+    addLanguages();
+}
+
+// Tab into the book: the page in view takes the focus. Paging down by keys tells the next page
+// once, when the view rests on it.
+void TestBookReaderScreen::keysMoveThePageHeard() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    PdfViewer* viewer = reader.screen->viewer();
+    reader.fixture.window.activateWindow();
+    EventRecorder::events().clear();
+    viewer->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(focusedNames().contains(first));
+    QCOMPARE(QAccessible::queryAccessibleInterface(viewer)->focusChild()->text(QAccessible::Name),
+             first);
+    EventRecorder::events().clear();
+    for (int i = 0; i < 20 && reader.screen->position().page() < 2; ++i)
+        QTest::keyClick(viewer, Qt::Key_PageDown);
+    QCOMPARE(reader.screen->position().page(), 2);
+    QTRY_COMPARE(focusedNames(), QStringList{second});
+    QTest::qWait(2 * 300);
+    QCOMPARE(focusedNames(), QStringList{second});
 }
 
 QTEST_MAIN(TestBookReaderScreen)

@@ -3,6 +3,7 @@
 #include "services/reading/pdf_position.h"
 #include "ui/pdf/pdf_document.h"
 #include "ui/pdf/pdf_open_exception.h"
+#include "ui/pdf/pdf_page_access.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_render_process.h"
@@ -42,6 +43,7 @@ PdfViewer::PdfViewer(QWidget* parent)
     horizontalScrollBar()->setSingleStep(40);
     // The renderer of the pages gets ready while the book is on its way.
     PdfRenderProcess::prepare();
+    _access = new PdfPageAccess(this);
 }
 
 PdfViewer::~PdfViewer() {

@@ -1,0 +1,289 @@
+#include "ui/pdf/pdf_page_access.h"
+
+#include "l10n/app_strings.h"
+#include "services/reading/pdf_position.h"
+#include "ui/kit/accessible_node.h"
+#include "ui/pdf/pdf_document.h"
+#include "ui/pdf/pdf_page_worker.h"
+#include "ui/pdf/pdf_viewer.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace mivo {
+
+PdfPageAccess::PdfPageAccess(PdfViewer* viewer)
+    : QObject(viewer)
+    , _viewer(viewer)
+    , _rest(new QTimer(this)) {
+    installAccessibleNode<PdfViewer, PdfViewerAccessible>();
+    _rest->setSingleShot(true);
+    _rest->setInterval(restMs);
+    connect(_rest, &QTimer::timeout, this, &PdfPageAccess::_rested);
+    connect(viewer, &PdfViewer::opened, this, &PdfPageAccess::_opened);
+    connect(viewer, &PdfViewer::viewChanged, _rest, qOverload<>(&QTimer::start));
+    viewer->installEventFilter(this);
+}
+
+PdfPageAccess::~PdfPageAccess() {
+    for (const QAccessible::Id id : std::as_const(_nodes))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+int PdfPageAccess::currentPage() const {
+    if (!_viewer->isReady())
+        return 0;
+    const std::optional<PdfPosition> position =
+        pdfview::positionOf(_viewer->pageLayout(), _viewer->visibleRect());
+    return position ? int(position->page()) : 0;
+}
+
+QList<int> PdfPageAccess::shownPages() const {
+    QList<int> pages;
+    if (!_viewer->isReady())
+        return pages;
+    const QRectF visible = _viewer->visibleRect();
+    const QList<QRectF>& layout = _viewer->pageLayout();
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        if (layout.at(i).intersects(visible))
+            pages.append(int(i) + 1);
+    }
+    return pages;
+}
+
+QString PdfPageAccess::pageName(int page) const {
+    return AppStrings::of(_viewer).text(QStringLiteral("readerPageLabel"), {{"page", page}});
+}
+
+std::optional<QString> PdfPageAccess::pageText(int page) {
+    const auto found = _texts.constFind(page);
+    if (found != _texts.constEnd())
+        return *found;
+    _ask(page);
+    return std::nullopt;
+}
+
+QAccessibleInterface* PdfPageAccess::pageNode(int page) const {
+    if (page < 1 || page > _viewer->pageCount())
+        return nullptr;
+    if (const QAccessible::Id id = _nodes.value(page))
+        return QAccessible::accessibleInterface(id);
+    auto* node = new PdfPageAccessible(_viewer, page);
+    _nodes.insert(page, QAccessible::registerAccessibleInterface(node));
+    return node;
+}
+
+bool PdfPageAccess::eventFilter(QObject* watched, QEvent* event) {
+    // After the view's own focus event, the page in view takes the focus.
+    if (watched == _viewer && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(this, &PdfPageAccess::_tellFocus, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void PdfPageAccess::_opened() {
+    // Another book, or the same one again: nothing read of the last stands.
+    _texts.clear();
+    _asked.clear();
+    _waiting.clear();
+    _firstDrawn = false;
+    if (_worker)
+        disconnect(_worker, nullptr, this, nullptr);
+    _worker = _viewer->worker();
+    if (!_worker)
+        return;
+    connect(_worker, &PdfPageWorker::rendered, this, &PdfPageAccess::_drawn);
+    connect(_worker, &PdfPageWorker::unreadable, this, &PdfPageAccess::_drawn);
+    connect(_worker, &PdfPageWorker::textLoaded, this,
+            [this](int page, const PdfPageText& text) { _textRead(page, text.text); });
+    connect(_worker, &PdfPageWorker::textFailed, this,
+            [this](int page) { _textRead(page, QString()); });
+    _told = currentPage();
+    _shown = shownPages();
+}
+
+void PdfPageAccess::_drawn() {
+    if (_firstDrawn)
+        return;
+    _firstDrawn = true;
+    disconnect(_worker, &PdfPageWorker::rendered, this, &PdfPageAccess::_drawn);
+    disconnect(_worker, &PdfPageWorker::unreadable, this, &PdfPageAccess::_drawn);
+    const QSet<int> waiting = std::exchange(_waiting, {});
+    for (const int page : waiting)
+        _ask(page);
+}
+
+void PdfPageAccess::_ask(int page) {
+    if (!_worker || _asked.contains(page))
+        return;
+    if (!_firstDrawn) {
+        _waiting.insert(page);
+        return;
+    }
+    _asked.insert(page);
+    _worker->loadText(page);
+}
+
+void PdfPageAccess::_textRead(int page, const QString& text) {
+    if (!_asked.contains(page) || _texts.contains(page))
+        return;
+    _texts.insert(page, text);
+    if (!_nodes.contains(page) || text.isEmpty() || !QAccessible::isActive())
+        return;
+    QAccessibleTextInsertEvent inserted(pageNode(page), 0, text);
+    QAccessible::updateAccessibility(&inserted);
+}
+
+void PdfPageAccess::_rested() {
+    const QList<int> shown = shownPages();
+    if (shown != _shown) {
+        _shown = shown;
+        if (QAccessible::isActive()) {
+            QAccessibleEvent reordered(_viewer, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&reordered);
+        }
+    }
+    const int page = currentPage();
+    if (page == _told)
+        return;
+    _told = page;
+    if (_viewer->hasFocus())
+        _tellFocus();
+}
+
+void PdfPageAccess::_tellFocus() {
+    const int page = currentPage();
+    if (page < 1 || !_viewer->hasFocus() || !QAccessible::isActive())
+        return;
+    _told = page;
+    _shown = shownPages();
+    QAccessibleEvent focus(_viewer, QAccessible::Focus);
+    focus.setChild(int(_shown.indexOf(page)));
+    QAccessible::updateAccessibility(&focus);
+}
+
+PdfViewerAccessible::PdfViewerAccessible(PdfViewer* viewer)
+    : QAccessibleWidget(viewer, QAccessible::Grouping) {}
+
+PdfPageAccess* PdfViewerAccessible::_access() const {
+    return static_cast<PdfViewer*>(widget())->pageAccess();
+}
+
+int PdfViewerAccessible::childCount() const {
+    return int(_access()->shownPages().size());
+}
+
+QAccessibleInterface* PdfViewerAccessible::child(int index) const {
+    const QList<int> pages = _access()->shownPages();
+    return index >= 0 && index < pages.size() ? _access()->pageNode(pages.at(index)) : nullptr;
+}
+
+int PdfViewerAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    const auto* page = dynamic_cast<const PdfPageAccessible*>(child);
+    if (!page || !page->isValid() || page->parent() != this)
+        return -1;
+    return int(_access()->shownPages().indexOf(page->page()));
+}
+
+QAccessibleInterface* PdfViewerAccessible::childAt(int x, int y) const {
+    for (const int page : _access()->shownPages()) {
+        QAccessibleInterface* node = _access()->pageNode(page);
+        if (node && node->rect().contains(x, y))
+            return node;
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* PdfViewerAccessible::focusChild() const {
+    if (!widget()->hasFocus())
+        return nullptr;
+    return _access()->pageNode(_access()->currentPage());
+}
+
+PdfPageAccessible::PdfPageAccessible(PdfViewer* viewer, int page)
+    : _viewer(viewer)
+    , _page(page) {}
+
+bool PdfPageAccessible::isValid() const {
+    return _viewer && _page <= _viewer->pageCount();
+}
+
+QWindow* PdfPageAccessible::window() const {
+    return _viewer ? _viewer->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* PdfPageAccessible::parent() const {
+    return _viewer ? QAccessible::queryAccessibleInterface(_viewer) : nullptr;
+}
+
+QString PdfPageAccessible::text(QAccessible::Text t) const {
+    return t == QAccessible::Name && _viewer ? _viewer->pageAccess()->pageName(_page) : QString();
+}
+
+QRect PdfPageAccessible::rect() const {
+    if (!isValid())
+        return {};
+    const QRectF page = _viewer->pageLayout().at(_page - 1);
+    const QRect shown = page.translated(-_viewer->visibleRect().topLeft())
+                            .toAlignedRect()
+                            .intersected(_viewer->viewport()->rect());
+    return {_viewer->viewport()->mapToGlobal(shown.topLeft()), shown.size()};
+}
+
+QAccessible::State PdfPageAccessible::state() const {
+    QAccessible::State state;
+    if (!isValid())
+        return state;
+    state.focusable = true;
+    state.readOnly = true;
+    state.multiLine = true;
+    state.focused = _viewer->hasFocus() && _viewer->pageAccess()->currentPage() == _page;
+    state.offscreen = !_viewer->pageAccess()->shownPages().contains(_page);
+    return state;
+}
+
+void* PdfPageAccessible::interface_cast(QAccessible::InterfaceType type) {
+    return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
+                                              : nullptr;
+}
+
+QString PdfPageAccessible::_text() const {
+    if (!_viewer)
+        return {};
+    return _viewer->pageAccess()->pageText(_page).value_or(QString());
+}
+
+void PdfPageAccessible::selection(int, int* startOffset, int* endOffset) const {
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+void PdfPageAccessible::setCursorPosition(int position) {
+    _cursor = std::clamp(position, 0, characterCount());
+}
+
+QString PdfPageAccessible::text(int startOffset, int endOffset) const {
+    const QString text = _text();
+    const int from = std::clamp(startOffset, 0, int(text.size()));
+    const int to = endOffset < 0 ? int(text.size()) : std::clamp(endOffset, from, int(text.size()));
+    return text.mid(from, to - from);
+}
+
+int PdfPageAccessible::characterCount() const {
+    return int(_text().size());
+}
+
+void PdfPageAccessible::scrollToSubstring(int, int) {
+    if (isValid())
+        _viewer->goToPage(_page);
+}
+
+QString PdfPageAccessible::attributes(int, int* startOffset, int* endOffset) const {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
+} // namespace mivo
