@@ -125,6 +125,8 @@ private slots:
     void pagesAreReadByScreenReaders();
     void keysMoveThePageHeard_data();
     void keysMoveThePageHeard();
+    void aPageChosenInThePanelIsHeard_data();
+    void aPageChosenInThePanelIsHeard();
 };
 
 namespace {
@@ -684,6 +686,44 @@ void TestBookReaderScreen::keysMoveThePageHeard() {
     QTRY_COMPARE(focusedNames(), QStringList{second});
     QTest::qWait(2 * 300);
     QCOMPARE(focusedNames(), QStringList{second});
+}
+
+void TestBookReaderScreen::aPageChosenInThePanelIsHeard_data() {
+    addLanguages();
+}
+
+// Going to a page from the contents hands the keyboard back to the contents button; the page
+// reached is still told, once.
+void TestBookReaderScreen::aPageChosenInThePanelIsHeard() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, second);
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    MivoIconButton* opener = reader.screen->actions().at(0);
+    reader.fixture.window.activateWindow();
+    opener->setFocus(Qt::TabFocusReason);
+    emit opener->tapped();
+    auto* panel = qobject_cast<ReaderPanel*>(reader.screen->panelLayout()->panel());
+    QVERIFY(panel);
+    auto* sheet = qobject_cast<ReaderContentsSheet*>(panel->body());
+    QVERIFY(sheet);
+    sheet->pageField()->editor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->pageField()->editor(), QStringLiteral("2"));
+    EventRecorder::events().clear();
+    QTest::keyClick(sheet->pageField()->editor(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+    const auto told = [&second] {
+        int count = 0;
+        for (const RecordedEvent& event : EventRecorder::events())
+            count += event.type == QAccessible::ObjectShow &&
+                     event.role == QAccessible::AlertMessage && event.name == second;
+        return count;
+    };
+    QTRY_COMPARE(told(), 1);
+    QTest::qWait(2 * 300);
+    QCOMPARE(told(), 1);
+    QCOMPARE(reader.screen->position().page(), 2);
 }
 
 QTEST_MAIN(TestBookReaderScreen)

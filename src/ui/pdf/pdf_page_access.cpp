@@ -15,6 +15,45 @@
 
 namespace mivo {
 
+namespace {
+
+// A message about the viewer that screen readers read out as it shows, outside the tree.
+class PageMessage : public QAccessibleInterface {
+public:
+    explicit PageMessage(PdfViewer* viewer)
+        : _viewer(viewer) {}
+
+    void setName(const QString& name) { _name = name; }
+
+    bool isValid() const override { return _viewer; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        return _viewer ? _viewer->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        return _viewer ? QAccessible::queryAccessibleInterface(_viewer) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? _name : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        return _viewer ? QRect(_viewer->mapToGlobal(QPoint(0, 0)), _viewer->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::AlertMessage; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<PdfViewer> _viewer;
+    QString _name;
+};
+
+} // namespace
+
 PdfPageAccess::PdfPageAccess(PdfViewer* viewer)
     : QObject(viewer)
     , _viewer(viewer)
@@ -31,6 +70,8 @@ PdfPageAccess::PdfPageAccess(PdfViewer* viewer)
 PdfPageAccess::~PdfPageAccess() {
     for (const QAccessible::Id id : std::as_const(_nodes))
         QAccessible::deleteAccessibleInterface(id);
+    if (_message)
+        QAccessible::deleteAccessibleInterface(_message);
 }
 
 int PdfPageAccess::currentPage() const {
@@ -74,6 +115,12 @@ QAccessibleInterface* PdfPageAccess::pageNode(int page) const {
     auto* node = new PdfPageAccessible(_viewer, page);
     _nodes.insert(page, QAccessible::registerAccessibleInterface(node));
     return node;
+}
+
+void PdfPageAccess::tellNextPage() {
+    _tellAnyway = true;
+    // Also when the view does not move: the page is told where it is.
+    _rest->start();
 }
 
 bool PdfPageAccess::eventFilter(QObject* watched, QEvent* event) {
@@ -146,11 +193,27 @@ void PdfPageAccess::_rested() {
         }
     }
     const int page = currentPage();
-    if (page == _told)
+    const bool anyway = std::exchange(_tellAnyway, false);
+    if (page == _told && !anyway)
         return;
     _told = page;
     if (_viewer->hasFocus())
         _tellFocus();
+    else if (anyway)
+        _alert(page);
+}
+
+void PdfPageAccess::_alert(int page) {
+    if (page < 1 || !QAccessible::isActive())
+        return;
+    auto* message = static_cast<PageMessage*>(QAccessible::accessibleInterface(_message));
+    if (!message) {
+        message = new PageMessage(_viewer);
+        _message = QAccessible::registerAccessibleInterface(message);
+    }
+    message->setName(pageName(page));
+    QAccessibleEvent shown(message, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void PdfPageAccess::_tellFocus() {

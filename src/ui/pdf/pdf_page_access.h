@@ -46,6 +46,9 @@ public:
     bool wasAsked(int page) const { return _asked.contains(page); }
     // The node of a page of the book.
     QAccessibleInterface* pageNode(int page) const;
+    // The page the view rests on next is told even while the keyboard is elsewhere: a page
+    // chosen in a panel that hands the keyboard back to the button that opened it.
+    void tellNextPage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +60,7 @@ private:
     void _textRead(int page, const QString& text);
     void _rested();
     void _tellFocus();
+    void _alert(int page);
 
     PdfViewer* _viewer;
     QPointer<PdfPageWorker> _worker;
@@ -68,6 +72,9 @@ private:
     mutable QHash<int, QAccessible::Id> _nodes;
     QTimer* _rest;
     int _told = 0;
+    bool _tellAnyway = false;
+    // The message that tells a page while the keyboard is elsewhere; none until first told.
+    QAccessible::Id _message = 0;
     QList<int> _shown;
 };
 
