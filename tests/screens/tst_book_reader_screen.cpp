@@ -689,21 +689,35 @@ void TestBookReaderScreen::keysMoveThePageHeard() {
 }
 
 void TestBookReaderScreen::aPageChosenInThePanelIsHeard_data() {
-    addLanguages();
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("fromTheBook");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Persian, from the button")
+        << Qt::RightToLeft << false << QStringLiteral("صفحهٔ ۲");
+    QTest::newRow("English, from the button")
+        << Qt::LeftToRight << false << QStringLiteral("Page 2");
+    QTest::newRow("English, from the book") << Qt::LeftToRight << true << QStringLiteral("Page 2");
 }
 
-// Going to a page from the contents hands the keyboard back to the contents button; the page
-// reached is still told, once.
+// Going to a page from the contents hands the keyboard back to what opened them: the contents
+// button, or the book itself for the key C pressed in it. The page reached is told once, as a
+// message beside the button, or as the page taking the focus in the book.
 void TestBookReaderScreen::aPageChosenInThePanelIsHeard() {
     QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, fromTheBook);
     QFETCH(QString, second);
     EventRecorder recorder;
     Reader reader;
     reader.openReady(tenPages(), book(), direction);
-    MivoIconButton* opener = reader.screen->actions().at(0);
+    MivoIconButton* button = reader.screen->actions().at(0);
+    QWidget* opener = fromTheBook ? static_cast<QWidget*>(reader.screen->viewer()) : button;
     reader.fixture.window.activateWindow();
     opener->setFocus(Qt::TabFocusReason);
-    emit opener->tapped();
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+    if (fromTheBook)
+        QTest::keyClick(opener, Qt::Key_C);
+    else
+        emit button->tapped();
     auto* panel = qobject_cast<ReaderPanel*>(reader.screen->panelLayout()->panel());
     QVERIFY(panel);
     auto* sheet = qobject_cast<ReaderContentsSheet*>(panel->body());
@@ -716,8 +730,11 @@ void TestBookReaderScreen::aPageChosenInThePanelIsHeard() {
     const auto told = [&second] {
         int count = 0;
         for (const RecordedEvent& event : EventRecorder::events())
-            count += event.type == QAccessible::ObjectShow &&
-                     event.role == QAccessible::AlertMessage && event.name == second;
+            count += (event.type == QAccessible::ObjectShow &&
+                      event.role == QAccessible::AlertMessage) ||
+                             event.type == QAccessible::Focus
+                         ? event.name == second
+                         : 0;
         return count;
     };
     QTRY_COMPARE(told(), 1);

@@ -124,9 +124,15 @@ void PdfPageAccess::tellNextPage() {
 }
 
 bool PdfPageAccess::eventFilter(QObject* watched, QEvent* event) {
-    // After the view's own focus event, the page in view takes the focus.
-    if (watched == _viewer && event->type() == QEvent::FocusIn)
-        QMetaObject::invokeMethod(this, &PdfPageAccess::_tellFocus, Qt::QueuedConnection);
+    // After the view's own focus event, the page in view takes the focus; while the view moves
+    // (a page chosen in a panel that hands the keyboard back to the book), the page it comes to
+    // rest on.
+    if (watched == _viewer && event->type() == QEvent::FocusIn) {
+        if (_rest->isActive())
+            _tellAnyway = true;
+        else
+            QMetaObject::invokeMethod(this, &PdfPageAccess::_tellFocus, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -221,6 +227,7 @@ void PdfPageAccess::_tellFocus() {
     if (page < 1 || !_viewer->hasFocus() || !QAccessible::isActive())
         return;
     _told = page;
+    _tellAnyway = false;
     _shown = shownPages();
     QAccessibleEvent focus(_viewer, QAccessible::Focus);
     focus.setChild(int(_shown.indexOf(page)));
