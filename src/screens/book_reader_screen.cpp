@@ -579,7 +579,10 @@ QWidget* BookReaderScreen::_panelView() {
                 if (!self)
                     return;
                 self->_closePanel();
-                self->_viewer->pageAccess()->tellNextPage();
+                const bool found =
+                    self->_searcher && index >= 0 && index < self->_searcher->matches().size();
+                self->_viewer->pageAccess()->tellNextPage(
+                    found ? self->_searcher->matches().at(index).page : 0);
                 if (self->_searcher)
                     self->_searcher->goToMatch(index);
             },

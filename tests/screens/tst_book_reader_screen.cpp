@@ -127,6 +127,7 @@ private slots:
     void keysMoveThePageHeard();
     void aPageChosenInThePanelIsHeard_data();
     void aPageChosenInThePanelIsHeard();
+    void aSearchResultTellsItsOwnPage();
 };
 
 namespace {
@@ -741,6 +742,41 @@ void TestBookReaderScreen::aPageChosenInThePanelIsHeard() {
     QTest::qWait(2 * 300);
     QCOMPARE(told(), 1);
     QCOMPARE(reader.screen->position().page(), 2);
+}
+
+// A result near the top of its page is centred in the view, with the page before it at the view's
+// top: the page told is the result's.
+void TestBookReaderScreen::aSearchResultTellsItsOwnPage() {
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady();
+    MivoIconButton* button = reader.screen->actions().at(1);
+    reader.fixture.window.activateWindow();
+    button->setFocus(Qt::TabFocusReason);
+    emit button->tapped();
+    auto* panel = qobject_cast<ReaderPanel*>(reader.screen->panelLayout()->panel());
+    QVERIFY(panel);
+    auto* search = qobject_cast<PdfSearchView*>(panel->body());
+    QVERIFY(search);
+    search->panel()->setText(QStringLiteral("Mountains"));
+    search->panel()->submit();
+    QTRY_COMPARE(search->panel()->rows().size(), 1);
+    EventRecorder::events().clear();
+    emit static_cast<MivoPressable*>(search->panel()->rows().first())->tapped();
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    QTRY_VERIFY(reader.screen->position().page() == 5);
+    QStringList told;
+    QTRY_VERIFY(!(told =
+                      [] {
+                          QStringList names;
+                          for (const RecordedEvent& event : EventRecorder::events())
+                              if (event.type == QAccessible::ObjectShow &&
+                                  event.role == QAccessible::AlertMessage)
+                                  names << event.name;
+                          return names;
+                      }())
+                     .isEmpty());
+    QCOMPARE(told, QStringList{QStringLiteral("Page 6")});
 }
 
 QTEST_MAIN(TestBookReaderScreen)

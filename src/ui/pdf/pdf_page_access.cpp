@@ -117,10 +117,15 @@ QAccessibleInterface* PdfPageAccess::pageNode(int page) const {
     return node;
 }
 
-void PdfPageAccess::tellNextPage() {
+void PdfPageAccess::tellNextPage(int page) {
     _tellAnyway = true;
+    _tellPage = page;
     // Also when the view does not move: the page is told where it is.
     _rest->start();
+}
+
+int PdfPageAccess::focusPage() const {
+    return _told > 0 && shownPages().contains(_told) ? _told : currentPage();
 }
 
 bool PdfPageAccess::eventFilter(QObject* watched, QEvent* event) {
@@ -131,7 +136,8 @@ bool PdfPageAccess::eventFilter(QObject* watched, QEvent* event) {
         if (_rest->isActive())
             _tellAnyway = true;
         else
-            QMetaObject::invokeMethod(this, &PdfPageAccess::_tellFocus, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { _tellFocus(); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -198,13 +204,14 @@ void PdfPageAccess::_rested() {
             QAccessible::updateAccessibility(&reordered);
         }
     }
-    const int page = currentPage();
     const bool anyway = std::exchange(_tellAnyway, false);
+    const int wanted = std::exchange(_tellPage, 0);
+    const int page = wanted > 0 && shown.contains(wanted) ? wanted : currentPage();
     if (page == _told && !anyway)
         return;
     _told = page;
     if (_viewer->hasFocus())
-        _tellFocus();
+        _tellFocus(page);
     else if (anyway)
         _alert(page);
 }
@@ -222,8 +229,9 @@ void PdfPageAccess::_alert(int page) {
     QAccessible::updateAccessibility(&shown);
 }
 
-void PdfPageAccess::_tellFocus() {
-    const int page = currentPage();
+void PdfPageAccess::_tellFocus(int page) {
+    if (page < 1)
+        page = currentPage();
     if (page < 1 || !_viewer->hasFocus() || !QAccessible::isActive())
         return;
     _told = page;
@@ -269,7 +277,7 @@ QAccessibleInterface* PdfViewerAccessible::childAt(int x, int y) const {
 QAccessibleInterface* PdfViewerAccessible::focusChild() const {
     if (!widget()->hasFocus())
         return nullptr;
-    return _access()->pageNode(_access()->currentPage());
+    return _access()->pageNode(_access()->focusPage());
 }
 
 PdfPageAccessible::PdfPageAccessible(PdfViewer* viewer, int page)
@@ -309,7 +317,7 @@ QAccessible::State PdfPageAccessible::state() const {
     state.focusable = true;
     state.readOnly = true;
     state.multiLine = true;
-    state.focused = _viewer->hasFocus() && _viewer->pageAccess()->currentPage() == _page;
+    state.focused = _viewer->hasFocus() && _viewer->pageAccess()->focusPage() == _page;
     state.offscreen = !_viewer->pageAccess()->shownPages().contains(_page);
     return state;
 }

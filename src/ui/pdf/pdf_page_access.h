@@ -47,8 +47,13 @@ public:
     // The node of a page of the book.
     QAccessibleInterface* pageNode(int page) const;
     // The page the view rests on next is told even while the keyboard is elsewhere: a page
-    // chosen in a panel that hands the keyboard back to the button that opened it.
-    void tellNextPage();
+    // chosen in a panel that hands the keyboard back to the button that opened it. `page`, when
+    // given and in view then, is the one told: a search match is centred, and the page above it
+    // may hold the view's top.
+    void tellNextPage(int page = 0);
+    // The page that holds the focus while the viewer does: the page last told while it is in
+    // view, else the page the reading position is on.
+    int focusPage() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,7 +64,7 @@ private:
     void _ask(int page);
     void _textRead(int page, const QString& text);
     void _rested();
-    void _tellFocus();
+    void _tellFocus(int page = 0);
     void _alert(int page);
 
     PdfViewer* _viewer;
@@ -73,6 +78,7 @@ private:
     QTimer* _rest;
     int _told = 0;
     bool _tellAnyway = false;
+    int _tellPage = 0;
     // The message that tells a page while the keyboard is elsewhere; none until first told.
     QAccessible::Id _message = 0;
     QList<int> _shown;
