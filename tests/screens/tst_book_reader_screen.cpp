@@ -128,6 +128,7 @@ private slots:
     void aPageChosenInThePanelIsHeard_data();
     void aPageChosenInThePanelIsHeard();
     void aSearchResultTellsItsOwnPage();
+    void aSecondPageChosenIsHeardByItsName();
 };
 
 namespace {
@@ -777,6 +778,40 @@ void TestBookReaderScreen::aSearchResultTellsItsOwnPage() {
                       }())
                      .isEmpty());
     QCOMPARE(told, QStringList{QStringLiteral("Page 6")});
+}
+
+// Screen readers keep the names they were told: a second page chosen in the contents renames the
+// message that tells it before showing it again.
+void TestBookReaderScreen::aSecondPageChosenIsHeardByItsName() {
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady();
+    MivoIconButton* button = reader.screen->actions().at(0);
+    reader.fixture.window.activateWindow();
+    const auto goTo = [&](const QString& page) {
+        button->setFocus(Qt::TabFocusReason);
+        emit button->tapped();
+        auto* panel = qobject_cast<ReaderPanel*>(reader.screen->panelLayout()->panel());
+        auto* sheet = qobject_cast<ReaderContentsSheet*>(panel->body());
+        sheet->pageField()->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(sheet->pageField()->editor(), page);
+        QTest::keyClick(sheet->pageField()->editor(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+    };
+    const auto told = [](QAccessible::Event type, const QString& name) {
+        return std::count_if(EventRecorder::events().cbegin(), EventRecorder::events().cend(),
+                             [&](const RecordedEvent& event) {
+                                 return event.type == type &&
+                                        event.role == QAccessible::AlertMessage &&
+                                        event.name == name;
+                             });
+    };
+    goTo(QStringLiteral("2"));
+    QTRY_COMPARE(told(QAccessible::ObjectShow, QStringLiteral("Page 2")), 1);
+    EventRecorder::events().clear();
+    goTo(QStringLiteral("3"));
+    QTRY_COMPARE(told(QAccessible::ObjectShow, QStringLiteral("Page 3")), 1);
+    QCOMPARE(told(QAccessible::NameChanged, QStringLiteral("Page 3")), 1);
 }
 
 QTEST_MAIN(TestBookReaderScreen)

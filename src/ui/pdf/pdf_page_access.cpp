@@ -224,7 +224,13 @@ void PdfPageAccess::_alert(int page) {
         message = new PageMessage(_viewer);
         _message = QAccessible::registerAccessibleInterface(message);
     }
-    message->setName(pageName(page));
+    // The bridges keep the name they were told: a new one is told before the message shows.
+    const QString name = pageName(page);
+    if (message->text(QAccessible::Name) != name) {
+        message->setName(name);
+        QAccessibleEvent renamed(message, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
     QAccessibleEvent shown(message, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
