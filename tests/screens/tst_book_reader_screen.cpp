@@ -616,6 +616,28 @@ QStringList focusedNames() {
     return names;
 }
 
+// The messages screen readers were shown, by name.
+QStringList shownMessages() {
+    QStringList names;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage)
+            names << event.name;
+    }
+    return names;
+}
+
+// Types the page into the open contents panel's page field and goes there with Enter.
+void goToPageInContents(BookReaderScreen* screen, const QString& page) {
+    auto* panel = qobject_cast<ReaderPanel*>(screen->panelLayout()->panel());
+    QVERIFY(panel);
+    auto* sheet = qobject_cast<ReaderContentsSheet*>(panel->body());
+    QVERIFY(sheet);
+    sheet->pageField()->editor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->pageField()->editor(), page);
+    EventRecorder::events().clear();
+    QTest::keyClick(sheet->pageField()->editor(), Qt::Key_Return);
+}
+
 void addLanguages() {
     QTest::addColumn<Qt::LayoutDirection>("direction");
     QTest::addColumn<QString>("first");
@@ -720,24 +742,10 @@ void TestBookReaderScreen::aPageChosenInThePanelIsHeard() {
         QTest::keyClick(opener, Qt::Key_C);
     else
         emit button->tapped();
-    auto* panel = qobject_cast<ReaderPanel*>(reader.screen->panelLayout()->panel());
-    QVERIFY(panel);
-    auto* sheet = qobject_cast<ReaderContentsSheet*>(panel->body());
-    QVERIFY(sheet);
-    sheet->pageField()->editor()->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(sheet->pageField()->editor(), QStringLiteral("2"));
-    EventRecorder::events().clear();
-    QTest::keyClick(sheet->pageField()->editor(), Qt::Key_Return);
+    goToPageInContents(reader.screen, QStringLiteral("2"));
     QTRY_COMPARE(QApplication::focusWidget(), opener);
     const auto told = [&second] {
-        int count = 0;
-        for (const RecordedEvent& event : EventRecorder::events())
-            count += (event.type == QAccessible::ObjectShow &&
-                      event.role == QAccessible::AlertMessage) ||
-                             event.type == QAccessible::Focus
-                         ? event.name == second
-                         : 0;
-        return count;
+        return shownMessages().count(second) + focusedNames().count(second);
     };
     QTRY_COMPARE(told(), 1);
     QTest::qWait(2 * 300);
@@ -766,18 +774,8 @@ void TestBookReaderScreen::aSearchResultTellsItsOwnPage() {
     emit static_cast<MivoPressable*>(search->panel()->rows().first())->tapped();
     QTRY_COMPARE(QApplication::focusWidget(), button);
     QTRY_VERIFY(reader.screen->position().page() == 5);
-    QStringList told;
-    QTRY_VERIFY(!(told =
-                      [] {
-                          QStringList names;
-                          for (const RecordedEvent& event : EventRecorder::events())
-                              if (event.type == QAccessible::ObjectShow &&
-                                  event.role == QAccessible::AlertMessage)
-                                  names << event.name;
-                          return names;
-                      }())
-                     .isEmpty());
-    QCOMPARE(told, QStringList{QStringLiteral("Page 6")});
+    QTRY_VERIFY(!shownMessages().isEmpty());
+    QCOMPARE(shownMessages(), QStringList{QStringLiteral("Page 6")});
 }
 
 // Screen readers keep the names they were told: a second page chosen in the contents renames the
@@ -791,27 +789,19 @@ void TestBookReaderScreen::aSecondPageChosenIsHeardByItsName() {
     const auto goTo = [&](const QString& page) {
         button->setFocus(Qt::TabFocusReason);
         emit button->tapped();
-        auto* panel = qobject_cast<ReaderPanel*>(reader.screen->panelLayout()->panel());
-        auto* sheet = qobject_cast<ReaderContentsSheet*>(panel->body());
-        sheet->pageField()->editor()->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(sheet->pageField()->editor(), page);
-        QTest::keyClick(sheet->pageField()->editor(), Qt::Key_Return);
+        goToPageInContents(reader.screen, page);
         QTRY_COMPARE(QApplication::focusWidget(), button);
     };
-    const auto told = [](QAccessible::Event type, const QString& name) {
-        return std::count_if(EventRecorder::events().cbegin(), EventRecorder::events().cend(),
-                             [&](const RecordedEvent& event) {
-                                 return event.type == type &&
-                                        event.role == QAccessible::AlertMessage &&
-                                        event.name == name;
-                             });
-    };
     goTo(QStringLiteral("2"));
-    QTRY_COMPARE(told(QAccessible::ObjectShow, QStringLiteral("Page 2")), 1);
-    EventRecorder::events().clear();
+    QTRY_COMPARE(shownMessages(), QStringList{QStringLiteral("Page 2")});
     goTo(QStringLiteral("3"));
-    QTRY_COMPARE(told(QAccessible::ObjectShow, QStringLiteral("Page 3")), 1);
-    QCOMPARE(told(QAccessible::NameChanged, QStringLiteral("Page 3")), 1);
+    QTRY_COMPARE(shownMessages(), QStringList{QStringLiteral("Page 3")});
+    const auto renamed = std::count_if(
+        EventRecorder::events().cbegin(), EventRecorder::events().cend(), [](const auto& event) {
+            return event.type == QAccessible::NameChanged &&
+                   event.role == QAccessible::AlertMessage && event.name == u"Page 3";
+        });
+    QCOMPARE(renamed, 1);
 }
 
 QTEST_MAIN(TestBookReaderScreen)

@@ -74,6 +74,15 @@ QStringList shownTexts(QWidget* widget) {
     return texts;
 }
 
+// Two pages: nothing on the first, "river" twice on the second.
+QByteArray riverPages() {
+    return writtenPdf({
+        {.lines = {{QStringLiteral("nothing here"), 100, 12}}},
+        {.lines = {{QStringLiteral("the river bend"), 100, 12},
+                   {QStringLiteral("another River"), 140, 12}}},
+    });
+}
+
 // A window in English holding one widget.
 struct Window {
     QWidget window;
@@ -255,11 +264,7 @@ void TestPdfReaderParts::excerpt() {
 }
 
 void TestPdfReaderParts::searchViewShowsMatches() {
-    const QByteArray bytes = writtenPdf({
-        {.lines = {{QStringLiteral("nothing here"), 100, 12}}},
-        {.lines = {{QStringLiteral("the river bend"), 100, 12},
-                   {QStringLiteral("another River"), 140, 12}}},
-    });
+    const QByteArray bytes = riverPages();
     const auto document = PdfDocument::open(bytes);
     PdfTextSearcher searcher(document.get());
     QList<int> selected;
@@ -371,11 +376,7 @@ void TestPdfReaderParts::searchResultsAreHeard() {
     QFETCH(QString, told);
     QFETCH(QString, rowStart);
     EventRecorder recorder;
-    const QByteArray bytes = writtenPdf({
-        {.lines = {{QStringLiteral("nothing here"), 100, 12}}},
-        {.lines = {{QStringLiteral("the river bend"), 100, 12},
-                   {QStringLiteral("another River"), 140, 12}}},
-    });
+    const QByteArray bytes = riverPages();
     const auto document = PdfDocument::open(bytes);
     PdfTextSearcher searcher(document.get());
     auto* view = new PdfSearchView(&searcher, {}, std::nullopt);
