@@ -256,22 +256,26 @@ PdfPageAccess* PdfViewerAccessible::_access() const {
 }
 
 int PdfViewerAccessible::childCount() const {
-    return int(_access()->shownPages().size());
+    return _access() ? int(_access()->shownPages().size()) : 0;
 }
 
 QAccessibleInterface* PdfViewerAccessible::child(int index) const {
+    if (!_access())
+        return nullptr;
     const QList<int> pages = _access()->shownPages();
     return index >= 0 && index < pages.size() ? _access()->pageNode(pages.at(index)) : nullptr;
 }
 
 int PdfViewerAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const auto* page = dynamic_cast<const PdfPageAccessible*>(child);
-    if (!page || !page->isValid() || page->parent() != this)
+    if (!page || !_access() || !page->isValid() || page->parent() != this)
         return -1;
     return int(_access()->shownPages().indexOf(page->page()));
 }
 
 QAccessibleInterface* PdfViewerAccessible::childAt(int x, int y) const {
+    if (!_access())
+        return nullptr;
     for (const int page : _access()->shownPages()) {
         QAccessibleInterface* node = _access()->pageNode(page);
         if (node && node->rect().contains(x, y))
@@ -281,7 +285,7 @@ QAccessibleInterface* PdfViewerAccessible::childAt(int x, int y) const {
 }
 
 QAccessibleInterface* PdfViewerAccessible::focusChild() const {
-    if (!widget()->hasFocus())
+    if (!_access() || !widget()->hasFocus())
         return nullptr;
     return _access()->pageNode(_access()->focusPage());
 }
@@ -291,7 +295,7 @@ PdfPageAccessible::PdfPageAccessible(PdfViewer* viewer, int page)
     , _page(page) {}
 
 bool PdfPageAccessible::isValid() const {
-    return _viewer && _page <= _viewer->pageCount();
+    return _viewer && _viewer->pageAccess() && _page <= _viewer->pageCount();
 }
 
 QWindow* PdfPageAccessible::window() const {
@@ -303,7 +307,7 @@ QAccessibleInterface* PdfPageAccessible::parent() const {
 }
 
 QString PdfPageAccessible::text(QAccessible::Text t) const {
-    return t == QAccessible::Name && _viewer ? _viewer->pageAccess()->pageName(_page) : QString();
+    return t == QAccessible::Name && isValid() ? _viewer->pageAccess()->pageName(_page) : QString();
 }
 
 QRect PdfPageAccessible::rect() const {
@@ -334,7 +338,7 @@ void* PdfPageAccessible::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QString PdfPageAccessible::_text() const {
-    if (!_viewer)
+    if (!isValid())
         return {};
     return _viewer->pageAccess()->pageText(_page).value_or(QString());
 }

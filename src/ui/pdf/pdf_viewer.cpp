@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mivo {
 
@@ -51,6 +52,8 @@ PdfViewer::~PdfViewer() {
     // The worker stops before the document it mirrors goes.
     delete _worker;
     _worker = nullptr;
+    // The pages leave the accessibility tree before the view's own node goes.
+    delete std::exchange(_access, nullptr);
 }
 
 void PdfViewer::open(QByteArray bytes, int initialPage) {
