@@ -23,6 +23,7 @@
 #include "ui/mivo_icon.h"
 #include "ui/mivo_text.h"
 #include "ui/pdf/pdf_document.h"
+#include "ui/pdf/pdf_page_access.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_text_searcher.h"
 #include "ui/pdf/pdf_viewer.h"
@@ -550,13 +551,18 @@ QWidget* BookReaderScreen::_panelView() {
         inputs.model = _contents;
         inputs.currentPage = int(_position.page());
         inputs.pageCount = _pages;
+        // The keyboard goes back to the contents button: the page reached is told all the same.
         inputs.onSelect = [self = QPointer<BookReaderScreen>(this)](const ContentsItem& item) {
-            if (self)
-                self->_select(item);
+            if (!self)
+                return;
+            self->_viewer->pageAccess()->tellNextPage();
+            self->_select(item);
         };
         inputs.onGoToPage = [self = QPointer<BookReaderScreen>(this)](int page) {
-            if (self)
-                self->_goTo(PdfPosition(page, 0), true);
+            if (!self)
+                return;
+            self->_viewer->pageAccess()->tellNextPage();
+            self->_goTo(PdfPosition(page, 0), true);
         };
         inputs.onClose = close;
         return new ReaderPanel(strings.text(QStringLiteral("readerContents")), close,
@@ -573,6 +579,10 @@ QWidget* BookReaderScreen::_panelView() {
                 if (!self)
                     return;
                 self->_closePanel();
+                const bool found =
+                    self->_searcher && index >= 0 && index < self->_searcher->matches().size();
+                self->_viewer->pageAccess()->tellNextPage(
+                    found ? self->_searcher->matches().at(index).page : 0);
                 if (self->_searcher)
                     self->_searcher->goToMatch(index);
             },

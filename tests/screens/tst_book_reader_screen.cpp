@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app/mivo_links.h"
 #include "app/preferences_scope.h"
 #include "await.h"
@@ -18,6 +19,7 @@
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_text_field.h"
+#include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "written_pdf.h"
 
@@ -71,15 +73,17 @@ struct Reader {
         settle([this] { return noOutstandingReply(fixture.api); }, "the reader's pushes");
     }
 
-    void open(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book()) {
-        fixture.setDirection(Qt::LeftToRight);
+    void open(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book(),
+              Qt::LayoutDirection direction = Qt::LeftToRight) {
+        fixture.setDirection(direction);
         fixture.router->go(MivoLinks::bookReader(bookId));
         screen = fixture.make<BookReaderScreen>(shown, bytes);
         fixture.show(QSize(900, 700));
     }
 
-    void openReady(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book()) {
-        open(bytes, shown);
+    void openReady(const QByteArray& bytes = tenPages(), const LibraryBook& shown = book(),
+                   Qt::LayoutDirection direction = Qt::LeftToRight) {
+        open(bytes, shown, direction);
         QTRY_VERIFY_WITH_TIMEOUT(screen->isReady(), 10000);
         QCoreApplication::processEvents();
     }
@@ -117,6 +121,14 @@ private slots:
     void aClosingPanelHandsTheKeyboardBack();
     void tabReachesThePanelBeforeTheBar();
     void zenKeepsTheKeyboard();
+    void pagesAreReadByScreenReaders_data();
+    void pagesAreReadByScreenReaders();
+    void keysMoveThePageHeard_data();
+    void keysMoveThePageHeard();
+    void aPageChosenInThePanelIsHeard_data();
+    void aPageChosenInThePanelIsHeard();
+    void aSearchResultTellsItsOwnPage();
+    void aSecondPageChosenIsHeardByItsName();
 };
 
 namespace {
@@ -579,6 +591,217 @@ void TestBookReaderScreen::zenKeepsTheKeyboard() {
     QTest::keyClick(reader.screen->zenExit(), Qt::Key_Escape);
     QVERIFY(!reader.screen->isZen());
     QTRY_COMPARE(QApplication::focusWidget(), zen);
+}
+
+namespace {
+
+// The nodes of the pages in view, and their names.
+QStringList shownPageNames(PdfViewer* viewer) {
+    QStringList names;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(viewer);
+    for (int i = 0; node && i < node->childCount(); ++i) {
+        if (QAccessibleInterface* page = node->child(i))
+            names << page->text(QAccessible::Name);
+    }
+    return names;
+}
+
+// The names the focus events told, in order.
+QStringList focusedNames() {
+    QStringList names;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        if (event.type == QAccessible::Focus)
+            names << event.name;
+    }
+    return names;
+}
+
+// The messages screen readers were shown, by name.
+QStringList shownMessages() {
+    QStringList names;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage)
+            names << event.name;
+    }
+    return names;
+}
+
+// Types the page into the open contents panel's page field and goes there with Enter.
+void goToPageInContents(BookReaderScreen* screen, const QString& page) {
+    auto* panel = qobject_cast<ReaderPanel*>(screen->panelLayout()->panel());
+    QVERIFY(panel);
+    auto* sheet = qobject_cast<ReaderContentsSheet*>(panel->body());
+    QVERIFY(sheet);
+    sheet->pageField()->editor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->pageField()->editor(), page);
+    EventRecorder::events().clear();
+    QTest::keyClick(sheet->pageField()->editor(), Qt::Key_Return);
+}
+
+void addLanguages() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Persian") << Qt::RightToLeft << QStringLiteral("صفحهٔ ۱")
+                             << QStringLiteral("صفحهٔ ۲");
+    QTest::newRow("English") << Qt::LeftToRight << QStringLiteral("Page 1")
+                             << QStringLiteral("Page 2");
+}
+
+} // namespace
+
+void TestBookReaderScreen::pagesAreReadByScreenReaders_data() {
+    addLanguages();
+}
+
+// The pages are pictures; screen readers still find each page in view by its number, with its
+// text, read by the page worker only for the page they ask about.
+void TestBookReaderScreen::pagesAreReadByScreenReaders() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, first);
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    PdfViewer* viewer = reader.screen->viewer();
+    QSignalSpy texts(viewer->worker(), &PdfPageWorker::textLoaded);
+    QTRY_VERIFY(!shownPageNames(viewer).isEmpty());
+    QCOMPARE(shownPageNames(viewer).first(), first);
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(viewer)->child(0);
+    QCOMPARE(page->role(), QAccessible::Document);
+    QVERIFY(page->state().readOnly);
+    QAccessibleTextInterface* text = page->textInterface();
+    QVERIFY(text);
+    // Nothing is read until a screen reader asks.
+    QTest::qWait(100);
+    QCOMPARE(texts.size(), 0);
+    text->characterCount();
+    QTRY_VERIFY(text->characterCount() > 0);
+    const QString read = text->text(0, text->characterCount()).remove(u' ');
+    QVERIFY2(read.contains(u"Chapter1Rivers"), qPrintable(read));
+    QVERIFY(read.contains(u"boat"));
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().first().toInt(), 1);
+}
+
+void TestBookReaderScreen::keysMoveThePageHeard_data() {
+    addLanguages();
+}
+
+// Tab into the book: the page in view takes the focus. Paging down by keys tells the next page
+// once, when the view rests on it.
+void TestBookReaderScreen::keysMoveThePageHeard() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    PdfViewer* viewer = reader.screen->viewer();
+    reader.fixture.window.activateWindow();
+    EventRecorder::events().clear();
+    viewer->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(focusedNames().contains(first));
+    QCOMPARE(QAccessible::queryAccessibleInterface(viewer)->focusChild()->text(QAccessible::Name),
+             first);
+    EventRecorder::events().clear();
+    for (int i = 0; i < 20 && reader.screen->position().page() < 2; ++i)
+        QTest::keyClick(viewer, Qt::Key_PageDown);
+    QCOMPARE(reader.screen->position().page(), 2);
+    QTRY_COMPARE(focusedNames(), QStringList{second});
+    QTest::qWait(2 * 300);
+    QCOMPARE(focusedNames(), QStringList{second});
+}
+
+void TestBookReaderScreen::aPageChosenInThePanelIsHeard_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("fromTheBook");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Persian, from the button")
+        << Qt::RightToLeft << false << QStringLiteral("صفحهٔ ۲");
+    QTest::newRow("English, from the button")
+        << Qt::LeftToRight << false << QStringLiteral("Page 2");
+    QTest::newRow("English, from the book") << Qt::LeftToRight << true << QStringLiteral("Page 2");
+}
+
+// Going to a page from the contents hands the keyboard back to what opened them: the contents
+// button, or the book itself for the key C pressed in it. The page reached is told once, as a
+// message beside the button, or as the page taking the focus in the book.
+void TestBookReaderScreen::aPageChosenInThePanelIsHeard() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, fromTheBook);
+    QFETCH(QString, second);
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    MivoIconButton* button = reader.screen->actions().at(0);
+    QWidget* opener = fromTheBook ? static_cast<QWidget*>(reader.screen->viewer()) : button;
+    reader.fixture.window.activateWindow();
+    opener->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+    if (fromTheBook)
+        QTest::keyClick(opener, Qt::Key_C);
+    else
+        emit button->tapped();
+    goToPageInContents(reader.screen, QStringLiteral("2"));
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+    const auto told = [&second] {
+        return shownMessages().count(second) + focusedNames().count(second);
+    };
+    QTRY_COMPARE(told(), 1);
+    QTest::qWait(2 * 300);
+    QCOMPARE(told(), 1);
+    QCOMPARE(reader.screen->position().page(), 2);
+}
+
+// A result near the top of its page is centred in the view, with the page before it at the view's
+// top: the page told is the result's.
+void TestBookReaderScreen::aSearchResultTellsItsOwnPage() {
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady();
+    MivoIconButton* button = reader.screen->actions().at(1);
+    reader.fixture.window.activateWindow();
+    button->setFocus(Qt::TabFocusReason);
+    emit button->tapped();
+    auto* panel = qobject_cast<ReaderPanel*>(reader.screen->panelLayout()->panel());
+    QVERIFY(panel);
+    auto* search = qobject_cast<PdfSearchView*>(panel->body());
+    QVERIFY(search);
+    search->panel()->setText(QStringLiteral("Mountains"));
+    search->panel()->submit();
+    QTRY_COMPARE(search->panel()->rows().size(), 1);
+    EventRecorder::events().clear();
+    emit static_cast<MivoPressable*>(search->panel()->rows().first())->tapped();
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    QTRY_VERIFY(reader.screen->position().page() == 5);
+    QTRY_VERIFY(!shownMessages().isEmpty());
+    QCOMPARE(shownMessages(), QStringList{QStringLiteral("Page 6")});
+}
+
+// Screen readers keep the names they were told: a second page chosen in the contents renames the
+// message that tells it before showing it again.
+void TestBookReaderScreen::aSecondPageChosenIsHeardByItsName() {
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady();
+    MivoIconButton* button = reader.screen->actions().at(0);
+    reader.fixture.window.activateWindow();
+    const auto goTo = [&](const QString& page) {
+        button->setFocus(Qt::TabFocusReason);
+        emit button->tapped();
+        goToPageInContents(reader.screen, page);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+    };
+    goTo(QStringLiteral("2"));
+    QTRY_COMPARE(shownMessages(), QStringList{QStringLiteral("Page 2")});
+    goTo(QStringLiteral("3"));
+    QTRY_COMPARE(shownMessages(), QStringList{QStringLiteral("Page 3")});
+    const auto renamed = std::count_if(
+        EventRecorder::events().cbegin(), EventRecorder::events().cend(), [](const auto& event) {
+            return event.type == QAccessible::NameChanged &&
+                   event.role == QAccessible::AlertMessage && event.name == u"Page 3";
+        });
+    QCOMPARE(renamed, 1);
 }
 
 QTEST_MAIN(TestBookReaderScreen)

@@ -18,6 +18,8 @@ PdfSearchView::PdfSearchView(PdfTextSearcher* searcher, std::function<void(int)>
     , _onSelect(std::move(onSelect)) {
     if (searcher && searcher->pattern())
         _query = *searcher->pattern();
+    // A search shown again was told when it ended.
+    _told = searcher && !searcher->searching();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _panel = new ReaderSearchPanel(_inputs(), std::move(recent), this);
@@ -57,14 +59,22 @@ ReaderSearchPanel::Inputs PdfSearchView::_inputs() {
     else if (!_query.isEmpty())
         inputs.status = strings.text(QStringLiteral("readerNoResults"));
     inputs.resultCount = int(std::min<qsizetype>(count, maxRows));
+    // The count is heard once, as the search ends; later changes (the current match) keep quiet.
+    if (!_query.isEmpty() && !(_searcher && _searcher->searching()) && !_told) {
+        inputs.announceStatus = true;
+        _told = true;
+    }
     inputs.itemBuilder = [this](int index) -> QWidget* {
         if (!_searcher || index < 0 || index >= _searcher->matches().size())
             return nullptr;
         const PdfSearchMatch& match = _searcher->matches().at(index);
         const AppStrings strings = AppStrings::of(this);
-        auto* row = new SearchResultRow(
-            excerptOf(match), _query,
-            strings.text(QStringLiteral("readerPageLabel"), {{"page", match.page}}), std::nullopt);
+        const QString page =
+            strings.text(QStringLiteral("readerPageLabel"), {{"page", match.page}});
+        const QString excerpt = excerptOf(match);
+        auto* row = new SearchResultRow(excerpt, _query, page, std::nullopt);
+        // Heard as seen: the page, then the excerpt.
+        row->setAccessibleName(page + QStringLiteral(": ") + excerpt);
         connect(row, &MivoPressable::tapped, this, [this, index] {
             // The row goes with the panel the selection closes: act after its tap.
             QMetaObject::invokeMethod(
@@ -84,6 +94,7 @@ ReaderSearchPanel::Inputs PdfSearchView::_inputs() {
 
 void PdfSearchView::_submit() {
     _query = _panel->text().trimmed();
+    _told = false;
     if (_searcher) {
         if (_query.isEmpty())
             _searcher->reset();

@@ -47,6 +47,8 @@ private:
     QPointer<PdfTextSearcher> _searcher;
     std::function<void(int)> _onSelect;
     QString _query;
+    // The count of the submitted query's search was told to screen readers.
+    bool _told = false;
     ReaderSearchPanel* _panel;
     QMetaObject::Connection _listening;
 };

@@ -366,9 +366,12 @@ void ReaderSearchPanel::rebuild() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     if (!_inputs.query.isEmpty()) {
-        if (!_inputs.status.isEmpty())
-            column->addWidget(new DirectedText(
-                _inputs.status, MivoText::caption().withColor(MivoColors::muted), content));
+        if (!_inputs.status.isEmpty()) {
+            auto* status = new DirectedText(
+                _inputs.status, MivoText::caption().withColor(MivoColors::muted), content);
+            status->setLive(_inputs.announceStatus);
+            column->addWidget(status);
+        }
         for (int i = 0; i < _inputs.resultCount && _inputs.itemBuilder; ++i) {
             QWidget* row = _inputs.itemBuilder(i);
             if (!row)

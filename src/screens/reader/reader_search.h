@@ -111,6 +111,8 @@ public:
         QString query = {};
         QString status = {};
         int resultCount = 0;
+        // Screen readers hear the status as it shows (the count of a search just ended).
+        bool announceStatus = false;
         std::function<QWidget*(int index)> itemBuilder = {};
         // Search for the field's text (read it with text()).
         std::function<void()> onSubmit = {};

@@ -3,6 +3,7 @@
 #include "services/reading/pdf_position.h"
 #include "ui/pdf/pdf_document.h"
 #include "ui/pdf/pdf_open_exception.h"
+#include "ui/pdf/pdf_page_access.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_render_process.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mivo {
 
@@ -42,6 +44,7 @@ PdfViewer::PdfViewer(QWidget* parent)
     horizontalScrollBar()->setSingleStep(40);
     // The renderer of the pages gets ready while the book is on its way.
     PdfRenderProcess::prepare();
+    _access = new PdfPageAccess(this);
 }
 
 PdfViewer::~PdfViewer() {
@@ -49,6 +52,8 @@ PdfViewer::~PdfViewer() {
     // The worker stops before the document it mirrors goes.
     delete _worker;
     _worker = nullptr;
+    // The pages leave the accessibility tree before the view's own node goes.
+    delete std::exchange(_access, nullptr);
 }
 
 void PdfViewer::open(QByteArray bytes, int initialPage) {

@@ -21,6 +21,7 @@ class QVariantAnimation;
 
 namespace mivo {
 
+class PdfPageAccess;
 class PdfPageWorker;
 class PdfTextSearcher;
 
@@ -62,6 +63,8 @@ public:
     // the first time it is asked for; none before opened() or when it cannot be opened.
     PdfDocument* document();
     PdfPageWorker* worker() const { return _worker; }
+    // What screen readers find of the pages.
+    PdfPageAccess* pageAccess() const { return _access; }
     int pageCount() const;
 
     // Pixels per point.
@@ -153,6 +156,7 @@ private:
     QList<QMetaObject::Connection> _searcherConnections;
     // Deletes itself when it ends.
     QPointer<QVariantAnimation> _animation;
+    PdfPageAccess* _access;
 };
 
 } // namespace mivo

@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "screens/reader/pdf_heading_scan.h"
 #include "screens/reader/pdf_search_view.h"
 #include "screens/reader/reader_panel.h"
@@ -73,6 +74,15 @@ QStringList shownTexts(QWidget* widget) {
     return texts;
 }
 
+// Two pages: nothing on the first, "river" twice on the second.
+QByteArray riverPages() {
+    return writtenPdf({
+        {.lines = {{QStringLiteral("nothing here"), 100, 12}}},
+        {.lines = {{QStringLiteral("the river bend"), 100, 12},
+                   {QStringLiteral("another River"), 140, 12}}},
+    });
+}
+
 // A window in English holding one widget.
 struct Window {
     QWidget window;
@@ -108,6 +118,8 @@ private slots:
     void searchViewShowsMatches();
     void searchViewCapsRows();
     void searchViewClearsAndRestores();
+    void searchResultsAreHeard_data();
+    void searchResultsAreHeard();
 };
 
 void TestPdfReaderParts::scanFindsHeadingsBySize() {
@@ -252,11 +264,7 @@ void TestPdfReaderParts::excerpt() {
 }
 
 void TestPdfReaderParts::searchViewShowsMatches() {
-    const QByteArray bytes = writtenPdf({
-        {.lines = {{QStringLiteral("nothing here"), 100, 12}}},
-        {.lines = {{QStringLiteral("the river bend"), 100, 12},
-                   {QStringLiteral("another River"), 140, 12}}},
-    });
+    const QByteArray bytes = riverPages();
     const auto document = PdfDocument::open(bytes);
     PdfTextSearcher searcher(document.get());
     QList<int> selected;
@@ -338,6 +346,64 @@ void TestPdfReaderParts::searchViewClearsAndRestores() {
         QVERIFY(!searcher.pattern());
         QVERIFY(searcher.matches().isEmpty());
     }
+}
+
+void TestPdfReaderParts::searchResultsAreHeard_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("rowStart");
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    const QLocale english(QLocale::English);
+    QTest::newRow("Persian, two") << persian << QStringLiteral("river") << QStringLiteral("۲ نتیجه")
+                                  << QStringLiteral("صفحهٔ ۲: ");
+    QTest::newRow("English, two") << english << QStringLiteral("river")
+                                  << QStringLiteral("2 results") << QStringLiteral("Page 2: ");
+    QTest::newRow("English, one") << english << QStringLiteral("bend") << QStringLiteral("1 result")
+                                  << QStringLiteral("Page 2: ");
+    QTest::newRow("Persian, none")
+        << persian << QStringLiteral("ocean") << QStringLiteral("نتیجه‌ای پیدا نشد")
+        << QString();
+    QTest::newRow("English, none")
+        << english << QStringLiteral("ocean") << QStringLiteral("No results") << QString();
+}
+
+// Each result is heard with its page before its excerpt; the count is told once, when the search
+// ends, and not again as the results change their marks.
+void TestPdfReaderParts::searchResultsAreHeard() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, query);
+    QFETCH(QString, told);
+    QFETCH(QString, rowStart);
+    EventRecorder recorder;
+    const QByteArray bytes = riverPages();
+    const auto document = PdfDocument::open(bytes);
+    PdfTextSearcher searcher(document.get());
+    auto* view = new PdfSearchView(&searcher, {}, std::nullopt);
+    Window window(view);
+    window.window.setLocale(locale);
+    const auto toldCount = [&told] {
+        int count = 0;
+        for (const RecordedEvent& event : EventRecorder::events())
+            count += event.type == QAccessible::ObjectShow &&
+                     event.role == QAccessible::AlertMessage && event.name == told;
+        return count;
+    };
+    view->panel()->setText(query);
+    view->panel()->submit();
+    QTRY_VERIFY(!searcher.searching());
+    QTRY_COMPARE(toldCount(), 1);
+    for (QWidget* row : view->panel()->rows()) {
+        const QString name = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name);
+        QVERIFY2(!rowStart.isEmpty() && name.startsWith(rowStart), qPrintable(name));
+        QVERIFY2(name.size() > rowStart.size() + 3, qPrintable(name));
+    }
+    QVERIFY(rowStart.isEmpty() == view->panel()->rows().isEmpty());
+    // Going to a match changes the marks, not the search.
+    searcher.goToMatch(0);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    QCOMPARE(toldCount(), 1);
 }
 
 QTEST_MAIN(TestPdfReaderParts)

@@ -1,5 +1,6 @@
 #include "services/reading/pdf_position.h"
 #include "ui/pdf/pdf_open_exception.h"
+#include "ui/pdf/pdf_page_access.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "written_pdf.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -130,6 +132,7 @@ private slots:
     void aRendererThatDiesLeavesItsPageUnreadableOnly();
     void aRendererThatDiesBetweenPagesIsReplaced();
     void goesAwayWithRendersAndTextsWaiting();
+    void aPageTextWaitsForTheFirstDrawing();
 };
 
 void TestPdfViewer::layoutCentresPagesUnderEachOther() {
@@ -401,4 +404,29 @@ void TestPdfViewer::goesAwayWithRendersAndTextsWaiting() {
 }
 
 QTEST_MAIN(TestPdfViewer)
+// A screen reader that asks for a page's text as the book opens gets it from the worker once the
+// first page is drawn, never ahead of it; a page nobody asks about is not read.
+void TestPdfViewer::aPageTextWaitsForTheFirstDrawing() {
+    PdfViewer viewer;
+    viewer.resize(600, 400);
+    viewer.show();
+    viewer.open(threeSizes());
+    QStringList answers;
+    connect(viewer.worker(), &PdfPageWorker::rendered, &viewer,
+            [&answers](int page) { answers << QStringLiteral("drawn %1").arg(page); });
+    connect(viewer.worker(), &PdfPageWorker::textLoaded, &viewer,
+            [&answers](int page) { answers << QStringLiteral("text %1").arg(page); });
+    std::optional<QString> asked;
+    connect(&viewer, &PdfViewer::opened, &viewer,
+            [&] { asked = viewer.pageAccess()->pageText(1); });
+    QTRY_VERIFY_WITH_TIMEOUT(answers.contains(QStringLiteral("text 1")), 30000);
+    QVERIFY(!asked);
+    QVERIFY2(answers.indexOf(QRegularExpression(QStringLiteral("^drawn "))) <
+                 answers.indexOf(QStringLiteral("text 1")),
+             qPrintable(answers.join(u", ")));
+    QVERIFY(viewer.pageAccess()->pageText(1).value_or(QString()).contains(u"first"));
+    QVERIFY(!viewer.pageAccess()->wasAsked(2));
+    QCOMPARE(answers.filter(QStringLiteral("text")).size(), 1);
+}
+
 #include "tst_pdf_viewer.moc"
