@@ -229,7 +229,8 @@ QImage mappedImage(int pixels, const pdfrender::Answer& answer) {
     struct stat file {};
     if (::fstat(pixels, &file) != 0 || file.st_size < off_t(size))
         return {};
-    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, pixels, 0);
+    // With its pages in place: the interface reads them all when it paints the page.
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, pixels, 0);
     if (at == MAP_FAILED)
         return {};
     return QImage(
@@ -246,12 +247,12 @@ QImage mappedImage(int pixels, const pdfrender::Answer& answer) {
 } // namespace
 
 PdfRenderProcess::Drawing
-PdfRenderProcess::render(int page, qreal scale,
-                         const std::function<std::chrono::milliseconds()>& timeLimit,
-                         qint64 memoryLimit, const std::function<bool()>& stopping) {
+PdfRenderProcess::_ask(int page, qreal scale,
+                       const std::function<std::chrono::milliseconds()>& timeLimit,
+                       qint64 memoryLimit, const std::function<bool()>& stopping) {
     start();
     if (_renderer <= 0)
-        return {Outcome::failed, {}};
+        return {Outcome::failed, {}, 0, {}};
     const Clock::time_point started = Clock::now();
     const pdfrender::Request request{.page = page, .scale = scale, .memoryLimit = memoryLimit};
     pdfrender::Answer answer;
@@ -259,29 +260,53 @@ PdfRenderProcess::render(int page, qreal scale,
     Outcome outcome = pdfrender::sendWith(_socket, &request, sizeof request, -1)
                           ? _receive(&answer, sizeof answer, pixels, started, timeLimit, stopping)
                           : Outcome::failed;
-    QImage image;
-    if (outcome == Outcome::drawn && answer.width == 0) {
-        outcome = Outcome::notDrawn;
-    } else if (outcome == Outcome::drawn) {
-        image = pixels >= 0 ? mappedImage(pixels, answer) : QImage();
-        if (image.isNull())
-            outcome = Outcome::failed;
+    Drawing drawing{.outcome = outcome, .image = {}, .pageCount = 0, .pageSize = {}};
+    if (outcome == Outcome::drawn) {
+        drawing.pageCount = answer.pageCount;
+        drawing.pageSize = QSizeF(answer.pageWidth, answer.pageHeight);
+        if (scale > 0 && answer.width == 0) {
+            drawing.outcome = Outcome::notDrawn;
+        } else if (scale > 0) {
+            drawing.image = pixels >= 0 ? mappedImage(pixels, answer) : QImage();
+            if (drawing.image.isNull())
+                drawing.outcome = Outcome::failed;
+        }
     }
     if (pixels >= 0)
         ::close(pixels);
-    if (outcome == Outcome::failed || outcome == Outcome::stopped) {
+    return drawing;
+}
+
+PdfRenderProcess::Drawing
+PdfRenderProcess::measure(int page, const std::function<std::chrono::milliseconds()>& timeLimit,
+                          qint64 memoryLimit, const std::function<bool()>& stopping) {
+    const Drawing told = _ask(page, 0, timeLimit, memoryLimit, stopping);
+    // A renderer that went here may not be able to read the book at all: none replaces it.
+    if (told.outcome != Outcome::drawn) {
+        _end();
+        return {told.outcome, {}, 0, {}};
+    }
+    return told;
+}
+
+PdfRenderProcess::Drawing
+PdfRenderProcess::render(int page, qreal scale,
+                         const std::function<std::chrono::milliseconds()>& timeLimit,
+                         qint64 memoryLimit, const std::function<bool()>& stopping) {
+    Drawing drawing = _ask(page, scale, timeLimit, memoryLimit, stopping);
+    if (drawing.outcome == Outcome::failed || drawing.outcome == Outcome::stopped) {
         // Whatever it was doing, that renderer is of no more use: a fresh one opens the document
         // for the next drawing.
         _end();
-        if (outcome == Outcome::failed)
+        if (drawing.outcome == Outcome::failed)
             start();
-        return {outcome, {}};
+        return {drawing.outcome, {}, 0, {}};
     }
     // The next book, or the next renderer of this one, finds one ready; it is started once this
     // renderer has answered, so that it does not slow down the first page.
     if (std::exchange(_replaceSpare, false))
         prepare();
-    return {outcome, std::move(image)};
+    return drawing;
 }
 
 #else
@@ -297,10 +322,20 @@ PdfRenderProcess::_receive(void*, size_t, int&, std::chrono::steady_clock::time_
                            const std::function<bool()>&) {
     return Outcome::failed;
 }
+PdfRenderProcess::Drawing PdfRenderProcess::_ask(int, qreal,
+                                                 const std::function<std::chrono::milliseconds()>&,
+                                                 qint64, const std::function<bool()>&) {
+    return {Outcome::failed, {}, 0, {}};
+}
+PdfRenderProcess::Drawing
+PdfRenderProcess::measure(int, const std::function<std::chrono::milliseconds()>&, qint64,
+                          const std::function<bool()>&) {
+    return {Outcome::failed, {}, 0, {}};
+}
 PdfRenderProcess::Drawing
 PdfRenderProcess::render(int, qreal, const std::function<std::chrono::milliseconds()>&, qint64,
                          const std::function<bool()>&) {
-    return {Outcome::failed, {}};
+    return {Outcome::failed, {}, 0, {}};
 }
 
 #endif

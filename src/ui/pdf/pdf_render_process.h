@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <chrono>
@@ -45,6 +46,9 @@ public:
     struct Drawing {
         Outcome outcome = Outcome::notDrawn;
         QImage image;
+        // The book's page count and the page's size in points, as the renderer read them.
+        int pageCount = 0;
+        QSizeF pageSize;
     };
     // The page drawn at `scale` pixels per point, on white. `timeLimit` is asked while the
     // drawing goes on (it may change meanwhile), `stopping` every few milliseconds;
@@ -53,7 +57,15 @@ public:
                    const std::function<std::chrono::milliseconds()>& timeLimit, qint64 memoryLimit,
                    const std::function<bool()>& stopping);
 
+    // The book's page count and the size of `page`, read by the renderer from its own copy
+    // without drawing anything: Outcome::drawn once it answers. A renderer that cannot read the
+    // book, or runs past the time limit, is ended and not replaced: Outcome::failed.
+    Drawing measure(int page, const std::function<std::chrono::milliseconds()>& timeLimit,
+                    qint64 memoryLimit, const std::function<bool()>& stopping);
+
 private:
+    Drawing _ask(int page, qreal scale, const std::function<std::chrono::milliseconds()>& timeLimit,
+                 qint64 memoryLimit, const std::function<bool()>& stopping);
     void _end();
     // Reads `size` bytes and a descriptor that comes with them, waiting no later than the limit.
     Outcome _receive(void* data, size_t size, int& descriptor,

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -44,6 +46,8 @@ int receiveDocument() {
 }
 
 // The page's pixels in a file in memory, which the answer hands over; -1 when it cannot be made.
+// They are written rather than drawn into the file where it is mapped: memory new to a process
+// costs a fault per page at its first touch, which on a busy machine costs more than the copy.
 int pixelsOf(const QImage& page) {
     const int pixels = ::memfd_create("mivo-pdf-page", MFD_CLOEXEC);
     if (pixels >= 0 && !pdfrender::moveAll(page.constBits(), size_t(page.sizeInBytes()),
@@ -56,9 +60,29 @@ int pixelsOf(const QImage& page) {
     return pixels;
 }
 
+// How much of the heap is touched before the book comes: about what drawing a page at the
+// reader's usual scales asks for.
+constexpr size_t warmHeap = size_t(24) << 20;
+
+// Memory new to the process costs a fault per page at its first touch, which on a busy machine
+// costs as much as drawing the page itself. The heap keeps what is given back to it rather than
+// returning it to the system, and takes the drawings' images itself rather than mapping each
+// anew; and its first megabytes are touched here, while the renderer waits for its book.
+void warmHeapUp() {
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    auto* ahead = static_cast<volatile char*>(std::malloc(warmHeap));
+    if (!ahead)
+        return;
+    for (size_t at = 0; at < warmHeap; at += 4096)
+        ahead[at] = 1;
+    std::free(const_cast<char*>(ahead));
+}
+
 // Draws a page of text once, so that the engine has set itself up and found its fonts before
 // the first page of a book is asked for.
 void warmUp() {
+    warmHeapUp();
     QByteArray bytes("%PDF-1.4\n");
     QList<qsizetype> offsets;
     const auto object = [&](const QByteArray& body) {
@@ -132,9 +156,16 @@ int main(int argc, char** argv) {
                               : unlimited;
         if (::setrlimit(RLIMIT_DATA, &memory) != 0)
             return 4;
-        const QImage page = drawPdfPage(document, request.page, request.scale);
-        const int pixels = page.isNull() ? -1 : pixelsOf(page);
         pdfrender::Answer answer;
+        answer.pageCount = document.pageCount();
+        if (request.page >= 1 && request.page <= answer.pageCount) {
+            const QSizeF points = document.pagePointSize(request.page - 1);
+            answer.pageWidth = points.width();
+            answer.pageHeight = points.height();
+        }
+        const QImage page =
+            request.scale == 0 ? QImage() : drawPdfPage(document, request.page, request.scale);
+        const int pixels = page.isNull() ? -1 : pixelsOf(page);
         if (pixels >= 0) {
             answer.width = page.width();
             answer.height = page.height();
