@@ -127,7 +127,9 @@ protected:
         int pageCount = 0;
         int shownPage = _shownPage;
         QSizeF shown;
-        if (renderer->available()) {
+        // Only when the shown page is to be drawn at once: otherwise this thread's copy is opened
+        // for what is asked of it anyway.
+        if (renderer->available() && _firstScale) {
             PdfRenderProcess::Drawing told = _measure(shownPage);
             // A locator from another edition of the book may name a page it does not have.
             if (told.outcome == PdfRenderProcess::Outcome::drawn &&
@@ -145,36 +147,38 @@ protected:
             }
         }
         // Without a renderer that read the book, this thread's own copy tells, or tells why not.
-        if (pageCount == 0) {
+        bool readable = pageCount > 0;
+        if (!readable) {
             if (const PdfDocument* document = _ownDocument()) {
+                readable = true;
                 pageCount = document->pageCount();
-                shownPage = std::clamp(shownPage, 1, pageCount);
+                shownPage = std::clamp(shownPage, 1, std::max(pageCount, 1));
                 shown = document->pageSize(shownPage);
             }
         }
         QList<QSizeF> sizes;
         // The shown page drawn before it was asked for; its request is then answered already.
         std::optional<RenderRequest> drawnAhead;
-        if (pageCount > 0) {
+        if (readable) {
             _post(
                 [pageCount, shown](PdfPageWorker* owner) { emit owner->opened(pageCount, shown); });
-            const qreal scale = _firstScale ? _firstScale(shown) : 0;
+            const qreal scale = _firstScale && pageCount > 0 ? _firstScale(shown) : 0;
             if (scale > 0) {
                 drawnAhead = RenderRequest{shownPage, scale};
                 _answerRender(*drawnAhead);
             }
         }
-        bool sizesDue = pageCount > 0;
-        bool outlineDue = pageCount > 0;
+        bool sizesDue = readable;
+        bool outlineDue = readable;
         // Opening this thread's copy and reading every size and the outline of a long book take
-        // longer than drawing a page: they, and the texts, wait for the first drawing, so that it
-        // never waits behind them.
+        // longer than drawing a page: they wait for the first drawing, so that it never waits
+        // behind them. (Texts asked for before any drawing open the copy at once.)
         bool drawnOnce = drawnAhead.has_value();
         const auto backgroundFrom = std::chrono::steady_clock::now() + firstDrawingWait;
-        const auto readingDue = [&] {
-            return drawnOnce || std::chrono::steady_clock::now() >= backgroundFrom;
+        const auto backgroundDue = [&] {
+            return (sizesDue || outlineDue) &&
+                   (drawnOnce || std::chrono::steady_clock::now() >= backgroundFrom);
         };
-        const auto backgroundDue = [&] { return (sizesDue || outlineDue) && readingDue(); };
         while (true) {
             std::optional<RenderRequest> render;
             std::optional<QList<PageText>> headingPages;
@@ -185,11 +189,10 @@ protected:
             {
                 std::unique_lock lock(_mutex);
                 const auto due = [&] {
-                    return _stopping || !_renders.empty() ||
-                           (readingDue() && (sizesDue || outlineDue || _headingPages ||
-                                             !_texts.empty() || _scanLength > 0));
+                    return _stopping || !_renders.empty() || backgroundDue() || _headingPages ||
+                           !_texts.empty() || _scanLength > 0;
                 };
-                if (!readingDue())
+                if ((sizesDue || outlineDue) && !drawnOnce)
                     _wake.wait_until(lock, backgroundFrom, due);
                 else
                     _wake.wait(lock, due);
@@ -203,8 +206,6 @@ protected:
                         drawnAhead.reset();
                         continue;
                     }
-                } else if (!readingDue()) {
-                    continue; // woken before the first drawing with nothing to draw
                 } else if (backgroundDue()) {
                     background = true;
                     // Read below, outside the lock.
@@ -221,6 +222,8 @@ protected:
             if (render) {
                 _answerRender(*render);
                 drawnOnce = true;
+            } else if (!background && !headingPages && !text && !scanPage) {
+                continue; // woken before the first drawing with nothing to do yet
             } else if (scanPage) {
                 _scanStep(*scanPage);
             } else if (background && !_ownDocument()) {

@@ -27,8 +27,7 @@ namespace mivo {
 // from the bytes, and read the other pages' sizes and the outline between renders. Without a
 // renderer, the thread's own copy tells. Requests are served in order, renders first, then the
 // sizes and the outline, then the heading detection, then texts, then the pages of a heading scan
-// one at a time; all but renders wait for that first drawing; every answer arrives on the thread
-// that made the worker, as a signal.
+// one at a time; every answer arrives on the thread that made the worker, as a signal.
 // The pages are drawn in a renderer process (PdfRenderProcess) within a limit on time and
 // memory: a drawing past either, or a renderer that dies while drawing, makes the page
 // unreadable(), it is not drawn again, and a fresh renderer draws the next pages. Where no

@@ -10,6 +10,10 @@
 
 namespace mivo {
 
+namespace pdfrender {
+struct Answer;
+}
+
 // Draws the pages of one PDF in a renderer process of its own (mivo_pdf_renderer), within a
 // limit on its time and on its memory: the engine cannot be stopped, and a page may ask for more
 // of either than the machine has, so a drawing past a limit ends with its process. The next
@@ -67,6 +71,12 @@ private:
     Drawing _ask(int page, qreal scale, const std::function<std::chrono::milliseconds()>& timeLimit,
                  qint64 memoryLimit, const std::function<bool()>& stopping);
     void _end();
+    // The file in memory the renderer hands the drawn pages over in: mapped once per renderer,
+    // touched while it draws the first page, and each page copied out of it.
+    void _adoptCanvas(int descriptor);
+    void _dropCanvas();
+    void _touchCanvas();
+    QImage _copyCanvas(const pdfrender::Answer& answer) const;
     // Reads `size` bytes and a descriptor that comes with them, waiting no later than the limit.
     Outcome _receive(void* data, size_t size, int& descriptor,
                      std::chrono::steady_clock::time_point started,
@@ -79,6 +89,9 @@ private:
     bool _available = false;
     // The spare renderer was taken and is to be replaced.
     bool _replaceSpare = false;
+    void* _canvas = nullptr;
+    size_t _canvasSize = 0;
+    bool _canvasTouched = false;
 };
 
 } // namespace mivo

@@ -3,9 +3,11 @@
 // What the reader and its page renderer (mivo_pdf_renderer) say to each other over the socket
 // that is the renderer's standard input and output. A renderer is started before its book is
 // known; the reader then sends it one byte with the descriptor of a file holding the document's
-// bytes (SCM_RIGHTS), which it maps. Then, for each request, one answer, which carries the
-// descriptor of a file in memory holding the image, `height` rows of `bytesPerLine` bytes in
-// QImage::Format_RGB32, unless `width` is 0 (the page cannot be drawn). Both ends run on the same
+// bytes (SCM_RIGHTS), which it maps. Then, for each request, one answer. The drawn pages come
+// through one file in memory that both keep mapped: the first answer carries its descriptor, and
+// so does any answer whose page needed a larger one. A drawn page lies at the file's start,
+// `height` rows of `bytesPerLine` bytes in QImage::Format_RGB32, until the next request; `width`
+// is 0 when the page cannot be drawn. Both ends run on the same
 // machine: the records go as they lie in memory. Every answer also tells the book's page count
 // and the page's size in points; a request with a scale of 0 asks for only these.
 
