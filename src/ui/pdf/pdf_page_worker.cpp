@@ -55,6 +55,8 @@ public:
         wait();
     }
 
+    bool openedOwnCopy() const { return _openedOwnCopy; }
+
     void setLimits(std::chrono::milliseconds time, qint64 memory) {
         _timeLimit = time;
         _memoryLimit = memory;
@@ -116,41 +118,61 @@ public:
 
 protected:
     void run() override {
-        // The pages are drawn by a renderer process, which opens the document meanwhile.
+        // The pages are drawn by a renderer process, which opens the book itself and tells its
+        // page count and the shown page's size; the shown page is drawn before this thread opens
+        // its own copy, which serves everything else (the sizes, the outline, the texts).
         std::optional<PdfRenderProcess> renderer(std::in_place, _bytes);
         renderer->start();
         _renderer = &*renderer;
-        std::unique_ptr<PdfDocument> document;
-        try {
-            document = PdfDocument::open(_bytes);
-        } catch (const PdfOpenException& failure) {
-            // Every request is answered as failed below.
-            qDebug().noquote() << "PDF worker could not open the document:" << failure.what();
-            _post([reason = QString::fromUtf8(failure.what())](PdfPageWorker* owner) {
-                emit owner->openFailed(reason);
-            });
-            _renderer = nullptr;
-            renderer.reset();
+        int pageCount = 0;
+        int shownPage = _shownPage;
+        QSizeF shown;
+        // Only when the shown page is to be drawn at once: otherwise this thread's copy is opened
+        // for what is asked of it anyway.
+        if (renderer->available() && _firstScale) {
+            PdfRenderProcess::Drawing told = _measure(shownPage);
+            // A locator from another edition of the book may name a page it does not have.
+            if (told.outcome == PdfRenderProcess::Outcome::drawn &&
+                (shownPage < 1 || shownPage > told.pageCount) && told.pageCount > 0) {
+                shownPage = std::clamp(shownPage, 1, told.pageCount);
+                told = _measure(shownPage);
+            }
+            if (told.outcome == PdfRenderProcess::Outcome::stopped) {
+                _renderer = nullptr;
+                return;
+            }
+            if (told.outcome == PdfRenderProcess::Outcome::drawn && told.pageCount > 0) {
+                pageCount = told.pageCount;
+                shown = told.pageSize;
+            }
         }
-        const int pageCount = document ? document->pageCount() : 0;
+        // Without a renderer that read the book, this thread's own copy tells, or tells why not.
+        bool readable = pageCount > 0;
+        if (!readable) {
+            if (const PdfDocument* document = _ownDocument()) {
+                readable = true;
+                pageCount = document->pageCount();
+                shownPage = std::clamp(shownPage, 1, std::max(pageCount, 1));
+                shown = document->pageSize(shownPage);
+            }
+        }
         QList<QSizeF> sizes;
         // The shown page drawn before it was asked for; its request is then answered already.
         std::optional<RenderRequest> drawnAhead;
-        if (document) {
-            const int shownPage = std::clamp(_shownPage, 1, pageCount);
-            const QSizeF shown = document->pageSize(shownPage);
+        if (readable) {
             _post(
                 [pageCount, shown](PdfPageWorker* owner) { emit owner->opened(pageCount, shown); });
-            const qreal scale = _firstScale ? _firstScale(shown) : 0;
+            const qreal scale = _firstScale && pageCount > 0 ? _firstScale(shown) : 0;
             if (scale > 0) {
                 drawnAhead = RenderRequest{shownPage, scale};
-                _answerRender(document.get(), *drawnAhead);
+                _answerRender(*drawnAhead);
             }
         }
-        bool sizesDue = document != nullptr;
-        bool outlineDue = document != nullptr;
-        // Reading every size and the outline of a long book takes longer than drawing a page:
-        // they wait for the first drawing, so that it never waits behind them.
+        bool sizesDue = readable;
+        bool outlineDue = readable;
+        // Opening this thread's copy and reading every size and the outline of a long book take
+        // longer than drawing a page: they wait for the first drawing, so that it never waits
+        // behind them. (Texts asked for before any drawing open the copy at once.)
         bool drawnOnce = drawnAhead.has_value();
         const auto backgroundFrom = std::chrono::steady_clock::now() + firstDrawingWait;
         const auto backgroundDue = [&] {
@@ -198,13 +220,17 @@ protected:
                 }
             }
             if (render) {
-                _answerRender(document.get(), *render);
+                _answerRender(*render);
                 drawnOnce = true;
-            } else if (scanPage) {
-                _scanStep(document.get(), *scanPage);
-            } else if (!background && !headingPages && !text) {
+            } else if (!background && !headingPages && !text && !scanPage) {
                 continue; // woken before the first drawing with nothing to do yet
+            } else if (scanPage) {
+                _scanStep(*scanPage);
+            } else if (background && !_ownDocument()) {
+                sizesDue = false;
+                outlineDue = false;
             } else if (background && sizesDue) {
+                const PdfDocument* document = _ownDocument();
                 const int end = std::min(pageCount, int(sizes.size()) + sizesAtOnce);
                 for (int page = int(sizes.size()) + 1; page <= end; ++page)
                     sizes.append(document->pageSize(page));
@@ -216,17 +242,17 @@ protected:
                 }
             } else if (background) {
                 outlineDue = false;
-                _post([entries = document->outline()](PdfPageWorker* owner) {
+                _post([entries = _ownDocument()->outline()](PdfPageWorker* owner) {
                     emit owner->outlineRead(entries);
                 });
             } else if (headingPages) {
                 _answerHeadings(*headingPages);
-            } else {
-                _answerText(document.get(), *text);
+            } else if (text) {
+                _answerText(*text);
             }
         }
         // The document belongs to this thread: it goes here.
-        document.reset();
+        _document.reset();
         _renderer = nullptr;
     }
 
@@ -240,9 +266,36 @@ private:
             Qt::QueuedConnection);
     }
 
-    void _answerRender(PdfDocument* document, RenderRequest request) {
+    // This thread's own copy of the book, opened the first time it is asked for; none when the
+    // book cannot be read, which is then told.
+    PdfDocument* _ownDocument() {
+        if (_openTried)
+            return _document.get();
+        _openTried = true;
+        try {
+            _document = PdfDocument::open(_bytes);
+            _openedOwnCopy = true;
+        } catch (const PdfOpenException& failure) {
+            qDebug().noquote() << "PDF worker could not open the document:" << failure.what();
+            _post([reason = QString::fromUtf8(failure.what())](PdfPageWorker* owner) {
+                emit owner->openFailed(reason);
+            });
+        }
+        return _document.get();
+    }
+
+    PdfRenderProcess::Drawing _measure(int page) {
+        return _renderer->measure(
+            page, [this] { return _timeLimit.load(); }, _memoryLimit.load(),
+            [this] {
+                std::lock_guard lock(_mutex);
+                return _stopping;
+            });
+    }
+
+    void _answerRender(RenderRequest request) {
         QImage image;
-        if (document && _renderer && _renderer->available()) {
+        if (_renderer && _renderer->available()) {
             const PdfRenderProcess::Drawing drawing = _renderer->render(
                 request.page, request.scale, [this] { return _timeLimit.load(); },
                 _memoryLimit.load(),
@@ -257,7 +310,7 @@ private:
                 return;
             }
             image = drawing.image;
-        } else if (document) {
+        } else if (PdfDocument* document = _ownDocument()) {
             // Without the renderer the page is drawn here, watched by the owner's timer.
             {
                 std::lock_guard lock(_mutex);
@@ -274,7 +327,8 @@ private:
         });
     }
 
-    void _answerText(PdfDocument* document, int page) {
+    void _answerText(int page) {
+        const PdfDocument* document = _ownDocument();
         if (!document || page < 1 || page > document->pageCount()) {
             _post([page](PdfPageWorker* owner) { emit owner->textFailed(page); });
             return;
@@ -286,8 +340,9 @@ private:
 
     // Reads one page of the scan; after the last, finds the headings of them all. A scan asked
     // again or stopped while the page was read drops it.
-    void _scanStep(PdfDocument* document, int page) {
+    void _scanStep(int page) {
         // A page the document does not have is left out.
+        const PdfDocument* document = _ownDocument();
         std::optional<PageText> read;
         if (document && page <= document->pageCount())
             read = document->lineText(page).toPageText();
@@ -351,6 +406,10 @@ private:
     std::atomic<qint64> _memoryLimit{renderMemoryLimit};
     // The renderer of run(), while it runs.
     PdfRenderProcess* _renderer = nullptr;
+    // This thread's own copy of the book, and whether it was tried and opened.
+    std::unique_ptr<PdfDocument> _document;
+    bool _openTried = false;
+    std::atomic<bool> _openedOwnCopy = false;
 };
 
 PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, FirstScale firstScale,
@@ -378,6 +437,10 @@ void PdfPageWorker::setRenderTimeLimit(std::chrono::milliseconds limit) {
 void PdfPageWorker::setRenderMemoryLimit(qint64 bytes) {
     _memoryLimit = bytes;
     _thread->setLimits(_limit, _memoryLimit);
+}
+
+bool PdfPageWorker::hasOpenedOwnCopy() const {
+    return _thread->openedOwnCopy();
 }
 
 void PdfPageWorker::render(int page, qreal scale) {

@@ -21,12 +21,13 @@ class QTimer;
 namespace mivo {
 
 // Opens a PDF and renders its pages and reads their text away from the interface's thread, on a
-// thread of its own with its own copy of the document opened from the bytes. Once open it tells
-// the page count and the size of the page to show first, then, once the first page asked for is
-// drawn (or after a short while without one), reads the other pages' sizes and the outline
-// between renders. Requests are served in order, renders first, then the sizes and the outline,
-// then the heading detection, then texts, then the pages of a heading scan one at a time; every
-// answer arrives on the thread that made the worker, as a signal.
+// thread of its own. The renderer process that draws the pages opens the book first and tells
+// the page count and the size of the page to show first; only once the first page asked for is
+// drawn (or after a short while without one) does the thread open its own copy of the document
+// from the bytes, and read the other pages' sizes and the outline between renders. Without a
+// renderer, the thread's own copy tells. Requests are served in order, renders first, then the
+// sizes and the outline, then the heading detection, then texts, then the pages of a heading scan
+// one at a time; every answer arrives on the thread that made the worker, as a signal.
 // The pages are drawn in a renderer process (PdfRenderProcess) within a limit on time and
 // memory: a drawing past either, or a renderer that dies while drawing, makes the page
 // unreadable(), it is not drawn again, and a fresh renderer draws the next pages. Where no
@@ -55,6 +56,9 @@ public:
 
     // How much memory drawing one page may take, in bytes.
     static constexpr qint64 renderMemoryLimit = qint64(1) << 30;
+
+    // Whether the worker's thread has opened its own copy of the book yet.
+    bool hasOpenedOwnCopy() const;
 
     // For tests: a limit of their own, so that a small page can run past it.
     void setRenderTimeLimit(std::chrono::milliseconds limit);

@@ -16,6 +16,7 @@
 #ifdef Q_OS_LINUX
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -176,6 +177,7 @@ void PdfRenderProcess::start() {
 }
 
 void PdfRenderProcess::_end() {
+    _dropCanvas();
     if (_renderer > 0)
         endRenderer(Renderer{pid_t(_renderer), _socket});
     _renderer = -1;
@@ -211,77 +213,116 @@ PdfRenderProcess::_receive(void* data, size_t size, int& descriptor, Clock::time
     return Outcome::drawn;
 }
 
-namespace {
-
-struct Mapping {
-    void* at;
-    size_t size;
-};
-
-// The image in the file the renderer handed over, mapped, without a copy; null when the file
-// does not hold it.
-QImage mappedImage(int pixels, const pdfrender::Answer& answer) {
-    if (answer.width <= 0 || answer.height <= 0 ||
-        qint64(answer.width) * answer.height > maxPdfRenderPixels ||
-        answer.bytesPerLine != qint64(answer.width) * 4)
-        return {};
-    const size_t size = size_t(answer.bytesPerLine) * size_t(answer.height);
+void PdfRenderProcess::_adoptCanvas(int descriptor) {
+    _dropCanvas();
+    // Only a file that cannot shrink under the mapping: reading past its end would end this
+    // process.
     struct stat file {};
-    if (::fstat(pixels, &file) != 0 || file.st_size < off_t(size))
-        return {};
-    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, pixels, 0);
+    if ((::fcntl(descriptor, F_GET_SEALS) & F_SEAL_SHRINK) == 0 ||
+        ::fstat(descriptor, &file) != 0 || file.st_size <= 0)
+        return;
+    void* at = ::mmap(nullptr, size_t(file.st_size), PROT_READ, MAP_SHARED, descriptor, 0);
     if (at == MAP_FAILED)
-        return {};
-    return QImage(
-        static_cast<const uchar*>(at), answer.width, answer.height, answer.bytesPerLine,
-        QImage::Format_RGB32,
-        [](void* info) {
-            const auto* mapping = static_cast<Mapping*>(info);
-            ::munmap(mapping->at, mapping->size);
-            delete mapping;
-        },
-        new Mapping{at, size});
+        return;
+    _canvas = at;
+    _canvasSize = size_t(file.st_size);
+    _canvasTouched = false;
 }
 
-} // namespace
+void PdfRenderProcess::_dropCanvas() {
+    if (_canvas)
+        ::munmap(std::exchange(_canvas, nullptr), _canvasSize);
+    _canvasSize = 0;
+}
+
+void PdfRenderProcess::_touchCanvas() {
+    if (!_canvas || std::exchange(_canvasTouched, true))
+        return;
+    const auto* at = static_cast<const volatile char*>(_canvas);
+    for (size_t offset = 0; offset < _canvasSize; offset += 4096)
+        (void)at[offset];
+}
+
+QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer& answer) const {
+    if (!_canvas || answer.width <= 0 || answer.height <= 0 ||
+        qint64(answer.width) * answer.height > maxPdfRenderPixels ||
+        answer.bytesPerLine != qint64(answer.width) * 4 ||
+        size_t(answer.bytesPerLine) * size_t(answer.height) > _canvasSize)
+        return {};
+    return QImage(static_cast<const uchar*>(_canvas), answer.width, answer.height,
+                  answer.bytesPerLine, QImage::Format_RGB32)
+        .copy();
+}
+
+PdfRenderProcess::Drawing
+PdfRenderProcess::_ask(int page, qreal scale,
+                       const std::function<std::chrono::milliseconds()>& timeLimit,
+                       qint64 memoryLimit, const std::function<bool()>& stopping) {
+    start();
+    if (_renderer <= 0)
+        return {Outcome::failed, {}, 0, {}};
+    const Clock::time_point started = Clock::now();
+    const pdfrender::Request request{.page = page, .scale = scale, .memoryLimit = memoryLimit};
+    pdfrender::Answer answer;
+    int pixels = -1;
+    Outcome outcome = Outcome::failed;
+    if (pdfrender::sendWith(_socket, &request, sizeof request, -1)) {
+        // While the renderer draws, the pages the drawing comes back through are touched.
+        if (scale > 0)
+            _touchCanvas();
+        outcome = _receive(&answer, sizeof answer, pixels, started, timeLimit, stopping);
+    }
+    // The renderer hands over the file the pages come through with its first answer, and again
+    // when it needs a larger one.
+    if (pixels >= 0) {
+        _adoptCanvas(pixels);
+        ::close(pixels);
+    }
+    Drawing drawing{.outcome = outcome, .image = {}, .pageCount = 0, .pageSize = {}};
+    if (outcome == Outcome::drawn) {
+        drawing.pageCount = answer.pageCount;
+        drawing.pageSize = QSizeF(answer.pageWidth, answer.pageHeight);
+        if (scale > 0 && answer.width == 0) {
+            drawing.outcome = Outcome::notDrawn;
+        } else if (scale > 0) {
+            drawing.image = _copyCanvas(answer);
+            if (drawing.image.isNull())
+                drawing.outcome = Outcome::failed;
+        }
+    }
+    return drawing;
+}
+
+PdfRenderProcess::Drawing
+PdfRenderProcess::measure(int page, const std::function<std::chrono::milliseconds()>& timeLimit,
+                          qint64 memoryLimit, const std::function<bool()>& stopping) {
+    const Drawing told = _ask(page, 0, timeLimit, memoryLimit, stopping);
+    // A renderer that went here may not be able to read the book at all: none replaces it.
+    if (told.outcome != Outcome::drawn) {
+        _end();
+        return {told.outcome, {}, 0, {}};
+    }
+    return told;
+}
 
 PdfRenderProcess::Drawing
 PdfRenderProcess::render(int page, qreal scale,
                          const std::function<std::chrono::milliseconds()>& timeLimit,
                          qint64 memoryLimit, const std::function<bool()>& stopping) {
-    start();
-    if (_renderer <= 0)
-        return {Outcome::failed, {}};
-    const Clock::time_point started = Clock::now();
-    const pdfrender::Request request{.page = page, .scale = scale, .memoryLimit = memoryLimit};
-    pdfrender::Answer answer;
-    int pixels = -1;
-    Outcome outcome = pdfrender::sendWith(_socket, &request, sizeof request, -1)
-                          ? _receive(&answer, sizeof answer, pixels, started, timeLimit, stopping)
-                          : Outcome::failed;
-    QImage image;
-    if (outcome == Outcome::drawn && answer.width == 0) {
-        outcome = Outcome::notDrawn;
-    } else if (outcome == Outcome::drawn) {
-        image = pixels >= 0 ? mappedImage(pixels, answer) : QImage();
-        if (image.isNull())
-            outcome = Outcome::failed;
-    }
-    if (pixels >= 0)
-        ::close(pixels);
-    if (outcome == Outcome::failed || outcome == Outcome::stopped) {
+    Drawing drawing = _ask(page, scale, timeLimit, memoryLimit, stopping);
+    if (drawing.outcome == Outcome::failed || drawing.outcome == Outcome::stopped) {
         // Whatever it was doing, that renderer is of no more use: a fresh one opens the document
         // for the next drawing.
         _end();
-        if (outcome == Outcome::failed)
+        if (drawing.outcome == Outcome::failed)
             start();
-        return {outcome, {}};
+        return {drawing.outcome, {}, 0, {}};
     }
     // The next book, or the next renderer of this one, finds one ready; it is started once this
     // renderer has answered, so that it does not slow down the first page.
     if (std::exchange(_replaceSpare, false))
         prepare();
-    return {outcome, std::move(image)};
+    return drawing;
 }
 
 #else
@@ -291,16 +332,32 @@ PdfRenderProcess::PdfRenderProcess(const QByteArray&) {}
 PdfRenderProcess::~PdfRenderProcess() = default;
 void PdfRenderProcess::start() {}
 void PdfRenderProcess::_end() {}
+void PdfRenderProcess::_adoptCanvas(int) {}
+void PdfRenderProcess::_dropCanvas() {}
+void PdfRenderProcess::_touchCanvas() {}
+QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer&) const {
+    return {};
+}
 PdfRenderProcess::Outcome
 PdfRenderProcess::_receive(void*, size_t, int&, std::chrono::steady_clock::time_point,
                            const std::function<std::chrono::milliseconds()>&,
                            const std::function<bool()>&) {
     return Outcome::failed;
 }
+PdfRenderProcess::Drawing PdfRenderProcess::_ask(int, qreal,
+                                                 const std::function<std::chrono::milliseconds()>&,
+                                                 qint64, const std::function<bool()>&) {
+    return {Outcome::failed, {}, 0, {}};
+}
+PdfRenderProcess::Drawing
+PdfRenderProcess::measure(int, const std::function<std::chrono::milliseconds()>&, qint64,
+                          const std::function<bool()>&) {
+    return {Outcome::failed, {}, 0, {}};
+}
 PdfRenderProcess::Drawing
 PdfRenderProcess::render(int, qreal, const std::function<std::chrono::milliseconds()>&, qint64,
                          const std::function<bool()>&) {
-    return {Outcome::failed, {}};
+    return {Outcome::failed, {}, 0, {}};
 }
 
 #endif

@@ -2,12 +2,17 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 
 namespace mivo {
+
+namespace pdfrender {
+struct Answer;
+}
 
 // Draws the pages of one PDF in a renderer process of its own (mivo_pdf_renderer), within a
 // limit on its time and on its memory: the engine cannot be stopped, and a page may ask for more
@@ -45,6 +50,9 @@ public:
     struct Drawing {
         Outcome outcome = Outcome::notDrawn;
         QImage image;
+        // The book's page count and the page's size in points, as the renderer read them.
+        int pageCount = 0;
+        QSizeF pageSize;
     };
     // The page drawn at `scale` pixels per point, on white. `timeLimit` is asked while the
     // drawing goes on (it may change meanwhile), `stopping` every few milliseconds;
@@ -53,8 +61,22 @@ public:
                    const std::function<std::chrono::milliseconds()>& timeLimit, qint64 memoryLimit,
                    const std::function<bool()>& stopping);
 
+    // The book's page count and the size of `page`, read by the renderer from its own copy
+    // without drawing anything: Outcome::drawn once it answers. A renderer that cannot read the
+    // book, or runs past the time limit, is ended and not replaced: Outcome::failed.
+    Drawing measure(int page, const std::function<std::chrono::milliseconds()>& timeLimit,
+                    qint64 memoryLimit, const std::function<bool()>& stopping);
+
 private:
+    Drawing _ask(int page, qreal scale, const std::function<std::chrono::milliseconds()>& timeLimit,
+                 qint64 memoryLimit, const std::function<bool()>& stopping);
     void _end();
+    // The file in memory the renderer hands the drawn pages over in: mapped once per renderer,
+    // touched while it draws the first page, and each page copied out of it.
+    void _adoptCanvas(int descriptor);
+    void _dropCanvas();
+    void _touchCanvas();
+    QImage _copyCanvas(const pdfrender::Answer& answer) const;
     // Reads `size` bytes and a descriptor that comes with them, waiting no later than the limit.
     Outcome _receive(void* data, size_t size, int& descriptor,
                      std::chrono::steady_clock::time_point started,
@@ -67,6 +89,9 @@ private:
     bool _available = false;
     // The spare renderer was taken and is to be replaced.
     bool _replaceSpare = false;
+    void* _canvas = nullptr;
+    size_t _canvasSize = 0;
+    bool _canvasTouched = false;
 };
 
 } // namespace mivo

@@ -3,10 +3,13 @@
 // What the reader and its page renderer (mivo_pdf_renderer) say to each other over the socket
 // that is the renderer's standard input and output. A renderer is started before its book is
 // known; the reader then sends it one byte with the descriptor of a file holding the document's
-// bytes (SCM_RIGHTS), which it maps. Then, for each request, one answer, which carries the
-// descriptor of a file in memory holding the image, `height` rows of `bytesPerLine` bytes in
-// QImage::Format_RGB32, unless `width` is 0 (the page cannot be drawn). Both ends run on the same
-// machine: the records go as they lie in memory.
+// bytes (SCM_RIGHTS), which it maps. Then, for each request, one answer. The drawn pages come
+// through one file in memory that both keep mapped: the first answer carries its descriptor, and
+// so does any answer whose page needed a larger one. A drawn page lies at the file's start,
+// `height` rows of `bytesPerLine` bytes in QImage::Format_RGB32, until the next request; `width`
+// is 0 when the page cannot be drawn. Both ends run on the same
+// machine: the records go as they lie in memory. Every answer also tells the book's page count
+// and the page's size in points; a request with a scale of 0 asks for only these.
 
 #include <QtGlobal>
 
@@ -24,7 +27,7 @@ namespace mivo::pdfrender {
 struct Request {
     qint32 page = 0; // from 1
     qint32 reserved = 0;
-    double scale = 0; // pixels per point
+    double scale = 0; // pixels per point; 0 to draw nothing
     // The most the renderer's data may take while it draws (RLIMIT_DATA); 0 for no limit.
     qint64 memoryLimit = 0;
 };
@@ -33,7 +36,10 @@ struct Answer {
     qint32 width = 0;
     qint32 height = 0;
     qint32 bytesPerLine = 0;
-    qint32 reserved = 0;
+    qint32 pageCount = 0;
+    // The page's size in points; 0 for a page the book does not have.
+    double pageWidth = 0;
+    double pageHeight = 0;
 };
 
 // Moves `size` bytes from or to `data` by calls of `step(at, left)`, a read or a write of the

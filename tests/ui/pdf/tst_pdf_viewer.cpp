@@ -127,6 +127,7 @@ private slots:
     void refusesWhatIsNoPdf();
     void opensAwayFromTheInterface();
     void drawsTheShownPageBeforeItIsAskedFor();
+    void opensItsOwnCopyOnlyAfterTheFirstDrawing();
     void aPageTooSlowToDrawShowsAsUnreadable();
     void aPageBeyondTheMemoryLimitShowsAsUnreadable();
     void aRendererThatDiesLeavesItsPageUnreadableOnly();
@@ -313,6 +314,25 @@ void TestPdfViewer::drawsTheShownPageBeforeItIsAskedFor() {
     // Room for a second drawing at 0.75 that must not come.
     QTest::qWait(200);
     QCOMPARE(rendered.size(), 2);
+}
+
+// The renderer tells the page count and the shown page's size and draws that page before the
+// worker's thread opens its own copy of the book: on a long book that opening and the reading of
+// every size would hold the first page up. (The first page here takes a while to draw.)
+void TestPdfViewer::opensItsOwnCopyOnlyAfterTheFirstDrawing() {
+    PdfPageWorker worker(rawPdf(2, 1, 4 << 20), 1, [](QSizeF) { return 1.0; });
+    worker.setRenderTimeLimit(PdfPageWorker::renderTimeLimit * 8);
+    QList<bool> ownCopyWhen; // at opened(), then at rendered()
+    connect(&worker, &PdfPageWorker::opened, this,
+            [&] { ownCopyWhen.append(worker.hasOpenedOwnCopy()); });
+    connect(&worker, &PdfPageWorker::rendered, this,
+            [&] { ownCopyWhen.append(worker.hasOpenedOwnCopy()); });
+    QSignalSpy sizes(&worker, &PdfPageWorker::sizesRead);
+    QTRY_COMPARE_WITH_TIMEOUT(ownCopyWhen.size(), 2, 60000);
+    QCOMPARE(ownCopyWhen.constFirst(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(sizes.size(), 1, 30000);
+    QVERIFY(worker.hasOpenedOwnCopy());
+    QCOMPARE(sizes.at(0).at(0).value<QList<QSizeF>>().size(), 3);
 }
 
 // A page whose drawing runs past the time limit (here a page of a few kilobytes inflating to

@@ -15,12 +15,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 using namespace mivo;
 
@@ -43,22 +48,96 @@ int receiveDocument() {
     return descriptor;
 }
 
-// The page's pixels in a file in memory, which the answer hands over; -1 when it cannot be made.
-int pixelsOf(const QImage& page) {
-    const int pixels = ::memfd_create("mivo-pdf-page", MFD_CLOEXEC);
-    if (pixels >= 0 && !pdfrender::moveAll(page.constBits(), size_t(page.sizeInBytes()),
-                                           [pixels](const uchar* at, size_t left) {
-                                               return ::write(pixels, at, left);
-                                           })) {
-        ::close(pixels);
-        return -1;
+// The pages' pixels go through one file in memory that the reader keeps mapped: each drawn page is
+// copied into it, and the reader copies it out before it asks for the next. Memory new to a
+// process costs a fault per page at its first touch, which on a busy machine costs more than
+// drawing the page: a file of its own for each page, or one drawn into where it was just mapped,
+// cost that on both sides every time. The first one is made and touched while the renderer waits
+// for its book; a larger one replaces it when a page needs more.
+class Canvas {
+public:
+    // About a page at one and a half pixels per point.
+    static constexpr size_t firstSize = size_t(8) << 20;
+
+    ~Canvas() {
+        if (_at)
+            ::munmap(_at, _size);
+        if (_descriptor >= 0)
+            ::close(_descriptor);
     }
-    return pixels;
+
+    // Holds the page; false when no file can hold it.
+    bool take(const QImage& page) {
+        const size_t size = size_t(page.sizeInBytes());
+        if (size > _size && !_make(std::max(size, firstSize)))
+            return false;
+        std::memcpy(_at, page.constBits(), size);
+        return true;
+    }
+
+    // The file's descriptor the first time it is asked for after it was made; -1 otherwise.
+    int fresh() { return std::exchange(_fresh, false) ? _descriptor : -1; }
+
+    bool make() { return _make(firstSize); }
+
+private:
+    bool _make(size_t size) {
+        if (_at)
+            ::munmap(std::exchange(_at, nullptr), _size);
+        if (_descriptor >= 0)
+            ::close(std::exchange(_descriptor, -1));
+        _size = 0;
+        _descriptor = ::memfd_create("mivo-rendered-pages", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (_descriptor < 0)
+            return false;
+        // Sealed at its size: the reader relies on reading all of it.
+        void* at = ::ftruncate(_descriptor, off_t(size)) == 0 &&
+                           ::fcntl(_descriptor, F_ADD_SEALS,
+                                   F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0
+                       ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, _descriptor, 0)
+                       : MAP_FAILED;
+        if (at == MAP_FAILED) {
+            ::close(std::exchange(_descriptor, -1));
+            return false;
+        }
+        _at = static_cast<char*>(at);
+        _size = size;
+        _fresh = true;
+        for (size_t offset = 0; offset < size; offset += 4096)
+            _at[offset] = 0;
+        return true;
+    }
+
+    int _descriptor = -1;
+    char* _at = nullptr;
+    size_t _size = 0;
+    bool _fresh = false;
+};
+
+// How much of the heap is touched before the book comes: about what drawing a page at the
+// reader's usual scales asks for.
+constexpr size_t warmHeap = size_t(24) << 20;
+
+// Memory new to the process costs a fault per page at its first touch, which on a busy machine
+// costs as much as drawing the page itself. The heap keeps what is given back to it rather than
+// returning it to the system, and takes the drawings' images itself rather than mapping each
+// anew; and its first megabytes are touched here, while the renderer waits for its book.
+void warmHeapUp() {
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    auto* ahead = static_cast<volatile char*>(std::malloc(warmHeap));
+    if (!ahead)
+        return;
+    for (size_t at = 0; at < warmHeap; at += 4096)
+        ahead[at] = 1;
+    std::free(const_cast<char*>(ahead));
 }
 
 // Draws a page of text once, so that the engine has set itself up and found its fonts before
 // the first page of a book is asked for.
-void warmUp() {
+void warmUp(Canvas& canvas) {
+    warmHeapUp();
+    canvas.make();
     QByteArray bytes("%PDF-1.4\n");
     QList<qsizetype> offsets;
     const auto object = [&](const QByteArray& body) {
@@ -99,7 +178,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     // A renderer is started ahead of the book it is to draw: it gets the engine ready while it
     // waits for the book.
-    warmUp();
+    Canvas canvas;
+    warmUp(canvas);
 
     const int descriptor = receiveDocument();
     if (descriptor < 0)
@@ -132,18 +212,21 @@ int main(int argc, char** argv) {
                               : unlimited;
         if (::setrlimit(RLIMIT_DATA, &memory) != 0)
             return 4;
-        const QImage page = drawPdfPage(document, request.page, request.scale);
-        const int pixels = page.isNull() ? -1 : pixelsOf(page);
         pdfrender::Answer answer;
-        if (pixels >= 0) {
+        answer.pageCount = document.pageCount();
+        if (request.page >= 1 && request.page <= answer.pageCount) {
+            const QSizeF points = document.pagePointSize(request.page - 1);
+            answer.pageWidth = points.width();
+            answer.pageHeight = points.height();
+        }
+        const QImage page =
+            request.scale == 0 ? QImage() : drawPdfPage(document, request.page, request.scale);
+        if (!page.isNull() && canvas.take(page)) {
             answer.width = page.width();
             answer.height = page.height();
             answer.bytesPerLine = int(page.bytesPerLine());
         }
-        const bool sent = pdfrender::sendWith(STDOUT_FILENO, &answer, sizeof answer, pixels);
-        if (pixels >= 0)
-            ::close(pixels);
-        if (!sent)
+        if (!pdfrender::sendWith(STDOUT_FILENO, &answer, sizeof answer, canvas.fresh()))
             return 0;
     }
     return 0;
