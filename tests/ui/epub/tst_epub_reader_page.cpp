@@ -97,6 +97,7 @@ private slots:
     void aKeyboardSelectionBecomesAHighlightThroughThePopup();
     void escapeClosesThePopupThenTheSelection();
     void aHighlightIsReachedByTabAndOpenedByEnter();
+    void aScreenReaderHearsThePopup();
     void forwardsShortcutKeysByName_data();
     void forwardsShortcutKeysByName();
     void zenShowsItsOwnWayOut();
@@ -548,8 +549,9 @@ void TestEpubReaderPage::aHighlightIsReachedByTabAndOpenedByEnter() {
     _press(Qt::Key_Return);
     QCOMPARE(_next(QStringLiteral("highlightAction")).value(QLatin1String("action")).toString(),
              QStringLiteral("remove"));
-    // Escape hands the keyboard back to the mark.
+    // Closing the popup hands the keyboard back to the mark, and so does Escape.
     _bridge->send(message(QStringLiteral("hidePopup")));
+    QTRY_COMPARE(_focusedInPage().trimmed(), QStringLiteral("button:Getting started"));
     _press(Qt::Key_Return);
     QVERIFY(!_next(QStringLiteral("highlightTapped")).isEmpty());
     _press(Qt::Key_Escape);
@@ -560,6 +562,45 @@ void TestEpubReaderPage::aHighlightIsReachedByTabAndOpenedByEnter() {
                           QStringLiteral("document.querySelectorAll('#marks button').length"))
                      .toInt(),
                  0);
+}
+
+namespace {
+
+// The first node under `node` (itself included) that is named `name`. The web engine's nodes come
+// from a library without run-time type information, which the sanitizer's type check cannot tell
+// from a wrong object: they are only read here, as the platform's bridge reads them.
+__attribute__((no_sanitize("vptr"))) QAccessibleInterface*
+nodeNamed(QAccessibleInterface* node, const QString& name, int depth = 0) {
+    if (!node || depth > 40)
+        return nullptr;
+    if (node->text(QAccessible::Name) == name)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface* found = nodeNamed(node->child(i), name, depth + 1))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// The page's own controls are heard: the web engine's tree of the page hangs under the view.
+void TestEpubReaderPage::aScreenReaderHearsThePopup() {
+    QWidget host;
+    MivoOverlay::of(&host);
+    QAccessible::setActive(true);
+    _displayChapter(0);
+    _focusPage();
+    _press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QVERIFY(!_next(QStringLiteral("selection")).isEmpty());
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(_bridge->view());
+    QVERIFY(view);
+    QAccessibleInterface* swatch = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((swatch = nodeNamed(view, QStringLiteral("Green"))), 10000);
+    QVERIFY(nodeNamed(view, QStringLiteral("Note")));
+    _bridge->send(message(QStringLiteral("hidePopup")));
+    _bridge->send(message(QStringLiteral("clearSelection")));
+    QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+    QAccessible::setActive(false);
 }
 
 void TestEpubReaderPage::forwardsShortcutKeysByName_data() {
