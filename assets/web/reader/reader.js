@@ -693,6 +693,9 @@ const open = async (message, address) => {
         return
     }
     state.opened = true
+    // The page is named by its book, for a screen reader (a title may come in several languages).
+    const title = view.book.metadata?.title
+    document.title = text(typeof title === 'object' && title ? Object.values(title)[0] : title)
     post({
         type: 'opened',
         dir: view.book.dir === 'rtl' ? 'rtl' : 'ltr',

@@ -196,6 +196,9 @@ void TestEpubReaderPage::opensWithDirectionContentsAndLocation() {
     QVERIFY(first.value(QLatin1String("bookmarkId")).isNull());
     // Progress is where the reader is: the start of the visible page.
     QCOMPARE(first.value(QLatin1String("progress")).toDouble(-1), 0.0);
+    // The page is named by its book, for a screen reader that reaches it.
+    QCOMPARE(evaluate(_bridge->page(), QStringLiteral("document.title")).toString(),
+             QStringLiteral("Fixture"));
 }
 
 void TestEpubReaderPage::turnsPagesBothWays() {
