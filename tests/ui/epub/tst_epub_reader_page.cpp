@@ -123,6 +123,8 @@ private:
     [[nodiscard]] QString _focusedInPage() const;
     // Goes to a chapter's start and forgets what came before.
     void _displayChapter(int index);
+    // How many "key" events the page posted from the event at `from` on.
+    [[nodiscard]] int _keysSince(qsizetype from) const;
 
     std::unique_ptr<NativeEpubBridge> _bridge;
     QList<QJsonObject> _events;
@@ -386,6 +388,13 @@ QString TestEpubReaderPage::_focusedInPage() const {
         .toString();
 }
 
+int TestEpubReaderPage::_keysSince(qsizetype from) const {
+    int keys = 0;
+    for (qsizetype i = from; i < _events.size(); ++i)
+        keys += _events.at(i).value(QLatin1String("type")) == QLatin1String("key");
+    return keys;
+}
+
 void TestEpubReaderPage::_displayChapter(int index) {
     _bridge->send(message(QStringLiteral("hidePopup")));
     _bridge->send(message(QStringLiteral("clearSelection")));
@@ -438,8 +447,7 @@ void TestEpubReaderPage::selectsByKeysFromTheVisiblePage() {
         _next(QStringLiteral("selection")).value(QLatin1String("text")).toString();
     QVERIFY2(longer.startsWith(first) && longer.size() > first.size(), qPrintable(longer));
     // No key went to the reader's shortcuts.
-    for (qsizetype i = from; i < _events.size(); ++i)
-        QVERIFY(_events.at(i).value(QLatin1String("type")) != QLatin1String("key"));
+    QCOMPARE(_keysSince(from), 0);
 }
 
 void TestEpubReaderPage::aKeyboardSelectionBecomesAHighlightThroughThePopup() {
@@ -475,8 +483,7 @@ void TestEpubReaderPage::aKeyboardSelectionBecomesAHighlightThroughThePopup() {
     QCOMPARE(_next(QStringLiteral("highlightAction")).value(QLatin1String("color")).toString(),
              QStringLiteral("pink"));
     QTest::qWait(300);
-    for (qsizetype i = from; i < _events.size(); ++i)
-        QVERIFY(_events.at(i).value(QLatin1String("type")) != QLatin1String("key"));
+    QCOMPARE(_keysSince(from), 0);
 }
 
 void TestEpubReaderPage::escapeClosesThePopupThenTheSelection() {
@@ -509,10 +516,7 @@ void TestEpubReaderPage::escapeClosesThePopupThenTheSelection() {
     _press(Qt::Key_Escape);
     QCOMPARE(_next(QStringLiteral("key")).value(QLatin1String("key")).toString(),
              QStringLiteral("Escape"));
-    int keys = 0;
-    for (qsizetype i = from; i < _events.size(); ++i)
-        keys += _events.at(i).value(QLatin1String("type")) == QLatin1String("key");
-    QCOMPARE(keys, 1);
+    QCOMPARE(_keysSince(from), 1);
 }
 
 void TestEpubReaderPage::aHighlightIsReachedByTabAndOpenedByEnter() {
