@@ -536,6 +536,7 @@ document.addEventListener('keydown', e => {
 })
 
 const watchSection = (doc, index) => {
+    frameOf(doc)?.setAttribute('title', document.title)
     let timer = 0
     doc.addEventListener('selectionchange', () => {
         clearTimeout(timer)
@@ -651,6 +652,10 @@ const open = async (message, address) => {
             ? message.inflateLimit : INFLATE_LIMIT
         const book = await loadBook(address, limit)
         await view.open(book)
+        // The page is named by its book, for a screen reader (a title may come in several
+        // languages); so is each frame of its text (see watchSection).
+        const title = book.metadata?.title
+        document.title = text(typeof title === 'object' && title ? Object.values(title)[0] : title)
         const renderer = view.renderer
         renderer.setAttribute('flow', 'paginated')
         renderer.setAttribute('gap', '6%')
@@ -693,9 +698,6 @@ const open = async (message, address) => {
         return
     }
     state.opened = true
-    // The page is named by its book, for a screen reader (a title may come in several languages).
-    const title = view.book.metadata?.title
-    document.title = text(typeof title === 'object' && title ? Object.values(title)[0] : title)
     post({
         type: 'opened',
         dir: view.book.dir === 'rtl' ? 'rtl' : 'ltr',

@@ -198,9 +198,13 @@ void TestEpubReaderPage::opensWithDirectionContentsAndLocation() {
     QVERIFY(first.value(QLatin1String("bookmarkId")).isNull());
     // Progress is where the reader is: the start of the visible page.
     QCOMPARE(first.value(QLatin1String("progress")).toDouble(-1), 0.0);
-    // The page is named by its book, for a screen reader that reaches it.
-    QCOMPARE(evaluate(_bridge->page(), QStringLiteral("document.title")).toString(),
-             QStringLiteral("Fixture"));
+    // The page, and the frame the book's text lies in, are named by the book, for a screen
+    // reader that reaches them.
+    QCOMPARE(evaluate(_bridge->page(),
+                      QStringLiteral("[document.title, %1.defaultView.frameElement.title].join()")
+                          .arg(bookDocument))
+                 .toString(),
+             QStringLiteral("Fixture,Fixture"));
 }
 
 void TestEpubReaderPage::turnsPagesBothWays() {
