@@ -12,6 +12,7 @@
 #include "screens/reader/reader_panel.h"
 #include "screens/reader/reader_scrubber.h"
 #include "screens/reader/reader_search.h"
+#include "screens/tutor/tutor_glyph.h"
 #include "services/reading/reading_sync.h"
 #include "services/settings_preferences.h"
 #include "ui/epub/epub_bridge.h"
@@ -1592,13 +1593,8 @@ void EpubReaderScreen::_highlightsInto(QVBoxLayout* rows) {
         if (!highlight.note().isEmpty()) {
             auto* noteRow = new QWidget;
             auto* noteLine = row(noteRow, 6);
-            auto* glyph = new MivoIconButton(MivoIcon::note, {});
-            glyph->setDiameter(14);
-            glyph->setIconSize(14);
-            glyph->setIconColor(currentText);
-            glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
-            glyph->setFocusPolicy(Qt::NoFocus);
-            noteLine->addWidget(glyph, 0, Qt::AlignTop);
+            // A picture beside the note, not a button: nothing to press, nothing to name.
+            noteLine->addWidget(new TutorGlyph(MivoIcon::note, 14, currentText), 0, Qt::AlignTop);
             auto* note =
                 new DirectedText(highlight.note(), MivoText::small().withColor(currentText));
             note->setObjectName(QStringLiteral("note"));

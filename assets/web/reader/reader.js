@@ -63,6 +63,7 @@ const state = {
     labels: {},
     search: 0, // number of the running search, 0 when none
     popupTarget: null, // { kind: 'selection' | 'highlight', id }
+    keyboardFrom: null, // id of the highlight whose mark opened the popup by key
     selection: null,
 }
 
@@ -264,8 +265,10 @@ const buildPopup = () => {
 }
 
 const hidePopup = () => {
+    const focused = popup.contains(document.activeElement)
     popup.hidden = true
     state.popupTarget = null
+    if (focused) returnKeyboard()
 }
 
 // Places the popup above (or below) a rectangle given in the top window's coordinates.
@@ -304,7 +307,8 @@ popup.addEventListener('click', e => {
 // ---- Selection, taps and keys in the book --------------------------------------------------
 
 const onSelectionChange = (doc, index) => {
-    const selection = doc.defaultView.getSelection()
+    // A section left since (its frame gone) has no selection any more.
+    const selection = doc.defaultView?.getSelection()
     if (!selection || selection.isCollapsed || selection.rangeCount === 0) {
         if (state.selection?.doc === doc) {
             state.selection = null
@@ -327,6 +331,177 @@ const onSelectionChange = (doc, index) => {
     showPopup({ kind: 'selection', highlight: highlight?.id ?? null }, rectInWindow(range))
 }
 
+// ---- The keyboard in the book: selecting, the popup and the marks ---------------------------
+
+const marks = document.getElementById('marks')
+
+// The section on screen: { doc, index }, or null before the book is laid out.
+const shownSection = () => state.view?.renderer?.getContents?.()?.[0] ?? null
+const frameOf = doc => doc?.defaultView?.frameElement ?? null
+
+// The first button of the popup; the keyboard goes there when the popup is asked for by key.
+const focusPopup = () => popup.querySelector('button:not([hidden])')?.focus()
+
+// Back to where the keyboard was before the popup took it: the highlight's mark, else the book.
+const returnKeyboard = () => {
+    const id = state.keyboardFrom
+    state.keyboardFrom = null
+    const mark = id ? [...marks.children].find(button => button.dataset.id === id) : null
+    if (mark) mark.focus()
+    else frameOf(shownSection()?.doc)?.focus()
+}
+
+// Where a selection made by keys starts: the first letter of the visible page.
+const pageStart = doc => {
+    const visible = state.view?.lastLocation?.range
+    const from = visible?.startContainer?.ownerDocument === doc ? visible : null
+    const walker = doc.createTreeWalker(doc.body, NodeFilter.SHOW_TEXT)
+    let node = null
+    let offset = 0
+    if (!from) node = walker.nextNode()
+    else if (from.startContainer.nodeType === Node.TEXT_NODE) {
+        node = from.startContainer
+        offset = from.startOffset
+    } else {
+        walker.currentNode = from.startContainer.childNodes[from.startOffset] ?? from.startContainer
+        node = walker.currentNode.nodeType === Node.TEXT_NODE ? walker.currentNode : walker.nextNode()
+    }
+    for (; node; node = walker.nextNode(), offset = 0) {
+        const at = node.data.slice(offset).search(/\S/)
+        if (at >= 0) return { node, offset: offset + at }
+    }
+    return null
+}
+
+// Shift with an arrow selects as in a text: by letter, by word with Control, by line up and down.
+// Left and right follow the text's own direction on screen.
+const SELECTING = {
+    ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'backward', ArrowDown: 'forward',
+}
+
+const extendSelection = (e, doc) => {
+    const selection = doc.getSelection()
+    const visible = state.view?.lastLocation?.range
+    const onPage = () => {
+        try {
+            return !visible || visible.comparePoint(selection.focusNode, selection.focusOffset) === 0
+        } catch {
+            return false
+        }
+    }
+    // A selection goes on from where it ends; a caret off the page, or none, starts at the page.
+    if (selection.rangeCount === 0 || (selection.isCollapsed && !onPage())) {
+        const start = pageStart(doc)
+        if (!start) return
+        selection.collapse(start.node, start.offset)
+    }
+    const vertical = e.key === 'ArrowUp' || e.key === 'ArrowDown'
+    selection.modify('extend', SELECTING[e.key], vertical ? 'line' : e.ctrlKey ? 'word' : 'character')
+}
+
+const selectionIn = doc => {
+    const selection = doc?.getSelection()
+    return selection && !selection.isCollapsed ? selection : null
+}
+
+// Escape closes what is nearest: the popup, then the selection; only then is it the reader's.
+const escapeInPage = () => {
+    if (!popup.hidden) {
+        const focused = popup.contains(document.activeElement)
+        hidePopup()
+        if (!focused && !document.activeElement?.closest?.('#marks')) frameOf(shownSection()?.doc)?.focus()
+        return true
+    }
+    const selection = selectionIn(shownSection()?.doc)
+    if (selection) {
+        selection.removeAllRanges()
+        return true
+    }
+    if (document.activeElement?.closest?.('#marks')) {
+        frameOf(shownSection()?.doc)?.focus()
+        return true
+    }
+    return false
+}
+
+const onBookKey = (e, doc, index) => {
+    if (e.key in SELECTING && e.shiftKey && !e.altKey && !e.metaKey) {
+        e.preventDefault()
+        extendSelection(e, doc)
+        return
+    }
+    if (e.key === 'Tab' && !e.shiftKey && !e.altKey && !e.ctrlKey && !e.metaKey) {
+        // From the book the keyboard goes to its popup, else to the marks on the page.
+        const next = popup.hidden ? marks.firstElementChild : popup.querySelector('button')
+        if (next) {
+            e.preventDefault()
+            if (popup.hidden) next.focus()
+            else focusPopup()
+        }
+        return
+    }
+    if (e.key === 'Enter' && popup.hidden && selectionIn(doc)) {
+        // The popup of a selection made by keys, again after Escape closed it.
+        e.preventDefault()
+        onSelectionChange(doc, index)
+        focusPopup()
+        return
+    }
+    if (e.key === 'Escape' && escapeInPage()) {
+        e.preventDefault()
+        return
+    }
+    onKeyDown(e)
+}
+
+// Every highlight on the visible page has a mark: a button over its first line, heard by its
+// words, that opens the highlight's popup as a tap on it does. The pointer goes through the marks
+// to the book.
+const placeMarks = () => {
+    const focused = document.activeElement?.closest?.('#marks button')?.dataset.id
+    const shown = []
+    const section = shownSection()
+    const frame = frameOf(section?.doc)
+    if (state.opened && frame) {
+        const bounds = state.view.getBoundingClientRect()
+        for (const item of state.annotations) {
+            let range = null
+            try {
+                const resolved = state.view.resolveNavigation(item.locator)
+                if (resolved?.index === section.index) range = resolved.anchor(section.doc)
+            } catch {
+                // A locator of another edition of the book: no mark.
+            }
+            if (!range?.getClientRects) continue
+            const offset = frame.getBoundingClientRect()
+            const rect = [...range.getClientRects()]
+                .map(r => ({ left: r.left + offset.left, top: r.top + offset.top, width: r.width, height: r.height }))
+                .find(r => r.width > 0 && r.left + r.width > bounds.left && r.left < bounds.right
+                    && r.top + r.height > bounds.top && r.top < bounds.bottom)
+            if (rect) shown.push({ item, range, rect })
+        }
+        shown.sort((a, b) => a.range.compareBoundaryPoints(Range.START_TO_START, b.range))
+    }
+    marks.replaceChildren(...shown.map(({ item, range, rect }) => {
+        const button = document.createElement('button')
+        button.type = 'button'
+        button.dataset.id = item.id
+        button.setAttribute('aria-label', range.toString().replace(/\s+/g, ' ').trim())
+        Object.assign(button.style, {
+            left: `${rect.left}px`, top: `${rect.top}px`,
+            width: `${rect.width}px`, height: `${rect.height}px`,
+        })
+        button.addEventListener('click', () => {
+            post({ type: 'highlightTapped', id: item.id })
+            showPopup({ kind: 'highlight', highlight: item.id }, button.getBoundingClientRect())
+            state.keyboardFrom = item.id
+            focusPopup()
+        })
+        return button
+    }))
+    if (focused) [...marks.children].find(button => button.dataset.id === focused)?.focus()
+}
+
 const keyName = e => {
     if (FORWARDED_KEYS.has(e.key)) return e.key
     if (e.key.length === 1) return e.key.toLowerCase()
@@ -337,19 +512,37 @@ const onKeyDown = e => {
     if (e.repeat || e.isComposing) return
     const key = keyName(e)
     if (key === null) return
+    // Space and Enter press the page's own focused buttons (the popup's, a mark, the way out of
+    // zen mode).
+    if (key === ' ' && e.target?.closest?.('button')) return
     const meta = e.metaKey || e.ctrlKey
     if (!meta || READER_CHORDS.has(key)) e.preventDefault()
     post({ type: 'key', key, meta, shift: e.shiftKey, alt: e.altKey })
 }
-document.addEventListener('keydown', onKeyDown)
+document.addEventListener('keydown', e => {
+    if (e.key === 'Escape' && escapeInPage()) {
+        e.preventDefault()
+        return
+    }
+    // Keys for the book that arrive before it holds the keyboard (the web view just took it).
+    const section = shownSection()
+    if (section && e.target === document.body && (e.key in SELECTING || e.key === 'Tab')) {
+        if (e.key === 'Tab' && (e.shiftKey || !marks.firstElementChild)) return
+        frameOf(section.doc)?.focus()
+        onBookKey(e, section.doc, section.index)
+        return
+    }
+    onKeyDown(e)
+})
 
 const watchSection = (doc, index) => {
+    frameOf(doc)?.setAttribute('title', document.title)
     let timer = 0
     doc.addEventListener('selectionchange', () => {
         clearTimeout(timer)
         timer = setTimeout(() => onSelectionChange(doc, index), 250)
     })
-    doc.addEventListener('keydown', onKeyDown)
+    doc.addEventListener('keydown', e => onBookKey(e, doc, index))
     doc.addEventListener('pointerdown', () => {
         if (state.popupTarget?.kind === 'highlight') hidePopup()
     })
@@ -459,6 +652,10 @@ const open = async (message, address) => {
             ? message.inflateLimit : INFLATE_LIMIT
         const book = await loadBook(address, limit)
         await view.open(book)
+        // The page is named by its book, for a screen reader (a title may come in several
+        // languages); so is each frame of its text (see watchSection).
+        const title = book.metadata?.title
+        document.title = text(typeof title === 'object' && title ? Object.values(title)[0] : title)
         const renderer = view.renderer
         renderer.setAttribute('flow', 'paginated')
         renderer.setAttribute('gap', '6%')
@@ -467,7 +664,10 @@ const open = async (message, address) => {
         renderer.setAttribute('max-column-count', '2')
         applyLooks()
         view.addEventListener('load', ({ detail: { doc, index } }) => watchSection(doc, index))
-        view.addEventListener('relocate', reportLocation)
+        view.addEventListener('relocate', () => {
+            reportLocation()
+            placeMarks()
+        })
         view.addEventListener('create-overlay', ({ detail: { index } }) => redrawSection(index))
         view.addEventListener('draw-annotation', ({ detail: { draw, annotation } }) =>
             draw(Overlayer.highlight, { color: COLORS[state.drawn.get(annotation.value)?.color ?? annotation.color] ?? COLORS.yellow }))
@@ -558,7 +758,7 @@ const handlers = {
         state.annotations = (Array.isArray(message.items) ? message.items : [])
             .filter(item => typeof item?.id === 'string' && typeof item?.locator === 'string')
             .map(item => ({ ...item, color: item.color in COLORS ? item.color : 'yellow' }))
-        return drawAnnotations()
+        return drawAnnotations().then(placeMarks)
     },
     labels: message => {
         state.labels = message.labels && typeof message.labels === 'object' ? message.labels : {}

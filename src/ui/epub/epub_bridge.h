@@ -53,7 +53,8 @@ inline const QString epubEngineModule = QStringLiteral("mivo_epub_engine");
 createEpubBridge(const QString& module = epubEngineModule);
 
 // Sets what the web engine needs of the application object (contexts that share their
-// resources) without loading the engine. Call it once before the application object is made.
+// resources, the page's accessibility tree on Linux) without loading the engine. Call it once
+// before the application object is made.
 void prepareWebEngine();
 
 } // namespace mivo

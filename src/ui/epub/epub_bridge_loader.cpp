@@ -57,6 +57,10 @@ std::unique_ptr<EpubBridge> createEpubBridge(const QString& module) {
 
 void prepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // On Linux the engine keeps a page's accessibility tree to itself unless told otherwise: a
+    // screen reader would hear the reader page as one empty document.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
 }
 
 } // namespace mivo

@@ -184,6 +184,8 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(_web);
+        // Whoever gives the view the keyboard gives it to the page.
+        setFocusProxy(_web);
 
         webPage->load(page);
     }

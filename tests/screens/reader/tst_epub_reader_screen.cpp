@@ -768,6 +768,16 @@ void TestEpubReaderScreen::noteEditorAddsAndDismissDoesNot() {
     settle([&] { return screen.sync()->annotations().size() == 1; }, "the new highlight");
     QCOMPARE(screen.sync()->annotations().first().note(), QStringLiteral("paus"));
     QCOMPARE(screen.sync()->annotations().first().color(), QStringLiteral("blue"));
+
+    // In the highlights panel the note's mark is a picture, not an unnamed button.
+    screen._openPanel(EpubReaderScreen::Panel::highlights);
+    Reader::drain();
+    const QList<MivoPressable*> pressables = shownIn<MivoPressable>(screen.panelWidget());
+    QVERIFY(!pressables.isEmpty());
+    for (MivoPressable* pressable : pressables)
+        QVERIFY2(
+            !QAccessible::queryAccessibleInterface(pressable)->text(QAccessible::Name).isEmpty(),
+            pressable->metaObject()->className());
 }
 
 void TestEpubReaderScreen::highlightsListedByChapter() {

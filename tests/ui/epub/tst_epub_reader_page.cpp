@@ -92,6 +92,12 @@ private slots:
     void reportsTheBookmarkAtTheLocationAfterEveryBookmarksMessage();
     void displayGoesToAChapterAndNamesItAsTheContentsDo();
     void aSelectionBecomesAHighlightThroughThePopup();
+    void selectsByKeysFromTheVisiblePage_data();
+    void selectsByKeysFromTheVisiblePage();
+    void aKeyboardSelectionBecomesAHighlightThroughThePopup();
+    void escapeClosesThePopupThenTheSelection();
+    void aHighlightIsReachedByTabAndOpenedByEnter();
+    void aScreenReaderHearsThePopup();
     void forwardsShortcutKeysByName_data();
     void forwardsShortcutKeysByName();
     void zenShowsItsOwnWayOut();
@@ -107,6 +113,18 @@ private:
     QJsonObject _next(const QString& type,
                       const std::function<bool(const QJsonObject&)>& wanted = nullptr);
     QJsonObject _open(NativeEpubBridge& bridge, const QByteArray& book);
+    // Gives the page the keyboard, as Tab from the reader's column does.
+    void _focusPage();
+    // Presses keys where the keyboard is (the web view's own surface).
+    static void _press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                       int times = 1);
+    // The element of the page that holds the keyboard, as "tag:label" ("foliate-view" for the
+    // book).
+    [[nodiscard]] QString _focusedInPage() const;
+    // Goes to a chapter's start and forgets what came before.
+    void _displayChapter(int index);
+    // How many "key" events the page posted from the event at `from` on.
+    [[nodiscard]] int _keysSince(qsizetype from) const;
 
     std::unique_ptr<NativeEpubBridge> _bridge;
     QList<QJsonObject> _events;
@@ -180,6 +198,13 @@ void TestEpubReaderPage::opensWithDirectionContentsAndLocation() {
     QVERIFY(first.value(QLatin1String("bookmarkId")).isNull());
     // Progress is where the reader is: the start of the visible page.
     QCOMPARE(first.value(QLatin1String("progress")).toDouble(-1), 0.0);
+    // The page, and the frame the book's text lies in, are named by the book, for a screen
+    // reader that reaches them.
+    QCOMPARE(evaluate(_bridge->page(),
+                      QStringLiteral("[document.title, %1.defaultView.frameElement.title].join()")
+                          .arg(bookDocument))
+                 .toString(),
+             QStringLiteral("Fixture,Fixture"));
 }
 
 void TestEpubReaderPage::turnsPagesBothWays() {
@@ -341,6 +366,252 @@ void TestEpubReaderPage::aSelectionBecomesAHighlightThroughThePopup() {
                     .toBool());
     _bridge->send(message(QStringLiteral("clearSelection")));
     QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+}
+
+void TestEpubReaderPage::_focusPage() {
+    QWidget* view = _bridge->view();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view));
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestEpubReaderPage::_press(Qt::Key key, Qt::KeyboardModifiers modifiers, int times) {
+    for (int i = 0; i < times; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QTest::qWait(30);
+    }
+}
+
+QString TestEpubReaderPage::_focusedInPage() const {
+    return evaluate(_bridge->page(),
+                    QStringLiteral("(e => { while (e?.shadowRoot?.activeElement) e = "
+                                   "e.shadowRoot.activeElement; return e ? e.localName + ':' + "
+                                   "(e.getAttribute('aria-label') ?? e.textContent ?? '') : '' })"
+                                   "(document.activeElement)"))
+        .toString();
+}
+
+int TestEpubReaderPage::_keysSince(qsizetype from) const {
+    int keys = 0;
+    for (qsizetype i = from; i < _events.size(); ++i)
+        keys += _events.at(i).value(QLatin1String("type")) == QLatin1String("key");
+    return keys;
+}
+
+void TestEpubReaderPage::_displayChapter(int index) {
+    _bridge->send(message(QStringLiteral("hidePopup")));
+    _bridge->send(message(QStringLiteral("clearSelection")));
+    _bridge->send(message(QStringLiteral("display"),
+                          {{QStringLiteral("target"), _toc.at(index)[QLatin1String("href")]}}));
+    QCOMPARE(_next(QStringLiteral("relocated")).value(QLatin1String("chapter")).toString(),
+             _toc.at(index)[QLatin1String("label")].toString());
+    QTest::qWait(300);
+    _taken = _events.size();
+}
+
+void TestEpubReaderPage::selectsByKeysFromTheVisiblePage_data() {
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("by letter") << 0 << int(Qt::Key_Right)
+                               << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3
+                               << QStringLiteral("Get");
+    QTest::newRow("by word") << 0 << int(Qt::Key_Right)
+                             << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier) << 2
+                             << QStringLiteral("Getting started");
+    // In a right-to-left chapter the left arrow reads on.
+    QTest::newRow("right to left")
+        << 1 << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)
+        << 2 << QStringLiteral("فصل دوم");
+}
+
+void TestEpubReaderPage::selectsByKeysFromTheVisiblePage() {
+    QFETCH(int, chapter);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, times);
+    QFETCH(QString, text);
+    _displayChapter(chapter);
+    const qsizetype from = _events.size();
+    _focusPage();
+    _press(Qt::Key(key), modifiers, times);
+    // Reported as a selection made with the mouse is.
+    const QString first =
+        _next(QStringLiteral("selection")).value(QLatin1String("text")).toString();
+    QCOMPARE(first.trimmed(), text);
+    QCOMPARE(evaluate(_bridge->page(), QStringLiteral("document.getElementById('popup').hidden"))
+                 .toBool(),
+             false);
+    // Extending goes on from where the selection ends.
+    _press(Qt::Key(key), modifiers);
+    const QString longer =
+        _next(QStringLiteral("selection")).value(QLatin1String("text")).toString();
+    QVERIFY2(longer.startsWith(first) && longer.size() > first.size(), qPrintable(longer));
+    // No key went to the reader's shortcuts.
+    QCOMPARE(_keysSince(from), 0);
+}
+
+void TestEpubReaderPage::aKeyboardSelectionBecomesAHighlightThroughThePopup() {
+    _displayChapter(0);
+    const qsizetype from = _events.size();
+    _focusPage();
+    _press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    const QJsonObject selection = _next(QStringLiteral("selection"));
+    QCOMPARE(selection.value(QLatin1String("text")).toString().trimmed(),
+             QStringLiteral("Getting"));
+    QCOMPARE(selection.value(QLatin1String("chapter")).toString(), englishLabel);
+    QVERIFY(selection.value(QLatin1String("cfiRange"))
+                .toString()
+                .startsWith(QLatin1String("epubcfi(")));
+
+    // Tab leads into the popup, its colours named, the note after them.
+    QStringList stops;
+    for (int i = 0; i < 5; ++i) {
+        _press(Qt::Key_Tab);
+        stops.append(_focusedInPage());
+    }
+    QCOMPARE(stops, (QStringList{"button:Yellow", "button:Green", "button:Blue", "button:Pink",
+                                 "button:Note"}));
+    // Space presses the focused colour, as Enter does; neither turns the page.
+    _press(Qt::Key_Backtab, Qt::ShiftModifier, 2);
+    QCOMPARE(_focusedInPage(), QStringLiteral("button:Blue"));
+    _press(Qt::Key_Space);
+    const QJsonObject action = _next(QStringLiteral("highlightAction"));
+    QCOMPARE(action.value(QLatin1String("action")).toString(), QStringLiteral("color"));
+    QCOMPARE(action.value(QLatin1String("color")).toString(), QStringLiteral("blue"));
+    _press(Qt::Key_Tab);
+    _press(Qt::Key_Return);
+    QCOMPARE(_next(QStringLiteral("highlightAction")).value(QLatin1String("color")).toString(),
+             QStringLiteral("pink"));
+    QTest::qWait(300);
+    QCOMPARE(_keysSince(from), 0);
+}
+
+void TestEpubReaderPage::escapeClosesThePopupThenTheSelection() {
+    _displayChapter(0);
+    const qsizetype from = _events.size();
+    _focusPage();
+    _press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QVERIFY(!_next(QStringLiteral("selection")).isEmpty());
+    _press(Qt::Key_Tab);
+    QCOMPARE(_focusedInPage(), QStringLiteral("button:Yellow"));
+
+    // First the popup goes and the keyboard is back in the book, the selection kept.
+    _press(Qt::Key_Escape);
+    QTRY_VERIFY(evaluate(_bridge->page(), QStringLiteral("document.getElementById('popup').hidden"))
+                    .toBool());
+    QCOMPARE(_focusedInPage().section(QLatin1Char(':'), 0, 0), QStringLiteral("foliate-view"));
+    // Extending the kept selection brings the popup back.
+    _press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(_next(QStringLiteral("selection")).value(QLatin1String("text")).toString().trimmed(),
+             QStringLiteral("Getting started"));
+    QTRY_VERIFY(
+        !evaluate(_bridge->page(), QStringLiteral("document.getElementById('popup').hidden"))
+             .toBool());
+    // Then the selection goes; only then is Escape the reader's own.
+    _press(Qt::Key_Escape);
+    QTRY_VERIFY(evaluate(_bridge->page(), QStringLiteral("document.getElementById('popup').hidden"))
+                    .toBool());
+    _press(Qt::Key_Escape);
+    QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+    _press(Qt::Key_Escape);
+    QCOMPARE(_next(QStringLiteral("key")).value(QLatin1String("key")).toString(),
+             QStringLiteral("Escape"));
+    QCOMPARE(_keysSince(from), 1);
+}
+
+void TestEpubReaderPage::aHighlightIsReachedByTabAndOpenedByEnter() {
+    _displayChapter(0);
+    _focusPage();
+    _press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 2);
+    const QJsonObject selection = _next(QStringLiteral("selection"));
+    const QString range = selection.value(QLatin1String("cfiRange")).toString();
+    _bridge->send(message(QStringLiteral("hidePopup")));
+    _bridge->send(message(QStringLiteral("clearSelection")));
+    QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+    _bridge->send(message(
+        QStringLiteral("annotations"),
+        {{QStringLiteral("items"),
+          QJsonArray{QJsonObject{{"id", "local-12"}, {"locator", range}, {"color", "blue"}}}}}));
+
+    // The mark on the page is a stop of its own, heard by its words; Enter opens its popup, as
+    // a tap does, with the way to remove it.
+    _focusPage();
+    QTRY_COMPARE(evaluate(_bridge->page(),
+                          QStringLiteral("document.querySelectorAll('#marks button').length"))
+                     .toInt(),
+                 1);
+    _press(Qt::Key_Tab);
+    QCOMPARE(_focusedInPage().trimmed(), QStringLiteral("button:Getting started"));
+    _press(Qt::Key_Return);
+    QCOMPARE(_next(QStringLiteral("highlightTapped")).value(QLatin1String("id")).toString(),
+             QStringLiteral("local-12"));
+    QTRY_COMPARE(_focusedInPage(), QStringLiteral("button:Yellow"));
+    QCOMPARE(
+        evaluate(_bridge->page(),
+                 QStringLiteral("document.querySelector('#popup [data-action=remove]').hidden"))
+            .toBool(),
+        false);
+    _press(Qt::Key_Tab, Qt::NoModifier, 5);
+    QCOMPARE(_focusedInPage(), QStringLiteral("button:Remove"));
+    _press(Qt::Key_Return);
+    QCOMPARE(_next(QStringLiteral("highlightAction")).value(QLatin1String("action")).toString(),
+             QStringLiteral("remove"));
+    // Closing the popup hands the keyboard back to the mark, and so does Escape.
+    _bridge->send(message(QStringLiteral("hidePopup")));
+    QTRY_COMPARE(_focusedInPage().trimmed(), QStringLiteral("button:Getting started"));
+    _press(Qt::Key_Return);
+    QVERIFY(!_next(QStringLiteral("highlightTapped")).isEmpty());
+    _press(Qt::Key_Escape);
+    QTRY_COMPARE(_focusedInPage().trimmed(), QStringLiteral("button:Getting started"));
+    _bridge->send(
+        message(QStringLiteral("annotations"), {{QStringLiteral("items"), QJsonArray()}}));
+    QTRY_COMPARE(evaluate(_bridge->page(),
+                          QStringLiteral("document.querySelectorAll('#marks button').length"))
+                     .toInt(),
+                 0);
+}
+
+namespace {
+
+// The first node under `node` (itself included) that is named `name`. The web engine's nodes come
+// from a library without run-time type information, which the sanitizer's type check cannot tell
+// from a wrong object: they are only read here, as the platform's bridge reads them.
+__attribute__((no_sanitize("vptr"))) QAccessibleInterface*
+nodeNamed(QAccessibleInterface* node, const QString& name, int depth = 0) {
+    if (!node || depth > 40)
+        return nullptr;
+    if (node->text(QAccessible::Name) == name)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface* found = nodeNamed(node->child(i), name, depth + 1))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// The page's own controls are heard: the web engine's tree of the page hangs under the view.
+void TestEpubReaderPage::aScreenReaderHearsThePopup() {
+    QWidget host;
+    MivoOverlay::of(&host);
+    QAccessible::setActive(true);
+    _displayChapter(0);
+    _focusPage();
+    _press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QVERIFY(!_next(QStringLiteral("selection")).isEmpty());
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(_bridge->view());
+    QVERIFY(view);
+    QAccessibleInterface* swatch = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((swatch = nodeNamed(view, QStringLiteral("Green"))), 10000);
+    QVERIFY(nodeNamed(view, QStringLiteral("Note")));
+    _bridge->send(message(QStringLiteral("hidePopup")));
+    _bridge->send(message(QStringLiteral("clearSelection")));
+    QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+    QAccessible::setActive(false);
 }
 
 void TestEpubReaderPage::forwardsShortcutKeysByName_data() {
