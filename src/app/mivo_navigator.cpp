@@ -6,6 +6,7 @@
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVariantAnimation>
 
@@ -89,8 +90,24 @@ void MivoNavigator::_enter(QWidget* top) {
     // With nothing focused the first Tab would reach the window's own buttons, where Enter
     // closes the window. A dialog keeps the focus; it gives it to the page as it closes.
     const QWidget* focus = window()->focusWidget();
-    if (focus && !isAncestorOf(focus) && MivoModalRoute::of(const_cast<QWidget*>(focus)))
-        return;
+    if (focus && !isAncestorOf(focus)) {
+        if (MivoModalRoute* route = MivoModalRoute::of(const_cast<QWidget*>(focus))) {
+            // Its opener may have gone with the old page, and then the focus it gives back lands
+            // outside the pages: once it is gone, the new page takes the keyboard instead.
+            connect(
+                route, &QObject::destroyed, this,
+                [navigator = QPointer<MivoNavigator>(this), page = QPointer<QWidget>(top), route] {
+                    if (!navigator || !page || !page->isVisible())
+                        return;
+                    QWidget* now = navigator->window()->focusWidget();
+                    const MivoModalRoute* holder = now ? MivoModalRoute::of(now) : nullptr;
+                    if (now && (navigator->isAncestorOf(now) || (holder && holder != route)))
+                        return; // in a page, or in another dialog
+                    mivoFocusEntry(page);
+                });
+            return;
+        }
+    }
     mivoFocusEntry(top);
 }
 

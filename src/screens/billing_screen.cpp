@@ -25,10 +25,12 @@
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_text.h"
 
+#include <QApplication>
 #include <QCalendar>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QJsonValue>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -486,6 +488,8 @@ void BillingScreen::_replace(const LearnerSubscription& old, const LearnerSubscr
 
 void BillingScreen::_render() {
     const int scrolled = _scroll ? _scroll->verticalScrollBar()->value() : 0;
+    if (const QString part = _partOf(QApplication::focusWidget()); !part.isEmpty())
+        _focusPart = part;
     _scroll.clear();
     _errorNotice.clear();
     _buttons.clear();
@@ -501,12 +505,64 @@ void BillingScreen::_render() {
     MivoScrollView* view = mivoScrollPage(new MivoColumn(_content()));
     _scroll = view;
     _frame->setBody(view);
+    _restoreFocus();
     if (scrolled > 0) {
         // The page keeps its place when a press builds it again.
         QTimer::singleShot(0, view, [view = QPointer<MivoScrollView>(view), scrolled] {
             if (view)
                 view->verticalScrollBar()->setValue(scrolled);
         });
+    }
+}
+
+QList<std::pair<QString, QWidget*>> BillingScreen::_focusable() const {
+    QList<std::pair<QString, QWidget*>> parts;
+    QHash<QString, int> seen;
+    for (qsizetype i = 0; i < _buttons.size(); ++i) {
+        // The same label may stand on two cards: the key counts them in building order. A buy
+        // button that is preparing its checkout is still the same button.
+        const QString key = _buttonKeys.at(i) == u"preparingCheckout"
+                                ? QStringLiteral("continueCheckout")
+                                : _buttonKeys.at(i);
+        parts.append({key + u':' + QString::number(seen[key]++), _buttons.at(i)});
+    }
+    for (qsizetype i = 0; i < _toggles.size(); ++i)
+        parts.append({QStringLiteral("toggle:") + QString::number(i), _toggles.at(i)});
+    parts.append({QStringLiteral("fewerHours"), _fewer});
+    parts.append({QStringLiteral("moreHours"), _more});
+    return parts;
+}
+
+QString BillingScreen::_partOf(const QWidget* focus) const {
+    if (!focus)
+        return {};
+    for (const auto& [key, part] : _focusable()) {
+        if (part && (part == focus || part->isAncestorOf(focus)))
+            return key;
+    }
+    return {};
+}
+
+void BillingScreen::_restoreFocus() {
+    if (_focusPart.isEmpty())
+        return;
+    QWidget* successor = nullptr;
+    for (const auto& [key, part] : _focusable()) {
+        if (key == _focusPart)
+            successor = part;
+    }
+    // At the end of its range a stepper button is off: its partner takes the focus.
+    if (successor && !successor->isEnabled() && !_busy) {
+        if (successor == _fewer)
+            successor = _more;
+        else if (successor == _more)
+            successor = _fewer;
+    }
+    if (successor && successor->isEnabled() && isVisible()) {
+        successor->setFocus(Qt::OtherFocusReason);
+        _focusPart.clear();
+    } else if (!_busy) {
+        _focusPart.clear();
     }
 }
 

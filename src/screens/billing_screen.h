@@ -16,6 +16,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace mivo {
 
@@ -102,6 +103,12 @@ private:
                                      LearnerSubscription subscription, bool resume);
     void _applyFrame();
     void _render();
+    // The parts that can hold the keyboard focus, each with a key that finds it again in the
+    // page made anew.
+    QList<std::pair<QString, QWidget*>> _focusable() const;
+    QString _partOf(const QWidget* focus) const;
+    // Gives the focus back to the part that had it before the page was made anew, once usable.
+    void _restoreFocus();
     void _setError(std::exception_ptr failure);
     void _setErrorKey(const QString& key);
     void _replace(const LearnerSubscription& old, const LearnerSubscription& updated);
@@ -134,6 +141,9 @@ private:
     QString _orderChoice;
     std::exception_ptr _failure;
     QString _errorKey;
+    // The part that had the keyboard focus when the page was last made anew, until it can take
+    // the focus back (not while a purchase is busy).
+    QString _focusPart;
 
     MivoScreen* _frame = nullptr;
     QPointer<MivoScrollView> _scroll;

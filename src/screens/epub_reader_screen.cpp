@@ -1391,6 +1391,10 @@ QString EpubReaderScreen::_panelContent(Panel panel) const {
 void EpubReaderScreen::_fillPanel(Panel panel) {
     auto* header = static_cast<QVBoxLayout*>(_panelHeader->layout());
     auto* rows = static_cast<QVBoxLayout*>(_panelRows->layout());
+    // A named part that has the keyboard (a theme, a text size) gets it back in the new rows.
+    const QWidget* focus = QApplication::focusWidget();
+    const QString focused =
+        focus && _panelRows->isAncestorOf(focus) ? focus->objectName() : QString();
     for (QLayout* layout : {static_cast<QLayout*>(header), static_cast<QLayout*>(rows)}) {
         while (QLayoutItem* item = layout->takeAt(0)) {
             dropLater(item->widget());
@@ -1413,6 +1417,25 @@ void EpubReaderScreen::_fillPanel(Panel panel) {
             QWidget* widget = layout->itemAt(index)->widget();
             if (widget && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
                 widget->show();
+        }
+    }
+    if (focused.isEmpty())
+        return;
+    // The old rows are hidden until they go.
+    MivoPressable* part = nullptr;
+    for (MivoPressable* named : _panelRows->findChildren<MivoPressable*>(focused)) {
+        if (!named->isHidden())
+            part = named;
+    }
+    if (!part || !part->parentWidget())
+        return;
+    // A size button at its end is off: the other one of its row takes the keyboard.
+    QList<MivoPressable*> row{part};
+    row += part->parentWidget()->findChildren<MivoPressable*>(Qt::FindDirectChildrenOnly);
+    for (MivoPressable* candidate : std::as_const(row)) {
+        if (candidate->isVisible() && candidate->isEnabled()) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
         }
     }
 }
@@ -1516,10 +1539,12 @@ void EpubReaderScreen::_settingsInto(QVBoxLayout* layout) {
     auto* sizeRow = row(sizes, 8);
     auto* smaller =
         iconButton(MivoIcon::minus, strings.text(QStringLiteral("readerSmaller")), 44, 22);
+    smaller->setObjectName(QStringLiteral("readerSmaller"));
     smaller->setEnabled(_settings.fontSize > smallestFont);
     connect(smaller, &MivoPressable::tapped, this,
             [this] { _setFontSize(_settings.fontSize - fontStep); });
     auto* larger = iconButton(MivoIcon::plus, strings.text(QStringLiteral("readerLarger")), 44, 22);
+    larger->setObjectName(QStringLiteral("readerLarger"));
     larger->setEnabled(_settings.fontSize < largestFont);
     connect(larger, &MivoPressable::tapped, this,
             [this] { _setFontSize(_settings.fontSize + fontStep); });

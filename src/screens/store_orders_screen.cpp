@@ -8,6 +8,7 @@
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "l10n/persian_digits.h"
+#include "l10n/spoken_list.h"
 #include "l10n/store_texts.h"
 #include "screens/store/store_tag.h"
 #include "services/core_api.h"
@@ -204,7 +205,9 @@ QWidget* StoreOrdersScreen::_orderCard(const StoreOrder& order) {
     QStringList titles;
     for (const StoreOrderItem& item : order.items())
         titles << item.title();
-    auto* title = new DirectedText(titles.join(QStringLiteral("، ")),
+    // Joined with the comma of the interface's language, whatever the titles' own.
+    const QString books = spokenList(strings.locale(), titles);
+    auto* title = new DirectedText(books,
                                    MivoText::bodyStrong()
                                        .withSize(titleSize)
                                        .withWeight(QFont::Bold)
@@ -231,8 +234,7 @@ QWidget* StoreOrdersScreen::_orderCard(const StoreOrder& order) {
     auto* card = new MivoCard(inside);
     card->setTappable(true);
     // Heard as one row: the books, the date, the amount and the status.
-    QStringList spoken{titles.join(QStringLiteral("، ")), date, amountText,
-                       strings.text(look.tagKey)};
+    QStringList spoken{books, date, amountText, strings.text(look.tagKey)};
     spoken.removeAll(QString());
     card->setLabel(spoken.join(QStringLiteral(". ")));
     connect(card, &MivoPressable::tapped, this,

@@ -31,6 +31,7 @@
 #include "ui/mivo_text.h"
 #include "ui/mivo_wrap_layout.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -192,6 +193,9 @@ QCoro::Task<> TutorPracticeScreen::_send() {
     QStringList assetIds;
     for (const Attachment& attachment : _attachments)
         assetIds << attachment.assetId;
+    // Pressed from the keyboard (a press of the pointer leaves the focus where it was).
+    const QWidget* focus = QApplication::focusWidget();
+    _keyboardGoesOn = _formWidget && focus && _formWidget->isAncestorOf(focus);
     _busy = true;
     _error.reset();
     _rebuild();
@@ -241,6 +245,11 @@ void TutorPracticeScreen::_rebuild() {
     _attachButton = nullptr;
     _sendButton = nullptr;
     _removes.clear();
+    // An answer sent from the keyboard: the page is built more than once on its way; the last
+    // build, once it has gone, hands the keyboard on.
+    const bool fromKeyboard = _keyboardGoesOn;
+    if (!_busy)
+        _keyboardGoesOn = false;
     if (_loading) {
         _frame->setBody(new MivoLoading);
         return;
@@ -270,8 +279,13 @@ void TutorPracticeScreen::_rebuild() {
         column->addWidget(new MivoNotice(
             MivoIcon::infoCircle, strings.text(QStringLiteral("tutoringPitchBody")), false, plan));
     }
+    SubmissionStatusBanner* status = nullptr;
     if (_submission) {
-        column->addWidget(new SubmissionStatusBanner(*_submission, strings, page));
+        status = new SubmissionStatusBanner(*_submission, strings, page);
+        // Heard as it takes the keyboard, not a second time as an alert.
+        if (fromKeyboard && !canSend())
+            status->setHeardByFocus();
+        column->addWidget(status);
         column->addWidget(new SubmissionHistoryView(*_submission, strings, page));
     } else if (_overview && _overview->active()) {
         auto* intro = new QWidget;
@@ -295,11 +309,18 @@ void TutorPracticeScreen::_rebuild() {
     }
     column->addStretch(1);
     _frame->setBody(mivoScrollPage(page, MivoPageWidth::compact));
+    if (!fromKeyboard || _busy)
+        return;
+    if (_sendButton)
+        _sendButton->setFocus(Qt::OtherFocusReason);
+    else if (status)
+        status->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* TutorPracticeScreen::_form() {
     const AppStrings strings = AppStrings::of(this);
     auto* form = new QWidget;
+    _formWidget = form;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

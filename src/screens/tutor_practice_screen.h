@@ -88,6 +88,11 @@ private:
     MivoButton* _attachButton = nullptr;
     MivoButton* _sendButton = nullptr;
     QList<MivoIconButton*> _removes;
+    // The answer's form as last built, and whether the answer on its way was sent from the
+    // keyboard: once it has gone the keyboard goes to the status in the form's place, else back
+    // to the send button.
+    QPointer<QWidget> _formWidget;
+    bool _keyboardGoesOn = false;
 };
 
 } // namespace mivo

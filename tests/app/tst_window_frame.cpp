@@ -12,8 +12,10 @@
 #include "settle.h"
 #include "signed_in_client.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_dialogs.h"
 #include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_modal_route.h"
 #include "ui/mivo_colors.h"
 #include "ui/motion.h"
 
@@ -824,9 +826,11 @@ void TestWindowFrame::focusLeftByAControlStaysInThePage() {
 }
 
 void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage_data() {
-    QTest::addColumn<bool>("back"); // else a page opened over the focused one
-    QTest::newRow("opened") << false;
-    QTest::newRow("back") << true;
+    QTest::addColumn<bool>("back");   // else a page opened over the focused one
+    QTest::addColumn<bool>("dialog"); // the page changes while a dialog holds the focus
+    QTest::newRow("opened") << false << false;
+    QTest::newRow("back") << true << false;
+    QTest::newRow("opened under a dialog") << false << true;
 }
 
 // Enter on a control that opens another page (or goes back) leaves the focus on a page that goes
@@ -834,6 +838,7 @@ void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage_data() {
 // window. It goes to the page that comes instead.
 void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage() {
     QFETCH(bool, back);
+    QFETCH(bool, dialog);
     FramedWindow framed;
     framed.field->hide(); // the application's root holds no stop of its own, only pages
     auto* navigator = new MivoNavigator(framed.page);
@@ -861,11 +866,22 @@ void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage() {
         buttons.value(back ? QStringLiteral("second") : QStringLiteral("first"));
     pressed->setFocus(Qt::TabFocusReason);
     QVERIFY(pressed->hasFocus());
+    QPointer<QPushButton> inDialog;
+    if (dialog) {
+        // A payment window, say, whose answer opens the next page before it closes.
+        auto* content = new QWidget;
+        inDialog = new QPushButton(QStringLiteral("Pay"), content);
+        [[maybe_unused]] QCoro::Task<std::optional<bool>> shown =
+            showMivoDialog<bool>(pressed, content);
+        QTRY_COMPARE(QApplication::focusWidget(), inDialog.data());
+    }
 
     const QString shown = back ? QStringLiteral("first") : QStringLiteral("third");
     navigator->setPages(back ? QList<MivoRoutePage>{page(QStringLiteral("first"))}
                              : QList<MivoRoutePage>{page(QStringLiteral("third"))});
     QTRY_VERIFY(!pressed); // the page that went is gone
+    if (dialog)
+        MivoModalRoute::close(inDialog, QVariant(true));
     QTRY_COMPARE(QApplication::focusWidget(), buttons.value(shown).data());
 }
 

@@ -18,6 +18,7 @@
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/kit/mivo_progress_ring.h"
 
+#include <QAccessible>
 #include <QJsonObject>
 #include <QTest>
 
@@ -416,6 +417,16 @@ void TestBadgesScreen::detailSheet() {
     if (bar) {
         QCOMPARE(detail.progressBar()->value(), 0.0);
         QCOMPARE(detail.progressText()->text(), QStringLiteral("0 / 1"));
+    }
+    // Whatever in it may take the focus (a click on the text takes it to its scroll view) is
+    // named for screen readers.
+    QList<QWidget*> parts = detail.findChildren<QWidget*>();
+    parts.prepend(const_cast<BadgeDetail*>(&detail));
+    for (QWidget* part : std::as_const(parts)) {
+        if (part->focusPolicy() == Qt::NoFocus)
+            continue;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(part);
+        QVERIFY2(node && !node->text(QAccessible::Name).isEmpty(), part->metaObject()->className());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/mivo_toast.h"
 #include "ui/kit/mivo_toggle.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,7 @@
 
 using namespace mivo;
 using namespace mivo::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -160,6 +162,8 @@ private slots:
     void paidOrderToasts_data();
     void paidOrderToasts();
     void hoursStepperStaysWithinItsBounds();
+    void keyboardFocusStaysOnThePartUsed_data();
+    void keyboardFocusStaysOnThePartUsed();
     void automaticFlagChangesEveryPlanAmount();
     void cancelAsksFirstAndResumeDoesNot();
     void statusLines_data();
@@ -430,6 +434,57 @@ void TestBillingScreen::hoursStepperStaysWithinItsBounds() {
     QCOMPARE(body.value("payment_mode").toString(), QStringLiteral("manual"));
     // The count is kept after the purchase.
     QCOMPARE(page.screen->hours(), 19);
+}
+
+void TestBillingScreen::keyboardFocusStaysOnThePartUsed_data() {
+    QTest::addColumn<QString>("part");    // the part pressed with Space, found again after
+    QTest::addColumn<QString>("outcome"); // of the payment: failed or refused; or none
+    QTest::newRow("plan, payment failed") << u"continueCheckout"_s << u"failed"_s;
+    QTest::newRow("plan, order refused") << u"continueCheckout"_s << u"refused"_s;
+    QTest::newRow("hours, payment failed") << u"payAmount"_s << u"failed"_s;
+    QTest::newRow("one more hour") << u"moreHours"_s << u"none"_s;
+    QTest::newRow("automatic payment") << u"toggle"_s << u"none"_s;
+}
+
+// The page is made anew with every change: a keyboard learner's focus comes back to the part
+// they pressed once it can take it again, not to the side bar or nowhere.
+void TestBillingScreen::keyboardFocusStaysOnThePartUsed() {
+    QFETCH(QString, part);
+    QFETCH(QString, outcome);
+    BillingPage page;
+    if (outcome == u"failed"_s) {
+        page.fake.set("POST", ordersPath + "/bo-1/simulate",
+                      FakeReply::json(QJsonObject{{"id", "bo-1"}, {"status", "failed"}}));
+    } else if (outcome == u"refused"_s) {
+        page.fake.set("POST", ordersPath, failure());
+    }
+    page.open();
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    const auto find = [&]() -> QWidget* {
+        if (part == u"moreHours"_s)
+            return page.screen->moreHours();
+        if (part == u"toggle"_s)
+            return page.screen->toggles().value(0);
+        return page.screen->button(part);
+    };
+    QWidget* pressed = find();
+    QVERIFY(pressed);
+    pressed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pressed, Qt::Key_Space);
+    if (outcome == u"failed"_s)
+        page.answer("simulateFailure");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy() && !page.openRoute(); }, "the page's change");
+    if (outcome == u"failed"_s || outcome == u"refused"_s)
+        QVERIFY(page.screen->errorNotice());
+    QTRY_VERIFY(find());
+    QTRY_VERIFY2(QApplication::focusWidget() && (QApplication::focusWidget() == find() ||
+                                                 find()->isAncestorOf(QApplication::focusWidget())),
+                 QApplication::focusWidget()
+                     ? qPrintable(QApplication::focusWidget()->metaObject()->className() +
+                                  (u" "_s + QApplication::focusWidget()->accessibleName()))
+                     : "nowhere");
 }
 
 void TestBillingScreen::automaticFlagChangesEveryPlanAmount() {

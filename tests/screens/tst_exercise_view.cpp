@@ -689,21 +689,39 @@ private slots:
     }
 
     void gapsAreHeardByTheirNumber_data() {
+        QTest::addColumn<QJsonObject>("payload");
+        QTest::addColumn<std::optional<QJsonValue>>("answer");
         QTest::addColumn<Qt::LayoutDirection>("direction");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("Persian") << Qt::RightToLeft << QStringList{"جای خالی ۱", "جای خالی ۲"};
-        QTest::newRow("English") << Qt::LeftToRight << QStringList{"Blank 1", "Blank 2"};
+        const std::optional<QJsonValue> none;
+        QTest::newRow("typed, Persian")
+            << fillBlank() << none << Qt::RightToLeft << QStringList{"جای خالی ۱", "جای خالی ۲"};
+        QTest::newRow("typed, English")
+            << fillBlank() << none << Qt::LeftToRight << QStringList{"Blank 1", "Blank 2"};
+        QTest::newRow("word placed, Persian")
+            << wordBank() << std::optional(json("[\"bor\",\"\"]")) << Qt::RightToLeft
+            << QStringList{"جای خالی ۱: bor", "جای خالی ۲"};
+        QTest::newRow("word placed, English")
+            << wordBank() << std::optional(json("[\"\",\"är\"]")) << Qt::LeftToRight
+            << QStringList{"Blank 1", "Blank 2: är"};
     }
 
     // A screen reader names a gap as a blank with its number in the interface's digits, not by
-    // the bare ASCII number drawn in it.
+    // the bare ASCII number drawn in it; a gap a word was placed in also by the word.
     void gapsAreHeardByTheirNumber() {
+        QFETCH(QJsonObject, payload);
+        QFETCH(std::optional<QJsonValue>, answer);
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(QStringList, names);
-        Player player(fillBlank(), std::nullopt, false, std::nullopt, direction);
-        QStringList heard;
+        Player player(payload, answer, false, std::nullopt, direction);
+        QList<QWidget*> gaps;
         for (MivoGapField* gap : player.view->findChildren<MivoGapField*>())
-            heard.append(QAccessible::queryAccessibleInterface(gap->editor())
+            gaps.append(gap->editor());
+        for (GapSlot* gap : player.view->findChildren<GapSlot*>())
+            gaps.append(gap);
+        QStringList heard;
+        for (QWidget* gap : std::as_const(gaps))
+            heard.append(QAccessible::queryAccessibleInterface(gap)
                              ->text(QAccessible::Name)
                              .remove(QChar(0x2068))
                              .remove(QChar(0x2069)));
@@ -822,7 +840,7 @@ private slots:
         QVERIFY(gaps[0]->focusPolicy() & Qt::TabFocus);
         QCOMPARE(gaps[1]->focusPolicy(), Qt::NoFocus);
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(gaps[0]);
-        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("bor"));
+        QVERIFY(node->text(QAccessible::Name).contains(QStringLiteral("bor")));
         QVERIFY(node->actionInterface() && !node->actionInterface()->actionNames().isEmpty());
         QApplication::setActiveWindow(&player.window);
         QVERIFY(QTest::qWaitForWindowActive(&player.window));

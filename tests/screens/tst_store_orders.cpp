@@ -129,6 +129,7 @@ private slots:
     void statusTable();
     void dateText_data();
     void dateText();
+    void listShowsEveryOrder_data();
     void listShowsEveryOrder();
     void emptyListShowsTheEmptyCard();
     void failedListThenTryAgain();
@@ -211,8 +212,17 @@ void TestStoreOrders::dateText() {
     QCOMPARE(orderDateText(persianInterface ? persian() : english(), when), expected);
 }
 
+void TestStoreOrders::listShowsEveryOrder_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("books"); // the order's titles as one line
+    QTest::newRow("Persian") << Qt::RightToLeft << QString::fromUtf8("Vardag، سفر");
+    QTest::newRow("English") << Qt::LeftToRight << QString::fromUtf8("Vardag, سفر");
+}
+
 void TestStoreOrders::listShowsEveryOrder() {
-    OrdersPage page;
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, books);
+    OrdersPage page(direction);
     page.fake.set(
         "GET", ordersPath,
         FakeReply::json(QJsonObject{
@@ -228,13 +238,17 @@ void TestStoreOrders::listShowsEveryOrder() {
     const QList<MivoCard*> cards = screen->cards();
     QCOMPARE(cards.size(), 2);
     const QStringList first = textsIn(cards.at(0));
-    QVERIFY2(first.contains(QString::fromUtf8("Vardag، سفر")), qPrintable(first.join('|')));
-    QVERIFY(first.contains(QString::fromUtf8("۱ فروردین ۱۴۰۳")));
-    QVERIFY(first.contains(QString::fromUtf8("۱۲۰٬۰۰۰ ") + page.text("toman")));
+    QVERIFY2(first.contains(books), qPrintable(first.join('|')));
     // A screen reader hears the whole row, not the date alone.
-    QCOMPARE(cards.at(0)->label(), QString::fromUtf8("Vardag، سفر. ۱ فروردین ۱۴۰۳. ۱۲۰٬۰۰۰ ") +
-                                       page.text("toman") + QStringLiteral(". ") +
-                                       page.text("orderStatusPaid"));
+    QVERIFY2(cards.at(0)->label().startsWith(books + QStringLiteral(". ")),
+             qPrintable(cards.at(0)->label()));
+    if (direction == Qt::RightToLeft) {
+        QVERIFY(first.contains(QString::fromUtf8("۱ فروردین ۱۴۰۳")));
+        QVERIFY(first.contains(QString::fromUtf8("۱۲۰٬۰۰۰ ") + page.text("toman")));
+        QCOMPARE(cards.at(0)->label(), QString::fromUtf8("Vardag، سفر. ۱ فروردین ۱۴۰۳. ۱۲۰٬۰۰۰ ") +
+                                           page.text("toman") + QStringLiteral(". ") +
+                                           page.text("orderStatusPaid"));
+    }
     // A free order, with no books: an empty title line and the free tag.
     QVERIFY(textsIn(cards.at(1)).contains(page.text("storeFreeTag")));
     QVERIFY2(!cards.at(1)->label().startsWith(QStringLiteral(". ")),

@@ -3,6 +3,7 @@
 // the form, a page that went while the answer travelled), reporting a review, and the direction
 // of the history's comments.
 
+#include "accessibility_walk.h"
 #include "await.h"
 #include "fake_service.h"
 #include "language_tables.h"
@@ -29,6 +30,7 @@
 #include "ui/kit/mivo_toast.h"
 #include "ui/mivo_colors.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -194,6 +196,8 @@ private slots:
     void emptyAnswerIsRefused();
     void sendClearsAndReloads();
     void pageGoneWhileSending();
+    void keyboardGoesOnFromTheSendButton_data();
+    void keyboardGoesOnFromTheSendButton();
     void submissionActions_data();
     void submissionActions();
     void bannerLines_data();
@@ -346,6 +350,60 @@ void TestTutorPages::pageGoneWhileSending() {
     // Nothing of the page is touched and nothing else happens.
     QCOMPARE(page.fixture.session->revision(), revision);
     QVERIFY(toastsOf(page.fixture.window).isEmpty());
+}
+
+void TestTutorPages::keyboardGoesOnFromTheSendButton_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("sent") << true;
+    QTest::newRow("refused") << false;
+}
+
+// Sent from the keyboard, the answer's form goes: the keyboard goes to the status that took its
+// place, which is heard once, as it takes the focus. A refused answer keeps the form, and the
+// keyboard goes back to the send button.
+void TestTutorPages::keyboardGoesOnFromTheSendButton() {
+    QFETCH(bool, accepted);
+    Practice page;
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    emit page.screen->answerField()->textEdited(QStringLiteral("Hej!"));
+    if (accepted) {
+        page.fake.set("POST", submitPath, FakeReply::json(submissionJson("submitted"), 201));
+        page.fake.set("GET", overviewPath,
+                      FakeReply::json(overviewJson(true, submissionJson("submitted"))));
+        page.fake.set("GET", "/api/v1/me/tutoring/submissions/ts1",
+                      FakeReply::json(submissionJson("submitted")));
+    } else {
+        page.fake.set("POST", submitPath,
+                      FakeReply::json(QJsonObject{{"code", "server_error"}}, 500));
+    }
+    EventRecorder recorder;
+    MivoButton* send = page.screen->sendButton();
+    send->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(send, Qt::Key_Space);
+    page.settleIdle("the send");
+    QWidget* focus = QApplication::focusWidget();
+    if (!accepted) {
+        QVERIFY(page.screen->error());
+        QTRY_COMPARE(QApplication::focusWidget(), page.screen->sendButton());
+        return;
+    }
+    auto* banner = page.fixture.window.findChild<SubmissionStatusBanner*>();
+    QVERIFY(banner);
+    QTRY_VERIFY2((focus = QApplication::focusWidget()) &&
+                     (focus == banner || banner->isAncestorOf(focus)),
+                 focus ? focus->metaObject()->className() : "nowhere");
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focus);
+    QVERIFY(node->text(QAccessible::Name).contains(banner->statusText()));
+    // Heard: each node that took the focus, and each alert shown.
+    int heard = 0;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        const bool spoken =
+            event.type == QAccessible::Focus ||
+            (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage);
+        heard += spoken && event.name.contains(banner->statusText());
+    }
+    QCOMPARE(heard, 1);
 }
 
 void TestTutorPages::submissionActions_data() {

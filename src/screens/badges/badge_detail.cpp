@@ -133,6 +133,8 @@ void BadgeDetail::_build(const AppStrings& strings) {
 
     auto* view = new MivoScrollView(_column);
     view->setPadding(QMargins(padding, padding, padding, padding));
+    // A click on the text gives the view the focus (for the scrolling keys): named by the badge.
+    view->setAccessibleName(_title->text());
     _view = view;
     layout()->addWidget(_view);
     updateGeometry();

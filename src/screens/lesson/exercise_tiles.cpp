@@ -411,8 +411,9 @@ void MatchTile::paintContent(QPainter& painter, const MivoPressState& state) {
 
 // GapSlot
 
-GapSlot::GapSlot(QWidget* parent)
-    : MivoPressable(parent) {
+GapSlot::GapSlot(int number, QWidget* parent)
+    : MivoPressable(parent)
+    , _number(number) {
     setMinimumSize(slotMinWidth, slotMinHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setBorderRadius(MivoCorners::all(6));
@@ -430,7 +431,12 @@ void GapSlot::setText(const QString& text) {
 }
 
 void GapSlot::_name() {
-    setLabel(_text.isEmpty() ? AppStrings::of(this).text(QStringLiteral("gapBlank")) : _text);
+    const AppStrings strings = AppStrings::of(this);
+    setLabel(
+        _text.isEmpty()
+            ? strings.text(QStringLiteral("gapNumbered"), {{QStringLiteral("number"), _number}})
+            : strings.text(QStringLiteral("gapFilled"),
+                           {{QStringLiteral("number"), _number}, {QStringLiteral("word"), _text}}));
 }
 
 void GapSlot::changeEvent(QEvent* event) {

@@ -161,7 +161,8 @@ class GapSlot : public MivoPressable {
     Q_OBJECT
 
 public:
-    explicit GapSlot(QWidget* parent = nullptr);
+    // The gap's number in its passage, from 1.
+    explicit GapSlot(int number, QWidget* parent = nullptr);
 
     const QString& text() const { return _text; }
     void setText(const QString& text);
@@ -180,9 +181,10 @@ protected:
 
 private:
     MivoTextStyle _style() const;
-    // Screen readers hear the placed word, or that the gap is blank.
+    // Screen readers hear the blank by its number, with the word placed in it.
     void _name();
 
+    int _number;
     QString _text;
     bool _action = false;
     std::optional<QColor> _result;

@@ -520,7 +520,7 @@ QWidget* ExerciseView::_wordBank() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(bodyGapAfterText);
     column->addWidget(_passage([this](int gap, QWidget* parent) {
-        auto* slot = new GapSlot(parent);
+        auto* slot = new GapSlot(gap + 1, parent);
         slot->setObjectName(QStringLiteral("slot-%1").arg(gap));
         connect(slot, &GapSlot::tapped, this, [this, gap] { _tapSlot(gap); });
         _elements->gapSlots.append(slot);

@@ -1,10 +1,13 @@
 #include "screens/tutor/submission_status_banner.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/spoken_list.h"
 #include "l10n/tutor_time_texts.h"
 #include "screens/tutor/tutor_glyph.h"
 #include "screens/tutor/tutor_status.h"
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_group_accessible.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
 
@@ -59,6 +62,12 @@ SubmissionStatusBanner::SubmissionStatusBanner(const TutorSubmission& submission
     row->setSpacing(12);
     row->addWidget(_glyph, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
+    installAccessibleNode<SubmissionStatusBanner, MivoGroupAccessible>();
+    setAccessibleName(spokenList(strings.locale(), {tone.text, detail}));
+}
+
+void SubmissionStatusBanner::setHeardByFocus() {
+    _status->setLive(false);
 }
 
 QString SubmissionStatusBanner::statusText() const {

@@ -24,6 +24,9 @@ public:
     TutorGlyph* glyph() const { return _glyph; }
     QString statusText() const;
     QString detailText() const;
+    // The banner is to take the keyboard focus as it shows (in place of a form that went): it is
+    // heard as the focus reaches it, and not announced as well. Before it shows.
+    void setHeardByFocus();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,8 +4,10 @@
 #include "ui/mivo_label_row.h"
 #include "ui/mivo_text.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mivo {
@@ -22,7 +24,7 @@ MivoFilterChip::MivoFilterChip(const QString& label, bool selected, QWidget* par
     : MivoPressable(parent)
     , _selected(selected) {
     setLabel(label);
-    setAccessibleRole(QAccessible::CheckBox);
+    setAccessibleRole(QAccessible::RadioButton);
     setCheckedMark(selected);
     setBorderRadius(MivoCorners::all(radius));
     setFixedHeight(chipHeight);
@@ -53,6 +55,42 @@ void MivoFilterChip::paintContent(QPainter& painter, const MivoPressState& state
     painter.drawRoundedRect(rect(), radius, radius);
     _row(_selected ? MivoColors::ink : MivoColors::text)
         .paint(painter, QRectF(rect()).adjusted(padding, 0, -padding, 0), Qt::AlignHCenter);
+}
+
+void MivoFilterChip::keyPressEvent(QKeyEvent* event) {
+    // Steps along the row as seen: right is +1; down and up go on and back in reading order.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Down:
+        step = rightToLeft ? -1 : 1;
+        break;
+    case Qt::Key_Up:
+        step = rightToLeft ? 1 : -1;
+        break;
+    default:
+        return MivoPressable::keyPressEvent(event);
+    }
+    QList<MivoFilterChip*> row;
+    if (parentWidget()) {
+        for (MivoFilterChip* chip :
+             parentWidget()->findChildren<MivoFilterChip*>(Qt::FindDirectChildrenOnly)) {
+            if (chip == this || (chip->isVisible() && chip->isEnabled()))
+                row.append(chip);
+        }
+    }
+    std::sort(row.begin(), row.end(),
+              [](const MivoFilterChip* a, const MivoFilterChip* b) { return a->x() < b->x(); });
+    const qsizetype at = row.indexOf(this);
+    if (row.size() < 2 || at < 0)
+        return MivoPressable::keyPressEvent(event);
+    row.at((at + step + row.size()) % row.size())->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace mivo

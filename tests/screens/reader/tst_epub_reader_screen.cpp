@@ -169,6 +169,8 @@ private slots:
     void keysWaitWhileTheReaderIsCovered_data();
     void keysWaitWhileTheReaderIsCovered();
     void theKeyboardComesBackToWhatOpened();
+    void settingsKeepTheKeyboard_data();
+    void settingsKeepTheKeyboard();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -920,6 +922,44 @@ void TestEpubReaderScreen::theKeyboardComesBackToWhatOpened() {
     QTest::keyClick(screen.zenExit(), Qt::Key_Escape);
     QVERIFY(!screen.isZen());
     QTRY_COMPARE(QApplication::focusWidget(), zen);
+}
+
+void TestEpubReaderScreen::settingsKeepTheKeyboard_data() {
+    QTest::addColumn<QString>("part");  // the object name of the part pressed with Space
+    QTest::addColumn<int>("size");      // the text size before
+    QTest::addColumn<QString>("after"); // the part that has the keyboard after
+    QTest::newRow("theme") << QStringLiteral("theme-light") << 100 << QStringLiteral("theme-light");
+    QTest::newRow("larger text") << QStringLiteral("readerLarger") << 100
+                                 << QStringLiteral("readerLarger");
+    // At its end a size button is off: the keyboard goes to the other one.
+    QTest::newRow("largest text") << QStringLiteral("readerLarger") << 190
+                                  << QStringLiteral("readerSmaller");
+}
+
+// The text settings are made anew with each change: the keyboard stays on the part pressed.
+void TestEpubReaderScreen::settingsKeepTheKeyboard() {
+    QFETCH(QString, part);
+    QFETCH(int, size);
+    QFETCH(QString, after);
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    reader.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+    while (screen.settings().fontSize < size)
+        QVERIFY(screen._command(ReaderCommand::zoomIn));
+    screen._openPanel(EpubReaderScreen::Panel::settings);
+    Reader::drain();
+    const auto find = [&](const QString& name) {
+        const QList<MivoPressable*> found = shownIn<MivoPressable>(screen.panelBody(), name);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    QVERIFY(find(part));
+    find(part)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find(part), Qt::Key_Space);
+    Reader::drain();
+    QTRY_VERIFY(find(after) && !find(after)->isHidden());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(find(after)));
 }
 
 void TestEpubReaderScreen::narrowTopBarKeepsTheTitle_data() {

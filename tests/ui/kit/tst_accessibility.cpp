@@ -29,6 +29,7 @@
 #include "ui/motion.h"
 
 #include <QAccessibleValueInterface>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -97,6 +98,8 @@ private slots:
     void galleryKeyboardWalk();
     void checkedStateIsAnnounced_data();
     void checkedStateIsAnnounced();
+    void chipRowTakesTheArrows_data();
+    void chipRowTakesTheArrows();
     void messagesAreAlerts();
     void errorsDescribeTheInput_data();
     void errorsDescribeTheInput();
@@ -144,8 +147,8 @@ void TestAccessibility::galleryNodes() {
     const QStringList faults = accessibilityFaults(page);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 
-    // Switches and filters are check boxes with their state; the previews' dialog and sheet are
-    // dialogs named with their titles.
+    // Switches are check boxes and filters (one chosen of a row) radio buttons, with their state;
+    // the previews' dialog and sheet are dialogs named with their titles.
     for (MivoToggle* toggle : page->findChildren<MivoToggle*>()) {
         QCOMPARE(nodeOf(toggle)->role(), QAccessible::CheckBox);
         QVERIFY(nodeOf(toggle)->state().checkable);
@@ -153,7 +156,7 @@ void TestAccessibility::galleryNodes() {
     }
     const QList<MivoFilterChip*> chips = page->findChildren<MivoFilterChip*>();
     QCOMPARE(chips.size(), 3);
-    QCOMPARE(nodeOf(chips[0])->role(), QAccessible::CheckBox);
+    QCOMPARE(nodeOf(chips[0])->role(), QAccessible::RadioButton);
     QVERIFY(nodeOf(chips[0])->state().checked);
     QVERIFY(!nodeOf(chips[1])->state().checked);
     QStringList dialogs;
@@ -233,12 +236,14 @@ void TestAccessibility::galleryKeyboardWalk() {
 
 void TestAccessibility::checkedStateIsAnnounced_data() {
     QTest::addColumn<QString>("element");
-    QTest::newRow("toggle") << u"toggle"_s;
-    QTest::newRow("filter chip") << u"filter chip"_s;
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::newRow("toggle") << u"toggle"_s << QAccessible::CheckBox;
+    QTest::newRow("filter chip") << u"filter chip"_s << QAccessible::RadioButton;
 }
 
 void TestAccessibility::checkedStateIsAnnounced() {
     QFETCH(QString, element);
+    QFETCH(QAccessible::Role, role);
     Window host;
     MivoPressable* pressable = nullptr;
     std::function<void(bool)> set;
@@ -252,7 +257,7 @@ void TestAccessibility::checkedStateIsAnnounced() {
         pressable = chip;
     }
     host.show();
-    QCOMPARE(nodeOf(pressable)->role(), QAccessible::CheckBox);
+    QCOMPARE(nodeOf(pressable)->role(), role);
     QVERIFY(!nodeOf(pressable)->state().checked);
     EventRecorder::events().clear();
 
@@ -263,6 +268,42 @@ void TestAccessibility::checkedStateIsAnnounced() {
     QVERIFY(changes[0].changed.checked); // the change the bridges forward
     set(true);                           // no change, no event
     QCOMPARE(EventRecorder::of(pressable, QAccessible::StateChanged).size(), 1);
+}
+
+void TestAccessibility::chipRowTakesTheArrows_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // indexes in the row's order
+    QTest::newRow("English, right") << u"en"_s << Qt::Key_Right << 0 << 1;
+    QTest::newRow("English, left at the start wraps") << u"en"_s << Qt::Key_Left << 0 << 2;
+    QTest::newRow("English, down") << u"en"_s << Qt::Key_Down << 1 << 2;
+    QTest::newRow("Persian, left goes on") << u"fa"_s << Qt::Key_Left << 0 << 1;
+    QTest::newRow("Persian, right goes back") << u"fa"_s << Qt::Key_Right << 1 << 0;
+    QTest::newRow("Persian, left at the end wraps") << u"fa"_s << Qt::Key_Left << 2 << 0;
+    QTest::newRow("Persian, up") << u"fa"_s << Qt::Key_Up << 2 << 1;
+}
+
+// A row of chips of which one is chosen is one group for the keyboard: the arrows move the
+// focus along it in the reading direction, choosing nothing (Space chooses).
+void TestAccessibility::chipRowTakesTheArrows() {
+    QFETCH(QString, language);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Window host(language);
+    auto* row = host.add(new QWidget);
+    auto* line = new QHBoxLayout(row);
+    QList<MivoFilterChip*> chips;
+    for (const QString& label : {u"Dark"_s, u"Sepia"_s, u"Light"_s})
+        line->addWidget(chips.emplace_back(new MivoFilterChip(label, chips.isEmpty(), row)));
+    line->addStretch(1);
+    host.show();
+    chips[from]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chips[from], key);
+    QCOMPARE(QApplication::focusWidget(), chips[to]);
+    QVERIFY(nodeOf(chips[0])->state().checked);
+    QVERIFY(!nodeOf(chips[to])->state().checked || to == 0);
 }
 
 void TestAccessibility::messagesAreAlerts() {
