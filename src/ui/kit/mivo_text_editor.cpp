@@ -24,6 +24,11 @@ MivoTextEditor::MivoTextEditor(const MivoTextStyle& style, QWidget* parent)
     , _caret(new MivoCaret(this, 0)) {
     MivoEditorStyle::applyTo(this, style);
     viewport()->setAutoFillBackground(false);
+    // The editor alone holds the keyboard: through the scroll area's focus proxy its inner view
+    // would claim the focus too, and a screen reader would end on that unnamed node instead of
+    // the named editor. A press on the text still focuses the editor, its nearest focusable
+    // parent.
+    viewport()->setFocusProxy(nullptr);
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
     setCursorWidth(0);

@@ -105,6 +105,8 @@ private slots:
     void errorsDescribeTheInput();
     void fieldIsNamedByItsLabelOrHint_data();
     void fieldIsNamedByItsLabelOrHint();
+    void focusedFieldIsTheNamedNode_data();
+    void focusedFieldIsTheNamedNode();
     void dialogIsModalForScreenReaders();
     void focusComesBackToTheOpener_data();
     void focusComesBackToTheOpener();
@@ -404,6 +406,53 @@ void TestAccessibility::fieldIsNamedByItsLabelOrHint() {
     host.show();
     QCOMPARE(nodeOf(field->editor())->text(QAccessible::Name), name);
     QCOMPARE(nodeOf(field->editor())->text(QAccessible::Description), description);
+}
+
+void TestAccessibility::focusedFieldIsTheNamedNode_data() {
+    QTest::addColumn<int>("maxLines");
+    QTest::newRow("single line") << 1;
+    QTest::newRow("multi-line") << 4;
+}
+
+// A screen reader follows the focused state down the tree: the node it ends on with the field
+// focused is the named editor, not an unnamed inner part of it. A press on the text still gives
+// the editor the keyboard.
+void TestAccessibility::focusedFieldIsTheNamedNode() {
+    QFETCH(int, maxLines);
+    Window host;
+    auto* field = host.add(new MivoTextField(1, maxLines));
+    field->setLabel(u"Tell us what happened"_s);
+    auto* other = host.add(new MivoButton(u"Send"_s));
+    host.show();
+    for (const bool byMouse : {false, true}) {
+        other->setFocus(Qt::TabFocusReason);
+        if (byMouse) {
+            auto* area = qobject_cast<QAbstractScrollArea*>(field->editor());
+            QWidget* pressed = area ? area->viewport() : field->editor();
+            QTest::mouseClick(pressed, Qt::LeftButton, {}, QPoint(4, 4));
+        } else {
+            field->setFocus(Qt::TabFocusReason);
+        }
+        QVERIFY(field->editor()->hasFocus());
+        QList<QAccessibleInterface*> focused;
+        for (QAccessibleInterface* node : nodesUnder(&host.window)) {
+            if (node->state().focused)
+                focused.append(node);
+        }
+        QStringList deepest; // the focused nodes without a focused node under them
+        for (QAccessibleInterface* node : focused) {
+            const bool above = std::ranges::any_of(focused, [node](QAccessibleInterface* other) {
+                for (QAccessibleInterface* up = other->parent(); up; up = up->parent()) {
+                    if (up == node)
+                        return true;
+                }
+                return false;
+            });
+            if (!above)
+                deepest.append(node->text(QAccessible::Name));
+        }
+        QCOMPARE(deepest, QStringList{u"Tell us what happened"_s});
+    }
 }
 
 void TestAccessibility::dialogIsModalForScreenReaders() {
