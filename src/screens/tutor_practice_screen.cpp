@@ -144,10 +144,12 @@ QCoro::Task<> TutorPracticeScreen::_attach() {
     const AppStrings strings = AppStrings::of(this);
     const QStringList extensions =
         PracticeAttachment::audioExtensions() + PracticeAttachment::imageExtensions();
+    const bool fromKeyboard = _keyboardInForm();
     const std::optional<PickedFile> file = co_await FilePicker::current().pickOne(this, extensions);
     if (!file || !self || self->_busy)
         co_return;
     const bool audio = PracticeAttachment::isAudio(file->name);
+    self->_keyboardFrom = fromKeyboard ? KeyboardFrom::Attach : KeyboardFrom::Nowhere;
     self->_busy = true;
     self->_error.reset();
     self->_rebuild();
@@ -193,9 +195,7 @@ QCoro::Task<> TutorPracticeScreen::_send() {
     QStringList assetIds;
     for (const Attachment& attachment : _attachments)
         assetIds << attachment.assetId;
-    // Pressed from the keyboard (a press of the pointer leaves the focus where it was).
-    const QWidget* focus = QApplication::focusWidget();
-    _keyboardGoesOn = _formWidget && focus && _formWidget->isAncestorOf(focus);
+    _keyboardFrom = _keyboardInForm() ? KeyboardFrom::Send : KeyboardFrom::Nowhere;
     _busy = true;
     _error.reset();
     _rebuild();
@@ -236,6 +236,12 @@ void TutorPracticeScreen::_remove(qsizetype index) {
     _rebuild();
 }
 
+bool TutorPracticeScreen::_keyboardInForm() const {
+    // Pressed from the keyboard (a press of the pointer leaves the focus where it was).
+    const QWidget* focus = QApplication::focusWidget();
+    return _formWidget && focus && _formWidget->isAncestorOf(focus);
+}
+
 void TutorPracticeScreen::_rebuild() {
     const AppStrings strings = AppStrings::of(this);
     MivoScreenOptions options = _frame->options();
@@ -245,11 +251,11 @@ void TutorPracticeScreen::_rebuild() {
     _attachButton = nullptr;
     _sendButton = nullptr;
     _removes.clear();
-    // An answer sent from the keyboard: the page is built more than once on its way; the last
-    // build, once it has gone, hands the keyboard on.
-    const bool fromKeyboard = _keyboardGoesOn;
+    // An answer sent or a file attached from the keyboard: the page is built more than once on
+    // its way; the last build, once it is done, hands the keyboard on.
+    const KeyboardFrom fromKeyboard = _keyboardFrom;
     if (!_busy)
-        _keyboardGoesOn = false;
+        _keyboardFrom = KeyboardFrom::Nowhere;
     if (_loading) {
         _frame->setBody(new MivoLoading);
         return;
@@ -283,7 +289,7 @@ void TutorPracticeScreen::_rebuild() {
     if (_submission) {
         status = new SubmissionStatusBanner(*_submission, strings, page);
         // Heard as it takes the keyboard, not a second time as an alert.
-        if (fromKeyboard && !canSend())
+        if (fromKeyboard == KeyboardFrom::Send && !canSend())
             status->setHeardByFocus();
         column->addWidget(status);
         column->addWidget(new SubmissionHistoryView(*_submission, strings, page));
@@ -309,8 +315,15 @@ void TutorPracticeScreen::_rebuild() {
     }
     column->addStretch(1);
     _frame->setBody(mivoScrollPage(page, MivoPageWidth::compact));
-    if (!fromKeyboard || _busy)
+    if (fromKeyboard == KeyboardFrom::Nowhere || _busy)
         return;
+    if (fromKeyboard == KeyboardFrom::Attach) {
+        if (_attachButton && _attachButton->isEnabled())
+            _attachButton->setFocus(Qt::OtherFocusReason);
+        else if (!_removes.isEmpty())
+            _removes.last()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (_sendButton)
         _sendButton->setFocus(Qt::OtherFocusReason);
     else if (status)

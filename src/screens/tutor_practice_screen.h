@@ -88,11 +88,16 @@ private:
     MivoButton* _attachButton = nullptr;
     MivoButton* _sendButton = nullptr;
     QList<MivoIconButton*> _removes;
-    // The answer's form as last built, and whether the answer on its way was sent from the
-    // keyboard: once it has gone the keyboard goes to the status in the form's place, else back
-    // to the send button.
+    // Whether the keyboard is in the answer's form as last built.
+    bool _keyboardInForm() const;
+
+    // The answer's form as last built, and which of its actions under way was taken from the
+    // keyboard. A sent answer: once it has gone the keyboard goes to the status in the form's
+    // place, else back to the send button. An attached file: the keyboard stays on the attach
+    // button, or goes to the file's row once no more may be attached.
+    enum class KeyboardFrom { Nowhere, Send, Attach };
     QPointer<QWidget> _formWidget;
-    bool _keyboardGoesOn = false;
+    KeyboardFrom _keyboardFrom = KeyboardFrom::Nowhere;
 };
 
 } // namespace mivo

@@ -198,6 +198,8 @@ private slots:
     void pageGoneWhileSending();
     void keyboardGoesOnFromTheSendButton_data();
     void keyboardGoesOnFromTheSendButton();
+    void keyboardStaysWithTheAttachments_data();
+    void keyboardStaysWithTheAttachments();
     void submissionActions_data();
     void submissionActions();
     void bannerLines_data();
@@ -404,6 +406,38 @@ void TestTutorPages::keyboardGoesOnFromTheSendButton() {
         heard += spoken && event.name.contains(banner->statusText());
     }
     QCOMPARE(heard, 1);
+}
+
+void TestTutorPages::keyboardStaysWithTheAttachments_data() {
+    QTest::addColumn<int>("attachedBefore");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("attached") << 0 << qint64(8) << "attach";
+    QTest::newRow("too large") << 0 << PracticeAttachment::mostBytes + 1 << "attach";
+    // The last file takes the attach button away: the keyboard goes to the row that appeared.
+    QTest::newRow("last file") << PracticeAttachment::mostFiles - 1 << qint64(8) << "remove";
+}
+
+// A file attached from the keyboard: the page is built anew around it, and the keyboard stays
+// where the learner was, not on the page's first stop.
+void TestTutorPages::keyboardStaysWithTheAttachments() {
+    QFETCH(int, attachedBefore);
+    QFETCH(qint64, size);
+    QFETCH(QString, stop);
+    Practice page;
+    for (int i = 0; i < attachedBefore; ++i) {
+        page.offer(QStringLiteral("a%1.ogg").arg(i), 4, 4);
+        page.attach();
+    }
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    page.offer(QStringLiteral("voice.m4a"), size, std::nullopt);
+    page.screen->attachButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page.screen->attachButton(), Qt::Key_Space);
+    page.settleIdle("the upload");
+    QWidget* expected = stop == u"attach" ? static_cast<QWidget*>(page.screen->attachButton())
+                                          : page.screen->removeButtons().last();
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
 }
 
 void TestTutorPages::submissionActions_data() {
