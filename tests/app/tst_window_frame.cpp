@@ -257,6 +257,8 @@ private slots:
     void focusOnALeavingPageGoesToTheNewPage();
     void aNewPageTakesTheKeyboard_data();
     void aNewPageTakesTheKeyboard();
+    void windowIsNamedByItsPage_data();
+    void windowIsNamedByItsPage();
     void narrowWindowStaysUsable_data();
     void narrowWindowStaysUsable();
     void materialAroundThePanelIsTranslucent_data();
@@ -944,6 +946,33 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
     QVERIFY2(focus, "nothing has the focus: the first Tab goes to the window's buttons");
     QVERIFY2(focus == expected, focus->metaObject()->className());
     QVERIFY(focus->isVisible());
+}
+
+void TestWindowFrame::windowIsNamedByItsPage_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("about, English") << QLocale::English << "/about"
+                                    << "About Mivo · Mivo";
+    QTest::newRow("notifications, English") << QLocale::English << "/notifications"
+                                            << "Notifications · Mivo";
+    QTest::newRow("notifications, Persian") << QLocale::Persian << "/notifications"
+                                            << "اعلان‌ها · میوو";
+    // Both order pages are titled by the orders.
+    QTest::newRow("order, English") << QLocale::English << "/store/orders/o1"
+                                    << "Orders · Mivo";
+}
+
+// The window is heard by the page it shows, whichever way the page came.
+void TestWindowFrame::windowIsNamedByItsPage() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    FramedApp app;
+    app.speak(language);
+    app.root->routerDelegate().go(path);
+    QCOMPARE(app.window.windowTitle(), name);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&app.window)->text(QAccessible::Name), name);
 }
 
 void TestWindowFrame::narrowWindowStaysUsable_data() {
