@@ -180,6 +180,13 @@ public:
         webPage->setWebChannel(_channel);
         _web->setPage(webPage);
         connect(webPage, &QWebEnginePage::loadFinished, this, [this] { applyDisplay(); });
+        // The engine's own widget inside the view holds the keyboard while the book has it; a
+        // screen reader hears it as Tab passes, so it goes by the page's name (the book's).
+        connect(webPage, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+            for (QWidget* inner : _web->findChildren<QWidget*>())
+                if (inner->focusPolicy() != Qt::NoFocus)
+                    inner->setAccessibleName(title);
+        });
 
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

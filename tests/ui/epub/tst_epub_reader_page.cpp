@@ -762,6 +762,12 @@ void TestEpubReaderPage::takesTheKeyboardWithAScreenReaderOn() {
     view->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()) ||
                 QApplication::focusWidget() == view);
+    // The web engine's own widget that holds the keyboard is what a screen reader hears when Tab
+    // passes through the book: it is named by the book, never an unnamed filler.
+    QAccessibleInterface* holder =
+        QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    QVERIFY(holder);
+    QCOMPARE(holder->text(QAccessible::Name), QStringLiteral("Fixture"));
     QTest::qWait(200);
     QAccessible::setActive(false);
 }
