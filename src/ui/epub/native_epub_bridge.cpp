@@ -180,9 +180,10 @@ public:
         webPage->setWebChannel(_channel);
         _web->setPage(webPage);
         connect(webPage, &QWebEnginePage::loadFinished, this, [this] { applyDisplay(); });
-        // The engine's own widget inside the view holds the keyboard while the book has it; a
-        // screen reader hears it as Tab passes, so it goes by the page's name (the book's).
+        // The web view and the engine's own widget inside it hold the keyboard while the book has
+        // it; a screen reader hears them as Tab passes, so they go by the page's name (the book's).
         connect(webPage, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+            _web->setAccessibleName(title);
             for (QWidget* inner : _web->findChildren<QWidget*>())
                 if (inner->focusPolicy() != Qt::NoFocus)
                     inner->setAccessibleName(title);
