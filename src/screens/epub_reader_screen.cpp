@@ -1395,6 +1395,14 @@ void EpubReaderScreen::_fillPanel(Panel panel) {
     const QWidget* focus = QApplication::focusWidget();
     const QString focused =
         focus && _panelRows->isAncestorOf(focus) ? focus->objectName() : QString();
+    // Else the row that had it (a highlight whose remove button was pressed) gives it to the row
+    // then in its place.
+    int focusedRow = -1;
+    for (int index = 0; focus && index < rows->count(); ++index) {
+        const QWidget* widget = rows->itemAt(index)->widget();
+        if (widget && (widget == focus || widget->isAncestorOf(focus)))
+            focusedRow = index;
+    }
     for (QLayout* layout : {static_cast<QLayout*>(header), static_cast<QLayout*>(rows)}) {
         while (QLayoutItem* item = layout->takeAt(0)) {
             dropLater(item->widget());
@@ -1419,13 +1427,22 @@ void EpubReaderScreen::_fillPanel(Panel panel) {
                 widget->show();
         }
     }
-    if (focused.isEmpty())
-        return;
     // The old rows are hidden until they go.
     MivoPressable* part = nullptr;
-    for (MivoPressable* named : _panelRows->findChildren<MivoPressable*>(focused)) {
-        if (!named->isHidden())
-            part = named;
+    if (!focused.isEmpty()) {
+        for (MivoPressable* named : _panelRows->findChildren<MivoPressable*>(focused)) {
+            if (!named->isHidden())
+                part = named;
+        }
+    }
+    if (!part && focusedRow >= 0) {
+        for (int index = std::min(focusedRow, rows->count() - 1); index >= 0; --index) {
+            QWidget* widget = rows->itemAt(index)->widget();
+            if (widget && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus) {
+                widget->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
     }
     if (!part || !part->parentWidget())
         return;

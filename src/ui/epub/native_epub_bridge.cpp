@@ -180,6 +180,14 @@ public:
         webPage->setWebChannel(_channel);
         _web->setPage(webPage);
         connect(webPage, &QWebEnginePage::loadFinished, this, [this] { applyDisplay(); });
+        // The web view and the engine's own widget inside it hold the keyboard while the book has
+        // it; a screen reader hears them as Tab passes, so they go by the page's name (the book's).
+        connect(webPage, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+            _web->setAccessibleName(title);
+            for (QWidget* inner : _web->findChildren<QWidget*>())
+                if (inner->focusPolicy() != Qt::NoFocus)
+                    inner->setAccessibleName(title);
+        });
 
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -171,6 +171,7 @@ private slots:
     void theKeyboardComesBackToWhatOpened();
     void settingsKeepTheKeyboard_data();
     void settingsKeepTheKeyboard();
+    void removingAHighlightKeepsTheKeyboardInThePanel();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -960,6 +961,39 @@ void TestEpubReaderScreen::settingsKeepTheKeyboard() {
     Reader::drain();
     QTRY_VERIFY(find(after) && !find(after)->isHidden());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(find(after)));
+}
+
+// Removing a highlight from the panel by keys leaves the keyboard on the row now in its place,
+// not on the panel's unnamed scroll area.
+void TestEpubReaderScreen::removingAHighlightKeepsTheKeyboardInThePanel() {
+    Reader reader;
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    reader.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+    reader.page->select("Fika är", 3);
+    reader.page->choose("color", "green");
+    settle([&] { return screen.sync()->annotations().size() == 1; }, "the first highlight");
+    reader.page->select("Fika är", 3);
+    reader.page->choose("color", "pink");
+    settle([&] { return screen.sync()->annotations().size() == 2; }, "the second highlight");
+    screen._openPanel(EpubReaderScreen::Panel::highlights);
+    Reader::drain();
+    const auto rows = [&] {
+        return shownIn<MivoPressable>(screen.panelBody(), QStringLiteral("highlight"));
+    };
+    QCOMPARE(rows().size(), 2);
+    const QString removeName = AppStrings::of(&screen).text(QStringLiteral("highlightRemove"));
+    MivoPressable* remove = nullptr;
+    for (MivoPressable* part : rows().first()->findChildren<MivoPressable*>())
+        if (QAccessible::queryAccessibleInterface(part)->text(QAccessible::Name) == removeName)
+            remove = part;
+    QVERIFY(remove);
+    remove->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(remove, Qt::Key_Space);
+    settle([&] { return screen.sync()->annotations().size() == 1 && rows().size() == 1; },
+           "the highlight removed");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rows().first()));
 }
 
 void TestEpubReaderScreen::narrowTopBarKeepsTheTitle_data() {

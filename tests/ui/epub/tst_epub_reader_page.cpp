@@ -762,6 +762,14 @@ void TestEpubReaderPage::takesTheKeyboardWithAScreenReaderOn() {
     view->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()) ||
                 QApplication::focusWidget() == view);
+    // The web engine's own widgets that hold the keyboard are what a screen reader hears when Tab
+    // passes through the book: they are named by the book, never unnamed fillers.
+    for (QWidget* holder = QApplication::focusWidget(); holder && holder != view;
+         holder = holder->parentWidget()) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(holder);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Fixture"));
+    }
     QTest::qWait(200);
     QAccessible::setActive(false);
 }
