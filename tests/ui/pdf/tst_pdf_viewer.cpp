@@ -337,10 +337,12 @@ void TestPdfViewer::opensItsOwnCopyOnlyAfterTheFirstDrawing() {
 
 // A page whose drawing runs past the time limit (here a page of a few kilobytes inflating to
 // megabytes of lines, against a limit made short) shows as unreadable, and the next page is
-// drawn once the engine is free.
+// drawn once the engine is free. The view is short enough that the next page is asked for only
+// when it is scrolled to, after the limit is given room again: a busy machine cannot let the
+// short limit reach it first.
 void TestPdfViewer::aPageTooSlowToDrawShowsAsUnreadable() {
     PdfViewer viewer;
-    viewer.resize(600, 1000);
+    viewer.resize(600, 300);
     viewer.show();
     viewer.open(rawPdf(2, 1, 256 << 10));
     PdfPageWorker* worker = viewer.worker();
@@ -349,12 +351,13 @@ void TestPdfViewer::aPageTooSlowToDrawShowsAsUnreadable() {
     connect(worker, &PdfPageWorker::unreadable, worker,
             [worker] { worker->setRenderTimeLimit(PdfPageWorker::renderTimeLimit * 4); });
     QTRY_VERIFY_WITH_TIMEOUT(viewer.isUnreadable(1), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(2), 60000);
     QVERIFY(!viewer.isDrawn(1));
-    QVERIFY(!viewer.isUnreadable(2));
     // Grey paper, crossed out, stands where the page is.
     const QColor shown = viewer.viewport()->grab().toImage().pixelColor(300, 14);
     QVERIFY2(shown != QColor(Qt::white) && shown.lightness() > 40, qPrintable(shown.name()));
+    viewer.goToPage(2);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(2), 60000);
+    QVERIFY(!viewer.isUnreadable(2));
 }
 
 // A page whose content inflates from a few kilobytes to tens of megabytes of drawing runs into
