@@ -2,8 +2,10 @@
 """Fetches the fonts and the icon webfont from the npm registry and regenerates assets/fonts/.
 
 Run from anywhere: /usr/bin/python3 tools/assets/make_assets.py
-Needs npm and Debian's python3-fonttools (with brotli for woff2). The build itself never runs
-this: its output is committed, so a normal build needs no network.
+Needs npm and Debian's python3-fonttools (with brotli to read woff2). The fonts are written as
+plain TrueType: the interface makes faces from them at start-up, and a WOFF2 face is unpacked
+again each time one is made. The build itself never runs this: its output is committed, so a
+normal build needs no network.
 """
 
 import pathlib
@@ -138,8 +140,8 @@ def make_korean_font(folder, licences):
     font = subset_font(folder / "files" / "noto-serif-kr-korean-500-normal.woff2",
                        {ord(c) for c in KOREAN_SHOWN if "\uac00" <= c <= "\ud7a3"})
     set_names(font, "Noto Serif KR", "Medium")
-    font.flavor = "woff2"
-    font.save(FONTS / "NotoSerifKR-Medium.woff2")
+    font.flavor = None
+    font.save(FONTS / "NotoSerifKR-Medium.ttf")
     shutil.copy(folder / "LICENSE", licences / "NotoSerifKR-OFL.txt")
 
 
@@ -153,8 +155,10 @@ def main():
 
         vazirmatn = npm_pack(VAZIRMATN, scratch)
         for weight in VAZIRMATN_WEIGHTS:
-            name = f"Vazirmatn-{WEIGHT_NAMES[weight]}.woff2"
-            shutil.copy(vazirmatn / "fonts" / "webfonts" / name, FONTS / name)
+            name = f"Vazirmatn-{WEIGHT_NAMES[weight]}"
+            font = TTFont(vazirmatn / "fonts" / "webfonts" / f"{name}.woff2")
+            font.flavor = None
+            font.save(FONTS / f"{name}.ttf")
         shutil.copy(vazirmatn / "OFL.txt", licences / "Vazirmatn-OFL.txt")
 
         for package, stem, script, family, weights in FONTSOURCE:
@@ -163,8 +167,8 @@ def main():
             for weight in weights:
                 font = TTFont(folder / "files" / f"{stem}-{script}-{weight}-normal.woff2")
                 set_names(font, family, WEIGHT_NAMES[weight])
-                font.flavor = "woff2"
-                font.save(FONTS / f"{file_family}-{WEIGHT_NAMES[weight]}.woff2")
+                font.flavor = None
+                font.save(FONTS / f"{file_family}-{WEIGHT_NAMES[weight]}.ttf")
             shutil.copy(folder / "LICENSE", licences / f"{file_family}-OFL.txt")
 
         make_icon_font(npm_pack(TABLER, scratch), licences)
