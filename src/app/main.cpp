@@ -8,11 +8,14 @@
 #include "app/window_menu_bar.h"
 #include "l10n/app_strings.h"
 #include "services/core_api.h"
+#include "services/keychain_secure_store.h"
 #include "ui/epub/epub_bridge.h"
 #include "ui/platform_motion.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
 
@@ -39,7 +42,13 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
         QApplication::exit(1);
         co_return;
     }
-    run->api = std::make_unique<CoreApi>(baseUrl);
+    // The keychain's index lies beside the preferences, in a file of its own.
+    const QFileInfo preferences(run->preferences.fileName());
+    run->api = std::make_unique<CoreApi>(
+        baseUrl, std::make_unique<KeychainSecureStore>(
+                     QString::fromLatin1(CoreApi::keychainAccount),
+                     preferences.dir().filePath(preferences.completeBaseName() +
+                                                QStringLiteral("-keychain.conf"))));
     run->window = std::make_unique<QMainWindow>();
     auto* root = new MivoApp(*run->api, run->preferences, run->channel);
     run->window->setCentralWidget(root);

@@ -5,12 +5,18 @@
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
+#include <QFile>
 #include <QPointer>
+#include <QSettings>
 #include <qt6keychain/keychain.h>
 
 namespace mivo {
 
 namespace {
+
+// How the index notes an item.
+constexpr char presentWord[] = "present";
+constexpr char absentWord[] = "absent";
 
 template <typename Job>
 DeleteLaterPtr<Job> makeJob(const QString& service, const QString& key) {
@@ -23,18 +29,23 @@ DeleteLaterPtr<Job> makeJob(const QString& service, const QString& key) {
 
 } // namespace
 
-KeychainSecureStore::KeychainSecureStore(QString service)
-    : _service(std::move(service)) {}
+KeychainSecureStore::KeychainSecureStore(QString service, QString indexFile)
+    : _service(std::move(service))
+    , _indexFile(std::move(indexFile)) {}
 
 KeychainSecureStore::~KeychainSecureStore() = default;
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
     if (_memory)
         co_return co_await _memory->read(key);
+    if (_noted(key) == false)
+        co_return std::nullopt;
     auto job = makeJob<QKeychain::ReadPasswordJob>(_service, key);
     if (!co_await _run(*job, QKeychain::EntryNotFound))
         co_return co_await _memory->read(key);
-    if (job->error() == QKeychain::EntryNotFound)
+    const bool found = job->error() != QKeychain::EntryNotFound;
+    _note(key, found);
+    if (!found)
         co_return std::nullopt;
     co_return job->textData();
 }
@@ -42,6 +53,8 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
     if (_memory)
         co_return co_await _memory->write(key, value);
+    // Noted first: a write cut short leaves an item the next read asks the keychain for.
+    _note(key, true);
     auto job = makeJob<QKeychain::WritePasswordJob>(_service, key);
     job->setTextData(value);
     if (!co_await _run(*job, QKeychain::NoError))
@@ -53,7 +66,8 @@ QCoro::Task<> KeychainSecureStore::remove(QString key) {
         co_return co_await _memory->remove(key);
     auto job = makeJob<QKeychain::DeletePasswordJob>(_service, key);
     if (!co_await _run(*job, QKeychain::EntryNotFound))
-        co_await _memory->remove(key);
+        co_return co_await _memory->remove(key);
+    _note(key, false);
 }
 
 QCoro::Task<bool> KeychainSecureStore::_run(QKeychain::Job& job, int tolerated) {
@@ -70,6 +84,41 @@ QCoro::Task<bool> KeychainSecureStore::_run(QKeychain::Job& job, int tolerated) 
         co_return false;
     }
     throw SecureStoreException(QStringLiteral("Keychain: ") + job.errorString());
+}
+
+std::optional<bool> KeychainSecureStore::_noted(const QString& key) const {
+    if (_indexFile.isEmpty())
+        return std::nullopt;
+    // Anything but the two words (a file cut short, edited by hand) leaves the item unknown.
+    const QString noted =
+        QSettings(_indexFile, QSettings::IniFormat).value(_indexKey(key)).toString();
+    if (noted == QLatin1String(presentWord))
+        return true;
+    if (noted == QLatin1String(absentWord))
+        return false;
+    return std::nullopt;
+}
+
+void KeychainSecureStore::_note(const QString& key, bool present) {
+    if (_indexFile.isEmpty())
+        return;
+    QSettings index(_indexFile, QSettings::IniFormat);
+    index.setValue(_indexKey(key), QLatin1String(present ? presentWord : absentWord));
+    index.sync();
+    if (index.status() != QSettings::NoError) {
+        // An older note must not answer for the item: without the file every item is asked of
+        // the keychain again (removing a file needs no room on a full disk).
+        QFile::remove(_indexFile);
+        qDebug().noquote() << "The keychain's index could not be written and was dropped:"
+                           << _indexFile;
+    }
+}
+
+QString KeychainSecureStore::_indexKey(const QString& key) const {
+    return QStringLiteral("keychain-items/") + QString::fromLatin1(_service.toUtf8().toBase64(
+                                                   QByteArray::Base64UrlEncoding |
+                                                   QByteArray::OmitTrailingEquals)) +
+           QLatin1Char('/') + key;
 }
 
 bool KeychainSecureStore::_isMissingBackend(const QKeychain::Job& job) const {
