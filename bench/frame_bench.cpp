@@ -2,6 +2,10 @@
 // or home for a stored session), against a bare Qt Widgets program that opens one window: both
 // are started as new processes, in turn, and timed until they report that frame. Prints the goal
 // and the spread of the paired ratios; exits 1 when the median misses.
+//
+// Both windows are 1200 by 800. On the offscreen platform both programs get a desktop-sized
+// screen: its default (800 by 600) would shrink the application's window below the width at
+// which pages fade in, while the bare window keeps the size it asks for.
 
 #include "app/main.h"
 #include "bench_goals.h"
@@ -10,7 +14,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -22,8 +28,11 @@ constexpr int rounds = 11;
 const char appMode[] = "--app";
 
 // Milliseconds from the start of the program to its report of the first frame.
+QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
 double timeToFirstFrame(const QString& program, const QStringList& arguments) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer timer;
     timer.start();
@@ -54,6 +63,18 @@ int main(int argc, char** argv) {
         });
 
     QCoreApplication application(argc, argv);
+    const QTemporaryDir scratch;
+    if (environment.value(QStringLiteral("QT_QPA_PLATFORM")) == u"offscreen") {
+        const QString screens = scratch.filePath(QStringLiteral("screens.json"));
+        QFile file(screens);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
+                          "height": 1080, "logicalDpi": 96, "dpr": 1}]})") < 0)
+            qFatal("The offscreen screen's configuration could not be written.");
+        file.close();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + screens);
+    }
     const QString self = QCoreApplication::applicationFilePath();
     const QString bare =
         QCoreApplication::applicationDirPath() + QStringLiteral("/frame_bare_window");
