@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFontDatabase>
+#include <QResource>
 
 namespace mivo {
 
@@ -13,7 +14,16 @@ void MivoFonts::ensureLoaded() {
         for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
             if (name == QLatin1String("MivoIcons.ttf"))
                 continue;
-            if (QFontDatabase::addApplicationFont(fonts.filePath(name)) < 0)
+            // The fonts lie uncompressed in the application's library (assets/CMakeLists.txt):
+            // registered where they lie, the font engine reads only the pages of them it needs,
+            // where a copy would touch every page twice.
+            const QResource resource(fonts.filePath(name));
+            const QByteArray data =
+                resource.compressionAlgorithm() == QResource::NoCompression
+                    ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                              resource.size())
+                    : resource.uncompressedData();
+            if (QFontDatabase::addApplicationFontFromData(data) < 0)
                 qDebug() << "font asset not loaded:" << name;
         }
         return true;
