@@ -13,8 +13,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMainWindow>
 #include <QFile>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 

@@ -115,9 +115,9 @@ void KeychainSecureStore::_note(const QString& key, bool present) {
 }
 
 QString KeychainSecureStore::_indexKey(const QString& key) const {
-    return QStringLiteral("keychain-items/") + QString::fromLatin1(_service.toUtf8().toBase64(
-                                                   QByteArray::Base64UrlEncoding |
-                                                   QByteArray::OmitTrailingEquals)) +
+    return QStringLiteral("keychain-items/") +
+           QString::fromLatin1(_service.toUtf8().toBase64(QByteArray::Base64UrlEncoding |
+                                                          QByteArray::OmitTrailingEquals)) +
            QLatin1Char('/') + key;
 }
 
