@@ -52,9 +52,10 @@ inline const QString epubEngineModule = QStringLiteral("mivo_epub_engine");
 [[nodiscard]] std::unique_ptr<EpubBridge>
 createEpubBridge(const QString& module = epubEngineModule);
 
-// Sets what the web engine needs of the application object (contexts that share their
-// resources, the page's accessibility tree on Linux) without loading the engine. Call it once
-// before the application object is made.
+// Sets what the web engine needs before the application object is made (the page's accessibility
+// tree on Linux) without loading the engine. Call it once before the application object is made.
+// The contexts that share their resources, which the engine needs as well, are made with the
+// first bridge.
 void prepareWebEngine();
 
 } // namespace mivo

@@ -3,6 +3,7 @@
 #include "ui/epub/epub_bridge.h"
 
 #include <QJsonObject>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -49,8 +50,13 @@ private slots:
 
 void TestEpubEngine::theWebEngineArrivesWithTheFirstBridge() {
     QVERIFY(!loaded(webEngine));
+    // Nor does the start set up OpenGL for it: the shared context comes with the first bridge.
+    QVERIFY(!QOpenGLContext::globalShareContext());
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
     std::unique_ptr<EpubBridge> bridge = createEpubBridge();
     QVERIFY(loaded(webEngine));
+    QVERIFY(QOpenGLContext::globalShareContext());
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
 
     // The page, its resources and the book scheme all come with the library: a book opens.
     QWidget window;
