@@ -3,9 +3,12 @@
 // are started as new processes, in turn, and timed until they report that frame. Prints the goal
 // and the spread of the paired ratios; exits 1 when the median misses.
 //
-// Both windows are 1200 by 800. On the offscreen platform both programs get a desktop-sized
-// screen: its default (800 by 600) would shrink the application's window below the width at
-// which pages fade in, while the bare window keeps the size it asks for.
+// Measured twice when Xvfb is installed: on the offscreen platform the other benchmarks use, and
+// on an X11 server (Xvfb), the platform a Linux desktop runs the application on, where the
+// display connection and the platform's OpenGL take part. Both windows are 1200 by 800: the
+// offscreen platform gets a desktop-sized screen, as its default (800 by 600) would shrink the
+// application's window below the width at which pages fade in, while the bare window keeps the
+// size it asks for.
 
 #include "app/main.h"
 #include "bench_goals.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,6 +33,39 @@ const char appMode[] = "--app";
 
 // Milliseconds from the start of the program to its report of the first frame.
 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+// An X11 server of the benchmark's own on a free display, for as long as it lives.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            return;
+        // -displayfd: the server picks a free display and writes its number once it listens.
+        _server.start(program,
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        while (_server.waitForReadyRead(10000)) {
+            _output += _server.readAllStandardOutput();
+            if (_output.endsWith('\n')) {
+                _name = QStringLiteral(":") + QString::fromLatin1(_output.trimmed());
+                return;
+            }
+        }
+    }
+    ~VirtualDisplay() {
+        _server.terminate();
+        _server.waitForFinished(5000);
+    }
+    // ":N", or empty when there is no server.
+    const QString& name() const { return _name; }
+
+private:
+    QProcess _server;
+    QByteArray _output;
+    QString _name;
+};
 
 double timeToFirstFrame(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -64,39 +101,50 @@ int main(int argc, char** argv) {
 
     QCoreApplication application(argc, argv);
     const QTemporaryDir scratch;
-    if (environment.value(QStringLiteral("QT_QPA_PLATFORM")) == u"offscreen") {
-        const QString screens = scratch.filePath(QStringLiteral("screens.json"));
-        QFile file(screens);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
-                          "height": 1080, "logicalDpi": 96, "dpr": 1}]})") < 0)
-            qFatal("The offscreen screen's configuration could not be written.");
-        file.close();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                           QStringLiteral("offscreen:configfile=") + screens);
-    }
+    const QString screens = scratch.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
+                      "height": 1080, "logicalDpi": 96, "dpr": 1}]})") < 0)
+        qFatal("The offscreen screen's configuration could not be written.");
+    file.close();
+    const VirtualDisplay display;
+    if (display.name().isEmpty())
+        std::printf("Xvfb is missing (scripts/install.sh): measured offscreen only\n");
+
     const QString self = QCoreApplication::applicationFilePath();
     const QString bare =
         QCoreApplication::applicationDirPath() + QStringLiteral("/frame_bare_window");
-
-    // One start of each first, so that both run from a warm file cache.
-    timeToFirstFrame(bare, {});
-    timeToFirstFrame(self, {QString::fromLatin1(appMode)});
-    std::vector<double> bareTimes;
-    std::vector<double> appTimes;
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-        const auto [appTime, bareTime] = mivo::bench::inTurn(
-            round, [&] { return timeToFirstFrame(self, {QString::fromLatin1(appMode)}); },
-            [&] { return timeToFirstFrame(bare, {}); });
-        bareTimes.push_back(bareTime);
-        appTimes.push_back(appTime);
-        ratios.push_back(appTime / bareTime);
-    }
-    const QString subject = QStringLiteral("%1 rounds").arg(rounds);
-    mivo::bench::Goals::show("bare window to first frame", subject, bareTimes, "ms");
-    mivo::bench::Goals::show("application to first usable screen", subject, appTimes, "ms");
     mivo::bench::Goals goals;
-    goals.atMost("first usable screen / bare window", subject, ratios, 1.5);
+    for (const bool x11 : {false, true}) {
+        if (x11 && display.name().isEmpty())
+            continue;
+        if (x11) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.insert(QStringLiteral("DISPLAY"), display.name());
+        } else {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                               QStringLiteral("offscreen:configfile=") + screens);
+        }
+        // One start of each first, so that both run from a warm file cache.
+        timeToFirstFrame(bare, {});
+        timeToFirstFrame(self, {QString::fromLatin1(appMode)});
+        std::vector<double> bareTimes;
+        std::vector<double> appTimes;
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            const auto [appTime, bareTime] = mivo::bench::inTurn(
+                round, [&] { return timeToFirstFrame(self, {QString::fromLatin1(appMode)}); },
+                [&] { return timeToFirstFrame(bare, {}); });
+            bareTimes.push_back(bareTime);
+            appTimes.push_back(appTime);
+            ratios.push_back(appTime / bareTime);
+        }
+        const QString subject =
+            QStringLiteral("%1, %2 rounds").arg(x11 ? u"X11" : u"offscreen").arg(rounds);
+        mivo::bench::Goals::show("bare window to first frame", subject, bareTimes, "ms");
+        mivo::bench::Goals::show("application to first usable screen", subject, appTimes, "ms");
+        goals.atMost("first usable screen / bare window", subject, ratios, 1.5);
+    }
     return goals.exitCode();
 }
