@@ -1,6 +1,6 @@
 #include "ui/epub/epub_bridge.h"
 
-#include "ui/engine_module.h"
+#include "services/engine_module.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

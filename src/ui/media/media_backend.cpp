@@ -1,6 +1,6 @@
 #include "ui/media/media_backend.h"
 
-#include "ui/engine_module.h"
+#include "services/engine_module.h"
 #include "ui/media/audio_player.h"
 #include "ui/media/microphone_recorder.h"
 #include "ui/media/video_player.h"

@@ -33,7 +33,7 @@ public:
 };
 
 // The backend of the media engine library `module` (libmivo_media_engine beside the
-// application's library, see ui/engine_module.h). When it cannot be loaded: a backend whose
+// application's library, see services/engine_module.h). When it cannot be loaded: a backend whose
 // players and recorders fail, after the call that starts them has returned, with a reason that
 // says so, and that has no microphone.
 [[nodiscard]] std::unique_ptr<MediaBackend>

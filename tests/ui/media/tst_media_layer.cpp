@@ -1,6 +1,6 @@
 #include "kit_rendering.h"
 #include "scripted_media.h"
-#include "ui/engine_module.h"
+#include "services/engine_module.h"
 #include "ui/media/audio_player.h"
 #include "ui/media/media_backend.h"
 #include "ui/media/microphone_recorder.h"

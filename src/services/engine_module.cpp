@@ -1,4 +1,4 @@
-#include "ui/engine_module.h"
+#include "services/engine_module.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -5,9 +5,10 @@
 
 namespace mivo {
 
-// The engines that only some pages need (the web engine of the EPUB reader) are libraries of
-// their own that the application does not link: start-up maps only what the first screen
-// needs, and an engine is loaded the first time a page asks for it.
+// The engines that only some pages or tasks need (the web engine of the EPUB reader, the media
+// stack, libarchive for the updater) are libraries of their own that the application does not
+// link: start-up maps only what the first screen needs, and an engine is loaded the first time
+// something asks for it.
 
 // The folder the application's engine libraries lie in: the one of the library that holds this
 // code (lib/ of the install folder, src/ of a build folder).
