@@ -18,6 +18,11 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <utility>
 
 namespace mivo {
 
@@ -31,6 +36,38 @@ struct Run {
     MivoChannel channel;
     std::unique_ptr<CoreApi> api;
     std::unique_ptr<QMainWindow> window;
+};
+
+// Runs a task a frame's time after the window's first frame is painted, for what the first screen
+// does not need: it never shares the turn of the event loop that ends the first frame, nor the
+// work the first screen starts right after it.
+class AfterFirstFrame final : public QObject {
+public:
+    AfterFirstFrame(QWidget* window, std::function<void()> task)
+        : QObject(window)
+        , _window(window)
+        , _task(std::move(task)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && _task && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == _window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(frameTime, this, [this] {
+                std::exchange(_task, {})();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr std::chrono::milliseconds frameTime{16};
+
+    QWidget* _window;
+    std::function<void()> _task;
 };
 
 QCoro::Task<> start(Run* run, HostSetup setupHost) {
@@ -59,6 +96,12 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
     MivoWindowFrame::install(*run->window)->followDesktopButtonLayout();
     mivoRestoreWindowGeometry(*run->window, run->preferences);
     run->window->show();
+    // The desktop's motion setting is asked after the first frame: its answer comes later anyway
+    // (gsettings runs as a process of its own), and starting that process from one this size
+    // took about 6 ms of the first frame.
+    if (run->motion) {
+        new AfterFirstFrame(run->window.get(), [motion = run->motion.get()] { motion->follow(); });
+    }
 }
 
 } // namespace
@@ -74,8 +117,6 @@ int main(int argc, char** argv, const HostSetup& setupHost) {
     QApplication::setQuitOnLastWindowClosed(true);
 
     Run run;
-    if (run.motion)
-        run.motion->follow();
     start(&run, setupHost);
     return QApplication::exec();
 }
