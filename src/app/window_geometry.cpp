@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <utility>
+
 namespace mivo {
 
 namespace {
@@ -19,10 +21,12 @@ namespace {
 // quits or the updater flushes the preferences.
 class GeometryKeeper : public QObject {
 public:
-    GeometryKeeper(QWidget& window, QSettings& preferences)
+    // `kept`: what the preferences hold now.
+    GeometryKeeper(QWidget& window, QSettings& preferences, QByteArray kept)
         : QObject(&window)
         , _window(window)
-        , _preferences(preferences) {
+        , _preferences(preferences)
+        , _kept(std::move(kept)) {
         window.installEventFilter(this);
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
             keep();
@@ -30,10 +34,15 @@ public:
         });
     }
 
+    // Only a geometry that differs from the one kept: a start shows the window where the last
+    // run left it, and a write then would hold up the start's own preference writes.
     void keep() {
+        QByteArray geometry = _window.saveGeometry();
+        if (geometry == _kept)
+            return;
+        _kept = geometry;
         PreferenceWriter::shared().write(_preferences.fileName(), _preferences.format(),
-                                         QLatin1String(mivoWindowGeometryKey),
-                                         _window.saveGeometry());
+                                         QLatin1String(mivoWindowGeometryKey), std::move(geometry));
     }
 
 protected:
@@ -56,6 +65,7 @@ protected:
 private:
     QWidget& _window;
     QSettings& _preferences;
+    QByteArray _kept;
 };
 
 } // namespace
@@ -72,7 +82,7 @@ void mivoRestoreWindowGeometry(QWidget& window, QSettings& preferences) {
             size = size.boundedTo(screen->availableSize());
         window.resize(size);
     }
-    new GeometryKeeper(window, preferences);
+    new GeometryKeeper(window, preferences, kept);
 }
 
 } // namespace mivo

@@ -5,12 +5,15 @@
 #include "app/window_menu_bar.h"
 #include "app_root.h"
 #include "screens/home_screen.h"
+#include "services/preference_writer.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_context_menu.h"
 #include "ui/kit/mivo_keyboard_inset.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/mivo_colors.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -63,6 +66,7 @@ private slots:
     void aboutItemBringsTheWindowForward();
     void windowGeometryIsKept_data();
     void windowGeometryIsKept();
+    void aWindowWhereItWasLeavesTheFileAlone();
 };
 
 void TestMivoApp::pagesFollowThePhase() {
@@ -334,6 +338,40 @@ void TestMivoApp::windowGeometryIsKept() {
     QWidget next;
     mivoRestoreWindowGeometry(next, preferences);
     QCOMPARE(next.size(), QSize(300, 200));
+}
+
+// A start shows the window where the last run left it: nothing is written then, as a write on the
+// preferences' writer holds up the start's own preference writes.
+void TestMivoApp::aWindowWhereItWasLeavesTheFileAlone() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("p.ini"));
+    QSettings preferences(file, QSettings::IniFormat);
+    {
+        QWidget before;
+        mivoRestoreWindowGeometry(before, preferences);
+        before.setGeometry(40, 60, 520, 380);
+        before.show();
+        QCoreApplication::processEvents();
+        before.close();
+    }
+    PreferenceWriter::shared().flush();
+    const QDateTime written = QFileInfo(file).lastModified();
+    QVERIFY(written.isValid());
+    QTest::qWait(20); // a rewrite would show in the file's time
+
+    QWidget window;
+    mivoRestoreWindowGeometry(window, preferences);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    PreferenceWriter::shared().flush();
+    QCOMPARE(QFileInfo(file).lastModified(), written);
+
+    // Moved: kept again.
+    window.move(window.pos() + QPoint(30, 0));
+    QCoreApplication::processEvents();
+    PreferenceWriter::shared().flush();
+    QVERIFY(QFileInfo(file).lastModified() > written);
 }
 
 QTEST_MAIN(TestMivoApp)
