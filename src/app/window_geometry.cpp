@@ -35,7 +35,7 @@ public:
     }
 
     // Only a geometry that differs from the one kept: a start shows the window where the last
-    // run left it, and a write then would hold up the start's own preference writes.
+    // run left it, and rewriting the file then only runs beside the start.
     void keep() {
         QByteArray geometry = _window.saveGeometry();
         if (geometry == _kept)

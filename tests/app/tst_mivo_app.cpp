@@ -340,8 +340,8 @@ void TestMivoApp::windowGeometryIsKept() {
     QCOMPARE(next.size(), QSize(300, 200));
 }
 
-// A start shows the window where the last run left it: nothing is written then, as a write on the
-// preferences' writer holds up the start's own preference writes.
+// A start shows the window where the last run left it: nothing is written then, so that the
+// preferences' writer does not rewrite the file beside the start.
 void TestMivoApp::aWindowWhereItWasLeavesTheFileAlone() {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("p.ini"));
