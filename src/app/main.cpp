@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 
@@ -93,15 +94,19 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
         setupHost(*run->window, run->channel);
     mivoTranslateWindowMenu(*run->window, AppStrings::of(root));
     mivoFitWindowMenuBar(*run->window);
-    MivoWindowFrame::install(*run->window)->followDesktopButtonLayout();
+    const QPointer<MivoWindowFrame> frame = MivoWindowFrame::install(*run->window);
+    frame->followDesktopButtonLayout();
     mivoRestoreWindowGeometry(*run->window, run->preferences);
     run->window->show();
-    // The desktop's motion setting is asked after the first frame: its answer comes later anyway
-    // (gsettings runs as a process of its own), and starting that process from one this size
-    // took about 6 ms of the first frame.
-    if (run->motion) {
-        new AfterFirstFrame(run->window.get(), [motion = run->motion.get()] { motion->follow(); });
-    }
+    // The desktop's motion setting and GNOME's button layout are asked after the first frame:
+    // their answers came later anyway (gsettings runs as a process of its own), and starting
+    // that process from one this size took about 6 ms of the first frame.
+    new AfterFirstFrame(run->window.get(), [motion = run->motion.get(), frame] {
+        if (motion)
+            motion->follow();
+        if (frame)
+            frame->askDesktopButtonLayout();
+    });
 }
 
 } // namespace

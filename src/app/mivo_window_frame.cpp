@@ -26,6 +26,11 @@ namespace {
 
 constexpr int sideMargin = 8;
 constexpr int buttonGap = 8;
+
+// Whether the system's language reads right to left, which decides the layout's sides.
+bool systemRightToLeft() {
+    return QLocale::system().textDirection() == Qt::RightToLeft;
+}
 constexpr int iconSize = 14;
 // A faint circle, so that each button reads as one before the pointer finds it.
 const QColor buttonFill = mivoFaded(MivoColors::text, 0.08);
@@ -164,23 +169,26 @@ void MivoWindowFrame::setButtonLayout(const WindowButtonLayout& layout) {
 }
 
 void MivoWindowFrame::followDesktopButtonLayout() {
-    const QString fromFile = desktopButtonLayoutFromSettingsFile(
+    _layoutFromFile = desktopButtonLayoutFromSettingsFile(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    const bool rightToLeft = QLocale::system().textDirection() == Qt::RightToLeft;
-    setButtonLayout(WindowButtonLayout::parse(fromFile, rightToLeft));
+    setButtonLayout(WindowButtonLayout::parse(_layoutFromFile, systemRightToLeft()));
+}
+
+void MivoWindowFrame::askDesktopButtonLayout() {
     // GNOME's own setting, asked on GNOME only: elsewhere its tool answers with GNOME's default.
     const QStringList desktops =
         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
-    if (!fromFile.isEmpty() || !desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive))
+    if (!_layoutFromFile.isEmpty() ||
+        !desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive))
         return;
     // It answers in quotes.
     auto* settings = new QProcess(this);
-    connect(settings, &QProcess::finished, this, [this, settings, rightToLeft](int code) {
+    connect(settings, &QProcess::finished, this, [this, settings](int code) {
         const QString answer = QString::fromUtf8(settings->readAllStandardOutput()).trimmed();
         settings->deleteLater();
         if (code == 0 && answer.size() > 2 && answer.startsWith(u'\'') && answer.endsWith(u'\''))
             setButtonLayout(
-                WindowButtonLayout::parse(answer.mid(1, answer.size() - 2), rightToLeft));
+                WindowButtonLayout::parse(answer.mid(1, answer.size() - 2), systemRightToLeft()));
     });
     connect(settings, &QProcess::errorOccurred, settings, &QObject::deleteLater);
     settings->start(QStringLiteral("gsettings"),

@@ -47,9 +47,11 @@ public:
     static bool titleAreaEvent(QWidget* area, QEvent* event);
 
     void setButtonLayout(const WindowButtonLayout& layout);
-    // Reads the desktop's layout: the toolkit settings file at once, the desktop's settings
-    // service when it answers.
+    // Reads the desktop's layout from the toolkit settings file.
     void followDesktopButtonLayout();
+    // Asks GNOME's settings service for its layout, where the file did not say it; takes it
+    // when the service answers. The service's tool runs as a process of its own.
+    void askDesktopButtonLayout();
     // The layout in use, with the menu where the window shows it.
     WindowButtonLayout buttonLayout() const;
     // The button of a part, or none while the layout leaves it out.
@@ -102,6 +104,8 @@ private:
     QPointer<QMenuBar> _menuBar;
     std::unique_ptr<WindowPlatform> _platform;
     WindowButtonLayout _layout;
+    // What the toolkit settings file says of the layout; empty when it says nothing.
+    QString _layoutFromFile;
     std::map<WindowPart, MivoIconButton*> _buttons;
     QPointer<QWindow> _handle;
     QPointer<QMenu> _menu;
