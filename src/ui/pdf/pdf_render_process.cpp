@@ -318,11 +318,14 @@ PdfRenderProcess::render(int page, qreal scale,
             start();
         return {drawing.outcome, {}, 0, {}};
     }
-    // The next book, or the next renderer of this one, finds one ready; it is started once this
-    // renderer has answered, so that it does not slow down the first page.
-    if (std::exchange(_replaceSpare, false))
-        prepare();
     return drawing;
+}
+
+void PdfRenderProcess::replaceSpare() {
+    // The next book, or the next renderer of this one, finds one ready; it is started only once
+    // this renderer has drawn, so that it does not slow down the first page.
+    if (_renderer > 0 && std::exchange(_replaceSpare, false))
+        prepare();
 }
 
 #else
@@ -359,6 +362,7 @@ PdfRenderProcess::render(int, qreal, const std::function<std::chrono::millisecon
                          const std::function<bool()>&) {
     return {Outcome::failed, {}, 0, {}};
 }
+void PdfRenderProcess::replaceSpare() {}
 
 #endif
 

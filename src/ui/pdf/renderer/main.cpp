@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -133,8 +134,20 @@ void warmHeapUp() {
     std::free(const_cast<char*>(ahead));
 }
 
-// Draws a page of text once, so that the engine has set itself up and found its fonts before
-// the first page of a book is asked for.
+// The scale the reader draws most pages at (its largest fit to the width of its view).
+constexpr qreal usualScale = 1.5;
+
+// Whether the reader has sent something (the book) that waits to be read.
+bool bookWaiting() {
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
+// Draws pages of text, so that the engine has set itself up and found its fonts before the
+// first page of a book is asked for: a small one, and then, unless the book is already there, a
+// full page of lines at the reader's usual scale. A book's first page drawn in a process that has
+// drawn only the small one took twice the time of the same page drawn again (the engine's paths
+// for a whole page of glyphs, and memory first touched, cost as much as the drawing).
 void warmUp(Canvas& canvas) {
     warmHeapUp();
     canvas.make();
@@ -144,25 +157,36 @@ void warmUp(Canvas& canvas) {
         offsets.append(bytes.size());
         bytes += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
-    const QByteArray text("BT /F1 12 Tf 10 40 Td (Aa) Tj ET");
+    const auto stream = [&](const QByteArray& content) {
+        object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+               "\nendstream");
+    };
+    QByteArray lines("BT /F1 11 Tf 14 TL 50 780 Td");
+    for (int line = 0; line < 52; ++line)
+        lines += " (Sphinx of black quartz, judge my vow: 0123456789 THE FIVE BOXING WIZARDS) '";
+    lines += " ET";
     object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Count 1 /Kids [3 0 R] >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 60 60] /Contents 4 0 R "
-           "/Resources << /Font << /F1 5 0 R >> >> >>");
-    object("<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text +
-           "\nendstream");
+    object("<< /Type /Pages /Count 2 /Kids [3 0 R 4 0 R] >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 60 60] /Contents 5 0 R "
+           "/Resources << /Font << /F1 7 0 R >> >> >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R "
+           "/Resources << /Font << /F1 7 0 R >> >> >>");
+    stream("BT /F1 12 Tf 10 40 Td (Aa) Tj ET");
+    stream(lines);
     object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const qsizetype table = bytes.size();
-    bytes += "xref\n0 6\n0000000000 65535 f \n";
+    bytes += "xref\n0 8\n0000000000 65535 f \n";
     for (const qsizetype offset : offsets)
         bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     bytes +=
-        "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+        "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
     drawPdfPage(document, 1, 1);
+    if (!bookWaiting())
+        drawPdfPage(document, 2, usualScale);
 }
 
 } // namespace
