@@ -8,16 +8,12 @@
 
 namespace mivo {
 
-QSize pdfPagePixels(QSizeF points, qreal scale) {
-    return {std::max(1, int(std::lround(points.width() * scale))),
-            std::max(1, int(std::lround(points.height() * scale)))};
-}
-
 QImage drawPdfPage(QPdfDocument& document, int page, qreal scale) {
     if (page < 1 || page > document.pageCount() || !std::isfinite(scale) || scale <= 0)
         return {};
     const QSizeF points = document.pagePointSize(page - 1);
-    const QSize pixels = pdfPagePixels(points, scale);
+    const QSize pixels(std::max(1, int(std::lround(points.width() * scale))),
+                       std::max(1, int(std::lround(points.height() * scale))));
     if (points.isEmpty() || qint64(pixels.width()) * pixels.height() > maxPdfRenderPixels)
         return {};
     const QImage drawn = document.render(page - 1, pixels);

@@ -15,7 +15,4 @@ constexpr qint64 maxPdfRenderPixels = qint64(1) << 26;
 // number, or an image beyond maxPdfRenderPixels.
 QImage drawPdfPage(QPdfDocument& document, int page, qreal scale);
 
-// The size in pixels of a page of `points` drawn at `scale` (at least one pixel each way).
-QSize pdfPagePixels(QSizeF points, qreal scale);
-
 } // namespace mivo

@@ -178,7 +178,6 @@ void PdfRenderProcess::start() {
 
 void PdfRenderProcess::_end() {
     _dropCanvas();
-    _ahead = QImage();
     if (_renderer > 0)
         endRenderer(Renderer{pid_t(_renderer), _socket});
     _renderer = -1;
@@ -250,34 +249,12 @@ void PdfRenderProcess::_touchCanvas() {
         (void)at[offset];
 }
 
-void PdfRenderProcess::_prepareImage(qreal scale) {
-    if (_lastPageSize.isEmpty())
-        return;
-    const QSize pixels = pdfPagePixels(_lastPageSize, scale);
-    if (qint64(pixels.width()) * pixels.height() > maxPdfRenderPixels)
-        return;
-    if (_ahead.size() == pixels)
-        return;
-    _ahead = QImage(pixels, QImage::Format_RGB32);
-    if (_ahead.isNull())
-        return;
-    // Memory new to this process costs a fault per page at its first touch: 2 to 4 ms for a page's
-    // image on the shared machine, taken here while the renderer draws rather than after.
-    pdfrender::touchAll(_ahead.bits(), size_t(_ahead.sizeInBytes()));
-}
-
-QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer& answer) {
+QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer& answer) const {
     if (!_canvas || answer.width <= 0 || answer.height <= 0 ||
         qint64(answer.width) * answer.height > maxPdfRenderPixels ||
         answer.bytesPerLine != qint64(answer.width) * 4 ||
         size_t(answer.bytesPerLine) * size_t(answer.height) > _canvasSize)
         return {};
-    if (_ahead.size() == QSize(answer.width, answer.height) &&
-        _ahead.bytesPerLine() == answer.bytesPerLine) {
-        std::memcpy(_ahead.bits(), _canvas, size_t(answer.bytesPerLine) * size_t(answer.height));
-        return std::exchange(_ahead, QImage());
-    }
-    _ahead = QImage();
     return QImage(static_cast<const uchar*>(_canvas), answer.width, answer.height,
                   answer.bytesPerLine, QImage::Format_RGB32)
         .copy();
@@ -297,10 +274,8 @@ PdfRenderProcess::_ask(int page, qreal scale,
     Outcome outcome = Outcome::failed;
     if (pdfrender::sendWith(_socket, &request, sizeof request, -1)) {
         // While the renderer draws, the pages the drawing comes back through are touched.
-        if (scale > 0) {
+        if (scale > 0)
             _touchCanvas();
-            _prepareImage(scale);
-        }
         outcome = _receive(&answer, sizeof answer, pixels, started, timeLimit, stopping);
     }
     // The renderer hands over the file the pages come through with its first answer, and again
@@ -313,8 +288,6 @@ PdfRenderProcess::_ask(int page, qreal scale,
     if (outcome == Outcome::drawn) {
         drawing.pageCount = answer.pageCount;
         drawing.pageSize = QSizeF(answer.pageWidth, answer.pageHeight);
-        if (!drawing.pageSize.isEmpty())
-            _lastPageSize = drawing.pageSize;
         if (scale > 0 && answer.width == 0) {
             drawing.outcome = Outcome::notDrawn;
         } else if (scale > 0) {
@@ -371,8 +344,7 @@ void PdfRenderProcess::_end() {}
 void PdfRenderProcess::_adoptCanvas(int) {}
 void PdfRenderProcess::_dropCanvas() {}
 void PdfRenderProcess::_touchCanvas() {}
-void PdfRenderProcess::_prepareImage(qreal) {}
-QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer&) {
+QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer&) const {
     return {};
 }
 PdfRenderProcess::Outcome

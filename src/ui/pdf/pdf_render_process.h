@@ -80,10 +80,7 @@ private:
     void _adoptCanvas(int descriptor);
     void _dropCanvas();
     void _touchCanvas();
-    // The image the next page is copied into, made and touched while it is drawn, at the size of
-    // the page last told of (pages of a book are mostly of one size).
-    void _prepareImage(qreal scale);
-    QImage _copyCanvas(const pdfrender::Answer& answer);
+    QImage _copyCanvas(const pdfrender::Answer& answer) const;
     // Reads `size` bytes and a descriptor that comes with them, waiting no later than the limit.
     Outcome _receive(void* data, size_t size, int& descriptor,
                      std::chrono::steady_clock::time_point started,
@@ -99,8 +96,6 @@ private:
     void* _canvas = nullptr;
     size_t _canvasSize = 0;
     bool _canvasTouched = false;
-    QSizeF _lastPageSize;
-    QImage _ahead;
 };
 
 } // namespace mivo

@@ -18,7 +18,6 @@
 #include <cstring>
 
 #ifdef Q_OS_LINUX
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -60,23 +59,6 @@ bool moveAll(Byte* data, std::size_t size, Step step) {
 }
 
 #ifdef Q_OS_LINUX
-
-// Has the system give memory to every page of a range ahead of its use, writable: in one call
-// where it can (a fault per page on first touch cost 13 to 50 us on the shared machine, about
-// eight times as much), else by a write to each page.
-inline void touchAll(void* at, std::size_t size) {
-#ifdef MADV_POPULATE_WRITE
-    const auto page = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr first = (quintptr(at) + page - 1) & ~(page - 1);
-    const quintptr end = (quintptr(at) + size) & ~(page - 1);
-    if (end > first &&
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0)
-        return;
-#endif
-    auto* bytes = static_cast<volatile char*>(at);
-    for (std::size_t offset = 0; offset < size; offset += 4096)
-        bytes[offset] = 0;
-}
 
 // Sends `size` bytes (at least one) over the socket with `descriptor` attached, when it is not -1.
 // A peer that went makes it fail instead of raising SIGPIPE.

@@ -1,5 +1,4 @@
 #include "services/reading/pdf_position.h"
-#include "ui/pdf/pdf_document.h"
 #include "ui/pdf/pdf_open_exception.h"
 #include "ui/pdf/pdf_page_access.h"
 #include "ui/pdf/pdf_page_worker.h"
@@ -128,7 +127,6 @@ private slots:
     void refusesWhatIsNoPdf();
     void opensAwayFromTheInterface();
     void drawsTheShownPageBeforeItIsAskedFor();
-    void pagesOfOtherSizesComeBackAsTheEngineDrawsThem();
     void opensItsOwnCopyOnlyAfterTheFirstDrawing();
     void aPageTooSlowToDrawShowsAsUnreadable();
     void aPageBeyondTheMemoryLimitShowsAsUnreadable();
@@ -316,24 +314,6 @@ void TestPdfViewer::drawsTheShownPageBeforeItIsAskedFor() {
     // Room for a second drawing at 0.75 that must not come.
     QTest::qWait(200);
     QCOMPARE(rendered.size(), 2);
-}
-
-// Each page is copied into an image made ahead at the size of the page before it: the pages come
-// back as the engine draws them, whether the next one is of that size or another.
-void TestPdfViewer::pagesOfOtherSizesComeBackAsTheEngineDrawsThem() {
-    const QByteArray book = threeSizes();
-    PdfPageWorker worker(book, 2, [](QSizeF) { return 0.5; });
-    QSignalSpy rendered(&worker, &PdfPageWorker::rendered);
-    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 1, 30000);
-    // Page 1 is smaller than the page 2 drawn first; page 3 is of page 1's size.
-    for (const int page : {1, 3})
-        worker.render(page, 0.5);
-    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 3, 30000);
-    const auto engine = PdfDocument::open(book);
-    for (const QList<QVariant>& drawn : std::as_const(rendered)) {
-        const int page = drawn.at(0).toInt();
-        QCOMPARE(drawn.at(2).value<QImage>(), engine->render(page, 0.5));
-    }
 }
 
 // The renderer tells the page count and the shown page's size and draws that page before the
