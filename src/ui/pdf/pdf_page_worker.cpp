@@ -325,6 +325,8 @@ private:
             if (!owner->_unreadable.contains(request.page))
                 emit owner->rendered(request.page, request.scale, image);
         });
+        if (_renderer)
+            _renderer->replaceSpare();
     }
 
     void _answerText(int page) {

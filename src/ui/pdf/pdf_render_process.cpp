@@ -238,6 +238,12 @@ void PdfRenderProcess::_dropCanvas() {
 void PdfRenderProcess::_touchCanvas() {
     if (!_canvas || std::exchange(_canvasTouched, true))
         return;
+        // All its pages mapped in one call: touched one by one, each costs a fault, which took 7 to
+        // 10 ms for the first canvas on the shared machine, against about 1 ms.
+#ifdef MADV_POPULATE_READ
+    if (::madvise(_canvas, _canvasSize, MADV_POPULATE_READ) == 0)
+        return;
+#endif
     const auto* at = static_cast<const volatile char*>(_canvas);
     for (size_t offset = 0; offset < _canvasSize; offset += 4096)
         (void)at[offset];
@@ -318,11 +324,14 @@ PdfRenderProcess::render(int page, qreal scale,
             start();
         return {drawing.outcome, {}, 0, {}};
     }
-    // The next book, or the next renderer of this one, finds one ready; it is started once this
-    // renderer has answered, so that it does not slow down the first page.
-    if (std::exchange(_replaceSpare, false))
-        prepare();
     return drawing;
+}
+
+void PdfRenderProcess::replaceSpare() {
+    // The next book, or the next renderer of this one, finds one ready; it is started only once
+    // this renderer has drawn, so that it does not slow down the first page.
+    if (_renderer > 0 && std::exchange(_replaceSpare, false))
+        prepare();
 }
 
 #else
@@ -359,6 +368,7 @@ PdfRenderProcess::render(int, qreal, const std::function<std::chrono::millisecon
                          const std::function<bool()>&) {
     return {Outcome::failed, {}, 0, {}};
 }
+void PdfRenderProcess::replaceSpare() {}
 
 #endif
 

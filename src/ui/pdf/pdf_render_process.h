@@ -61,6 +61,10 @@ public:
                    const std::function<std::chrono::milliseconds()>& timeLimit, qint64 memoryLimit,
                    const std::function<bool()>& stopping);
 
+    // Starts the renderer that replaces the spare this one took, once its first page is drawn:
+    // the caller hands that page on first, so that starting a process never delays it.
+    void replaceSpare();
+
     // The book's page count and the size of `page`, read by the renderer from its own copy
     // without drawing anything: Outcome::drawn once it answers. A renderer that cannot read the
     // book, or runs past the time limit, is ended and not replaced: Outcome::failed.

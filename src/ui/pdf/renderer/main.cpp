@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -35,6 +36,23 @@ bool readAll(int descriptor, void* data, size_t size) {
     return pdfrender::moveAll(static_cast<char*>(data), size, [descriptor](char* at, size_t left) {
         return ::read(descriptor, at, left);
     });
+}
+
+// Has the system give memory to every page of a range ahead of its use: in one call where it can
+// (a fault per page cost 13 to 50 us on the shared machine, about eight times as much), else one
+// write per page.
+void touchAll(void* at, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(at) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(at) + size) & ~(page - 1);
+    if (end > first &&
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    auto* bytes = static_cast<volatile char*>(at);
+    for (size_t offset = 0; offset < size; offset += 4096)
+        bytes[offset] = 0;
 }
 
 // The document's descriptor, sent by the reader; -1 when it goes first.
@@ -103,8 +121,7 @@ private:
         _at = static_cast<char*>(at);
         _size = size;
         _fresh = true;
-        for (size_t offset = 0; offset < size; offset += 4096)
-            _at[offset] = 0;
+        touchAll(_at, size);
         return true;
     }
 
@@ -125,16 +142,27 @@ constexpr size_t warmHeap = size_t(24) << 20;
 void warmHeapUp() {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    auto* ahead = static_cast<volatile char*>(std::malloc(warmHeap));
+    void* ahead = std::malloc(warmHeap);
     if (!ahead)
         return;
-    for (size_t at = 0; at < warmHeap; at += 4096)
-        ahead[at] = 1;
-    std::free(const_cast<char*>(ahead));
+    touchAll(ahead, warmHeap);
+    std::free(ahead);
 }
 
-// Draws a page of text once, so that the engine has set itself up and found its fonts before
-// the first page of a book is asked for.
+// The scale the reader draws most pages at (its largest fit to the width of its view).
+constexpr qreal usualScale = 1.5;
+
+// Whether the reader has sent something (the book) that waits to be read.
+bool bookWaiting() {
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
+// Draws pages of text, so that the engine has set itself up and found its fonts before the
+// first page of a book is asked for: a small one, and then, unless the book is already there, a
+// full page of lines at the reader's usual scale. A book's first page drawn in a process that has
+// drawn only the small one took twice the time of the same page drawn again (the engine's paths
+// for a whole page of glyphs, and memory first touched, cost as much as the drawing).
 void warmUp(Canvas& canvas) {
     warmHeapUp();
     canvas.make();
@@ -144,25 +172,36 @@ void warmUp(Canvas& canvas) {
         offsets.append(bytes.size());
         bytes += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
-    const QByteArray text("BT /F1 12 Tf 10 40 Td (Aa) Tj ET");
+    const auto stream = [&](const QByteArray& content) {
+        object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+               "\nendstream");
+    };
+    QByteArray lines("BT /F1 11 Tf 14 TL 50 780 Td");
+    for (int line = 0; line < 52; ++line)
+        lines += " (Sphinx of black quartz, judge my vow: 0123456789 THE FIVE BOXING WIZARDS) '";
+    lines += " ET";
     object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Count 1 /Kids [3 0 R] >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 60 60] /Contents 4 0 R "
-           "/Resources << /Font << /F1 5 0 R >> >> >>");
-    object("<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text +
-           "\nendstream");
+    object("<< /Type /Pages /Count 2 /Kids [3 0 R 4 0 R] >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 60 60] /Contents 5 0 R "
+           "/Resources << /Font << /F1 7 0 R >> >> >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R "
+           "/Resources << /Font << /F1 7 0 R >> >> >>");
+    stream("BT /F1 12 Tf 10 40 Td (Aa) Tj ET");
+    stream(lines);
     object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const qsizetype table = bytes.size();
-    bytes += "xref\n0 6\n0000000000 65535 f \n";
+    bytes += "xref\n0 8\n0000000000 65535 f \n";
     for (const qsizetype offset : offsets)
         bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     bytes +=
-        "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+        "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
     drawPdfPage(document, 1, 1);
+    if (!bookWaiting())
+        drawPdfPage(document, 2, usualScale);
 }
 
 } // namespace
