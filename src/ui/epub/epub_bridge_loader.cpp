@@ -75,8 +75,7 @@ void shareGraphicsContexts() {
 } // namespace
 
 std::unique_ptr<EpubBridge> createEpubBridge(const QString& module) {
-    static const bool shared = (shareGraphicsContexts(), true);
-    Q_UNUSED(shared);
+    shareGraphicsContexts(); // makes the context only while there is none
     const auto entry =
         reinterpret_cast<BridgeEntry>(engineModuleEntry(module, "mivo_create_epub_bridge"));
     if (!entry)

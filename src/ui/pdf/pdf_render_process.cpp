@@ -238,9 +238,9 @@ void PdfRenderProcess::_dropCanvas() {
 void PdfRenderProcess::_touchCanvas() {
     if (!_canvas || std::exchange(_canvasTouched, true))
         return;
-        // All its pages mapped in one call: touched one by one, each costs a fault, which took 7 to
-        // 10 ms for the first canvas on the shared machine, against about 1 ms.
 #ifdef MADV_POPULATE_READ
+    // All its pages mapped in one call: touched one by one, each costs a fault, which took 7 to
+    // 10 ms for the first canvas on the shared machine, against about 1 ms.
     if (::madvise(_canvas, _canvasSize, MADV_POPULATE_READ) == 0)
         return;
 #endif
