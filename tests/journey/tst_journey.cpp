@@ -122,8 +122,9 @@
 #include "ui/pdf/pdf_text_searcher.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "ui/update_badge.h"
-#include <QFile>
 
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -1242,9 +1243,13 @@ void TestJourney::billingAndOrders() {
         }));
         journey.press(billing->moreHours());
         QVERIFY(journey.waitFor([&] { return billing->hours() == 2 && billing->moreHours(); }));
-        journey.press(billing->moreHours());
+        // The next hour from the keyboard: the button keeps it as the page is made anew.
+        billing->moreHours()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(billing->moreHours(), Qt::Key_Space);
         QVERIFY(
             journey.waitFor([&] { return billing->hours() == 3 && billing->button("payAmount"); }));
+        QVERIFY(
+            journey.waitFor([&] { return QApplication::focusWidget() == billing->moreHours(); }));
         journey.press(billing->button("payAmount"));
         MivoButton* pay = nullptr;
         QVERIFY(journey.waitFor([&] {
