@@ -10,6 +10,7 @@
 #include "services/core_api.h"
 #include "services/keychain_secure_store.h"
 #include "ui/epub/epub_bridge.h"
+#include "ui/mivo_fonts.h"
 #include "ui/platform_motion.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace mivo {
@@ -112,10 +114,19 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
 } // namespace
 
 int main(int argc, char** argv, const HostSetup& setupHost) {
+    // Fontconfig reads the system's configuration and font lists the first time a font is asked
+    // for, about 7 ms here: it does so beside the application object's set-up, which asks for
+    // none, and the interface's fonts are then registered while the window is built (the font
+    // database may be used from any thread; the first text style waits for its fonts).
+    std::jthread systemFonts(&MivoFonts::readSystemConfiguration);
     // The web engine is loaded with the first EPUB, but what it needs of the application object
     // is set before that object is made.
     prepareWebEngine();
     GuardedApplication application(argc, argv);
+    const std::jthread fonts([&systemFonts] {
+        systemFonts.join();
+        MivoFonts::ensureLoaded();
+    });
     QApplication::setApplicationName(QStringLiteral("Mivo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));
     // Closing the last window ends the run.

@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QResource>
 
+#include <fontconfig/fontconfig.h>
+
 namespace mivo {
 
 void MivoFonts::ensureLoaded() {
@@ -29,6 +31,10 @@ void MivoFonts::ensureLoaded() {
         return true;
     }();
     Q_UNUSED(loaded);
+}
+
+void MivoFonts::readSystemConfiguration() {
+    FcInit();
 }
 
 } // namespace mivo

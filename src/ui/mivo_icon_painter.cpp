@@ -19,10 +19,15 @@ const QRawFont& iconFont(qreal size) {
             qDebug() << "icon font asset missing";
         return file.readAll();
     }();
+    static const QRawFont base(data, 24, QFont::PreferNoHinting);
     static QHash<qreal, QRawFont> fonts;
     auto found = fonts.find(size);
-    if (found == fonts.end())
-        found = fonts.insert(size, QRawFont(data, size, QFont::PreferNoHinting));
+    if (found == fonts.end()) {
+        // Another size shares the face read for the first one: only its scale differs.
+        QRawFont sized = base;
+        sized.setPixelSize(size);
+        found = fonts.insert(size, sized);
+    }
     return *found;
 }
 
