@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -103,6 +104,7 @@ private slots:
     void zenShowsItsOwnWayOut();
     void aChapterScriptNeverRunsNorReachesTheBridge();
     void aRightToLeftBookSaysSo();
+    void aBookOfDeflatedPartsOpensWhole();
     void aDamagedBookIsAnError();
     void aLocationTheBookLacksOpensItAtTheStart();
     void takesTheKeyboardWithAScreenReaderOn();
@@ -711,6 +713,49 @@ void TestEpubReaderPage::aRightToLeftBookSaysSo() {
     QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
     QCOMPARE(events.at(1).value(QLatin1String("dir")).toString(), QStringLiteral("rtl"));
     QCOMPARE(events.at(2).value(QLatin1String("chapter")).toString(), QStringLiteral("آغاز"));
+}
+
+// Books as they come are deflated, part by part; a part is inflated in pieces, so one of many
+// pieces (words that hardly compress) must come out whole: its last heading is found.
+void TestEpubReaderPage::aBookOfDeflatedPartsOpensWhole() {
+    NativeEpubBridge bridge;
+    QList<QJsonObject> events;
+    connect(&bridge, &EpubBridge::event, this,
+            [&events](const QJsonObject& event) { events.append(event); });
+    bridge.view()->resize(600, 500);
+    bridge.view()->show();
+    QRandomGenerator generator(7);
+    QString words;
+    for (int i = 0; i < 12000; ++i) {
+        for (int letter = 0; letter < 6; ++letter)
+            words += QChar(u'a' + generator.bounded(26));
+        words += i % 12 == 11 ? QStringLiteral("</p><p>") : QStringLiteral(" ");
+    }
+    QList<mivo::test::ZipEntry> entries = mivo::test::epubEntries(
+        QStringLiteral("Packed"),
+        {{QStringLiteral("Long"), QStringLiteral("<h1>Long</h1><p>") + words +
+                                      QStringLiteral("</p><h2>Last words</h2><p>End.</p>")},
+         {QStringLiteral("Short"), QStringLiteral("<h1>Short</h1><p>Done.</p>")}});
+    for (mivo::test::ZipEntry& entry : entries)
+        entry.deflate = entry.name != "mimetype";
+    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), QJsonValue()},
+                                                 {QStringLiteral("theme"), "dark"},
+                                                 {QStringLiteral("fontSize"), 100}}),
+                mivo::test::zip(entries));
+    const auto headings = [&events] {
+        for (const QJsonObject& event : std::as_const(events))
+            if (event.value(QLatin1String("type")) == QLatin1String("headings"))
+                return event.value(QLatin1String("items")).toArray();
+        return QJsonArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!headings().isEmpty(), 15000);
+    QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
+    QCOMPARE(events.at(2).value(QLatin1String("chapter")).toString(), QStringLiteral("Long"));
+    QStringList titles;
+    for (const QJsonValue& item : headings())
+        titles.append(item[QLatin1String("title")].toString());
+    QCOMPARE(titles, (QStringList{QStringLiteral("Long"), QStringLiteral("Last words"),
+                                  QStringLiteral("Short")}));
 }
 
 void TestEpubReaderPage::aDamagedBookIsAnError() {
