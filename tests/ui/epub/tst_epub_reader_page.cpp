@@ -73,6 +73,22 @@ QVariant evaluate(QWebEnginePage* page, const QString& script) {
     return result;
 }
 
+// A page of its own, shown, handed `book` to open at `cfi` (none: the start); its events gather
+// in `events`.
+std::unique_ptr<NativeEpubBridge> openAlone(const QByteArray& book, QList<QJsonObject>& events,
+                                            const QJsonValue& cfi = QJsonValue()) {
+    auto bridge = std::make_unique<NativeEpubBridge>();
+    QObject::connect(bridge.get(), &EpubBridge::event, bridge.get(),
+                     [&events](const QJsonObject& event) { events.append(event); });
+    bridge->view()->resize(600, 500);
+    bridge->view()->show();
+    bridge->send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), cfi},
+                                                  {QStringLiteral("theme"), "dark"},
+                                                  {QStringLiteral("fontSize"), 100}}),
+                 book);
+    return bridge;
+}
+
 // The first text frame of the book on screen, reached from the page.
 const QString bookDocument =
     QStringLiteral("document.querySelector('foliate-view').renderer.getContents()[0].doc");
@@ -694,21 +710,13 @@ void TestEpubReaderPage::aChapterScriptNeverRunsNorReachesTheBridge() {
 }
 
 void TestEpubReaderPage::aRightToLeftBookSaysSo() {
-    NativeEpubBridge bridge;
     QList<QJsonObject> events;
-    connect(&bridge, &EpubBridge::event, this,
-            [&events](const QJsonObject& event) { events.append(event); });
-    bridge.view()->resize(600, 500);
-    bridge.view()->show();
-    const QByteArray book =
-        mivo::test::makeEpub(QStringLiteral("کتاب"),
-                             {{QStringLiteral("آغاز"), QStringLiteral("<p>سلام</p>"),
-                               QStringLiteral("fa"), QStringLiteral("rtl")}},
-                             QStringLiteral("fa"), QStringLiteral("rtl"));
-    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), QJsonValue()},
-                                                 {QStringLiteral("theme"), "dark"},
-                                                 {QStringLiteral("fontSize"), 100}}),
-                book);
+    const auto bridge =
+        openAlone(mivo::test::makeEpub(QStringLiteral("کتاب"),
+                                       {{QStringLiteral("آغاز"), QStringLiteral("<p>سلام</p>"),
+                                         QStringLiteral("fa"), QStringLiteral("rtl")}},
+                                       QStringLiteral("fa"), QStringLiteral("rtl")),
+                  events);
     QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 3, 15000);
     QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
     QCOMPARE(events.at(1).value(QLatin1String("dir")).toString(), QStringLiteral("rtl"));
@@ -718,12 +726,6 @@ void TestEpubReaderPage::aRightToLeftBookSaysSo() {
 // Books as they come are deflated, part by part; a part is inflated in pieces, so one of many
 // pieces (words that hardly compress) must come out whole: its last heading is found.
 void TestEpubReaderPage::aBookOfDeflatedPartsOpensWhole() {
-    NativeEpubBridge bridge;
-    QList<QJsonObject> events;
-    connect(&bridge, &EpubBridge::event, this,
-            [&events](const QJsonObject& event) { events.append(event); });
-    bridge.view()->resize(600, 500);
-    bridge.view()->show();
     QRandomGenerator generator(7);
     QString words;
     for (int i = 0; i < 12000; ++i) {
@@ -738,10 +740,8 @@ void TestEpubReaderPage::aBookOfDeflatedPartsOpensWhole() {
          {QStringLiteral("Short"), QStringLiteral("<h1>Short</h1><p>Done.</p>")}});
     for (mivo::test::ZipEntry& entry : entries)
         entry.deflate = entry.name != "mimetype";
-    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), QJsonValue()},
-                                                 {QStringLiteral("theme"), "dark"},
-                                                 {QStringLiteral("fontSize"), 100}}),
-                mivo::test::zip(entries));
+    QList<QJsonObject> events;
+    const auto bridge = openAlone(mivo::test::zip(entries), events);
     const auto headings = [&events] {
         for (const QJsonObject& event : std::as_const(events))
             if (event.value(QLatin1String("type")) == QLatin1String("headings"))
@@ -776,18 +776,10 @@ void TestEpubReaderPage::aDamagedBookIsAnError() {
 }
 
 void TestEpubReaderPage::aLocationTheBookLacksOpensItAtTheStart() {
-    NativeEpubBridge bridge;
-    QList<QJsonObject> events;
-    connect(&bridge, &EpubBridge::event, this,
-            [&events](const QJsonObject& event) { events.append(event); });
-    bridge.view()->resize(600, 500);
-    bridge.view()->show();
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^epub reader")));
+    QList<QJsonObject> events;
     // No chapter of the book has two hundred elements.
-    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), "epubcfi(/6/4!/4/400)"},
-                                                 {QStringLiteral("theme"), "dark"},
-                                                 {QStringLiteral("fontSize"), 100}}),
-                fixtureBook());
+    const auto bridge = openAlone(fixtureBook(), events, QStringLiteral("epubcfi(/6/4!/4/400)"));
     QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 3, 15000);
     QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
     QCOMPARE(events.at(2).value(QLatin1String("type")).toString(), QStringLiteral("relocated"));
