@@ -584,33 +584,64 @@ const openArchive = async (bytes, limit) => {
     if (claimed > limit)
         throw new Refused('tooLarge', `the book unpacks to ${claimed} bytes, more than ${limit}`)
     const map = new Map(entries.map(entry => [entry.filename, entry]))
-    const read = async entry => {
+    const overrun = entry => {
+        refusal = new Refused('unreadable', `${entry.filename} inflates to more than it claims`)
+        return refusal
+    }
+    // Through the engine's decompressor, which also checks the part against its checksum.
+    const inflate = async entry => {
         const chunks = []
         let size = 0
         const reader = partStream(bytes, entry).getReader()
         for (;;) {
             const { done, value } = await reader.read()
-            if (done) break
+            if (done) return chunks
             size += value.length
             if (size > entry.uncompressedSize) {
                 reader.cancel().catch(() => {})
-                refusal = new Refused('unreadable', `${entry.filename} inflates to more than it claims`)
-                throw refusal
+                throw overrun(entry)
             }
             chunks.push(value)
         }
+    }
+    // Through the archive's own reader, which never compares checksums.
+    const extract = async entry => {
+        const chunks = []
+        let size = 0
+        let over = false
+        const writable = new WritableStream({
+            write(chunk) {
+                size += chunk.length
+                if (size > entry.uncompressedSize) {
+                    over = true
+                    throw new Error('more than it claims')
+                }
+                chunks.push(chunk)
+            },
+        })
+        try {
+            await entry.getData(writable)
+        } catch (e) {
+            throw over ? overrun(entry) : e
+        }
         return chunks
     }
+    // A part the decompressor does not take whole (a checksum that does not match its bytes,
+    // bytes after the deflated ones) is read again as it always was, by the archive's reader.
+    const read = entry => inflate(entry).catch(e => {
+        if (e instanceof Refused) throw e
+        return extract(entry)
+    })
     const decoder = new TextDecoder()
     const textOf = chunks => {
         if (chunks.length === 1) return decoder.decode(chunks[0])
-        const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0))
+        const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0))
         let at = 0
         for (const chunk of chunks) {
-            bytes.set(chunk, at)
+            joined.set(chunk, at)
             at += chunk.length
         }
-        return decoder.decode(bytes)
+        return decoder.decode(joined)
     }
     const load = f => (name, ...args) => (map.has(name) ? f(map.get(name), ...args) : null)
     return {

@@ -89,6 +89,18 @@ std::unique_ptr<NativeEpubBridge> openAlone(const QByteArray& book, QList<QJsonO
     return bridge;
 }
 
+// A zip archive's part whose checksum says otherwise than its bytes, in the local header and
+// the directory alike.
+QByteArray withWrongChecksum(QByteArray archive, const QByteArray& name) {
+    for (qsizetype at = archive.indexOf(name); at >= 0; at = archive.indexOf(name, at + 1)) {
+        if (at >= 30 && archive.mid(at - 30, 4) == QByteArray("PK\x03\x04"))
+            archive[at - 30 + 14] = char(archive[at - 30 + 14] ^ 1);
+        if (at >= 46 && archive.mid(at - 46, 4) == QByteArray("PK\x01\x02"))
+            archive[at - 46 + 16] = char(archive[at - 46 + 16] ^ 1);
+    }
+    return archive;
+}
+
 // The first text frame of the book on screen, reached from the page.
 const QString bookDocument =
     QStringLiteral("document.querySelector('foliate-view').renderer.getContents()[0].doc");
@@ -120,6 +132,7 @@ private slots:
     void zenShowsItsOwnWayOut();
     void aChapterScriptNeverRunsNorReachesTheBridge();
     void aRightToLeftBookSaysSo();
+    void aBookOfDeflatedPartsOpensWhole_data();
     void aBookOfDeflatedPartsOpensWhole();
     void aDamagedBookIsAnError();
     void aLocationTheBookLacksOpensItAtTheStart();
@@ -723,9 +736,17 @@ void TestEpubReaderPage::aRightToLeftBookSaysSo() {
     QCOMPARE(events.at(2).value(QLatin1String("chapter")).toString(), QStringLiteral("آغاز"));
 }
 
+void TestEpubReaderPage::aBookOfDeflatedPartsOpensWhole_data() {
+    QTest::addColumn<bool>("wrongChecksum");
+    QTest::newRow("sound") << false;
+    // Read as before: the archive's reader never compared the checksums.
+    QTest::newRow("a part's checksum is wrong") << true;
+}
+
 // Books as they come are deflated, part by part; a part is inflated in pieces, so one of many
 // pieces (words that hardly compress) must come out whole: its last heading is found.
 void TestEpubReaderPage::aBookOfDeflatedPartsOpensWhole() {
+    QFETCH(bool, wrongChecksum);
     QRandomGenerator generator(7);
     QString words;
     for (int i = 0; i < 12000; ++i) {
@@ -741,7 +762,9 @@ void TestEpubReaderPage::aBookOfDeflatedPartsOpensWhole() {
     for (mivo::test::ZipEntry& entry : entries)
         entry.deflate = entry.name != "mimetype";
     QList<QJsonObject> events;
-    const auto bridge = openAlone(mivo::test::zip(entries), events);
+    const QByteArray book = mivo::test::zip(entries);
+    const auto bridge =
+        openAlone(wrongChecksum ? withWrongChecksum(book, "OEBPS/c1.xhtml") : book, events);
     const auto headings = [&events] {
         for (const QJsonObject& event : std::as_const(events))
             if (event.value(QLatin1String("type")) == QLatin1String("headings"))
