@@ -3,7 +3,8 @@
 // page or bridge of ours, in alternating rounds (goal: at most 1.3 times). And the resident memory
 // an open reader adds (this process and the engine's processes together, proportional set size,
 // the web engine's start included) against what the bare library's page adds, each measured in a
-// fresh process of its own, in alternating rounds (goal: at most 1.2 times). Prints the goals and
+// fresh process of its own a second after the work of the opening is done (for the reader, its
+// heading scan), in alternating rounds (goal: at most 1.2 times). Prints the goals and
 // the spread of the paired ratios; exits 1 when a median misses.
 
 #include "bench_goals.h"
@@ -93,16 +94,19 @@ qint64 residentTree(qint64 pid) {
 }
 
 // Opens the book through the bridge and waits for the first location; the bridge is kept in
-// `keep` when given.
+// `keep` when given, and then after the time taken also for the end of the work the page does on
+// opening a book (its heading scan reads every section), which the bare page does not do.
 qint64 openWithBridge(const QByteArray& book, std::unique_ptr<EpubBridge>* keep = nullptr) {
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<EpubBridge> bridge = std::make_unique<NativeEpubBridge>();
     bool located = false;
+    bool scanned = false;
     QObject::connect(bridge.get(), &EpubBridge::event, bridge.get(),
-                     [&located](const QJsonObject& event) {
-                         if (event.value(QLatin1String("type")) == QLatin1String("relocated"))
-                             located = true;
+                     [&located, &scanned](const QJsonObject& event) {
+                         const QJsonValue type = event.value(QLatin1String("type"));
+                         located = located || type == QLatin1String("relocated");
+                         scanned = scanned || type == QLatin1String("headings");
                      });
     bridge->view()->resize(1000, 700);
     bridge->view()->show();
@@ -112,8 +116,11 @@ qint64 openWithBridge(const QByteArray& book, std::unique_ptr<EpubBridge>* keep 
     if (!waitFor([&located] { return located; }, timeout))
         std::fprintf(stderr, "the reader page did not open the book\n");
     const qint64 elapsed = timer.nsecsElapsed();
-    if (keep)
+    if (keep) {
+        if (!waitFor([&scanned] { return scanned; }, timeout))
+            std::fprintf(stderr, "the reader page did not report the book's headings\n");
         *keep = std::move(bridge);
+    }
     return elapsed;
 }
 
@@ -137,8 +144,8 @@ qint64 openBare(const QByteArray& book, std::unique_ptr<QWebEngineView>* keep = 
     return elapsed;
 }
 
-// In a process of its own, from before the web engine starts: the kilobytes one open book adds,
-// printed for the parent.
+// In a process of its own, from before the web engine starts: the kilobytes one open book adds
+// once its opening's work is done, printed for the parent.
 int addedMemory(bool reader) {
     const QByteArray book = bigBook();
     const qint64 pid = getpid();

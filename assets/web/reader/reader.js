@@ -571,13 +571,12 @@ let refusal = null
 // The book's zip archive, read part by part as the layout asks. Its parts may claim at most
 // `limit` bytes together, and none may inflate to more than it claims: so no part, however it is
 // made, takes more memory than the book admits to.
-const openArchive = async (file, limit) => {
-    const head = new Uint8Array(await file.slice(0, 4).arrayBuffer())
-    if (head[0] !== 0x50 || head[1] !== 0x4b || head[2] !== 0x03 || head[3] !== 0x04)
+const openArchive = async (bytes, limit) => {
+    if (bytes[0] !== 0x50 || bytes[1] !== 0x4b || bytes[2] !== 0x03 || bytes[3] !== 0x04)
         throw new Refused('unreadable', 'not a zip archive')
     let entries
     try {
-        entries = await new ZipReader(new BlobReader(file)).getEntries()
+        entries = await new ZipReader(new BytesReader(bytes)).getEntries()
     } catch (e) {
         throw new Refused('unreadable', `${e?.message ?? e}`)
     }
@@ -585,15 +584,36 @@ const openArchive = async (file, limit) => {
     if (claimed > limit)
         throw new Refused('tooLarge', `the book unpacks to ${claimed} bytes, more than ${limit}`)
     const map = new Map(entries.map(entry => [entry.filename, entry]))
-    const read = async (entry, type) => {
+    const overrun = entry => {
+        refusal = new Refused('unreadable', `${entry.filename} inflates to more than it claims`)
+        return refusal
+    }
+    // Through the engine's decompressor, which also checks the part against its checksum.
+    const inflate = async entry => {
         const chunks = []
         let size = 0
-        let overrun = false
+        const reader = partStream(bytes, entry).getReader()
+        for (;;) {
+            const { done, value } = await reader.read()
+            if (done) return chunks
+            size += value.length
+            if (size > entry.uncompressedSize) {
+                reader.cancel().catch(() => {})
+                throw overrun(entry)
+            }
+            chunks.push(value)
+        }
+    }
+    // Through the archive's own reader, which never compares checksums.
+    const extract = async entry => {
+        const chunks = []
+        let size = 0
+        let over = false
         const writable = new WritableStream({
             write(chunk) {
                 size += chunk.length
                 if (size > entry.uncompressedSize) {
-                    overrun = true
+                    over = true
                     throw new Error('more than it claims')
                 }
                 chunks.push(chunk)
@@ -602,18 +622,92 @@ const openArchive = async (file, limit) => {
         try {
             await entry.getData(writable)
         } catch (e) {
-            if (!overrun) throw e
-            refusal = new Refused('unreadable', `${entry.filename} inflates to more than it claims`)
-            throw refusal
+            throw over ? overrun(entry) : e
         }
-        return new Blob(chunks, type ? { type } : {})
+        return chunks
+    }
+    // A part the decompressor does not take whole (a checksum that does not match its bytes,
+    // bytes after the deflated ones) is read again as it always was, by the archive's reader.
+    const read = entry => inflate(entry).catch(e => {
+        if (e instanceof Refused) throw e
+        return extract(entry)
+    })
+    const decoder = new TextDecoder()
+    const textOf = chunks => {
+        if (chunks.length === 1) return decoder.decode(chunks[0])
+        const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0))
+        let at = 0
+        for (const chunk of chunks) {
+            joined.set(chunk, at)
+            at += chunk.length
+        }
+        return decoder.decode(joined)
     }
     const load = f => (name, ...args) => (map.has(name) ? f(map.get(name), ...args) : null)
     return {
         entries,
-        loadText: load(async entry => (await read(entry)).text()),
-        loadBlob: load((entry, type) => read(entry, type)),
+        loadText: load(async entry => textOf(await read(entry))),
+        loadBlob: load(async (entry, type) => new Blob(await read(entry), type ? { type } : {})),
         getSize: name => map.get(name)?.uncompressedSize ?? 0,
+    }
+}
+
+// The gzip member around a part's deflated bytes: a header with no name, time or flags, and after
+// the bytes the checksum and size the archive gives for the part, which the decompressor checks.
+const GZIP_HEADER = new Uint8Array([0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 0xff])
+
+// How much of a part's deflated bytes goes to the decompressor at a time: what it makes of one
+// piece waits whole for the reader, who stops at the size the part claims (a piece inflates to
+// 16 MB at the most).
+const PIECE = 16 * 1024
+
+// The given byte arrays as a stream, the next one only when the one before has been taken.
+const streamOf = pieces => {
+    let index = 0
+    return new ReadableStream({
+        pull(controller) {
+            if (index < pieces.length) controller.enqueue(pieces[index++])
+            if (index >= pieces.length) controller.close()
+        },
+    })
+}
+
+// The inflated bytes of one part of the archive, as a stream. The engine's own decompressor does
+// the work, on the book's bytes in the page's memory: the archive's reader would make some
+// hundred kilobytes of garbage for every part it reads (its streams, buffers and checks), which
+// stays in the page until the garbage is collected, and the heading scan reads every part.
+const partStream = (bytes, entry) => {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength)
+    const at = entry.offset
+    if (entry.encrypted || at + 30 > bytes.length || view.getUint32(at, true) !== 0x04034b50)
+        throw new Error(`${entry.filename} cannot be read`)
+    const start = at + 30 + view.getUint16(at + 26, true) + view.getUint16(at + 28, true)
+    const data = bytes.subarray(start, start + entry.compressedSize)
+    if (data.length !== entry.compressedSize) throw new Error(`${entry.filename} is cut short`)
+    if (entry.compressionMethod === 0) return streamOf([data])
+    if (entry.compressionMethod !== 8)
+        throw new Error(`${entry.filename} is compressed in an unknown way`)
+    const trailer = new DataView(new ArrayBuffer(8))
+    trailer.setUint32(0, entry.signature >>> 0, true)
+    trailer.setUint32(4, entry.uncompressedSize % 0x100000000, true)
+    const pieces = [GZIP_HEADER]
+    for (let from = 0; from < data.length; from += PIECE)
+        pieces.push(data.subarray(from, from + PIECE))
+    pieces.push(new Uint8Array(trailer.buffer))
+    return streamOf(pieces).pipeThrough(new DecompressionStream('gzip'))
+}
+
+// The archive's directory, read from the book's bytes in the page's memory rather than from a blob,
+// whose every read is a round trip to the engine's browser process. (The archive's reader of blobs
+// lends it the rest of a reader's workings.)
+class BytesReader extends BlobReader {
+    constructor(bytes) {
+        super({ size: bytes.length })
+        this.bytes = bytes
+    }
+
+    async readUint8Array(offset, length) {
+        return this.bytes.slice(offset, offset + length)
     }
 }
 
@@ -622,8 +716,8 @@ const openArchive = async (file, limit) => {
 const fetchBook = address => new Promise((resolve, reject) => {
     const request = new XMLHttpRequest()
     request.open('GET', address)
-    request.responseType = 'blob'
-    request.onload = () => resolve(request.response)
+    request.responseType = 'arraybuffer'
+    request.onload = () => resolve(new Uint8Array(request.response))
     request.onerror = () => reject(new Error('the book could not be fetched'))
     request.send()
 })

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -72,6 +73,34 @@ QVariant evaluate(QWebEnginePage* page, const QString& script) {
     return result;
 }
 
+// A page of its own, shown, handed `book` to open at `cfi` (none: the start); its events gather
+// in `events`.
+std::unique_ptr<NativeEpubBridge> openAlone(const QByteArray& book, QList<QJsonObject>& events,
+                                            const QJsonValue& cfi = QJsonValue()) {
+    auto bridge = std::make_unique<NativeEpubBridge>();
+    QObject::connect(bridge.get(), &EpubBridge::event, bridge.get(),
+                     [&events](const QJsonObject& event) { events.append(event); });
+    bridge->view()->resize(600, 500);
+    bridge->view()->show();
+    bridge->send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), cfi},
+                                                  {QStringLiteral("theme"), "dark"},
+                                                  {QStringLiteral("fontSize"), 100}}),
+                 book);
+    return bridge;
+}
+
+// A zip archive's part whose checksum says otherwise than its bytes, in the local header and
+// the directory alike.
+QByteArray withWrongChecksum(QByteArray archive, const QByteArray& name) {
+    for (qsizetype at = archive.indexOf(name); at >= 0; at = archive.indexOf(name, at + 1)) {
+        if (at >= 30 && archive.mid(at - 30, 4) == QByteArray("PK\x03\x04"))
+            archive[at - 30 + 14] = char(archive[at - 30 + 14] ^ 1);
+        if (at >= 46 && archive.mid(at - 46, 4) == QByteArray("PK\x01\x02"))
+            archive[at - 46 + 16] = char(archive[at - 46 + 16] ^ 1);
+    }
+    return archive;
+}
+
 // The first text frame of the book on screen, reached from the page.
 const QString bookDocument =
     QStringLiteral("document.querySelector('foliate-view').renderer.getContents()[0].doc");
@@ -103,6 +132,8 @@ private slots:
     void zenShowsItsOwnWayOut();
     void aChapterScriptNeverRunsNorReachesTheBridge();
     void aRightToLeftBookSaysSo();
+    void aBookOfDeflatedPartsOpensWhole_data();
+    void aBookOfDeflatedPartsOpensWhole();
     void aDamagedBookIsAnError();
     void aLocationTheBookLacksOpensItAtTheStart();
     void takesTheKeyboardWithAScreenReaderOn();
@@ -692,25 +723,62 @@ void TestEpubReaderPage::aChapterScriptNeverRunsNorReachesTheBridge() {
 }
 
 void TestEpubReaderPage::aRightToLeftBookSaysSo() {
-    NativeEpubBridge bridge;
     QList<QJsonObject> events;
-    connect(&bridge, &EpubBridge::event, this,
-            [&events](const QJsonObject& event) { events.append(event); });
-    bridge.view()->resize(600, 500);
-    bridge.view()->show();
-    const QByteArray book =
-        mivo::test::makeEpub(QStringLiteral("کتاب"),
-                             {{QStringLiteral("آغاز"), QStringLiteral("<p>سلام</p>"),
-                               QStringLiteral("fa"), QStringLiteral("rtl")}},
-                             QStringLiteral("fa"), QStringLiteral("rtl"));
-    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), QJsonValue()},
-                                                 {QStringLiteral("theme"), "dark"},
-                                                 {QStringLiteral("fontSize"), 100}}),
-                book);
+    const auto bridge =
+        openAlone(mivo::test::makeEpub(QStringLiteral("کتاب"),
+                                       {{QStringLiteral("آغاز"), QStringLiteral("<p>سلام</p>"),
+                                         QStringLiteral("fa"), QStringLiteral("rtl")}},
+                                       QStringLiteral("fa"), QStringLiteral("rtl")),
+                  events);
     QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 3, 15000);
     QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
     QCOMPARE(events.at(1).value(QLatin1String("dir")).toString(), QStringLiteral("rtl"));
     QCOMPARE(events.at(2).value(QLatin1String("chapter")).toString(), QStringLiteral("آغاز"));
+}
+
+void TestEpubReaderPage::aBookOfDeflatedPartsOpensWhole_data() {
+    QTest::addColumn<bool>("wrongChecksum");
+    QTest::newRow("sound") << false;
+    // Read as before: the archive's reader never compared the checksums.
+    QTest::newRow("a part's checksum is wrong") << true;
+}
+
+// Books as they come are deflated, part by part; a part is inflated in pieces, so one of many
+// pieces (words that hardly compress) must come out whole: its last heading is found.
+void TestEpubReaderPage::aBookOfDeflatedPartsOpensWhole() {
+    QFETCH(bool, wrongChecksum);
+    QRandomGenerator generator(7);
+    QString words;
+    for (int i = 0; i < 12000; ++i) {
+        for (int letter = 0; letter < 6; ++letter)
+            words += QChar(u'a' + generator.bounded(26));
+        words += i % 12 == 11 ? QStringLiteral("</p><p>") : QStringLiteral(" ");
+    }
+    QList<mivo::test::ZipEntry> entries = mivo::test::epubEntries(
+        QStringLiteral("Packed"),
+        {{QStringLiteral("Long"), QStringLiteral("<h1>Long</h1><p>") + words +
+                                      QStringLiteral("</p><h2>Last words</h2><p>End.</p>")},
+         {QStringLiteral("Short"), QStringLiteral("<h1>Short</h1><p>Done.</p>")}});
+    for (mivo::test::ZipEntry& entry : entries)
+        entry.deflate = entry.name != "mimetype";
+    QList<QJsonObject> events;
+    const QByteArray book = mivo::test::zip(entries);
+    const auto bridge =
+        openAlone(wrongChecksum ? withWrongChecksum(book, "OEBPS/c1.xhtml") : book, events);
+    const auto headings = [&events] {
+        for (const QJsonObject& event : std::as_const(events))
+            if (event.value(QLatin1String("type")) == QLatin1String("headings"))
+                return event.value(QLatin1String("items")).toArray();
+        return QJsonArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!headings().isEmpty(), 15000);
+    QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
+    QCOMPARE(events.at(2).value(QLatin1String("chapter")).toString(), QStringLiteral("Long"));
+    QStringList titles;
+    for (const QJsonValue& item : headings())
+        titles.append(item[QLatin1String("title")].toString());
+    QCOMPARE(titles, (QStringList{QStringLiteral("Long"), QStringLiteral("Last words"),
+                                  QStringLiteral("Short")}));
 }
 
 void TestEpubReaderPage::aDamagedBookIsAnError() {
@@ -731,18 +799,10 @@ void TestEpubReaderPage::aDamagedBookIsAnError() {
 }
 
 void TestEpubReaderPage::aLocationTheBookLacksOpensItAtTheStart() {
-    NativeEpubBridge bridge;
-    QList<QJsonObject> events;
-    connect(&bridge, &EpubBridge::event, this,
-            [&events](const QJsonObject& event) { events.append(event); });
-    bridge.view()->resize(600, 500);
-    bridge.view()->show();
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^epub reader")));
+    QList<QJsonObject> events;
     // No chapter of the book has two hundred elements.
-    bridge.send(message(QStringLiteral("open"), {{QStringLiteral("cfi"), "epubcfi(/6/4!/4/400)"},
-                                                 {QStringLiteral("theme"), "dark"},
-                                                 {QStringLiteral("fontSize"), 100}}),
-                fixtureBook());
+    const auto bridge = openAlone(fixtureBook(), events, QStringLiteral("epubcfi(/6/4!/4/400)"));
     QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 3, 15000);
     QCOMPARE(events.at(1).value(QLatin1String("type")).toString(), QStringLiteral("opened"));
     QCOMPARE(events.at(2).value(QLatin1String("type")).toString(), QStringLiteral("relocated"));
