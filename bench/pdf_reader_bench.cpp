@@ -43,7 +43,7 @@ using namespace mivo::test;
 namespace {
 
 constexpr int openRounds = 5;
-constexpr int scanRounds = 3;
+constexpr int scanRounds = 5;
 // How long the block is watched once the first page is drawn, while the scan runs.
 constexpr int watchedScanMs = 3000;
 
@@ -177,10 +177,19 @@ qint64 readerScan(const Book& book) {
     ContentsModel model;
     auto preferences = std::make_shared<MemoryPreferences>();
     PdfHeadingScan scan(&worker, book.pages, preferences, QStringLiteral("bench"), &model);
+    // Waits asleep, as an interface thread does between its events. A loop that spins here takes
+    // a core from the scan's thread, and makes every page's memory the engine gives back cost a
+    // round to that core to flush its address cache, which the plain pass on this thread never
+    // pays.
     bool finished = false;
-    QObject::connect(&scan, &PdfHeadingScan::finished, [&] { finished = true; });
+    QEventLoop waiting;
+    QObject::connect(&scan, &PdfHeadingScan::finished, &waiting, [&] {
+        finished = true;
+        waiting.quit();
+    });
     scan.start();
-    runUntil([&] { return finished; });
+    if (!finished)
+        waiting.exec();
     return timer.nsecsElapsed();
 }
 
@@ -230,8 +239,8 @@ int main(int argc, char** argv) {
         std::vector<double> againstEngine;
         std::vector<double> againstExtractor;
         for (int round = 0; round < scanRounds; ++round) {
-            const qint64 plain = plainPass(book);
-            const qint64 scan = readerScan(book);
+            const auto [scan, plain] = bench::inTurn(
+                round, [&] { return readerScan(book); }, [&] { return plainPass(book); });
             againstEngine.push_back(double(scan) / double(plain));
             if (!extractor.isEmpty())
                 againstExtractor.push_back(double(scan) /

@@ -124,10 +124,31 @@ QList<std::pair<QString, QRectF>> matchLines(const QStringList& written,
         allSpans += spans.last();
     }
     const qreal glyph = std::max<qreal>(allSpans / qreal(allGlyphs), 0.01);
-    const auto misfit = [glyph](qsizetype count, qreal span) {
-        return std::abs(std::log((qreal(count) * glyph + glyph) / (span + glyph)));
-    };
     constexpr qsizetype widest = 16;
+    // How far a run of glyphs and a length of boxes are apart: the size of the logarithm of their
+    // ratio. The logarithms of every run of up to `widest` lines of text, and of boxes, from each
+    // line on are taken once here; the pairing below tries each of them on many others.
+    // textLogs[t * widest + k - 1]: the lines of text t to t + k - 1; bandLogs likewise.
+    QList<qreal> textLogs(texts * widest);
+    for (qsizetype t = 0; t < texts; ++t) {
+        qsizetype count = 0;
+        for (qsizetype k = 1; k <= widest && t + k <= texts; ++k) {
+            count += glyphs.at(t + k - 1);
+            textLogs[t * widest + k - 1] = std::log(qreal(count) * glyph + glyph);
+        }
+    }
+    QList<qreal> bandLogs(bands * widest);
+    for (qsizetype b = 0; b < bands; ++b) {
+        qreal span = 0;
+        for (qsizetype k = 1; k <= widest && b + k <= bands; ++k) {
+            span += spans.at(b + k - 1);
+            bandLogs[b * widest + k - 1] = std::log(span + glyph);
+        }
+    }
+    const auto misfit = [&](qsizetype t, qsizetype textCount, qsizetype b, qsizetype bandCount) {
+        return std::abs(textLogs.at(t * widest + textCount - 1) -
+                        bandLogs.at(b * widest + bandCount - 1));
+    };
     constexpr qreal joined = 0.7;
     constexpr qreal unread = 2;
     enum class Step : quint8 { none, texts, bands, skip };
@@ -152,20 +173,14 @@ QList<std::pair<QString, QRectF>> matchLines(const QStringList& written,
             if (!std::isfinite(here) || b == bands)
                 continue;
             offer(t, b + 1, here + unread, Step::skip, 1);
-            qsizetype count = 0;
-            for (qsizetype k = 1; k <= widest && t + k <= texts; ++k) {
-                count += glyphs.at(t + k - 1);
-                offer(t + k, b + 1, here + misfit(count, spans.at(b)) + joined * qreal(k - 1),
-                      Step::texts, k);
-            }
+            for (qsizetype k = 1; k <= widest && t + k <= texts; ++k)
+                offer(t + k, b + 1, here + misfit(t, k, b, 1) + joined * qreal(k - 1), Step::texts,
+                      k);
             if (t == texts)
                 continue;
-            qreal span = spans.at(b);
-            for (qsizetype k = 2; k <= widest && b + k <= bands; ++k) {
-                span += spans.at(b + k - 1);
-                offer(t + 1, b + k, here + misfit(glyphs.at(t), span) + joined * qreal(k - 1),
-                      Step::bands, k);
-            }
+            for (qsizetype k = 2; k <= widest && b + k <= bands; ++k)
+                offer(t + 1, b + k, here + misfit(t, 1, b, k) + joined * qreal(k - 1), Step::bands,
+                      k);
         }
     }
     if (!std::isfinite(at(texts, bands).cost)) {

@@ -122,7 +122,10 @@ protected:
         // page count and the shown page's size; the shown page is drawn before this thread opens
         // its own copy, which serves everything else (the sizes, the outline, the texts).
         std::optional<PdfRenderProcess> renderer(std::in_place, _bytes);
-        renderer->start();
+        // A worker with no page to draw at once (one that reads texts only, so far) starts its
+        // renderer with the first drawing asked of it.
+        if (_firstScale)
+            renderer->start();
         _renderer = &*renderer;
         int pageCount = 0;
         int shownPage = _shownPage;
