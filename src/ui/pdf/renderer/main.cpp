@@ -38,17 +38,19 @@ bool readAll(int descriptor, void* data, size_t size) {
     });
 }
 
-// Has the system give memory to every page of a range ahead of its use: in one call where it can
-// (a fault per page cost 13 to 50 us on the shared machine, about eight times as much), else one
-// write per page.
+// Has the system give memory to every page of a range ahead of its use. Mapping them all in one
+// call comes first, as it is the cheaper part: on the shared machine (a container) a fault per page
+// cost 13 to 50 us. That call alone is not enough there: the first write to each page still cost
+// about 7 us, so a drawn page of 4 MiB copied into memory made ready that way took 6 to 13 ms
+// instead of 0.3. Each page is therefore written once as well; with the call ahead the writes
+// take about half as long as alone (24 MiB: about 40 ms, against 75 to 100 ms).
 void touchAll(void* at, size_t size) {
 #ifdef MADV_POPULATE_WRITE
     const auto page = quintptr(::sysconf(_SC_PAGESIZE));
     const quintptr first = (quintptr(at) + page - 1) & ~(page - 1);
     const quintptr end = (quintptr(at) + size) & ~(page - 1);
-    if (end > first &&
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0)
-        return;
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
     auto* bytes = static_cast<volatile char*>(at);
     for (size_t offset = 0; offset < size; offset += 4096)
@@ -132,31 +134,34 @@ private:
 };
 
 // How much of the heap is touched before the book comes: about what drawing a page at the
-// reader's usual scales asks for.
+// reader's usual scales asks for; a slice at a time.
 constexpr size_t warmHeap = size_t(24) << 20;
-
-// Memory new to the process costs a fault per page at its first touch, which on a busy machine
-// costs as much as drawing the page itself. The heap keeps what is given back to it rather than
-// returning it to the system, and takes the drawings' images itself rather than mapping each
-// anew; and its first megabytes are touched here, while the renderer waits for its book.
-void warmHeapUp() {
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    void* ahead = std::malloc(warmHeap);
-    if (!ahead)
-        return;
-    touchAll(ahead, warmHeap);
-    std::free(ahead);
-}
-
-// The scale the reader draws most pages at (its largest fit to the width of its view).
-constexpr qreal usualScale = 1.5;
+constexpr size_t warmHeapSlice = size_t(2) << 20;
 
 // Whether the reader has sent something (the book) that waits to be read.
 bool bookWaiting() {
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
     return ::poll(&input, 1, 0) > 0;
 }
+
+// Memory new to the process costs a fault per page at its first touch, which on a busy machine
+// costs as much as drawing the page itself. The heap keeps what is given back to it rather than
+// returning it to the system, and takes the drawings' images itself rather than mapping each
+// anew; and its first megabytes are touched here, while the renderer waits for its book. Once the
+// book has come, the rest is left to the drawing, which touches only what it uses.
+void warmHeapUp() {
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    auto* ahead = static_cast<char*>(std::malloc(warmHeap));
+    if (!ahead)
+        return;
+    for (size_t done = 0; done < warmHeap && !bookWaiting(); done += warmHeapSlice)
+        touchAll(ahead + done, std::min(warmHeapSlice, warmHeap - done));
+    std::free(ahead);
+}
+
+// The scale the reader draws most pages at (its largest fit to the width of its view).
+constexpr qreal usualScale = 1.5;
 
 // Draws pages of text, so that the engine has set itself up and found its fonts before the
 // first page of a book is asked for: a small one, and then, unless the book is already there, a
