@@ -57,6 +57,20 @@ void touchAll(void* at, size_t size) {
         bytes[offset] = 0;
 }
 
+// Whether the reader has sent something (the book) that waits to be read.
+bool bookWaiting() {
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
+// Touches a range made ready while the renderer waits for its book, 2 MiB at a time: once the
+// book has come, the rest is left to the drawing, which touches only what it uses.
+void touchUntilBook(char* at, size_t size) {
+    constexpr size_t slice = size_t(2) << 20;
+    for (size_t done = 0; done < size && !bookWaiting(); done += slice)
+        touchAll(at + done, std::min(slice, size - done));
+}
+
 // The document's descriptor, sent by the reader; -1 when it goes first.
 int receiveDocument() {
     char mark = 0;
@@ -89,7 +103,7 @@ public:
     // Holds the page; false when no file can hold it.
     bool take(const QImage& page) {
         const size_t size = size_t(page.sizeInBytes());
-        if (size > _size && !_make(std::max(size, firstSize)))
+        if (size > _size && !_make(std::max(size, firstSize), true))
             return false;
         std::memcpy(_at, page.constBits(), size);
         return true;
@@ -98,10 +112,16 @@ public:
     // The file's descriptor the first time it is asked for after it was made; -1 otherwise.
     int fresh() { return std::exchange(_fresh, false) ? _descriptor : -1; }
 
-    bool make() { return _make(firstSize); }
+    // The first file, made while the renderer waits for its book.
+    bool make() {
+        if (!_make(firstSize, false))
+            return false;
+        touchUntilBook(_at, _size);
+        return true;
+    }
 
 private:
-    bool _make(size_t size) {
+    bool _make(size_t size, bool touched) {
         if (_at)
             ::munmap(std::exchange(_at, nullptr), _size);
         if (_descriptor >= 0)
@@ -123,7 +143,8 @@ private:
         _at = static_cast<char*>(at);
         _size = size;
         _fresh = true;
-        touchAll(_at, size);
+        if (touched)
+            touchAll(_at, size);
         return true;
     }
 
@@ -134,29 +155,20 @@ private:
 };
 
 // How much of the heap is touched before the book comes: about what drawing a page at the
-// reader's usual scales asks for; a slice at a time.
+// reader's usual scales asks for.
 constexpr size_t warmHeap = size_t(24) << 20;
-constexpr size_t warmHeapSlice = size_t(2) << 20;
-
-// Whether the reader has sent something (the book) that waits to be read.
-bool bookWaiting() {
-    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
-    return ::poll(&input, 1, 0) > 0;
-}
 
 // Memory new to the process costs a fault per page at its first touch, which on a busy machine
 // costs as much as drawing the page itself. The heap keeps what is given back to it rather than
 // returning it to the system, and takes the drawings' images itself rather than mapping each
-// anew; and its first megabytes are touched here, while the renderer waits for its book. Once the
-// book has come, the rest is left to the drawing, which touches only what it uses.
+// anew; and its first megabytes are touched here, while the renderer waits for its book.
 void warmHeapUp() {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     auto* ahead = static_cast<char*>(std::malloc(warmHeap));
     if (!ahead)
         return;
-    for (size_t done = 0; done < warmHeap && !bookWaiting(); done += warmHeapSlice)
-        touchAll(ahead + done, std::min(warmHeapSlice, warmHeap - done));
+    touchUntilBook(ahead, warmHeap);
     std::free(ahead);
 }
 
