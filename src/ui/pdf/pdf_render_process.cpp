@@ -239,10 +239,11 @@ void PdfRenderProcess::_touchCanvas() {
     if (!_canvas || std::exchange(_canvasTouched, true))
         return;
 #ifdef MADV_POPULATE_READ
-    // All its pages mapped in one call: touched one by one, each costs a fault, which took 7 to
-    // 10 ms for the first canvas on the shared machine, against about 1 ms.
-    if (::madvise(_canvas, _canvasSize, MADV_POPULATE_READ) == 0)
-        return;
+    // All its pages mapped in one call first (touched one by one, each costs a fault, which took
+    // 7 to 10 ms for the first canvas on the shared machine, against about 1 ms), then each read
+    // once: the call alone left the first read of each page still slow there (copying out a page
+    // of 4 MiB took 2.5 to 4 ms, against 0.4). All of it while the renderer draws.
+    ::madvise(_canvas, _canvasSize, MADV_POPULATE_READ);
 #endif
     const auto* at = static_cast<const volatile char*>(_canvas);
     for (size_t offset = 0; offset < _canvasSize; offset += 4096)

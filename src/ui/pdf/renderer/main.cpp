@@ -38,21 +38,37 @@ bool readAll(int descriptor, void* data, size_t size) {
     });
 }
 
-// Has the system give memory to every page of a range ahead of its use: in one call where it can
-// (a fault per page cost 13 to 50 us on the shared machine, about eight times as much), else one
-// write per page.
+// Has the system give memory to every page of a range ahead of its use. Mapping them all in one
+// call comes first, as it is the cheaper part: on the shared machine (a container) a fault per page
+// cost 13 to 50 us. That call alone is not enough there: the first write to each page still cost
+// about 7 us, so a drawn page of 4 MiB copied into memory made ready that way took 6 to 13 ms
+// instead of 0.3. Each page is therefore written once as well; with the call ahead the writes
+// take about half as long as alone (24 MiB: about 40 ms, against 75 to 100 ms).
 void touchAll(void* at, size_t size) {
 #ifdef MADV_POPULATE_WRITE
     const auto page = quintptr(::sysconf(_SC_PAGESIZE));
     const quintptr first = (quintptr(at) + page - 1) & ~(page - 1);
     const quintptr end = (quintptr(at) + size) & ~(page - 1);
-    if (end > first &&
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0)
-        return;
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
     auto* bytes = static_cast<volatile char*>(at);
     for (size_t offset = 0; offset < size; offset += 4096)
         bytes[offset] = 0;
+}
+
+// Whether the reader has sent something (the book) that waits to be read.
+bool bookWaiting() {
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
+// Touches a range made ready while the renderer waits for its book, 2 MiB at a time: once the
+// book has come, the rest is left to the drawing, which touches only what it uses.
+void touchUntilBook(char* at, size_t size) {
+    constexpr size_t slice = size_t(2) << 20;
+    for (size_t done = 0; done < size && !bookWaiting(); done += slice)
+        touchAll(at + done, std::min(slice, size - done));
 }
 
 // The document's descriptor, sent by the reader; -1 when it goes first.
@@ -87,7 +103,7 @@ public:
     // Holds the page; false when no file can hold it.
     bool take(const QImage& page) {
         const size_t size = size_t(page.sizeInBytes());
-        if (size > _size && !_make(std::max(size, firstSize)))
+        if (size > _size && !_make(std::max(size, firstSize), true))
             return false;
         std::memcpy(_at, page.constBits(), size);
         return true;
@@ -96,10 +112,16 @@ public:
     // The file's descriptor the first time it is asked for after it was made; -1 otherwise.
     int fresh() { return std::exchange(_fresh, false) ? _descriptor : -1; }
 
-    bool make() { return _make(firstSize); }
+    // The first file, made while the renderer waits for its book.
+    bool make() {
+        if (!_make(firstSize, false))
+            return false;
+        touchUntilBook(_at, _size);
+        return true;
+    }
 
 private:
-    bool _make(size_t size) {
+    bool _make(size_t size, bool touched) {
         if (_at)
             ::munmap(std::exchange(_at, nullptr), _size);
         if (_descriptor >= 0)
@@ -121,7 +143,8 @@ private:
         _at = static_cast<char*>(at);
         _size = size;
         _fresh = true;
-        touchAll(_at, size);
+        if (touched)
+            touchAll(_at, size);
         return true;
     }
 
@@ -142,21 +165,15 @@ constexpr size_t warmHeap = size_t(24) << 20;
 void warmHeapUp() {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    void* ahead = std::malloc(warmHeap);
+    auto* ahead = static_cast<char*>(std::malloc(warmHeap));
     if (!ahead)
         return;
-    touchAll(ahead, warmHeap);
+    touchUntilBook(ahead, warmHeap);
     std::free(ahead);
 }
 
 // The scale the reader draws most pages at (its largest fit to the width of its view).
 constexpr qreal usualScale = 1.5;
-
-// Whether the reader has sent something (the book) that waits to be read.
-bool bookWaiting() {
-    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
-    return ::poll(&input, 1, 0) > 0;
-}
 
 // Draws pages of text, so that the engine has set itself up and found its fonts before the
 // first page of a book is asked for: a small one, and then, unless the book is already there, a
