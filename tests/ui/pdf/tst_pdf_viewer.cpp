@@ -336,15 +336,15 @@ void TestPdfViewer::opensItsOwnCopyOnlyAfterTheFirstDrawing() {
 }
 
 // A page whose drawing runs past the time limit (here a page of a few kilobytes inflating to
-// megabytes of lines, against a limit made short) shows as unreadable, and the next page is
-// drawn once the engine is free. The view is short enough that the next page is asked for only
-// when it is scrolled to, after the limit is given room again: a busy machine cannot let the
-// short limit reach it first.
+// megabytes of lines, against a limit made short) shows as unreadable, and a later page is drawn
+// once the engine is free. The view asks for the screen below the one shown as well, so the page
+// after the slow one may be drawn under the short limit on a busy machine; the page checked is
+// one far below, asked for only when it is scrolled to, after the limit is given room again.
 void TestPdfViewer::aPageTooSlowToDrawShowsAsUnreadable() {
     PdfViewer viewer;
     viewer.resize(600, 300);
     viewer.show();
-    viewer.open(rawPdf(2, 1, 256 << 10));
+    viewer.open(rawPdf(12, 1, 256 << 10));
     PdfPageWorker* worker = viewer.worker();
     worker->setRenderTimeLimit(10ms);
     // The pages after it are drawn with room.
@@ -355,9 +355,9 @@ void TestPdfViewer::aPageTooSlowToDrawShowsAsUnreadable() {
     // Grey paper, crossed out, stands where the page is.
     const QColor shown = viewer.viewport()->grab().toImage().pixelColor(300, 14);
     QVERIFY2(shown != QColor(Qt::white) && shown.lightness() > 40, qPrintable(shown.name()));
-    viewer.goToPage(2);
-    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(2), 60000);
-    QVERIFY(!viewer.isUnreadable(2));
+    viewer.goToPage(10);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(10), 60000);
+    QVERIFY(!viewer.isUnreadable(10));
 }
 
 // A page whose content inflates from a few kilobytes to tens of megabytes of drawing runs into
