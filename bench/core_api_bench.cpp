@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
         bare += bareRound;
     }
 
+    // The keychain is left as it was found: a session left in it would have the next benchmark's
+    // application start signed in.
+    await(api._clearTokens());
+
     const int total = rounds * requestsPerRound;
     std::printf("%d sequential GETs each way: pipeline %.1f us each, bare %.1f us each\n", total,
                 pipeline / 1000.0 / total, bare / 1000.0 / total);
