@@ -222,16 +222,24 @@ int main(int argc, char** argv) {
     for (const Book& book : std::as_const(books)) {
         std::vector<double> ratios;
         std::vector<double> blocks;
+        std::vector<double> readerTimes;
+        std::vector<double> bareTimes;
         for (int round = 0; round < openRounds; ++round) {
             const auto [reader, bare] = bench::inTurn(
                 round, [&] { return readerOpen(book, round); }, [&] { return bareOpen(book); });
             ratios.push_back(double(reader.first) / double(bare));
+            readerTimes.push_back(reader.first / 1e6);
+            bareTimes.push_back(bare / 1e6);
             blocks.push_back(reader.second / 1e6);
         }
+        bench::Goals::show("bare load + render of page 1", book.name, bareTimes, "ms");
+        bench::Goals::show("reader open to first page drawn", book.name, readerTimes, "ms");
         goals.atMost("open to first page / bare load + render", book.name, ratios, 1.3);
         goals.atMost("longest interface block from construction", book.name, blocks, 16, "ms");
     }
 
+    if (qEnvironmentVariableIsSet("MIVO_BENCH_OPEN_ONLY"))
+        return goals.exitCode();
     const QString extractor = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     for (const Book& book : std::as_const(books)) {
         if (book.pages > 600)
