@@ -4,12 +4,14 @@
 #include "app/mivo_app.h"
 #include "app/mivo_channel.h"
 #include "app/mivo_window_frame.h"
+#include "app/start_heap.h"
 #include "app/window_geometry.h"
 #include "app/window_menu_bar.h"
 #include "l10n/app_strings.h"
 #include "services/core_api.h"
 #include "services/keychain_secure_store.h"
 #include "ui/epub/epub_bridge.h"
+#include "ui/mivo_brand.h"
 #include "ui/mivo_fonts.h"
 #include "ui/platform_motion.h"
 
@@ -123,10 +125,16 @@ int main(int argc, char** argv, const HostSetup& setupHost) {
     // is set before that object is made.
     prepareWebEngine();
     GuardedApplication application(argc, argv);
+    // Room for what the window and its first frame allocate, made ready beside them: about 4 MB
+    // of heap and the backing store, which takes 8 MB at a full-screen 1920 by 1080.
+    const std::jthread heap = prepareStartHeap(16u << 20);
     const std::jthread fonts([&systemFonts] {
         systemFonts.join();
         MivoFonts::ensureLoaded();
     });
+    // The brand's picture, which the boot screen and the sign-in page show, is decoded beside the
+    // window's construction; the first to need it waits for it.
+    const std::jthread brand([] { mivoBrandImage(); });
     QApplication::setApplicationName(QStringLiteral("Mivo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));
     // Closing the last window ends the run.
