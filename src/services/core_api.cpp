@@ -19,7 +19,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <sodium.h>
@@ -31,10 +30,8 @@ namespace {
 const QString developmentBaseUrl = QStringLiteral("http://127.0.0.1:8080/api/v1");
 
 QString withoutTrailingSlashes(QString url) {
-    static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
-    const QRegularExpressionMatch match = trailingSlashes.match(url);
-    if (match.hasMatch())
-        url.truncate(match.capturedStart());
+    while (url.endsWith(u'/'))
+        url.chop(1);
     return url;
 }
 
@@ -67,7 +64,7 @@ CoreApi::CoreApi(std::optional<QString> baseUrl, std::unique_ptr<SecureStore> st
                  QObject* parent)
     : QObject(parent)
     , _baseUrl(withoutTrailingSlashes(baseUrl.value_or(developmentBaseUrl)))
-    , _network(new QNetworkAccessManager(this))
+    , _network(this)
     , _images(nullptr)
     , _secureStore(store ? std::move(store)
                          : std::make_unique<KeychainSecureStore>(keychainAccount)) {

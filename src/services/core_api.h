@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/delete_later.h"
+#include "services/lazy_network.h"
 #include "services/secure_store.h"
 #include "services/shared_load.h"
 #include "services/single_flight.h"
@@ -351,7 +352,7 @@ private:
     };
 
     QString _baseUrl;
-    QNetworkAccessManager* _network;
+    LazyNetwork _network;
     NetworkImageLoader* _images;
     std::unique_ptr<SecureStore> _secureStore;
     TokenCache _tokens;

@@ -19,7 +19,7 @@ NetworkImageLoader::NetworkImageLoader(QObject* parent)
 
 NetworkImageLoader::NetworkImageLoader(Options options, QObject* parent)
     : QObject(parent)
-    , _network(new QNetworkAccessManager(this))
+    , _network(this)
     , _options(options) {}
 
 bool NetworkImageLoader::accepts(const QUrl& address) const {

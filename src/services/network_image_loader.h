@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/lazy_network.h"
 #include "services/shared_load.h"
 
 #include <QByteArray>
@@ -44,7 +45,7 @@ public:
 private:
     QCoro::Task<QByteArray> _fetch(QUrl address);
 
-    QNetworkAccessManager* _network;
+    LazyNetwork _network;
     Options _options;
     QHash<QUrl, SharedLoad<QByteArray>> _cache;
 };
