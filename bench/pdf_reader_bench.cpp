@@ -5,7 +5,8 @@
 //     loading the file and rendering page 1 at the reader's scale (goal: at most 1.3 times);
 //  2. the longest stretch the interface's thread was busy without returning to its event loop,
 //     counted from the screen's construction through the opening and the first seconds of the
-//     heading scan (goal: under 16 ms);
+//     heading scan (goal: under 16 ms), in rounds of its own: its watch keeps the interface's
+//     thread spinning, which slows the opening measured in 1;
 //  3. the whole heading scan (page texts through the reader's worker, detection, cache) against
 //     one plain text pass over every page by the same engine (goal: at most 1.5 times) and
 //     against `pdftotext -bbox-layout` on the same file (goal: at most 3 times).
@@ -47,7 +48,11 @@ constexpr int scanRounds = 5;
 // How long the block is watched once the first page is drawn, while the scan runs.
 constexpr int watchedScanMs = 3000;
 
-// The longest gap between two turns of the event loop, the first counted from start().
+// The longest gap between two turns of the event loop, the first counted from start(). Its timer,
+// due at once, keeps the thread turning its loop without a pause: a core the application never
+// takes, whose spinning beside the renderer slowed the drawing of a first page by a quarter on
+// the shared machine. A thread waiting asleep instead would count the system's delay in waking
+// it (up to 12 ms there, for a thread doing nothing but sleeping 1 ms at a time).
 class BlockWatch : public QObject {
 public:
     BlockWatch() {
@@ -73,10 +78,13 @@ private:
     qint64 _longest = 0;
 };
 
+// Handles events until `done`, looked at after every turn of the event loop; between turns the
+// thread waits asleep for the next event, as the application's does, unless a watch keeps it
+// turning. So an answer is seen in the turn that handles it, not at the end of a slice of polling.
 template <typename Done>
 void runUntil(Done done) {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 struct Book {
@@ -130,15 +138,16 @@ qint64 bareOpen(const Book& book) {
     return timer.nsecsElapsed();
 }
 
-// The reader made, shown and opened until its first page is drawn; then its scan is watched for
-// a while. Gives the time to the first page and the longest block.
-std::pair<qint64, qint64> readerOpen(const Book& book, int round) {
+// The reader made, shown and opened until its first page is drawn; then its scan runs for a
+// while. Gives the time to the first page and, when `watched`, the longest block.
+std::pair<qint64, qint64> readerOpen(const Book& book, int round, bool watched) {
     ScreenFixture fixture;
     fixture.setDirection(Qt::LeftToRight);
     PreferencesScope::provide(&fixture.window, &fixture.preferences);
     BlockWatch watch;
     QElapsedTimer timer;
-    watch.start();
+    if (watched)
+        watch.start();
     timer.start();
     auto* screen = fixture.make<BookReaderScreen>(
         LibraryBook::fromJson(
@@ -151,6 +160,10 @@ std::pair<qint64, qint64> readerOpen(const Book& book, int round) {
     const qint64 opened = timer.nsecsElapsed();
     QElapsedTimer scanning;
     scanning.start();
+    // Wakes the wait at the end of the watch when nothing else does.
+    QTimer end;
+    end.setSingleShot(true);
+    end.start(watchedScanMs + 1);
     runUntil([&] {
         return scanning.elapsed() > watchedScanMs ||
                (screen->contents() && !screen->contents()->scanning() &&
@@ -226,12 +239,14 @@ int main(int argc, char** argv) {
         std::vector<double> bareTimes;
         for (int round = 0; round < openRounds; ++round) {
             const auto [reader, bare] = bench::inTurn(
-                round, [&] { return readerOpen(book, round); }, [&] { return bareOpen(book); });
-            ratios.push_back(double(reader.first) / double(bare));
-            readerTimes.push_back(reader.first / 1e6);
+                round, [&] { return readerOpen(book, round, false).first; },
+                [&] { return bareOpen(book); });
+            ratios.push_back(double(reader) / double(bare));
+            readerTimes.push_back(reader / 1e6);
             bareTimes.push_back(bare / 1e6);
-            blocks.push_back(reader.second / 1e6);
         }
+        for (int round = 0; round < openRounds; ++round)
+            blocks.push_back(readerOpen(book, openRounds + round, true).second / 1e6);
         bench::Goals::show("bare load + render of page 1", book.name, bareTimes, "ms");
         bench::Goals::show("reader open to first page drawn", book.name, readerTimes, "ms");
         goals.atMost("open to first page / bare load + render", book.name, ratios, 1.3);
