@@ -125,9 +125,9 @@ int main(int argc, char** argv, const HostSetup& setupHost) {
     // is set before that object is made.
     prepareWebEngine();
     GuardedApplication application(argc, argv);
-    // Room for what the window and its first frame allocate, made ready beside them: about 4 MB
+    // Room for what the window and its first frame allocate, made ready beside them: about 2 MB
     // of heap and the backing store, which takes 8 MB at a full-screen 1920 by 1080.
-    const std::jthread heap = prepareStartHeap(16u << 20);
+    const std::jthread heap = prepareStartHeap(12u << 20);
     const std::jthread fonts([&systemFonts] {
         systemFonts.join();
         MivoFonts::ensureLoaded();

@@ -14,12 +14,13 @@ namespace mivo {
 
 std::jthread prepareStartHeap(std::size_t bytes) {
 #if defined(MIVO_START_HEAP) && defined(MADV_POPULATE_WRITE)
-    constexpr int largestFromHeap = 32 << 20;
-    constexpr int keptFree = 64 << 20;
+    constexpr int largestFromHeap = 16 << 20;
+    constexpr int keptFree = 32 << 20;
     // In slices, so that the interface's thread, which maps libraries and memory meanwhile, never
     // waits long for the address space.
     static constexpr std::size_t slice = 256 << 10;
-    if (mallopt(M_MMAP_THRESHOLD, largestFromHeap) != 1 || mallopt(M_TRIM_THRESHOLD, keptFree) != 1)
+    if (bytes >= std::size_t(largestFromHeap) || mallopt(M_MMAP_THRESHOLD, largestFromHeap) != 1 ||
+        mallopt(M_TRIM_THRESHOLD, keptFree) != 1)
         return {};
     // Taken from the top of the heap and given back at once: the room stays the heap's free top,
     // which the next blocks are cut from.

@@ -11,11 +11,11 @@ namespace mivo {
 // interface's thread: the heap as the window is built, then the window's backing store (3.8 MB
 // at 1200 by 800), which alone took as long as the rest of the frame's painting.
 //
-// Grows the heap by `bytes` and leaves that room free, with large blocks (up to 32 MB) taken from
-// the heap rather than mapped apart and the heap's free top kept up to 64 MB, which is where
-// glibc's own adjustment settles once the first large blocks are freed; the thread returned maps
-// the room's pages in, a slice at a time. Where the C library is not glibc on Linux, or the
-// allocator is a sanitizer's, does nothing and returns a thread that never ran.
+// Grows the heap by `bytes` (less than 16 MB) and leaves that room free, with large blocks (up to
+// 16 MB) taken from the heap rather than mapped apart and the heap's free top kept up to 32 MB,
+// which is where glibc's own adjustment settles once such a block has been freed; the thread
+// returned maps the room's pages in, a slice at a time. Where the C library is not glibc on Linux,
+// or the allocator is a sanitizer's, does nothing and returns a thread that never ran.
 std::jthread prepareStartHeap(std::size_t bytes);
 
 } // namespace mivo
