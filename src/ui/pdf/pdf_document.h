@@ -1,9 +1,9 @@
 #pragma once
 
 #include "services/reading/page_text.h"
+#include "ui/pdf/pdf_open_exception.h"
 #include "ui/pdf/pdf_page_drawing.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -15,8 +15,6 @@
 
 #include <memory>
 #include <optional>
-
-class QPdfDocument;
 
 namespace mivo {
 
@@ -51,55 +49,59 @@ struct PdfPageText {
     PageText toPageText() const;
 };
 
+// The engine library that reads PDFs (Qt Pdf), loaded by the first PdfDocument::open.
+inline const QString pdfEngineModule = QStringLiteral("mivo_pdf_engine");
+
 // An open PDF, read from bytes held in memory. Pages are numbered from 1 throughout; sizes and
 // boxes are in points (1/72 inch) with y growing downwards from the page's top edge. Everything
-// runs on the calling thread.
-class PdfDocument : public QObject {
+// runs on the calling thread. The document itself is made by the engine library, which takes this
+// class from the application's library.
+class Q_DECL_EXPORT PdfDocument : public QObject {
     Q_OBJECT
 
 public:
-    // Opens the document; the bytes stay with it for its whole life. Throws PdfOpenException
-    // when they are not a PDF or the PDF asks for a password.
-    static std::unique_ptr<PdfDocument> open(QByteArray bytes);
+    // Opens the document with the engine library `engine`; the bytes stay with it for its whole
+    // life. Throws PdfOpenException when they are not a PDF, the PDF asks for a password, or the
+    // engine library cannot be loaded.
+    static std::unique_ptr<PdfDocument> open(QByteArray bytes,
+                                             const QString& engine = pdfEngineModule);
     ~PdfDocument() override;
 
-    int pageCount() const;
+    virtual int pageCount() const = 0;
     // The page's size in points; an empty size for a page that does not exist.
-    QSizeF pageSize(int page) const;
+    virtual QSizeF pageSize(int page) const = 0;
 
     // The outline, depth first in document order. Entries without a page or with a blank title
     // are left out; their children are kept with their own depth.
-    QList<PdfOutlineEntry> outline() const;
+    virtual QList<PdfOutlineEntry> outline() const = 0;
 
     // The page drawn at `scale` pixels per point onto white (the engine leaves the paper
     // transparent). A null image for a page that does not exist, a scale that is not a positive
     // number, or an image beyond `maxRenderPixels`.
-    QImage render(int page, qreal scale) const;
+    virtual QImage render(int page, qreal scale) const = 0;
     static constexpr qint64 maxRenderPixels = maxPdfRenderPixels;
 
     // The page's full text as the engine gives it (lines end in "\r\n"); empty for a page that
     // does not exist. Kept once read.
-    QString plainText(int page) const;
+    virtual QString plainText(int page) const = 0;
     // The page's text with one fragment per word.
-    PdfPageText pageText(int page) const;
+    virtual PdfPageText pageText(int page) const = 0;
     // The page's text by visual lines: one fragment per line of boxes, the text being the
     // lines' texts joined by line ends. Enough for the heading detection, which reads lines, at
     // a fraction of the cost of pageText (the engine lays the page out again for every box asked
     // of it): one call to the engine gives the page's text with its line ends and the boxes of
     // its glyph runs, and the two are matched here.
-    PdfPageText lineText(int page) const;
+    virtual PdfPageText lineText(int page) const = 0;
     // The boxes the text from `start` for `length` characters covers on the page, one per line
     // or glyph as the engine groups them.
-    QList<QRectF> textBoxes(int page, int start, int length) const;
+    virtual QList<QRectF> textBoxes(int page, int start, int length) const = 0;
 
-private:
-    explicit PdfDocument(QByteArray bytes);
-    bool _has(int page) const { return page >= 1 && page <= pageCount(); }
-
-    QByteArray _bytes;
-    QBuffer _buffer;
-    std::unique_ptr<QPdfDocument> _document;
-    mutable QList<std::optional<QString>> _texts;
+protected:
+    PdfDocument() = default;
 };
+
+// The engine library's entry, mivo_open_pdf_document: the document, or null with `failure` set
+// to why it cannot be opened. It throws nothing.
+using PdfEngineOpen = PdfDocument* (*)(const QByteArray& bytes, PdfOpenException::Reason& failure);
 
 } // namespace mivo

@@ -10,6 +10,8 @@ QString messageFor(PdfOpenException::Reason reason) {
         return QStringLiteral("The PDF is protected by a password.");
     case PdfOpenException::Reason::unsupportedSecurity:
         return QStringLiteral("The PDF uses a security scheme that cannot be read.");
+    case PdfOpenException::Reason::engineUnavailable:
+        return QStringLiteral("The PDF engine could not be loaded.");
     case PdfOpenException::Reason::notPdf:
         break;
     }

@@ -14,6 +14,8 @@ public:
         passwordProtected,
         // Its security scheme is one the engine does not know.
         unsupportedSecurity,
+        // The engine library that reads PDFs cannot be loaded.
+        engineUnavailable,
     };
 
     explicit PdfOpenException(Reason reason);

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <dlfcn.h>
+
 using namespace mivo;
 using namespace mivo::test;
 using namespace std::chrono_literals;
@@ -212,6 +214,19 @@ class TestPdfEngine : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt Pdf comes with the engine library, loaded by the first document, not with the program.
+    void qtPdfArrivesWithTheFirstDocument() {
+        const auto loaded = [] {
+            void* handle = dlopen("libQt6Pdf.so.6", RTLD_LAZY | RTLD_NOLOAD);
+            if (handle)
+                dlclose(handle);
+            return handle != nullptr;
+        };
+        QVERIFY(!loaded());
+        QCOMPARE(PdfDocument::open(writtenPdf(sampleBook()))->pageCount(), 3);
+        QVERIFY(loaded());
+    }
+
     void openFailures_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<PdfOpenException::Reason>("reason");
@@ -232,6 +247,24 @@ private slots:
             QFAIL("the document opened");
         } catch (const PdfOpenException& failure) {
             QCOMPARE(failure.reason(), reason);
+            QVERIFY(!failure.message().isEmpty());
+        }
+    }
+
+    // Without its engine library a book fails to open as an unreadable one does.
+    void anEngineThatCannotLoadRefusesTheBook_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("no such library") << QStringLiteral("mivo_no_such_engine");
+        // A library of the application's beside the engine's, without the engine's entry.
+        QTest::newRow("a library without the entry") << QStringLiteral("MivoCore");
+    }
+    void anEngineThatCannotLoadRefusesTheBook() {
+        QFETCH(QString, engine);
+        try {
+            PdfDocument::open(writtenPdf(sampleBook()), engine);
+            QFAIL("the document opened");
+        } catch (const PdfOpenException& failure) {
+            QCOMPARE(failure.reason(), PdfOpenException::Reason::engineUnavailable);
             QVERIFY(!failure.message().isEmpty());
         }
     }
