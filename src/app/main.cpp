@@ -120,7 +120,7 @@ int main(int argc, char** argv, const HostSetup& setupHost) {
     // for, about 7 ms here: it does so beside the application object's set-up, which asks for
     // none, and the interface's fonts are then registered while the window is built (the font
     // database may be used from any thread; the first text style waits for its fonts).
-    std::jthread systemFonts(&MivoFonts::readSystemConfiguration);
+    const std::jthread systemFonts(&MivoFonts::readSystemConfiguration);
     // The web engine is loaded with the first EPUB, but what it needs of the application object
     // is set before that object is made.
     prepareWebEngine();
@@ -128,10 +128,8 @@ int main(int argc, char** argv, const HostSetup& setupHost) {
     // Room for what the window and its first frame allocate, made ready beside them: about 2 MB
     // of heap and the backing store, which takes 8 MB at a full-screen 1920 by 1080.
     const std::jthread heap = prepareStartHeap(12u << 20);
-    const std::jthread fonts([&systemFonts] {
-        systemFonts.join();
-        MivoFonts::ensureLoaded();
-    });
+    // The asset fonts are registered once that reading is done (MivoFonts waits for it).
+    const std::jthread fonts(&MivoFonts::ensureLoaded);
     // The brand's picture, which the boot screen and the sign-in page show, is decoded beside the
     // window's construction; the first to need it waits for it.
     const std::jthread brand([] { mivoBrandImage(); });
