@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mivo {
@@ -31,18 +32,19 @@ void DirectedText::setText(const QString& text) {
     QAccessible::updateAccessibility(&event);
     if (_live)
         announceLive(this); // a new message in a shown live text
-    updateGeometry();
+    _remeasure();
     update();
 }
 
 void DirectedText::setMaxLines(int maxLines) {
     _maxLines = maxLines;
-    updateGeometry();
+    _remeasure();
     update();
 }
 
 void DirectedText::setEllipsis(bool ellipsis) {
     _ellipsis = ellipsis;
+    _measuresKept = 0;
     update();
 }
 
@@ -61,7 +63,7 @@ void DirectedText::setLive(bool live) {
 
 void DirectedText::setStyle(const MivoTextStyle& style) {
     _style = style;
-    updateGeometry();
+    _remeasure();
     update();
 }
 
@@ -69,7 +71,7 @@ void DirectedText::setTextDirection(std::optional<Qt::LayoutDirection> direction
     if (direction == _textDirection)
         return;
     _textDirection = direction;
-    updateGeometry();
+    _remeasure();
     update();
 }
 
@@ -96,11 +98,21 @@ QSize DirectedText::minimumSizeHint() const {
 }
 
 int DirectedText::heightForWidth(int width) const {
+    const auto kept = _measures.cbegin() + _measuresKept;
+    const auto known = std::find_if(_measures.cbegin(), kept, [width](const Measure& measure) {
+        return measure.width == width;
+    });
+    if (known != kept)
+        return known->height;
     // Tall glyphs get room beyond their line boxes, since a widget cannot paint outside itself.
     MivoTextPainter painter = _painter();
     const qreal height = painter.layout(width).height();
     const QMarginsF overflow = painter.overflow();
-    return int(std::ceil(height + overflow.top() + overflow.bottom()));
+    const int measured = int(std::ceil(height + overflow.top() + overflow.bottom()));
+    _measures[_nextMeasure] = {width, measured};
+    _nextMeasure = (_nextMeasure + 1) % int(_measures.size());
+    _measuresKept = std::min(_measuresKept + 1, int(_measures.size()));
+    return measured;
 }
 
 std::pair<MivoTextPainter, QPointF> DirectedText::_placed() const {
@@ -128,6 +140,18 @@ QList<QRectF> DirectedText::rangeRects(int from, int to) const {
     for (QRectF& box : rects)
         box.translate(topLeft);
     return rects;
+}
+
+void DirectedText::changeEvent(QEvent* event) {
+    // A text with no letters of its own follows the surrounding direction.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        _remeasure();
+    QWidget::changeEvent(event);
+}
+
+void DirectedText::_remeasure() {
+    _measuresKept = 0;
+    updateGeometry();
 }
 
 void DirectedText::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 namespace mivo {
@@ -53,11 +54,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     MivoTextPainter _painter() const;
     // The painter laid out in the widget's width and the top-left corner it paints at.
     std::pair<MivoTextPainter, QPointF> _placed() const;
+    // The text changed its measure: the heights kept are dropped, and the layout asks again.
+    void _remeasure();
 
     QString _text;
     MivoTextStyle _style;
@@ -67,6 +71,15 @@ private:
     bool _heading = false;
     bool _live = false;
     std::optional<Qt::LayoutDirection> _textDirection;
+    // The heights last given, by width: while a window is built its layouts ask for the same few
+    // widths many times over, and each answer lays the whole text out.
+    struct Measure {
+        int width = 0;
+        int height = 0;
+    };
+    mutable std::array<Measure, 6> _measures;
+    mutable int _measuresKept = 0;
+    mutable int _nextMeasure = 0;
 };
 
 } // namespace mivo

@@ -40,6 +40,8 @@ private slots:
     void standsAtTheStartSide();
     void ellipsisCutsAtTheTextsOwnEnd_data();
     void ellipsisCutsAtTheTextsOwnEnd();
+    void aChangeIsMeasuredAgain_data();
+    void aChangeIsMeasuredAgain();
 };
 
 void TestDirectedText::standsAtTheStartSide_data() {
@@ -95,6 +97,33 @@ void TestDirectedText::ellipsisCutsAtTheTextsOwnEnd() {
     // The other end differs: the ellipsis stands there.
     QVERIFY(columns(shortened, keepsLeft ? width / 2 - 12 : 0, 12) !=
             columns(full, keepsLeft ? width / 2 - 12 : width - width / 2, 12));
+}
+
+void TestDirectedText::aChangeIsMeasuredAgain_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("text") << "text";
+    QTest::newRow("line limit") << "line limit";
+    QTest::newRow("style") << "style";
+}
+
+// The heights given are kept by width while the text stays as it is; whatever changes its
+// measure asks the layout for them again.
+void TestDirectedText::aChangeIsMeasuredAgain() {
+    QFETCH(QString, change);
+    QWidget holder;
+    auto* text = new DirectedText(english, MivoText::body(), &holder);
+    const int width = text->sizeHint().width() / 3;
+    const int before = text->heightForWidth(width);
+    QCOMPARE(text->heightForWidth(width), before);
+    if (change == u"text")
+        text->setText(english + QLatin1Char(' ') + english);
+    else if (change == u"line limit")
+        text->setMaxLines(1);
+    else
+        text->setStyle(mivoDisplay(text, 32));
+    const int after = text->heightForWidth(width);
+    QVERIFY2(after != before,
+             qPrintable(QStringLiteral("%1 stayed at %2").arg(change).arg(before)));
 }
 
 QTEST_MAIN(TestDirectedText)
