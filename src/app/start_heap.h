@@ -14,8 +14,9 @@ namespace mivo {
 // Grows the heap by `bytes` (less than 16 MB) and leaves that room free, with large blocks (up to
 // 16 MB) taken from the heap rather than mapped apart and the heap's free top kept up to 32 MB,
 // which is where glibc's own adjustment settles once such a block has been freed; the thread
-// returned maps the room's pages in, a slice at a time. Where the C library is not glibc on Linux,
-// or the allocator is a sanitizer's, does nothing and returns a thread that never ran.
+// returned maps the room's pages in and writes each once, a slice at a time, and the heap gives
+// nothing back to the system until it is done. Where the C library is not glibc on Linux, or the
+// allocator is a sanitizer's, does nothing and returns a thread that never ran.
 std::jthread prepareStartHeap(std::size_t bytes);
 
 } // namespace mivo

@@ -44,7 +44,7 @@ void DirectedText::setMaxLines(int maxLines) {
 
 void DirectedText::setEllipsis(bool ellipsis) {
     _ellipsis = ellipsis;
-    _measuresKept = 0;
+    _measured = 0;
     update();
 }
 
@@ -98,7 +98,7 @@ QSize DirectedText::minimumSizeHint() const {
 }
 
 int DirectedText::heightForWidth(int width) const {
-    const auto kept = _measures.cbegin() + _measuresKept;
+    const auto kept = _measures.cbegin() + std::min(_measured, int(_measures.size()));
     const auto known = std::find_if(_measures.cbegin(), kept, [width](const Measure& measure) {
         return measure.width == width;
     });
@@ -109,9 +109,7 @@ int DirectedText::heightForWidth(int width) const {
     const qreal height = painter.layout(width).height();
     const QMarginsF overflow = painter.overflow();
     const int measured = int(std::ceil(height + overflow.top() + overflow.bottom()));
-    _measures[_nextMeasure] = {width, measured};
-    _nextMeasure = (_nextMeasure + 1) % int(_measures.size());
-    _measuresKept = std::min(_measuresKept + 1, int(_measures.size()));
+    _measures[_measured++ % _measures.size()] = {width, measured};
     return measured;
 }
 
@@ -150,7 +148,7 @@ void DirectedText::changeEvent(QEvent* event) {
 }
 
 void DirectedText::_remeasure() {
-    _measuresKept = 0;
+    _measured = 0;
     updateGeometry();
 }
 

@@ -77,9 +77,9 @@ private:
         int width = 0;
         int height = 0;
     };
+    // Kept in turn, the oldest given up first; counted since the text last changed its measure.
     mutable std::array<Measure, 6> _measures;
-    mutable int _measuresKept = 0;
-    mutable int _nextMeasure = 0;
+    mutable int _measured = 0;
 };
 
 } // namespace mivo

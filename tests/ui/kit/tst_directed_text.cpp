@@ -42,6 +42,7 @@ private slots:
     void ellipsisCutsAtTheTextsOwnEnd();
     void aChangeIsMeasuredAgain_data();
     void aChangeIsMeasuredAgain();
+    void noWidthKeepsItsHeightFromBeforeAChange();
 };
 
 void TestDirectedText::standsAtTheStartSide_data() {
@@ -124,6 +125,20 @@ void TestDirectedText::aChangeIsMeasuredAgain() {
     const int after = text->heightForWidth(width);
     QVERIFY2(after != before,
              qPrintable(QStringLiteral("%1 stayed at %2").arg(change).arg(before)));
+}
+
+// Widths asked before a change are asked again after it, among others: each gets the height of the
+// text as it now is.
+void TestDirectedText::noWidthKeepsItsHeightFromBeforeAChange() {
+    QWidget holder;
+    auto* text = new DirectedText(english, MivoText::body(), &holder);
+    const int width = text->sizeHint().width() / 3;
+    for (const int asked : {width, width * 2, width * 3})
+        text->heightForWidth(asked);
+    text->setText(english + QLatin1Char(' ') + english);
+    DirectedText fresh(text->text(), MivoText::body());
+    for (const int asked : {width * 4, width, width * 2, width * 3})
+        QCOMPARE(text->heightForWidth(asked), fresh.heightForWidth(asked));
 }
 
 QTEST_MAIN(TestDirectedText)
