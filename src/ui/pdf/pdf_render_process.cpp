@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -226,7 +227,7 @@ void PdfRenderProcess::_adoptCanvas(int descriptor) {
         return;
     _canvas = at;
     _canvasSize = size_t(file.st_size);
-    _canvasTouched = false;
+    _canvasTouched = 0;
 }
 
 void PdfRenderProcess::_dropCanvas() {
@@ -235,19 +236,37 @@ void PdfRenderProcess::_dropCanvas() {
     _canvasSize = 0;
 }
 
-void PdfRenderProcess::_touchCanvas() {
-    if (!_canvas || std::exchange(_canvasTouched, true))
+void PdfRenderProcess::_touchCanvas(qreal scale) {
+    if (!_canvas)
         return;
+    // As far as a page of the size last told reaches at this scale (the page shown first was
+    // measured just before): on the shared machine, touching all 8 MiB of the first canvas took
+    // about 6 ms beside the drawing of the first page, which it slowed by a third, where that page
+    // needs 2 to 4 MiB. Without a size told yet, all of it.
+    size_t reach = _canvasSize;
+    if (!_toldSize.isEmpty()) {
+        const qreal bytes = std::max(1.0, std::round(_toldSize.width() * scale)) *
+                            std::max(1.0, std::round(_toldSize.height() * scale)) * 4;
+        reach = bytes < qreal(_canvasSize) ? size_t(bytes) : _canvasSize;
+    }
+    constexpr size_t page = 4096;
+    const size_t from = _canvasTouched & ~(page - 1);
+    const size_t to = std::min(_canvasSize, (reach + page - 1) & ~(page - 1));
+    if (to <= from)
+        return;
+    _canvasTouched = to;
+    auto* at = static_cast<char*>(_canvas);
 #ifdef MADV_POPULATE_READ
     // All its pages mapped in one call first (touched one by one, each costs a fault, which took
     // 7 to 10 ms for the first canvas on the shared machine, against about 1 ms), then each read
     // once: the call alone left the first read of each page still slow there (copying out a page
-    // of 4 MiB took 2.5 to 4 ms, against 0.4). All of it while the renderer draws.
-    ::madvise(_canvas, _canvasSize, MADV_POPULATE_READ);
+    // of 4 MiB took 2.5 to 4 ms, against 0.4). All of it while the renderer draws; a later page
+    // that reaches further touches the rest.
+    ::madvise(at + from, to - from, MADV_POPULATE_READ);
 #endif
-    const auto* at = static_cast<const volatile char*>(_canvas);
-    for (size_t offset = 0; offset < _canvasSize; offset += 4096)
-        (void)at[offset];
+    const auto* touched = static_cast<const volatile char*>(at);
+    for (size_t offset = from; offset < to; offset += page)
+        (void)touched[offset];
 }
 
 QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer& answer) const {
@@ -276,7 +295,7 @@ PdfRenderProcess::_ask(int page, qreal scale,
     if (pdfrender::sendWith(_socket, &request, sizeof request, -1)) {
         // While the renderer draws, the pages the drawing comes back through are touched.
         if (scale > 0)
-            _touchCanvas();
+            _touchCanvas(scale);
         outcome = _receive(&answer, sizeof answer, pixels, started, timeLimit, stopping);
     }
     // The renderer hands over the file the pages come through with its first answer, and again
@@ -289,6 +308,8 @@ PdfRenderProcess::_ask(int page, qreal scale,
     if (outcome == Outcome::drawn) {
         drawing.pageCount = answer.pageCount;
         drawing.pageSize = QSizeF(answer.pageWidth, answer.pageHeight);
+        if (std::isfinite(answer.pageWidth) && std::isfinite(answer.pageHeight))
+            _toldSize = drawing.pageSize;
         if (scale > 0 && answer.width == 0) {
             drawing.outcome = Outcome::notDrawn;
         } else if (scale > 0) {
@@ -344,7 +365,7 @@ void PdfRenderProcess::start() {}
 void PdfRenderProcess::_end() {}
 void PdfRenderProcess::_adoptCanvas(int) {}
 void PdfRenderProcess::_dropCanvas() {}
-void PdfRenderProcess::_touchCanvas() {}
+void PdfRenderProcess::_touchCanvas(qreal) {}
 QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer&) const {
     return {};
 }

@@ -76,10 +76,11 @@ private:
                  qint64 memoryLimit, const std::function<bool()>& stopping);
     void _end();
     // The file in memory the renderer hands the drawn pages over in: mapped once per renderer,
-    // touched while it draws the first page, and each page copied out of it.
+    // touched while it draws (as far as the page asked for will reach), and each page copied out
+    // of it.
     void _adoptCanvas(int descriptor);
     void _dropCanvas();
-    void _touchCanvas();
+    void _touchCanvas(qreal scale);
     QImage _copyCanvas(const pdfrender::Answer& answer) const;
     // Reads `size` bytes and a descriptor that comes with them, waiting no later than the limit.
     Outcome _receive(void* data, size_t size, int& descriptor,
@@ -95,7 +96,10 @@ private:
     bool _replaceSpare = false;
     void* _canvas = nullptr;
     size_t _canvasSize = 0;
-    bool _canvasTouched = false;
+    // How much of the canvas has been touched, from its start.
+    size_t _canvasTouched = 0;
+    // The size in points of the page the last answer told of; empty before any.
+    QSizeF _toldSize;
 };
 
 } // namespace mivo

@@ -127,6 +127,7 @@ private slots:
     void refusesWhatIsNoPdf();
     void opensAwayFromTheInterface();
     void drawsTheShownPageBeforeItIsAskedFor();
+    void aLargerPageThanTheFirstComesWhole();
     void opensItsOwnCopyOnlyAfterTheFirstDrawing();
     void aPageTooSlowToDrawShowsAsUnreadable();
     void aPageBeyondTheMemoryLimitShowsAsUnreadable();
@@ -314,6 +315,30 @@ void TestPdfViewer::drawsTheShownPageBeforeItIsAskedFor() {
     // Room for a second drawing at 0.75 that must not come.
     QTest::qWait(200);
     QCOMPARE(rendered.size(), 2);
+}
+
+// The pages come back through memory made ready as far as the first page reached: the second,
+// larger page and a larger scale reach beyond it and still arrive whole, ink and paper to the last
+// row.
+void TestPdfViewer::aLargerPageThanTheFirstComesWhole() {
+    PdfPageWorker worker(threeSizes(), 1, [](QSizeF) { return 1.0; });
+    QSignalSpy rendered(&worker, &PdfPageWorker::rendered);
+    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 1, 30000);
+    worker.render(2, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 2, 30000);
+    const QImage page = rendered.at(1).at(2).value<QImage>();
+    QCOMPARE(page.size(), QSize(1200, 1500));
+    // The word "second" stands 40 points in, on its baseline 100 points down.
+    bool ink = false;
+    for (int x = 120; x < 240 && !ink; ++x) {
+        for (int y = 264; y < 300 && !ink; ++y)
+            ink = page.pixelColor(x, y).lightness() < 128;
+    }
+    QVERIFY(ink);
+    for (const int y : {600, 1499}) {
+        for (int x = 0; x < page.width(); x += 7)
+            QCOMPARE(page.pixelColor(x, y), QColor(Qt::white));
+    }
 }
 
 // The renderer tells the page count and the shown page's size and draws that page before the
