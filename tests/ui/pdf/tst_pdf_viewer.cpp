@@ -95,6 +95,17 @@ QList<pid_t> renderers() {
     return found;
 }
 
+// Whether any pixel within `area` of the image is dark.
+bool hasInk(const QImage& image, const QRect& area) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (image.pixelColor(x, y).lightness() < 128)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A viewer of 600 x 400 at one pixel per point over the three pages: the document is 600 wide
 // (the view's width) and 1148 high; pages stand at y 12, 324 and 836.
 std::unique_ptr<PdfViewer> viewerAtOne(int initialPage = 1) {
@@ -255,12 +266,7 @@ void TestPdfViewer::drawsPagesAwayFromTheInterface() {
     QCOMPARE(shown.pixelColor(210, 20), QColor(Qt::white));
     QCOMPARE(shown.pixelColor(100, 20), QColor(0x0E, 0x0D, 0x0C));
     // Some ink of the word "first", on its baseline 100 points down the page.
-    bool ink = false;
-    for (int x = 240; x < 280 && !ink; ++x) {
-        for (int y = 88; y < 100 && !ink; ++y)
-            ink = shown.pixelColor(x, y).lightness() < 128;
-    }
-    QVERIFY(ink);
+    QVERIFY(hasInk(shown, QRect(240, 88, 40, 12)));
 }
 
 void TestPdfViewer::refusesWhatIsNoPdf() {
@@ -329,12 +335,7 @@ void TestPdfViewer::aLargerPageThanTheFirstComesWhole() {
     const QImage page = rendered.at(1).at(2).value<QImage>();
     QCOMPARE(page.size(), QSize(1200, 1500));
     // The word "second" stands 40 points in, on its baseline 100 points down.
-    bool ink = false;
-    for (int x = 120; x < 240 && !ink; ++x) {
-        for (int y = 264; y < 300 && !ink; ++y)
-            ink = page.pixelColor(x, y).lightness() < 128;
-    }
-    QVERIFY(ink);
+    QVERIFY(hasInk(page, QRect(120, 264, 120, 36)));
     for (const int y : {600, 1499}) {
         for (int x = 0; x < page.width(); x += 7)
             QCOMPARE(page.pixelColor(x, y), QColor(Qt::white));
