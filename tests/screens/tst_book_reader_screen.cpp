@@ -770,6 +770,8 @@ void TestBookReaderScreen::aSearchResultTellsItsOwnPage() {
     search->panel()->setText(QStringLiteral("Mountains"));
     search->panel()->submit();
     QTRY_COMPARE(search->panel()->rows().size(), 1);
+    // The count shows a turn after the rows are made: let it be heard before the tap.
+    QTRY_VERIFY(shownMessages().contains(QStringLiteral("1 result")));
     EventRecorder::events().clear();
     emit static_cast<MivoPressable*>(search->panel()->rows().first())->tapped();
     QTRY_COMPARE(QApplication::focusWidget(), button);
