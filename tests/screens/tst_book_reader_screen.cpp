@@ -19,6 +19,7 @@
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_text_field.h"
+#include "ui/pdf/pdf_page_access.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "written_pdf.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -129,6 +131,7 @@ private slots:
     void aPageChosenInThePanelIsHeard();
     void aSearchResultTellsItsOwnPage();
     void aSecondPageChosenIsHeardByItsName();
+    void aPageAskedForIsToldWhereTheViewRests();
 };
 
 namespace {
@@ -804,6 +807,21 @@ void TestBookReaderScreen::aSecondPageChosenIsHeardByItsName() {
                    event.role == QAccessible::AlertMessage && event.name == u"Page 3";
         });
     QCOMPARE(renamed, 1);
+}
+
+// A busy interface thread can hold the view's move back past the pause that marks it at rest:
+// the page told is the one it comes to rest on, not the one it left.
+void TestBookReaderScreen::aPageAskedForIsToldWhereTheViewRests() {
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady();
+    PdfViewer* viewer = reader.screen->viewer();
+    EventRecorder::events().clear();
+    viewer->pageAccess()->tellNextPage(6);
+    viewer->centreOn(viewer->pageLayout().at(5).center(), std::chrono::milliseconds(1000));
+    QThread::msleep(PdfPageAccess::restMs + 200);
+    QTRY_VERIFY(!shownMessages().isEmpty());
+    QCOMPARE(shownMessages(), QStringList{QStringLiteral("Page 6")});
 }
 
 QTEST_MAIN(TestBookReaderScreen)

@@ -196,6 +196,12 @@ void PdfPageAccess::_textRead(int page, const QString& text) {
 }
 
 void PdfPageAccess::_rested() {
+    // A busy thread can leave a move's frames further apart than the pause: the view is not at
+    // rest until it arrives.
+    if (_viewer->isMoving()) {
+        _rest->start();
+        return;
+    }
     const QList<int> shown = shownPages();
     if (shown != _shown) {
         _shown = shown;

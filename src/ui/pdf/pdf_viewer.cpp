@@ -190,6 +190,10 @@ void PdfViewer::goToPoint(int page, QPointF point) {
     _setScroll(QPointF(horizontalScrollBar()->value(), y));
 }
 
+bool PdfViewer::isMoving() const {
+    return _animation && _animation->state() == QAbstractAnimation::Running;
+}
+
 void PdfViewer::setSearcher(PdfTextSearcher* searcher) {
     for (const QMetaObject::Connection& connection : _searcherConnections)
         disconnect(connection);

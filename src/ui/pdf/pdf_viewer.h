@@ -85,6 +85,8 @@ public:
     void centreOn(QPointF point, std::chrono::milliseconds duration = std::chrono::milliseconds(0));
     // Puts a point of a page (points, y down from the page's top) at the top of the view.
     void goToPoint(int page, QPointF point);
+    // The view is on its way somewhere (centreOn() over a duration).
+    bool isMoving() const;
 
     // Marks this searcher's matches and shows the match it goes to; none for no marks.
     void setSearcher(PdfTextSearcher* searcher);
