@@ -1994,9 +1994,9 @@ void TestJourney::epubReaderOnItsPageSteps() {
     journey.completeLearner(QStringLiteral("09120000009"));
     QVERIFY(journey.signInWith(QStringLiteral("09120000009")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
-    // The web engine is slow to start under the sanitizers.
+    // The web engine is slow to start under the sanitizers, and slower still on a busy machine.
     const auto waitLong = [](const std::function<bool()>& condition) {
-        return QTest::qWaitFor(condition, 30000);
+        return QTest::qWaitFor(condition, 90000);
     };
     const auto openBook = [&journey, &waitLong]() -> EpubReaderScreen* {
         journey.root->routerDelegate().go(

@@ -41,6 +41,22 @@ private slots:
     void chipTextsReadOnTheBrandField();
 };
 
+namespace {
+
+// The label of the first chip the brand field cuts off (not wholly shown, or reaching into the
+// hero button); empty when every chip shows whole.
+QString firstChipCutOff(BrandField* brand) {
+    for (LanguageChip* chip : brand->chips()->chips()) {
+        const QRect inBrand(chip->mapTo(brand, QPoint()), chip->size());
+        if (chip->visibleRegion().boundingRect() != chip->rect() ||
+            inBrand.bottom() >= brand->hero()->y())
+            return chip->label();
+    }
+    return {};
+}
+
+} // namespace
+
 void TestSignInBrand::orderRunsThroughTheLanguagesPhraseByPhrase() {
     QCOMPARE(_order().size(), 20);
     QStringList first;
@@ -219,14 +235,10 @@ void TestSignInBrand::chipsStayInsideTheBlockWhenCountsArrive() {
     QCoreApplication::processEvents();
     brand->setCounts(QHash<QString, int>{
         {"Svenska", 120}, {"Norsk", 80}, {"English", 95}, {"Deutsch", 64}, {"한국어", 30}});
-    QTest::qWait(50);
     const QList<LanguageChip*> chips = brand->chips()->chips();
-    QVERIFY(chips.first()->y() != chips.last()->y()); // two lines
-    for (LanguageChip* chip : chips) {
-        const QRect inBrand(chip->mapTo(brand, QPoint()), chip->size());
-        QVERIFY2(chip->visibleRegion().boundingRect() == chip->rect(), qPrintable(chip->label()));
-        QVERIFY(inBrand.bottom() < brand->hero()->y());
-    }
+    // The new layout settles over a few event-loop turns.
+    QTRY_VERIFY(chips.first()->y() != chips.last()->y()); // two lines
+    QTRY_COMPARE(firstChipCutOff(brand), QString());
 }
 
 // Screen readers hear a chip as selected only once the learner picked it, not as the card
@@ -271,7 +283,8 @@ void TestSignInBrand::chipTextsReadOnTheBrandField() {
     fixture.show(QSize(1000, 900));
     brand->setGeometry(0, 0, 1000, 900);
     brand->setCounts(QHash<QString, int>{{"English", 5}}); // every other language is soon
-    QTest::qWait(50);
+    // The block grows to the chips over a few event-loop turns.
+    QTRY_COMPARE(firstChipCutOff(brand), QString());
     LanguageChip* chip = brand->chips()->chips()[language];
     QVERIFY(!chip->inputs().selected);
     const QImage image = brand->grab(QRect(chip->mapTo(brand, QPoint()), chip->size())).toImage();

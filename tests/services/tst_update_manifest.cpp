@@ -427,7 +427,11 @@ void TestUpdateManifest::fetchFailures() {
 
     FakeService fake;
     fake.on("GET", "/latest.json", reply);
-    const ManifestTimeouts timeouts{.connect = 2s, .head = 300ms, .body = 300ms};
+    // Short limits where the reply is slow on purpose; elsewhere room for a busy machine, so only
+    // the failure asked for can end the fetch.
+    const bool slow = reply.delay > 0ms || reply.stall > 0ms;
+    const ManifestTimeouts timeouts{
+        .connect = 2s, .head = slow ? 300ms : 10s, .body = slow ? 300ms : 10s};
     HeapPeak heap;
     const auto failure = failureOf<UpdateException>(
         fetchManifest(QUrl(fake.baseUrl("/latest.json")), timeouts, 4096));

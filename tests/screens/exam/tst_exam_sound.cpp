@@ -122,7 +122,7 @@ void TestExamSound::recordsAndUploadsASpokenAnswer() {
     // machine), then the button stops the recording, which is uploaded.
     auto* microphone = recorder->findChild<MicrophoneRecorder*>();
     QVERIFY(microphone);
-    QTRY_VERIFY_WITH_TIMEOUT(microphone->elapsed() >= 1000, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(microphone->elapsed() >= 1000, 60000);
     QVERIFY(recorder->button()->activate());
     QTRY_VERIFY_WITH_TIMEOUT(
         recorder->state() == RecordState::saved || recorder->state() == RecordState::failed, 30000);

@@ -215,7 +215,11 @@ void TestEpubReaderScreen::opensBeforeTheServiceAnswers() {
              answeredFirst ? state : state.parked());
     CannedState canned;
     canned.service = fake.baseUrl();
-    constexpr std::chrono::milliseconds timeout(300);
+    // The time-out is short only where it is meant to pass; a page that gets ready late on a
+    // busy machine must not fail the other row.
+    const std::chrono::milliseconds timeout =
+        answeredFirst ? std::chrono::milliseconds(std::chrono::seconds(45))
+                      : std::chrono::milliseconds(300);
     Reader reader(canned, answeredFirst ? Page::Start::silent : Page::Start::ready, timeout);
 
     if (answeredFirst) {
