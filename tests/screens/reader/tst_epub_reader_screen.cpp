@@ -218,8 +218,7 @@ void TestEpubReaderScreen::opensBeforeTheServiceAnswers() {
     // The time-out is short only where it is meant to pass; a page that gets ready late on a
     // busy machine must not fail the other row.
     const std::chrono::milliseconds timeout =
-        answeredFirst ? std::chrono::milliseconds(std::chrono::seconds(45))
-                      : std::chrono::milliseconds(300);
+        answeredFirst ? std::chrono::seconds(45) : std::chrono::milliseconds(300);
     Reader reader(canned, answeredFirst ? Page::Start::silent : Page::Start::ready, timeout);
 
     if (answeredFirst) {
