@@ -264,9 +264,14 @@ void TestRouteTable::everyUriShowsItsScreen_data() {
                               << "TutorPracticeScreen" << QStringList{"courseId=sv", "nodeKey=n1"};
     QTest::newRow("sample") << "/sample"
                             << "LessonPlayerScreen"
-                            << QStringList{"lesson=Say hello", "client=no", "enrollmentId=none",
-                                           "nodeKey=none",     "subtitle=", "secondText=",
-                                           "viewOnly=no",      "next=none"};
+                            << QStringList{QStringLiteral("lesson=سلام و احوال\u200cپرسی"),
+                                           "client=no",
+                                           "enrollmentId=none",
+                                           "nodeKey=none",
+                                           "subtitle=",
+                                           "secondText=",
+                                           "viewOnly=no",
+                                           "next=none"};
     QTest::newRow("not found") << "/nowhere"
                                << "NotFound" << none;
 }

@@ -88,7 +88,8 @@ void TestDemoLesson::isOneLessonForTheRun() {
 
 void TestDemoLesson::readsIntoItsActivitiesAndBlocks() {
     const Lesson& lesson = demoLesson();
-    QCOMPARE(lesson.title(), QStringLiteral("Say hello"));
+    // Written for a Persian-speaking learner, its title too.
+    QCOMPARE(lesson.title(), QStringLiteral("سلام و احوال\u200cپرسی"));
     QCOMPARE(lesson.summary(), QStringLiteral("چند سلام و احوال\u200cپرسی کاربردی سوئدی را یاد "
                                               "بگیرید و در جمله امتحان کنید."));
     const QStringList expected{
