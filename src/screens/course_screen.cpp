@@ -51,7 +51,13 @@ constexpr int noticeWidth = 720;
 constexpr int gateGap = 12;
 
 QString textOf(const AppStrings& strings, const TextKey& key) {
-    return strings.text(key.key, key.values);
+    // A value named "title" is a section's, a lesson's or an exam's title.
+    AppStrings::Values values = key.values;
+    for (auto& [name, value] : values) {
+        if (name == u"title")
+            value = strings.title(value.toString());
+    }
+    return strings.text(key.key, values);
 }
 
 MivoPathState pathState(RoadmapRowState state) {

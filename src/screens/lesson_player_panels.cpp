@@ -364,7 +364,8 @@ CompletionPanel::CompletionPanel(Inputs inputs, QWidget* parent)
     _title->setHeading(true);
     body->addWidget(_title);
     _subtitle = new AutoDirectionText(
-        strings.text(texts.subtitleKey, {{QStringLiteral("title"), inputs.lessonTitle}}),
+        strings.text(texts.subtitleKey,
+                     {{QStringLiteral("title"), strings.title(inputs.lessonTitle)}}),
         MivoText::body().withColor(MivoColors::muted), Qt::AlignHCenter);
     body->addWidget(_subtitle);
     if (texts.statLabelKey) {
@@ -391,7 +392,7 @@ CompletionPanel::CompletionPanel(Inputs inputs, QWidget* parent)
     stack->setContentsMargins(side, 0, side, 0);
     if (inputs.onNext) {
         if (inputs.nextTitle && !inputs.nextTitle->isEmpty()) {
-            _nextTitle = centred(*inputs.nextTitle, MivoText::caption());
+            _nextTitle = centred(strings.title(*inputs.nextTitle), MivoText::caption());
             _nextTitle->setMaxLines(1);
             _nextTitle->setEllipsis(true);
             stack->addWidget(_nextTitle);

@@ -512,15 +512,14 @@ QWidget* LessonPlayerScreen::_heading() const {
         const QString course =
             _subtitle.isEmpty() ? strings.text(QStringLiteral("demoCourseLabel")) : _subtitle;
         layout->addWidget(new DirectedText(course, MivoText::caption()));
-        auto* title = new AutoDirectionText(_lesson.title(), mivoDisplay(this, 30));
-        if (auto* label = title->findChild<DirectedText*>())
-            label->setHeading(true);
+        auto* title = new DirectedText(strings.title(_lesson.title()), mivoDisplay(this, 30));
+        title->setHeading(true);
         layout->addWidget(title);
         if (!_lesson.summary().isEmpty())
             layout->addWidget(new AutoDirectionText(_lesson.summary(),
                                                     MivoText::body().withColor(MivoColors::muted)));
     } else {
-        layout->addWidget(new AutoDirectionText(_lesson.title(), MivoText::caption()));
+        layout->addWidget(new DirectedText(strings.title(_lesson.title()), MivoText::caption()));
     }
     return heading;
 }

@@ -44,12 +44,13 @@ CourseHero::CourseHero(Inputs inputs, const QWidget* context, QWidget* parent)
     }
     QString headline;
     if (_inputs.nodeTitle)
-        headline = *_inputs.nodeTitle;
+        headline = strings.title(*_inputs.nodeTitle);
     else if (_inputs.examTitle)
-        headline = _namesAnExam(*_inputs.examTitle, strings)
-                       ? *_inputs.examTitle
-                       : strings.text(QStringLiteral("courseHeroExam"),
-                                      {{QStringLiteral("title"), *_inputs.examTitle}});
+        headline =
+            _namesAnExam(*_inputs.examTitle, strings)
+                ? strings.title(*_inputs.examTitle)
+                : strings.text(QStringLiteral("courseHeroExam"),
+                               {{QStringLiteral("title"), strings.title(*_inputs.examTitle)}});
     else if (_inputs.finished)
         headline = strings.text(QStringLiteral("courseHeroDone"));
     else

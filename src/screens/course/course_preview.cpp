@@ -117,7 +117,7 @@ CoursePreview::CoursePreview(const Inputs& inputs, const QWidget* context, QWidg
         column->addWidget(new DirectedText(meta.join(QStringLiteral(" · ")),
                                            MivoText::caption().withWeight(QFont::Bold), this));
 
-    auto* title = new DirectedText(course.title(), mivoDisplay(context, 34), this);
+    auto* title = new DirectedText(strings.title(course.title()), mivoDisplay(context, 34), this);
     title->setHeading(true);
     column->addWidget(title);
     if (!course.description().isEmpty())

@@ -1,6 +1,5 @@
 #include "screens/course/course_section_card.h"
 
-#include "l10n/direction_of.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_icon_painter.h"
@@ -57,8 +56,8 @@ qreal CourseSectionHeader::_textWidth(qreal width) const {
 }
 
 MivoTextPainter CourseSectionHeader::_title() const {
-    MivoTextPainter title = MivoTextPainter::directed(withLatinPhrasesSetApart(_inputs.title),
-                                                      titleStyle(_inputs.state));
+    MivoTextPainter title =
+        MivoTextPainter::title(_inputs.title, titleStyle(_inputs.state), layoutDirection());
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;

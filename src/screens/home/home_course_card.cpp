@@ -57,7 +57,7 @@ QWidget* content(const CourseSummary& course, const AppStrings& strings) {
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(16, 14, 16, 16);
     texts->setSpacing(4);
-    auto* title = new DirectedText(course.title(), MivoText::bodyStrong());
+    auto* title = new DirectedText(strings.title(course.title()), MivoText::bodyStrong());
     title->setMaxLines(1);
     title->setEllipsis(true);
     texts->addWidget(title);

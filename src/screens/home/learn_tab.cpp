@@ -159,12 +159,13 @@ void LearnTab::_rebuildHero() {
         const LearnerEnrollment& enrollment = current->enrollment;
         std::optional<QString> line;
         if (feed.nextLessonTitle())
-            line = strings.text(QStringLiteral("homeNextLesson"),
-                                {{QStringLiteral("title"), *feed.nextLessonTitle()}});
+            line =
+                strings.text(QStringLiteral("homeNextLesson"),
+                             {{QStringLiteral("title"), strings.title(*feed.nextLessonTitle())}});
         inputs = HomeHero::Inputs{
             .eyebrow = strings.text(QStringLiteral("homeContinue")) + QStringLiteral(" · ") +
                        current->course.skillName(),
-            .title = current->course.title(),
+            .title = strings.title(current->course.title()),
             .line = line,
             .progress = ratioOf(enrollment),
             .count = strings.text(QStringLiteral("lessonCount"),
@@ -175,7 +176,7 @@ void LearnTab::_rebuildHero() {
     } else if (!session.courses().isEmpty()) {
         const CourseSummary& first = session.courses().first();
         inputs = HomeHero::Inputs{.eyebrow = first.skillName(),
-                                  .title = first.title(),
+                                  .title = strings.title(first.title()),
                                   .line = first.description().isEmpty()
                                               ? std::nullopt
                                               : std::optional<QString>(first.description()),

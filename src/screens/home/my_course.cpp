@@ -66,7 +66,8 @@ MyCourse::Parts MyCourse::_build(const CourseSummary& course, const LearnerEnrol
     head->addWidget(new MivoPastelTile(look, course.code().toUpper()), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* title = new DirectedText(course.title(), MivoText::heading().withSize(titleSize));
+    auto* title =
+        new DirectedText(strings.title(course.title()), MivoText::heading().withSize(titleSize));
     title->setMaxLines(2);
     title->setEllipsis(true);
     title->setHeading(true);

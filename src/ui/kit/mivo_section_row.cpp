@@ -1,7 +1,6 @@
 #include "ui/kit/mivo_section_row.h"
 
 #include "l10n/app_strings.h"
-#include "l10n/direction_of.h"
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
@@ -90,9 +89,10 @@ bool MivoSectionRow::_showsNext() const {
 
 MivoTextPainter MivoSectionRow::_title() const {
     MivoTextPainter title =
-        MivoTextPainter::directed(withLatinPhrasesSetApart(_section.title()),
-                                  MivoText::bodyStrong().withLineHeight(1.45).withColor(
-                                      _dim() ? MivoColors::muted : MivoColors::text));
+        MivoTextPainter::title(_section.title(),
+                               MivoText::bodyStrong().withLineHeight(1.45).withColor(
+                                   _dim() ? MivoColors::muted : MivoColors::text),
+                               layoutDirection());
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;
@@ -224,9 +224,10 @@ void MivoSectionRow::_paintNext(QPainter& painter, const QRectF& line) const {
     const MivoLabelRow label(AppStrings::of(this).text(QStringLiteral("sectionListNext")),
                              MivoText::caption().withColor(MivoColors::goldText),
                              layoutDirection());
-    MivoTextPainter title = MivoTextPainter::directed(
-        withLatinPhrasesSetApart(_section.currentTitle()),
-        MivoText::small().withWeight(QFont::DemiBold).withColor(MivoColors::text));
+    MivoTextPainter title = MivoTextPainter::title(
+        _section.currentTitle(),
+        MivoText::small().withWeight(QFont::DemiBold).withColor(MivoColors::text),
+        layoutDirection());
     title.setMaxLines(1);
     title.setEllipsis(true);
 
