@@ -32,9 +32,10 @@ QString weekdayName(const AppStrings& strings, const QDate& date) {
 QString monthName(const AppStrings& strings, const QDate& date) {
     if (!date.isValid())
         return {};
-    const QString list =
-        persianInterface(strings) ? QStringLiteral("jalaliMonths") : QStringLiteral("monthsShort");
-    return strings.list(list).value(calendarDayOf(strings, date).month - 1);
+    const QStringList names = persianInterface(strings)
+                                  ? strings.list(QStringLiteral("jalaliMonths"))
+                                  : strings.list(QStringLiteral("monthsShort"));
+    return names.value(calendarDayOf(strings, date).month - 1);
 }
 
 QString dayMonthText(const AppStrings& strings, const QDate& date) {
