@@ -104,6 +104,8 @@ void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold() {
     QCOMPARE(address->textDirection(), Qt::LeftToRight);
     selectable->selectAll();
     QCOMPARE(selectable->selectedText(), text);
+    MivoModalRoute::close(address);
+    QTRY_VERIFY(window.findChildren<MivoModalRoute*>().isEmpty());
 }
 
 QTEST_MAIN(TestOpenWebAddress)
