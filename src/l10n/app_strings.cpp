@@ -153,10 +153,6 @@ QString AppStrings::_setApart(const QString& value) const {
     return other ? isolate(value) : value;
 }
 
-QString AppStrings::title(const QString& title) const {
-    return displayTitle(title, _locale.textDirection());
-}
-
 QString AppStrings::isolate(const QString& value) {
     const bool letters =
         std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isLetter(); });

@@ -44,12 +44,9 @@ public:
     // holds letters is wrapped in a first-strong isolate, so that it keeps its own direction and
     // the sentence keeps the interface's (see directionOf). `text` does it for every value that
     // holds letters written the other way than the interface's language (a Swedish title in a
-    // Persian sentence); code that puts values together itself uses this. Numbers, and a value
-    // that is already one isolate as a whole (a title), stay as they are.
+    // Persian sentence); code that puts values together itself uses this. Numbers stay as they
+    // are.
     static QString isolate(const QString& value);
-    // A lesson or course title as this language shows it, alone or as a value of `text`
-    // (displayTitle in the language's direction).
-    QString title(const QString& title) const;
     // What stands between two parts of one line ("EPUB", "24 pages"): one that cannot be read as
     // a digit beside Persian digits.
     QString separator() const;

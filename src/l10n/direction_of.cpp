@@ -1,5 +1,7 @@
 #include "l10n/direction_of.h"
 
+#include "l10n/app_strings.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -98,6 +100,10 @@ QString displayTitle(const QString& title, Qt::LayoutDirection interfaceDirectio
     }
     result.append(QChar(popDirectionalIsolate));
     return result;
+}
+
+QString displayTitle(const QString& title, const AppStrings& strings) {
+    return displayTitle(title, strings.locale().textDirection());
 }
 
 } // namespace mivo

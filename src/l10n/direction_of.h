@@ -6,6 +6,8 @@
 
 namespace mivo {
 
+class AppStrings;
+
 // The marks that set a value apart inside a sentence (AppStrings::isolate): U+2068 opens a
 // first-strong isolate, U+2069 closes it (and any other isolate).
 constexpr char16_t firstStrongIsolate = 0x2068;
@@ -37,5 +39,7 @@ constexpr char16_t rightToLeftIsolate = 0x2067;
 // every screen; directionOf(title, interface direction) gives the direction to lay it out in. A
 // title written in one direction only is returned as it is.
 QString displayTitle(const QString& title, Qt::LayoutDirection interfaceDirection);
+// The same in the direction of the table's language.
+QString displayTitle(const QString& title, const AppStrings& strings);
 
 } // namespace mivo

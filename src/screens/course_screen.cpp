@@ -9,6 +9,7 @@
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "models/course_roadmap_rules.h"
 #include "screens/course/course_about_card.h"
 #include "screens/course/course_columns.h"
@@ -55,7 +56,7 @@ QString textOf(const AppStrings& strings, const TextKey& key) {
     AppStrings::Values values = key.values;
     for (auto& [name, value] : values) {
         if (name == u"title")
-            value = strings.title(value.toString());
+            value = displayTitle(value.toString(), strings);
     }
     return strings.text(key.key, values);
 }

@@ -32,13 +32,6 @@ MivoTextPainter MivoTextPainter::directed(QString text, MivoTextStyle style) {
     return MivoTextPainter(std::move(text), std::move(style), direction);
 }
 
-MivoTextPainter MivoTextPainter::title(const QString& title, MivoTextStyle style,
-                                       Qt::LayoutDirection interfaceDirection) {
-    QString text = displayTitle(title, interfaceDirection);
-    const Qt::LayoutDirection direction = directionOf(text, interfaceDirection);
-    return MivoTextPainter(std::move(text), std::move(style), direction);
-}
-
 MivoTextPainter::~MivoTextPainter() = default;
 MivoTextPainter::MivoTextPainter(MivoTextPainter&&) noexcept = default;
 MivoTextPainter& MivoTextPainter::operator=(MivoTextPainter&&) noexcept = default;

@@ -25,10 +25,6 @@ public:
     // The text in its own direction (directionOf): titles and names that may be in either
     // language.
     static MivoTextPainter directed(QString text, MivoTextStyle style);
-    // A lesson's or a course's title as every screen shows it (displayTitle), in an element laid
-    // out in the interface's direction.
-    static MivoTextPainter title(const QString& title, MivoTextStyle style,
-                                 Qt::LayoutDirection interfaceDirection);
     ~MivoTextPainter();
     MivoTextPainter(MivoTextPainter&&) noexcept;
     MivoTextPainter& operator=(MivoTextPainter&&) noexcept;

@@ -33,7 +33,8 @@ qreal xOf(const QTextLine& line, int index) {
     return box.center().x();
 }
 
-// `left` is drawn to the left of `right` when Qt lays the text out in the direction.
+// `left` (its first occurrence) is drawn to the left of `right` (its last one) when Qt lays the
+// text out in the direction.
 void verifyDrawnInOrder(const QString& text, Qt::LayoutDirection direction, const QString& left,
                         const QString& right) {
     QTextLayout layout(text);
@@ -47,7 +48,7 @@ void verifyDrawnInOrder(const QString& text, Qt::LayoutDirection direction, cons
 
     QVERIFY2(text.contains(left) && text.contains(right), qPrintable(text));
     const qreal leftX = xOf(line, int(text.indexOf(left)));
-    const qreal rightX = xOf(line, int(text.indexOf(right)));
+    const qreal rightX = xOf(line, int(text.lastIndexOf(right)));
     QVERIFY2(leftX < rightX, qPrintable(QStringLiteral("%1 drawn at %2, %3 at %4 in %5")
                                             .arg(left)
                                             .arg(leftX)
@@ -216,9 +217,9 @@ void TestDirectionOf::titleOrder() {
     const AppStrings strings = AppStrings::load(persian ? QLocale(QLocale::Persian, QLocale::Iran)
                                                         : QLocale(QLocale::English));
     const Qt::LayoutDirection interface = persian ? Qt::RightToLeft : Qt::LeftToRight;
-    const QString text = key.isEmpty()
-                             ? strings.title(title)
-                             : strings.text(key, {{"title", strings.title(title)}, {"n", 1}});
+    const QString text =
+        key.isEmpty() ? displayTitle(title, strings)
+                      : strings.text(key, {{"title", displayTitle(title, strings)}, {"n", 1}});
     // Laid out as the screens' text elements lay it out (DirectedText, the rows' painters).
     verifyDrawnInOrder(text, directionOf(text, interface), left, right);
 }

@@ -1,5 +1,6 @@
 #include "screens/course/course_section_card.h"
 
+#include "l10n/direction_of.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_icon_painter.h"
@@ -56,8 +57,8 @@ qreal CourseSectionHeader::_textWidth(qreal width) const {
 }
 
 MivoTextPainter CourseSectionHeader::_title() const {
-    MivoTextPainter title =
-        MivoTextPainter::title(_inputs.title, titleStyle(_inputs.state), layoutDirection());
+    const QString text = displayTitle(_inputs.title, layoutDirection());
+    MivoTextPainter title(text, titleStyle(_inputs.state), directionOf(text, layoutDirection()));
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;

@@ -3,6 +3,7 @@
 #include "app/feed_scope.h"
 #include "l10n/app_strings.h"
 #include "l10n/date_texts.h"
+#include "l10n/direction_of.h"
 #include "l10n/study_duration.h"
 #include "services/records/study_stats.h"
 #include "ui/kit/directed_text.h"
@@ -178,7 +179,7 @@ QWidget* makeCourseTime(const StudyCourse& course, qint64 firstSeconds, const Ap
     auto* texts = new QHBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(12);
-    auto* title = new DirectedText(strings.title(course.title()),
+    auto* title = new DirectedText(displayTitle(course.title(), strings),
                                    MivoText::body().withWeight(QFont::DemiBold));
     title->setMaxLines(1);
     title->setEllipsis(true);

@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_path_row.h"
 
+#include "l10n/direction_of.h"
 #include "ui/kit/mivo_chip.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_colors.h"
@@ -81,13 +82,13 @@ bool MivoPathRow::_highlighted() const {
 MivoTextPainter MivoPathRow::_title() const {
     const bool dimmed =
         _inputs.state == MivoPathState::locked || _inputs.state == MivoPathState::skipped;
-    MivoTextPainter title =
-        MivoTextPainter::title(_inputs.title,
-                               MivoText::bodyStrong()
-                                   .withSize(_highlighted() ? 16 : 15)
-                                   .withLineHeight(1.5)
-                                   .withColor(dimmed ? MivoColors::muted : MivoColors::text),
-                               layoutDirection());
+    const QString text = displayTitle(_inputs.title, layoutDirection());
+    MivoTextPainter title(text,
+                          MivoText::bodyStrong()
+                              .withSize(_highlighted() ? 16 : 15)
+                              .withLineHeight(1.5)
+                              .withColor(dimmed ? MivoColors::muted : MivoColors::text),
+                          directionOf(text, layoutDirection()));
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;

@@ -1,6 +1,7 @@
 #include "ui/kit/mivo_section_row.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
@@ -88,11 +89,11 @@ bool MivoSectionRow::_showsNext() const {
 }
 
 MivoTextPainter MivoSectionRow::_title() const {
-    MivoTextPainter title =
-        MivoTextPainter::title(_section.title(),
-                               MivoText::bodyStrong().withLineHeight(1.45).withColor(
-                                   _dim() ? MivoColors::muted : MivoColors::text),
-                               layoutDirection());
+    const QString text = displayTitle(_section.title(), layoutDirection());
+    MivoTextPainter title(text,
+                          MivoText::bodyStrong().withLineHeight(1.45).withColor(
+                              _dim() ? MivoColors::muted : MivoColors::text),
+                          directionOf(text, layoutDirection()));
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;
@@ -224,10 +225,10 @@ void MivoSectionRow::_paintNext(QPainter& painter, const QRectF& line) const {
     const MivoLabelRow label(AppStrings::of(this).text(QStringLiteral("sectionListNext")),
                              MivoText::caption().withColor(MivoColors::goldText),
                              layoutDirection());
-    MivoTextPainter title = MivoTextPainter::title(
-        _section.currentTitle(),
-        MivoText::small().withWeight(QFont::DemiBold).withColor(MivoColors::text),
-        layoutDirection());
+    const QString text = displayTitle(_section.currentTitle(), layoutDirection());
+    MivoTextPainter title(text,
+                          MivoText::small().withWeight(QFont::DemiBold).withColor(MivoColors::text),
+                          directionOf(text, layoutDirection()));
     title.setMaxLines(1);
     title.setEllipsis(true);
 
