@@ -4,6 +4,10 @@
 #include "app/route_missing.h"
 #include "services/core_api.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace mivo {
 
 namespace {
@@ -27,6 +31,16 @@ Record found(const std::optional<Record>& record, bool listLoaded,
     if (!listLoaded && loadFailure)
         std::rethrow_exception(loadFailure);
     throw RouteMissing();
+}
+
+QByteArray wholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("The book file cannot be read: %1").arg(file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("The book file cannot be read: %1").arg(file.errorString()));
+    return bytes;
 }
 
 QCoro::Task<CourseSummary> courseOf(QPointer<AppSession> session, QString courseId) {
@@ -112,8 +126,14 @@ QCoro::Task<ReadRouteData> loadReadRoute(QPointer<AppSession> session, QString b
     const std::optional<QString> chosen = readingFormat(book, format);
     if (!chosen)
         throw RouteMissing();
-    const QByteArray bytes = co_await alive(session).api().downloadBook(book.id(), *chosen);
-    co_return ReadRouteData{book, *chosen, bytes};
+    // The file arrives on disk, in a folder of its own (mode 0700) that goes with this load, so
+    // that the transfer holds a few pieces of it in memory whatever its size.
+    const QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("mivo-book-XXXXXX")));
+    if (!folder.isValid())
+        throw Failure(QStringLiteral("No folder for the book file: %1").arg(folder.errorString()));
+    const QString path = folder.filePath(QStringLiteral("book"));
+    co_await alive(session).api().downloadBook(book.id(), *chosen, path);
+    co_return ReadRouteData{book, *chosen, wholeFile(path)};
 }
 
 QCoro::Task<CourseSummary> loadRetakeRoute(QPointer<AppSession> session, QString courseId) {

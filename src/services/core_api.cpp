@@ -156,14 +156,15 @@ QCoro::Task<QJsonValue> CoreApi::_send(QString method, QString path, SendOptions
 
 CoreApi::ReplyTask CoreApi::_exchange(QNetworkRequest request, QByteArray method,
                                       std::optional<QByteArray> body,
-                                      std::chrono::milliseconds timeout, qint64 sizeLimit) {
+                                      std::chrono::milliseconds timeout, qint64 sizeLimit,
+                                      QIODevice* sink) {
     // Service requests carry a token or a one-time code: a redirect must not take them elsewhere.
     if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::SameOriginRedirectPolicy);
     DeleteLaterPtr<QNetworkReply> reply(body ? _network->sendCustomRequest(request, method, *body)
                                              : _network->sendCustomRequest(request, method));
-    ReplySizeLimit::watch(reply.get(), sizeLimit);
+    ReplySizeLimit::watch(reply.get(), sizeLimit, sink);
     return _finish(std::move(reply), timeout);
 }
 
@@ -177,6 +178,8 @@ CoreApi::ReplyTask CoreApi::_finish(DeleteLaterPtr<QNetworkReply> reply,
     }
     if (ReplySizeLimit::exceeded(*reply))
         throw ReplyTooLargeException(reply->findChild<ReplySizeLimit*>()->limit());
+    if (ReplySizeLimit::unwritten(*reply))
+        throw Failure(QStringLiteral("The reply's body could not be written."));
     if (!finished) {
         reply->abort();
         throw TimeoutException(QStringLiteral("The request timed out."));

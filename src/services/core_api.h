@@ -25,6 +25,7 @@
 #include <optional>
 
 class QHttpMultiPart;
+class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -281,7 +282,9 @@ public:
     // The id of the stored upload, empty when the reply names none.
     QCoro::Task<QString> uploadTutoringFile(QByteArray bytes, QString fileName, QString kind,
                                             bool examAnswer = false);
-    QCoro::Task<QByteArray> downloadBook(QString bookId, QString format);
+    // Writes the book's file in `format` to `path`, replacing what is there, only once it has
+    // arrived whole; on any failure `path` is as it was and nothing else is left beside it.
+    QCoro::Task<> downloadBook(QString bookId, QString format, QString path);
 
 signals:
     // A request made with the learner's tokens ended in 401 (after the renewal, unreadable, or
@@ -332,11 +335,13 @@ private:
     ReplyTask _upload(QNetworkRequest request, QHttpMultiPart* form);
     // Sends the request and waits for its whole reply, at most `sizeLimit` bytes, within
     // `timeout`. Answers the finished reply when the service gave an HTTP answer; throws for
-    // time-outs, transport failures and bodies over the limit.
+    // time-outs, transport failures and bodies over the limit. With a `sink`, a successful
+    // reply's body goes there as it arrives (see ReplySizeLimit).
     ReplyTask _exchange(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-                        std::chrono::milliseconds timeout, qint64 sizeLimit);
-    // Waits until the reply has ended within `timeout`; throws for time-outs, transport failures
-    // and bodies over the reply's size limit.
+                        std::chrono::milliseconds timeout, qint64 sizeLimit,
+                        QIODevice* sink = nullptr);
+    // Waits until the reply has ended within `timeout`; throws for time-outs, transport failures,
+    // bodies over the reply's size limit and bodies its sink did not take.
     ReplyTask _finish(DeleteLaterPtr<QNetworkReply> reply, std::chrono::milliseconds timeout);
     // A stored token ("mivo-access-token" or "mivo-refresh-token"), or none when it is missing or
     // empty. Read from the keychain once, then from memory.

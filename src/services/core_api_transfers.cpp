@@ -3,6 +3,7 @@
 #include "services/core_api.h"
 
 #include "services/core_api_exception.h"
+#include "services/failure.h"
 #include "services/invalid_argument_exception.h"
 #include "services/reply_records.h"
 #include "services/reply_size_limit.h"
@@ -14,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <coroutine>
@@ -185,8 +187,14 @@ QCoro::Task<QString> CoreApi::uploadTutoringFile(QByteArray bytes, QString fileN
     co_return RecordReader(replies::object(decoded)).text("id");
 }
 
-QCoro::Task<QByteArray> CoreApi::downloadBook(QString bookId, QString format) {
+QCoro::Task<> CoreApi::downloadBook(QString bookId, QString format, QString path) {
     const QPointer<CoreApi> self(this);
+    // Written as it arrives into a file of its own beside `path`, which takes the place of `path`
+    // once the book is whole and goes on any failure (with this frame).
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(
+            QStringLiteral("The book file cannot be written: %1").arg(file.errorString()));
     SendOptions options;
     options.body = QJsonObject{{QStringLiteral("format"), format}};
     const QJsonValue link = co_await _send(
@@ -197,9 +205,21 @@ QCoro::Task<QByteArray> CoreApi::downloadBook(QString bookId, QString format) {
     QNetworkRequest request(_serviceAddress(RecordReader(replies::object(link)).text("url")));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    DeleteLaterPtr<QNetworkReply> reply =
-        co_await _exchange(request, "GET", std::nullopt, _timeouts.bookDownload, _limits.bookFile);
-    co_return _bodyOf(*reply);
+    DeleteLaterPtr<QNetworkReply> reply = co_await _exchange(
+        request, "GET", std::nullopt, _timeouts.bookDownload, _limits.bookFile, &file);
+    const int status = _statusOf(*reply);
+    if (!_isSuccess(status))
+        throw _apiError(status, _decode(*reply));
+    if (!ReplySizeLimit::whole(*reply)) {
+        if (ReplySizeLimit::unwritten(*reply))
+            throw Failure(
+                QStringLiteral("The book file cannot be written: %1").arg(file.errorString()));
+        throw TransportException(QNetworkReply::RemoteHostClosedError,
+                                 QStringLiteral("The book file arrived incomplete."));
+    }
+    if (!file.commit())
+        throw Failure(
+            QStringLiteral("The book file cannot be written: %1").arg(file.errorString()));
 }
 
 QByteArray CoreApi::_bodyOf(QNetworkReply& reply) {

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mivo;
@@ -715,7 +716,9 @@ void TestCoreApi::secretsStayOutOfDiagnostics() {
         closed.close();
         client.fake.on("POST", "/api/v1/me/library/b1/download-link",
                        FakeReply::json(QJsonObject{{"url", nowhere + "/b1.pdf?sig=secret-sig"}}));
-        report(client.api.downloadBook(QStringLiteral("b1"), QStringLiteral("pdf")));
+        const QTemporaryDir folder;
+        report(client.api.downloadBook(QStringLiteral("b1"), QStringLiteral("pdf"),
+                                       folder.filePath(QStringLiteral("b1.pdf"))));
         TestApi unreachable(nowhere + QStringLiteral("/api/v1"),
                             std::make_unique<MemorySecureStore>());
         report(unreachable._send(QStringLiteral("GET"), QStringLiteral("/me?code=secret-query"),

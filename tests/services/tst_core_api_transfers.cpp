@@ -3,6 +3,7 @@
 #include "heap_peak.h"
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
+#include "services/failure.h"
 #include "services/invalid_argument_exception.h"
 #include "services/memory_secure_store.h"
 #include "services/network_image_loader.h"
@@ -13,8 +14,11 @@
 #include "services/transport_exception.h"
 #include "signed_in_client.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mivo;
@@ -41,10 +45,56 @@ struct Client : SignedInClient {
                                 bool examAnswer = false) {
         return api.uploadTutoringFile("AUDIO", fileName, QStringLiteral("audio"), examAnswer);
     }
+
+    // Book files go to `bookPath` in a folder of their own.
+    QCoro::Task<> book(const QString& bookId, const QString& format = QStringLiteral("pdf")) {
+        return api.downloadBook(bookId, format, bookPath);
+    }
+    QByteArray bookFile() const {
+        QFile file(bookPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Everything in the book's folder.
+    QStringList shelf() const {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir folder;
+    QString bookPath = folder.filePath(QStringLiteral("book.pdf"));
 };
 
 FakeReply bytes(const QByteArray& body, int status = 200) {
     return FakeReply::text(status, "application/octet-stream", body);
+}
+
+// A body of `size` bytes made of one piece of 64 KB over and over, written at full speed.
+FakeReply flood(qint64 size, FakeReply::Framing framing) {
+    QByteArray piece;
+    for (int at = 0; at < (64 << 10); ++at)
+        piece += char('a' + at % 26);
+    FakeReply reply = FakeReply::text(200, "application/pdf", piece);
+    reply.flood = size;
+    reply.framing = framing;
+    return reply;
+}
+
+// What a call failed with, in a word; empty when it succeeded.
+QString failureKind(QCoro::Task<> call) {
+    try {
+        await(std::move(call));
+    } catch (const ReplyTooLargeException&) {
+        return QStringLiteral("too large");
+    } catch (const TimeoutException&) {
+        return QStringLiteral("time-out");
+    } catch (const TransportException&) {
+        return QStringLiteral("transport");
+    } catch (const CoreApiException&) {
+        return QStringLiteral("service");
+    } catch (const Failure&) {
+        return QStringLiteral("other");
+    }
+    return {};
 }
 
 // The call's end, its value dropped.
@@ -56,6 +106,7 @@ QCoro::Task<> ended(QCoro::Task<T> call) {
 } // namespace
 
 Q_DECLARE_METATYPE(FakeReply::Framing)
+Q_DECLARE_METATYPE(FakeReply)
 
 class TestCoreApiTransfers : public QObject {
     Q_OBJECT
@@ -89,6 +140,12 @@ private slots:
     void bodiesOverTheirLimitFail();
     void bodiesAtTheirLimitArriveWhole_data();
     void bodiesAtTheirLimitArriveWhole();
+    void bookFilesArriveOnDisk_data();
+    void bookFilesArriveOnDisk();
+    void failedBookFilesLeaveNothing_data();
+    void failedBookFilesLeaveNothing();
+    void heldBodiesStopAtTheirLimit_data();
+    void heldBodiesStopAtTheirLimit();
     void withoutAccessTokenNothingIsSent();
     void dotIdentifiersAreRefused_data();
     void dotIdentifiersAreRefused();
@@ -346,12 +403,12 @@ void TestCoreApiTransfers::bookFileIsFetchedWithoutCredentials() {
     FakeService& host = elsewhere ? files : client.fake;
     host.on("GET", "/files/book.pdf", bytes("%PDF-1.7"));
 
-    auto download = [&] { return client.api.downloadBook("b/7", "pdf"); };
     if (!fetched) {
-        QVERIFY(failureOf<TransportException>(download()));
+        QVERIFY(failureOf<TransportException>(client.book("b/7")));
         return;
     }
-    QCOMPARE(await(download()), QByteArray("%PDF-1.7"));
+    await(client.book("b/7"));
+    QCOMPARE(client.bookFile(), QByteArray("%PDF-1.7"));
     QCOMPARE(client.fake.requestsTo("/api/v1/me/library/b%2F7/download-link").first().json(),
              QJsonValue(QJsonObject{{"format", "pdf"}}));
     const FakeRequest file = host.requestsTo("/files/book.pdf").first();
@@ -367,7 +424,7 @@ void TestCoreApiTransfers::bookFileErrorsAreServiceErrors() {
     client.fake.on(
         "GET", "/files/b1.epub",
         FakeReply::json(QJsonObject{{"message", "gone"}, {"code", "link_expired"}}, 410));
-    const auto failure = failureOf<CoreApiException>(client.api.downloadBook("b1", "epub"));
+    const auto failure = failureOf<CoreApiException>(client.book("b1", "epub"));
     QVERIFY(failure);
     QCOMPARE(failure->statusCode(), 410);
     QCOMPARE(failure->code(), QStringLiteral("link_expired"));
@@ -436,7 +493,7 @@ void TestCoreApiTransfers::bodiesOverTheirLimitFail() {
         moved.headers = {{"Location", "/files/b1.pdf"}};
         client.fake.on("GET", "/files/moved.pdf", moved);
         client.fake.on("GET", "/files/b1.pdf", large);
-        call = [&] { return ended(client.api.downloadBook("b1", "pdf")); };
+        call = [&] { return client.book("b1"); };
     }
     client.api.setLimits(limits);
 
@@ -483,7 +540,106 @@ void TestCoreApiTransfers::bodiesAtTheirLimitArriveWhole() {
 
     // Many small chunks come over slowly, each on its own.
     client.api.setTimeouts(allTimeouts(10s));
-    QCOMPARE(await(client.api.downloadBook("b1", "pdf")), body.repeated(limits.bookFile / piece));
+    await(client.book("b1"));
+    QCOMPARE(client.bookFile(), body.repeated(limits.bookFile / piece));
+}
+
+void TestCoreApiTransfers::bookFilesArriveOnDisk_data() {
+    QTest::addColumn<FakeReply::Framing>("framing");
+    QTest::addColumn<bool>("endless"); // far more than the limit comes, at full speed
+    QTest::newRow("length") << FakeReply::Framing::length << false;
+    QTest::newRow("chunks") << FakeReply::Framing::chunked << false;
+    QTest::newRow("ended by the connection") << FakeReply::Framing::close << false;
+    QTest::newRow("endless chunks") << FakeReply::Framing::chunked << true;
+    QTest::newRow("endless, no length") << FakeReply::Framing::close << true;
+}
+
+void TestCoreApiTransfers::bookFilesArriveOnDisk() {
+    QFETCH(FakeReply::Framing, framing);
+    QFETCH(bool, endless);
+    Client client;
+    client.api.setTimeouts(allTimeouts(15s));
+    CoreApi::Limits limits = allLimits(2048);
+    limits.bookFile = 48LL << 20;
+    client.api.setLimits(limits);
+    const FakeReply book = flood(endless ? 4 * limits.bookFile : limits.bookFile, framing);
+    client.fake.on("POST", "/api/v1/me/library/b1/download-link",
+                   FakeReply::json(QJsonObject{{"url", "/files/b1.pdf"}}));
+    client.fake.on("GET", "/files/b1.pdf", book);
+
+    HeapPeak heap;
+    const QString failure = failureKind(client.book("b1"));
+    // Whatever the book's size, the client holds a few pieces of it at a time (and the network
+    // thread, on a busy machine, a few more).
+    QVERIFY2(heap.peak() < (16LL << 20), qPrintable(QString::number(heap.peak())));
+    if (endless) {
+        QCOMPARE(failure, QStringLiteral("too large"));
+        QVERIFY2(client.fake.floodedBytes() < limits.bookFile + (16LL << 20),
+                 qPrintable(QString::number(client.fake.floodedBytes())));
+        QCOMPARE(client.shelf(), QStringList());
+    } else {
+        QCOMPARE(failure, QString());
+        QCOMPARE(client.shelf(), QStringList{QStringLiteral("book.pdf")});
+        QVERIFY(client.bookFile() == book.body.repeated(limits.bookFile / book.body.size()));
+    }
+}
+
+void TestCoreApiTransfers::failedBookFilesLeaveNothing_data() {
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("failure");
+    FakeReply cut = bytes(QByteArray(4 << 20, 'x')); // its length is told, half of it comes
+    cut.cut = true;
+    FakeReply stalled = bytes(QByteArray(4 << 20, 'x'));
+    stalled.stall = 60s;
+    FakeReply tooLong = stalled; // refused by the length its head tells
+    tooLong.body = QByteArray(8 << 20, 'x');
+    QTest::newRow("cut halfway") << cut << "transport";
+    QTest::newRow("stalled") << stalled << "time-out";
+    QTest::newRow("announced over the limit") << tooLong << "too large";
+    QTest::newRow("refused") << FakeReply::json(
+                                    QJsonObject{{"message", "gone"}, {"code", "link_expired"}}, 410)
+                             << "service";
+}
+
+void TestCoreApiTransfers::failedBookFilesLeaveNothing() {
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, failure);
+    Client client;
+    client.api.setTimeouts(allTimeouts(1s));
+    CoreApi::Limits limits = allLimits(2048);
+    limits.bookFile = 6LL << 20;
+    client.api.setLimits(limits);
+    client.fake.on("POST", "/api/v1/me/library/b1/download-link",
+                   FakeReply::json(QJsonObject{{"url", "/files/b1.pdf"}}));
+    client.fake.on("GET", "/files/b1.pdf", reply);
+
+    QCOMPARE(failureKind(client.book("b1")), failure);
+    QCOMPARE(client.shelf(), QStringList());
+}
+
+void TestCoreApiTransfers::heldBodiesStopAtTheirLimit_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("reply") << "reply";
+    QTest::newRow("media") << "media";
+}
+
+void TestCoreApiTransfers::heldBodiesStopAtTheirLimit() {
+    QFETCH(QString, kind);
+    Client client;
+    client.api.setTimeouts(allTimeouts(15s));
+    constexpr qint64 limit = 32LL << 20;
+    client.api.setLimits(allLimits(limit));
+    const FakeReply endless = flood(4 * limit, FakeReply::Framing::chunked);
+    client.fake.on("GET", kind == u"media" ? mediaPath : "/api/v1/me", endless);
+
+    HeapPeak heap;
+    const QString failure = failureKind(
+        kind == u"media" ? ended(client.media())
+                         : ended(client.api._send(QStringLiteral("GET"), QStringLiteral("/me"))));
+    QCOMPARE(failure, QStringLiteral("too large"));
+    // What arrived up to the limit and a few pieces more, not the room of a buffer that doubles
+    // past it.
+    QVERIFY2(heap.peak() < limit + limit / 2, qPrintable(QString::number(heap.peak())));
 }
 
 void TestCoreApiTransfers::withoutAccessTokenNothingIsSent() {

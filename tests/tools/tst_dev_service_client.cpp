@@ -15,6 +15,8 @@
 #include "services/records/store_book_page.h"
 #include "services/records/store_quote.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mivo;
@@ -64,7 +66,12 @@ void TestDevServiceClient::firstMinutesOfALearner() {
                                   [](const LibraryBook& book) { return book.hasPdf(); });
     QVERIFY(pdf != library.cend());
     await(api.readingState(pdf->id(), QStringLiteral("pdf")));
-    QVERIFY(await(api.downloadBook(pdf->id(), QStringLiteral("pdf"))).startsWith("%PDF"));
+    const QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("book.pdf"));
+    await(api.downloadBook(pdf->id(), QStringLiteral("pdf"), book));
+    QFile file(book);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(4) == "%PDF");
 
     await(api.logout());
     QVERIFY(!await(api.restoreSession()));
