@@ -1,14 +1,15 @@
 // Cold start of the application to the first frame of a screen the learner can act on (sign-in,
 // or home for a stored session), against a bare Qt Widgets program that opens one window: both
 // are started as new processes, in turn, and timed until they report that frame. Prints the goal
-// and the spread of the paired ratios; exits 1 when the median misses.
+// and the spread of the paired ratios; exits 1 when the median misses, or when there is no Xvfb
+// to judge it on.
 //
-// Measured twice when Xvfb is installed: on the offscreen platform the other benchmarks use, and
-// on an X11 server (Xvfb), the platform a Linux desktop runs the application on, where the
-// display connection and the platform's OpenGL take part. Both windows are 1200 by 800: the
-// offscreen platform gets a desktop-sized screen, as its default (800 by 600) would shrink the
-// application's window below the width at which pages fade in, while the bare window keeps the
-// size it asks for.
+// The goal is judged on an X11 server (Xvfb, started here), the platform a Linux desktop runs the
+// application on, where the display connection and the platform's OpenGL take part. The same
+// pair is measured on the offscreen platform the other benchmarks use, and printed for
+// information only: no learner sees it. Both windows are 1200 by 800: the offscreen platform gets
+// a desktop-sized screen, as its default (800 by 600) would shrink the application's window below
+// the width at which pages fade in, while the bare window keeps the size it asks for.
 
 #include "app/main.h"
 #include "bench_goals.h"
@@ -109,16 +110,16 @@ int main(int argc, char** argv) {
         qFatal("The offscreen screen's configuration could not be written.");
     file.close();
     const VirtualDisplay display;
-    if (display.name().isEmpty())
-        std::printf("Xvfb is missing (scripts/install.sh): measured offscreen only\n");
+    if (display.name().isEmpty()) {
+        std::printf("Xvfb is missing (scripts/install.sh): the start cannot be judged on X11\n");
+        return 1;
+    }
 
     const QString self = QCoreApplication::applicationFilePath();
     const QString bare =
         QCoreApplication::applicationDirPath() + QStringLiteral("/frame_bare_window");
     mivo::bench::Goals goals;
     for (const bool x11 : {false, true}) {
-        if (x11 && display.name().isEmpty())
-            continue;
         if (x11) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             environment.insert(QStringLiteral("DISPLAY"), display.name());
@@ -144,7 +145,10 @@ int main(int argc, char** argv) {
             QStringLiteral("%1, %2 rounds").arg(x11 ? u"X11" : u"offscreen").arg(rounds);
         mivo::bench::Goals::show("bare window to first frame", subject, bareTimes, "ms");
         mivo::bench::Goals::show("application to first usable screen", subject, appTimes, "ms");
-        goals.atMost("first usable screen / bare window", subject, ratios, 1.5);
+        if (x11)
+            goals.atMost("first usable screen / bare window", subject, ratios, 1.5);
+        else
+            mivo::bench::Goals::show("first usable screen / bare window", subject, ratios, "x");
     }
     return goals.exitCode();
 }

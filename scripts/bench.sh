@@ -21,6 +21,9 @@ if [[ -z ${MIVO_BENCH_SESSION:-} ]]; then
 fi
 echo -n bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null
 
+# Offscreen for the benchmarks that draw in their own process. The start-up benchmark sets the
+# platform of the programs it starts itself: it judges them on an X server of its own (Xvfb) and
+# prints the offscreen pair for information.
 export QT_QPA_PLATFORM=offscreen
 # The web engine of the EPUB benchmark: no GPU offscreen, and no sandbox of its own as root.
 export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu

@@ -163,7 +163,8 @@ void MivoScreen::_place() {
                          .adjusted(0, safe.top(), 0, -safe.bottom());
         side.setLeft(std::max(side.left(), safe.left()));
         _sideBar->setGeometry(side);
-        QRect panel = all;
+        // Without bars the page takes the window below its own buttons.
+        QRect panel = all.adjusted(0, safe.top(), 0, -safe.bottom());
         if (bars) {
             const QRectF logical(MivoSideBar::barWidth, panelInset,
                                  width() - MivoSideBar::barWidth - panelInset,

@@ -34,6 +34,9 @@ constexpr int backIcon = 22;
 // Clear of the back button's focus ring, which reaches 5 px out.
 constexpr int backGap = 8;
 constexpr int avatarGap = 8;
+// Between the bell and the page's actions: the bell's count stands in its top end corner, and an
+// action's hover fill and focus ring reach out to its edge.
+constexpr int actionsGap = 8;
 const QColor stripTint = mivoFaded(MivoColors::ink, 0.72);
 // The backdrop is shrunk by this factor and stretched back: a cheap blur of about 24 px.
 constexpr int blurScale = 12;
@@ -179,9 +182,14 @@ void MivoTopBar::_place() {
     if (_update->isVisibleTo(this))
         parts << Part{nullptr, UpdateBadge::sideSpace} << Part{_update, UpdateBadge::diameter}
               << Part{nullptr, UpdateBadge::sideSpace};
+    // Right after the bell, the first action keeps a gap (the update badge has its own).
+    bool besideBell = _options.showBell && !_update->isVisibleTo(this);
     for (const QPointer<QWidget>& action : std::as_const(_actions)) {
-        if (action)
-            parts << Part{action, qreal(mivoWantedSize(action).width())};
+        if (!action)
+            continue;
+        if (std::exchange(besideBell, false))
+            parts << Part{nullptr, actionsGap};
+        parts << Part{action, qreal(mivoWantedSize(action).width())};
     }
     if (_avatar->isVisibleTo(this))
         parts << Part{nullptr, avatarGap} << Part{_avatar, MivoAvatarButton::diameter};

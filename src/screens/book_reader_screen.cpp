@@ -283,12 +283,8 @@ void BookReaderScreen::_ready() {
     else if (_initial->page() < 1)
         _initial = PdfPosition(1, 0);
     if (!_searcher) {
-        // The search opens its own copy of the book when it is first used.
-        _searcher = new PdfTextSearcher(
-            [viewer = QPointer<PdfViewer>(_viewer)]() -> PdfDocument* {
-                return viewer ? viewer->document() : nullptr;
-            },
-            this);
+        // The search reads the pages' texts through the viewer's page worker.
+        _searcher = new PdfTextSearcher(_viewer->worker(), *_pages, this);
         _viewer->setSearcher(_searcher);
     }
     _position = *_initial;

@@ -219,6 +219,20 @@ private:
     bool _selected;
 };
 
+// Shift with an arrow, Control perhaps (by word), never Alt.
+bool selectsText(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return event.modifiers().testFlag(Qt::ShiftModifier) &&
+               !event.modifiers().testFlag(Qt::AltModifier);
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // --- Rules --------------------------------------------------------------------------------------
@@ -341,7 +355,15 @@ EpubReaderScreen::EpubReaderScreen(std::optional<QString> location, LibraryBook 
     , _inflateLimit(environment.inflateLimit) {
     BridgeFactory factory = environment.bridge ? std::move(environment.bridge) : defaultFactory();
     _bridge = factory ? factory() : createEpubBridge();
+    // The first web view in a running window makes Qt remake the window's native surface, which
+    // composes with OpenGL from then on; the new surface comes up inactive, and keys would reach
+    // nothing until the learner clicked the window. The window asks for the keyboard back, and
+    // it returns to the widget that had it.
+    QWidget* window = this->window();
+    const bool active = window->isActiveWindow();
     _build();
+    if (active && !window->isActiveWindow())
+        window->activateWindow();
 
     // Start-up, in this order: the keys, the reading state, the page's events, the open timer,
     // the display rule, then the opening sequence.
@@ -838,7 +860,17 @@ bool EpubReaderScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EpubReaderScreen::_onKey(const QKeyEvent& event) {
-    if (event.isAutoRepeat() || _panel != Panel::none)
+    if (_panel != Panel::none)
+        return false;
+    // Shift with an arrow selects text, in the page: from the column it takes the page the
+    // keyboard, the key with it. It never turns the page, not even as it climbs back out of the
+    // page unused.
+    if (selectsText(event)) {
+        if (QApplication::focusWidget() == _focus && _webViewShown)
+            _keyIntoPage(event);
+        return true;
+    }
+    if (event.isAutoRepeat())
         return false;
     switch (event.key()) {
     case Qt::Key_Left:
@@ -856,6 +888,18 @@ bool EpubReaderScreen::_onKey(const QKeyEvent& event) {
     default:
         return false;
     }
+}
+
+void EpubReaderScreen::_keyIntoPage(const QKeyEvent& event) {
+    QWidget* page = _bridge->view();
+    page->setFocus(Qt::OtherFocusReason);
+    // The engine's own widget inside the view holds the page's keyboard; a view without one (no
+    // engine) has nothing to select.
+    QWidget* holder = QApplication::focusWidget();
+    if (!holder || !page->isAncestorOf(holder))
+        return;
+    const std::unique_ptr<QKeyEvent> key(event.clone());
+    QCoreApplication::sendEvent(holder, key.get());
 }
 
 void EpubReaderScreen::_prev() {

@@ -240,6 +240,8 @@ private:
     // Ends the opening with the failure cover saying `reason` (a text key).
     void _fail(const QString& reason = QStringLiteral("bookNotAvailable"));
     bool _onKey(const QKeyEvent& event);
+    // Gives the page the keyboard and hands it the key.
+    void _keyIntoPage(const QKeyEvent& event);
     bool _keysActive() const;
     void _synced();
     void _updateInteractive();

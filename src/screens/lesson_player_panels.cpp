@@ -523,11 +523,15 @@ void LessonBottomBar::setInputs(Inputs inputs) {
     }
     _detail->setText(_inputs.detail);
     _detail->setVisible(!_inputs.detail.isEmpty());
+    // The offer to show the answer goes off as it is taken: hidden or turned off under the
+    // keyboard's focus, it would pass it on to the next button of the window's chain (Back).
+    if (_reveal->hasFocus() && (!lessonOffersReveal(state) || state.busy()))
+        setFocus(Qt::OtherFocusReason);
     _reveal->setVisible(lessonOffersReveal(state));
     _reveal->setEnabled(!state.busy());
     _back->setVisible(_inputs.showBack);
     // Turned off under the keyboard's focus, the button would pass it on to the window's own
-    // buttons: the bar holds it meanwhile and hands it back once the button is on again.
+    // buttons: the bar holds it meanwhile and hands it to the button once it is on again.
     if (!_button.enabled && _primary->hasFocus())
         setFocus(Qt::OtherFocusReason);
     _primary->setEnabled(_button.enabled);

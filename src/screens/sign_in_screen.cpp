@@ -1,6 +1,7 @@
 #include "screens/sign_in_screen.h"
 
 #include "app/app_session.h"
+#include "app/mivo_layout.h"
 #include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/session_scope.h"
@@ -53,7 +54,7 @@ int _topPad() {
 
 // The kit's scroll view, with its own thin thumb: the content fills the height when it is
 // shorter and scrolls when it is taller (a narrow window).
-QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
+MivoScrollView* scrollOf(QWidget* content, QWidget* parent) {
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     content->setAutoFillBackground(false);
     auto* scroll = new MivoScrollView(content, parent);
@@ -192,7 +193,11 @@ void SignInScreen::rebuild() {
     if (language != _language && _laidOut) {
         _language = language;
         _laidOut = false;
+        // The switch just pressed is made again in the new language: the keyboard stays on it.
+        const bool switchFocused = _switch && _switch->hasFocus();
         _layOut();
+        if (switchFocused)
+            _switch->setFocus(Qt::OtherFocusReason);
     }
     _language = language;
 }
@@ -277,7 +282,7 @@ void SignInScreen::_layOut() {
     } else {
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(20, _topPad() - 8, 20, 24);
+        column->setContentsMargins(20, 8, 20, 24);
         column->setSpacing(16);
         auto* top = new QHBoxLayout;
         top->addWidget(new MivoLockup(strings.text(QStringLiteral("appName")), 40, content), 0,
@@ -296,6 +301,10 @@ void SignInScreen::_layOut() {
         auto* holder = centred(content, 480, nullptr);
         _column = holder;
         auto* scroll = scrollOf(holder, _page);
+        // The page scrolls under the window's own buttons, but starts below them, and a control
+        // Tab reaches is kept in sight clear of them.
+        scroll->setPadding(
+            [](QWidget* context) { return QMargins(0, mivoSafeInsets(context).top(), 0, 0); });
         auto* fill = new QVBoxLayout(_page);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(scroll);
@@ -315,8 +324,8 @@ void SignInScreen::_fitHeights() {
     const int formHeight = _formSlot->heightForWidth(std::max(formWidth, 200));
     _formSlot->setMinimumHeight(formHeight);
     if (!_wide && _column) {
-        // At least 480 high, the available height when larger.
-        _column->setMinimumHeight(std::max(480, height()));
+        // At least 480 high, the available height below the window's buttons when larger.
+        _column->setMinimumHeight(std::max(480, height() - mivoSafeInsets(this).top()));
     }
 }
 
@@ -499,6 +508,7 @@ void SignInScreen::_requestCode() {
     const QString phone = _phone.trimmed();
     if (phone.isEmpty())
         return;
+    _noteFocus();
     _busy = true;
     _error.reset();
     _apply();
@@ -515,6 +525,7 @@ void SignInScreen::_requested(bool succeeded, std::exception_ptr failure) {
     if (!succeeded) {
         _error = failure;
         _apply();
+        _returnFocus();
         return;
     }
     const bool stepChanges = !_codeSent;
@@ -551,6 +562,7 @@ void SignInScreen::_verify() {
     if (_code.size() != 6 || _busy)
         return;
     AppSession& session = SessionScope::read(this);
+    _noteFocus();
     _busy = true;
     _error.reset();
     _codeInvalid = false;
@@ -574,6 +586,22 @@ void SignInScreen::_verified(std::exception_ptr failure) {
         }
     }
     _apply();
+    if (failure)
+        _returnFocus();
+}
+
+void SignInScreen::_noteFocus() {
+    QWidget* focus = window()->focusWidget();
+    _focusBeforeBusy = focus && isAncestorOf(focus) ? focus : nullptr;
+}
+
+void SignInScreen::_returnFocus() {
+    // Only a focus that went with the form comes back: one the learner has moved stays.
+    const QWidget* focus = window()->focusWidget();
+    if (!_focusBeforeBusy || (focus && isAncestorOf(focus)))
+        return;
+    if (_focusBeforeBusy->isVisible() && _focusBeforeBusy->isEnabled())
+        _focusBeforeBusy->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<QString> SignInScreen::error() const {

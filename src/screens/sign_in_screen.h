@@ -82,6 +82,10 @@ private:
     void _tick();
     void _requested(bool succeeded, std::exception_ptr failure);
     void _verified(std::exception_ptr failure);
+    // A request turns the form off, and with it the control the keyboard was on: the control
+    // is noted as the request starts and takes the focus back when the request fails.
+    void _noteFocus();
+    void _returnFocus();
 
     // Lays out the page for the width, the form in its current step.
     void _layOut();
@@ -113,6 +117,7 @@ private:
     QWidget* _column = nullptr;
     QWidget* _formWidget = nullptr;
     MivoLink* _switch = nullptr;
+    QPointer<QWidget> _focusBeforeBusy;
     MivoTextField* _phoneField = nullptr;
     MivoOtpField* _codeField = nullptr;
     MivoButton* _primary = nullptr;

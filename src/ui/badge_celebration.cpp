@@ -24,6 +24,18 @@ constexpr int textGap = 8;
 constexpr int actionsGap = 22;
 constexpr int actionSpacing = 8;
 
+// The dialog's content. It opens unasked, while the learner may still be typing (a one-time code
+// that signs in at its last digit): the dialog itself takes the keyboard as it shows, so that no
+// key meant for the page presses one of its buttons unseen. Tab reaches them.
+class CelebrationBody : public QWidget {
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (MivoModalRoute* route = MivoModalRoute::of(this))
+            route->setFocus(Qt::OtherFocusReason);
+    }
+};
+
 // A centred text of the dialog.
 DirectedText* centred(const QString& text, const MivoTextStyle& style) {
     auto* label = new DirectedText(text, style);
@@ -44,7 +56,7 @@ QWidget* celebrationBody(const QWidget* context, const QList<BadgeItem>& ordered
     const QString language = strings.languageCode();
     const BadgeItem& featured = ordered.first();
 
-    auto* body = new QWidget;
+    auto* body = new CelebrationBody;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(0);

@@ -5,17 +5,10 @@
 #include <QFontDatabase>
 #include <QResource>
 
-#include <fontconfig/fontconfig.h>
-
-#include <mutex>
-
 namespace mivo {
 
 void MivoFonts::ensureLoaded() {
     static const bool loaded = [] {
-        // Whichever thread comes first reads the system's configuration; the font database would
-        // otherwise read it again beside a reading already under way.
-        readSystemConfiguration();
         // The icon font is read glyph by glyph (MivoIcons) and never matched by family.
         const QDir fonts(QStringLiteral(":/assets/fonts"));
         for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
@@ -36,11 +29,6 @@ void MivoFonts::ensureLoaded() {
         return true;
     }();
     Q_UNUSED(loaded);
-}
-
-void MivoFonts::readSystemConfiguration() {
-    static std::once_flag read;
-    std::call_once(read, [] { FcInit(); });
 }
 
 } // namespace mivo

@@ -20,10 +20,6 @@ inline const QString persianDisplay = QStringLiteral("Noto Kufi Arabic");
 
 // Registers every font file of the assets with the font database; later calls do nothing.
 void ensureLoaded();
-// Reads the system's font configuration and the lists of its fonts, which the font database
-// otherwise reads when it is first used. Needs no application object. Once: a later call returns
-// at once, or when the reading under way in another thread ends.
-void readSystemConfiguration();
 } // namespace MivoFonts
 
 } // namespace mivo

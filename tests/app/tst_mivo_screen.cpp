@@ -15,6 +15,7 @@
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_upsell.h"
+#include "ui/mivo_media_padding.h"
 #include "ui/update_badge.h"
 
 #include "../ui/kit/accessibility_walk.h"
@@ -93,6 +94,10 @@ private slots:
     void keyboardFocusStaysOnTheRebuiltPage();
     void aReplacedBodyLeavesTheKeyboardInThePage_data();
     void aReplacedBodyLeavesTheKeyboardInThePage();
+    void bareFrameKeepsClearOfTheWindowButtons_data();
+    void bareFrameKeepsClearOfTheWindowButtons();
+    void bellCountKeepsClearOfTheActions_data();
+    void bellCountKeepsClearOfTheActions();
 };
 
 void TestMivoScreen::sideBarFromNineHundredSixty_data() {
@@ -555,6 +560,67 @@ void TestMivoScreen::aReplacedBodyLeavesTheKeyboardInThePage() {
     QVERIFY(focus);
     QVERIFY2(page.screen->topBar()->isAncestorOf(focus) || body->isAncestorOf(focus),
              focus->metaObject()->className());
+}
+
+void TestMivoScreen::bareFrameKeepsClearOfTheWindowButtons_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("wide, left to right") << 1200 << Qt::LeftToRight;
+    QTest::newRow("wide, right to left") << 1200 << Qt::RightToLeft;
+    QTest::newRow("narrow") << 420 << Qt::RightToLeft;
+}
+
+// A frame without bars (a reader in focus mode) gives its page the window below the window's own
+// buttons, which stand over the top 32 px: nothing of the page lies under them.
+void TestMivoScreen::bareFrameKeepsClearOfTheWindowButtons() {
+    QFETCH(int, width);
+    QFETCH(Qt::LayoutDirection, direction);
+    MivoScreenOptions options = MivoScreenOptions::reader();
+    options.bare = true;
+    Framed page(options);
+    MivoMediaPadding::provide(&page.window, QMargins(0, 32, 0, 0));
+    page.setDirection(direction);
+    page.show(QSize(width, 700));
+    const QRect body = page.inWindow(page.body);
+    QCOMPARE(body.top(), 32);
+    QCOMPARE(body.bottom(), 699);
+    QCOMPARE(body.width(), width);
+}
+
+void TestMivoScreen::bellCountKeepsClearOfTheActions_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("wide, Persian") << 1200 << Qt::RightToLeft;
+    QTest::newRow("narrow, Persian") << 420 << Qt::RightToLeft;
+    QTest::newRow("narrow, English") << 420 << Qt::LeftToRight;
+}
+
+// The bell's count stands in its top end corner, next to the page's first action (the
+// notifications page's "mark all as read"): the action, with its hover fill and the focus ring
+// 5 px around it, keeps clear of it.
+void TestMivoScreen::bellCountKeepsClearOfTheActions() {
+    QFETCH(int, width);
+    QFETCH(Qt::LayoutDirection, direction);
+    MivoScreenOptions options;
+    options.showBack = width < 960;
+    options.largeTitle = true;
+    options.title = QStringLiteral("Notifications");
+    Framed page(options);
+    page.setDirection(direction);
+    page.show(QSize(width, 700));
+    auto* action = new MivoIconButton(MivoIcon::check, QStringLiteral("Mark all as read"));
+    action->setDiameter(40);
+    page.screen->setActions({action});
+    MivoTopBar& bar = *page.screen->topBar();
+    QCoreApplication::processEvents();
+    bar.bell()->setCount(12);
+    const QRect bell = page.inWindow(bar.bell());
+    const QRectF pill = bar.bell()->pillRect().translated(bell.topLeft());
+    QVERIFY(!pill.isEmpty());
+    const QRect mark = page.inWindow(action);
+    const qreal apart = direction == Qt::RightToLeft ? pill.left() - (mark.right() + 1)
+                                                     : mark.left() - pill.right();
+    QVERIFY2(apart >= 5, qPrintable(QString::number(apart)));
 }
 
 QTEST_MAIN(TestMivoScreen)

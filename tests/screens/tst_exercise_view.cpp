@@ -924,6 +924,23 @@ private slots:
         QVERIFY(focusedWord().startsWith("bank "));
     }
 
+    // The same for a word bank: a placed word hands the focus to the next word the bank still
+    // offers; the last one keeps it on the gap it went to, where Space takes it back.
+    void wordBankKeepsTheFocusOnItsWords() {
+        Player player(wordBank({"bor", "är"}));
+        player.show();
+        QApplication::setActiveWindow(&player.window);
+        QVERIFY(QTest::qWaitForWindowActive(&player.window));
+        const QList<WordTile*> bank = player.bankTiles();
+        const QList<GapSlot*> gaps = player.view->findChildren<GapSlot*>();
+        bank[1]->setFocus(Qt::TabFocusReason); // "är"
+        QTest::keyClick(bank[1], Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), bank[0]);
+        QTest::keyClick(bank[0], Qt::Key_Space);
+        QCOMPARE(player.shown(), QStringLiteral("är|bor"));
+        QCOMPARE(QApplication::focusWidget(), gaps[1]);
+    }
+
 private:
     CountingHaptics _haptics;
 };

@@ -547,6 +547,8 @@ void TestLessonPlayer::aNewPageTakesTheKeyboardOn_data() {
                                       << "the bar's button";
     QTest::newRow("on to the completion") << "continue, answer, check, continue"
                                           << "the completion's first control";
+    QTest::newRow("showing the answer") << "continue, wrong answer, check, show answer"
+                                        << "the bar's button";
 }
 
 void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
@@ -564,9 +566,12 @@ void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
     for (const QString& step : move.split(QStringLiteral(", "))) {
         QWidget* focus = QApplication::focusWidget();
         QVERIFY2(focus, qPrintable(step));
-        if (step == u"answer") {
-            player.answer(true);
+        if (step == u"answer" || step == u"wrong answer") {
+            player.answer(step == u"answer");
             player.screen->bottomBar()->primary()->setFocus(Qt::TabFocusReason);
+        } else if (step == u"show answer") {
+            player.screen->bottomBar()->reveal()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         } else if (step == u"back") {
             player.screen->bottomBar()->back()->setFocus(Qt::TabFocusReason);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -579,7 +584,7 @@ void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
         QVERIFY(player.screen->exerciseView());
         expected = mivoTabStops(player.screen->exerciseView()).value(0);
     } else if (landing == u"the bar's button") {
-        QCOMPARE(player.screen->stepIndex(), 0);
+        QCOMPARE(player.screen->stepIndex(), move.contains(u"show answer") ? 1 : 0);
         expected = player.screen->bottomBar()->primary();
     } else {
         QVERIFY(player.screen->completionPanel());

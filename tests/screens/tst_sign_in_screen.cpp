@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <functional>
+
 using namespace mivo;
 using namespace mivo::test;
 using namespace Qt::StringLiterals;
@@ -87,6 +89,9 @@ private slots:
     void failedRequestShowsTheError();
     void tabFollowsTheReadingOrder_data();
     void tabFollowsTheReadingOrder();
+    void keyboardStaysOnItsControl_data();
+    void keyboardStaysOnItsControl();
+    void narrowPageKeepsClearOfTheWindowButtons();
     void errorIsAnnouncedOnceWithItsText();
     void spokenTextsAreInTheInterfaceLanguage();
 };
@@ -461,6 +466,80 @@ void TestSignInScreen::tabFollowsTheReadingOrder() {
     // Shift+Tab walks back.
     QCOMPARE(walkKeys(1, Qt::ShiftModifier), QList<QWidget*>{expected.at(expected.size() - 2)});
     MivoMotion::setReduced(false);
+}
+
+void TestSignInScreen::keyboardStaysOnItsControl_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("width");
+    QTest::newRow("short phone and Enter, wide") << "phone" << 1280;
+    QTest::newRow("short phone and Enter, narrow") << "phone" << 420;
+    QTest::newRow("wrong code") << "code" << 1280;
+    QTest::newRow("language switch, wide") << "switch" << 1280;
+    QTest::newRow("language switch, narrow") << "switch" << 420;
+}
+
+// A change made from the keyboard leaves the keyboard on the control in question: a refused
+// request turns the form off while it runs and gives the focus back to its field, and the
+// language switch, made again in the new language, keeps it. Left nowhere, the next Tab would
+// start over from the window's own buttons.
+void TestSignInScreen::keyboardStaysOnItsControl() {
+    QFETCH(QString, change);
+    QFETCH(int, width);
+    SignInPage page(QSize(width, 800));
+    page.root.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.root.window));
+    SignInScreen* screen = page.screen;
+    std::function<QWidget*()> expected;
+    if (change == u"phone") {
+        page.root.fake.set("POST", "/api/v1/auth/start",
+                           FakeReply::json(QJsonObject{{"code", "invalid_phone"}}, 422));
+        page.typePhone(QStringLiteral("12"));
+        QTest::keyClick(screen->phoneField()->editor(), Qt::Key_Return);
+        QVERIFY(screen->isBusy());
+        QVERIFY(QTest::qWaitFor([screen] { return !screen->isBusy(); }));
+        QVERIFY(screen->error());
+        expected = [screen] { return screen->phoneField()->editor(); };
+    } else if (change == u"code") {
+        QVERIFY(page.reachCodeStep());
+        page.root.fake.set("POST", "/api/v1/auth/verify",
+                           FakeReply::json(QJsonObject{{"code", "invalid_code"}}, 400));
+        page.typeCode(QStringLiteral("111111")); // the sixth digit verifies
+        QVERIFY(screen->isBusy());
+        QVERIFY(QTest::qWaitFor([screen] { return !screen->isBusy(); }));
+        QVERIFY(screen->codeInvalid());
+        expected = [screen] { return screen->codeField()->editor(); };
+    } else {
+        screen->languageSwitch()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen->languageSwitch(), Qt::Key_Space);
+        QTRY_COMPARE(AppStrings::of(screen).languageCode(), QStringLiteral("en"));
+        expected = [screen] { return screen->languageSwitch(); };
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), expected());
+    // The next Tab goes on inside the page.
+    const QList<QWidget*> next = walkKeys(1);
+    QVERIFY(!next.isEmpty() && next.first() && screen->isAncestorOf(next.first()));
+}
+
+// The window's own buttons stand over the top 32 px of the window. The narrow page starts below
+// them and scrolls under them, but a control Tab reaches is shown clear of them, also the
+// language switch at the top when the learner comes back to it from the end of the page.
+void TestSignInScreen::narrowPageKeepsClearOfTheWindowButtons() {
+    SignInPage page(QSize(420, 520));
+    page.root.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.root.window));
+    SignInScreen* screen = page.screen;
+    QVERIFY(!screen->brandField());
+    const auto topOf = [&page](const QWidget* widget) {
+        return widget->mapTo(&page.root.window, QPoint()).y();
+    };
+    QVERIFY2(topOf(screen->languageSwitch()) >= 32,
+             qPrintable(QString::number(topOf(screen->languageSwitch()))));
+    QWidget* last = screen->form()->findChildren<MivoButton*>().last(); // the sample lesson
+    last->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(topOf(screen->languageSwitch()) < 0); // scrolled away
+    screen->languageSwitch()->setFocus(Qt::BacktabFocusReason);
+    QTRY_VERIFY2(topOf(screen->languageSwitch()) >= 32,
+                 qPrintable(QString::number(topOf(screen->languageSwitch()))));
 }
 
 // The error notice is heard once, as it appears, with its message; the countdown's ticks do not

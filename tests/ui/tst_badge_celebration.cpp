@@ -120,6 +120,7 @@ private slots:
     void seeAllClosesBeforeItsAction();
     void otherWaysCloseWithoutTheAction_data();
     void otherWaysCloseWithoutTheAction();
+    void enterPressesNoButtonUnseen();
 };
 
 void TestBadgeCelebration::tierRank_data() {
@@ -324,6 +325,32 @@ void TestBadgeCelebration::otherWaysCloseWithoutTheAction() {
     }
     shown.result();
     QCOMPARE(ran, 0);
+}
+
+// The dialog opens unasked while the learner may be typing (the one-time code submits itself at
+// its last digit): an Enter meant for the page presses none of its buttons. The dialog itself
+// holds the keyboard, and Tab reaches the buttons.
+void TestBadgeCelebration::enterPressesNoButtonUnseen() {
+    Window w(QLocale::English);
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.page.setFocusPolicy(Qt::StrongFocus);
+    w.page.setFocus();
+    int ran = 0;
+    Started<void> shown(showBadgeCelebration(&w.page, badgesOf("gold"), [&] { ++ran; }));
+    MivoModalRoute* route = w.route();
+    QVERIFY(route);
+    QCOMPARE(QApplication::focusWidget(), route);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.route(), route);
+    QCOMPARE(ran, 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.button(english().text(QStringLiteral("badgeSeeAll"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    shown.result();
+    QCOMPARE(ran, 1);
+    QCOMPARE(QApplication::focusWidget(), &w.page); // back to the opener
 }
 
 QTEST_MAIN(TestBadgeCelebration)

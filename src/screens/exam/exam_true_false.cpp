@@ -33,6 +33,20 @@ PillLook lookOf(bool selected, bool value) {
     return {MivoColors::dangerFill, MivoColors::fieldError, MivoColors::danger};
 }
 
+// Labels the statement's pills in the interface's language; a screen reader hears each with its
+// statement, since "True" alone does not say which statement it answers.
+void labelPills(const AppStrings& strings, const QString& statement, ExamChoicePill* yes,
+                ExamChoicePill* no) {
+    for (ExamChoicePill* pill : {yes, no}) {
+        const QString answer =
+            strings.text(pill->value() ? QStringLiteral("examTrue") : QStringLiteral("examFalse"));
+        pill->setLabel(answer);
+        pill->setAccessibleName(strings.text(
+            QStringLiteral("examStatementAnswer"),
+            {{QStringLiteral("statement"), statement}, {QStringLiteral("answer"), answer}}));
+    }
+}
+
 // A statement's card: the statement above its two pills.
 class StatementCard : public QWidget {
 public:
@@ -130,8 +144,9 @@ void ExamTrueFalse::_build() {
         column->addWidget(new ExamText(_inputs.statements[i], MivoText::body(), card));
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        auto* yes = new ExamChoicePill(strings.text(QStringLiteral("examTrue")), true, card);
-        auto* no = new ExamChoicePill(strings.text(QStringLiteral("examFalse")), false, card);
+        auto* yes = new ExamChoicePill(QString(), true, card);
+        auto* no = new ExamChoicePill(QString(), false, card);
+        labelPills(strings, _inputs.statements[i], yes, no);
         row->addWidget(yes, 1);
         row->addWidget(no, 1);
         column->addLayout(row);
@@ -161,10 +176,8 @@ void ExamTrueFalse::changeEvent(QEvent* event) {
         return;
     // The labels follow the interface language of the page the input was put on.
     const AppStrings strings = AppStrings::of(this);
-    for (const auto& [yes, no] : std::as_const(_pills)) {
-        yes->setLabel(strings.text(QStringLiteral("examTrue")));
-        no->setLabel(strings.text(QStringLiteral("examFalse")));
-    }
+    for (qsizetype i = 0; i < _pills.size(); ++i)
+        labelPills(strings, _inputs.statements[i], _pills[i].first, _pills[i].second);
 }
 
 void ExamTrueFalse::_choose(int statement, bool value) {

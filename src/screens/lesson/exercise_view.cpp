@@ -580,7 +580,23 @@ void ExerciseView::_tapBankTile(int index) {
     if (empty < 0)
         return; // every gap is filled
     gaps[empty] = _inputs.payload.tiles()[index];
+    const bool focused = _elements->bank.value(index) && _elements->bank.value(index)->hasFocus();
+    const QPointer<ExerciseView> self(this);
     _answer(QJsonArray::fromStringList(gaps));
+    // A word placed from the keyboard leaves the focus on the next word the bank still offers;
+    // once none is left, on the gap the word went to.
+    if (!self || !focused)
+        return;
+    for (qsizetype i = 1; i <= _elements->bank.size(); ++i) {
+        WordTile* tile = _elements->bank[(index + i) % _elements->bank.size()];
+        if (!tile->isUsed() && tile->focusPolicy() & Qt::TabFocus) {
+            tile->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    if (GapSlot* slot = _elements->gapSlots.value(empty);
+        slot && slot->focusPolicy() & Qt::TabFocus)
+        slot->setFocus(Qt::TabFocusReason);
 }
 
 // Word order

@@ -58,6 +58,10 @@ ReaderSearchPanel::Inputs PdfSearchView::_inputs() {
         inputs.status = strings.text(QStringLiteral("readerResults"), {{"count", count}});
     else if (!_query.isEmpty())
         inputs.status = strings.text(QStringLiteral("readerNoResults"));
+    if (!_query.isEmpty() && _searcher && !_searcher->skippedPages().isEmpty()) {
+        inputs.note = strings.text(QStringLiteral("readerSearchSkipped"),
+                                   {{"count", _searcher->skippedPages().size()}});
+    }
     inputs.resultCount = int(std::min<qsizetype>(count, maxRows));
     // The count is heard once, as the search ends; later changes (the current match) keep quiet.
     if (!_query.isEmpty() && !(_searcher && _searcher->searching()) && !_told) {

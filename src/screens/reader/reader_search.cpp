@@ -372,6 +372,12 @@ void ReaderSearchPanel::rebuild() {
             status->setLive(_inputs.announceStatus);
             column->addWidget(status);
         }
+        if (!_inputs.note.isEmpty()) {
+            auto* note = new DirectedText(
+                _inputs.note, MivoText::caption().withColor(MivoColors::muted), content);
+            note->setLive(_inputs.announceStatus);
+            column->addWidget(note);
+        }
         for (int i = 0; i < _inputs.resultCount && _inputs.itemBuilder; ++i) {
             QWidget* row = _inputs.itemBuilder(i);
             if (!row)

@@ -110,6 +110,8 @@ public:
     struct Inputs {
         QString query = {};
         QString status = {};
+        // Shown under the status: what the search left out.
+        QString note = {};
         int resultCount = 0;
         // Screen readers hear the status as it shows (the count of a search just ended).
         bool announceStatus = false;

@@ -1,7 +1,9 @@
 #include "ui/kit/mivo_focus_highlight.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QInputEvent>
 #include <QPointer>
 
 namespace mivo {
@@ -27,7 +29,28 @@ void MivoFocusHighlight::setKeyboard(bool keyboard) {
     emit highlight.changed(keyboard);
 }
 
+qint64 MivoFocusHighlight::now() {
+    return QDeadlineTimer::current().deadlineNSecs();
+}
+
+bool MivoFocusHighlight::pressedBefore(const QKeyEvent& event, qint64 moment) {
+    const std::optional<Press>& last = instance()._lastPress;
+    if (!last || event.timestamp() == 0 || event.timestamp() < last->timestamp)
+        return false;
+    // The latest press was made no later than it was delivered, and this one at most its
+    // timestamp's distance after it.
+    const qint64 madeBy = last->delivered + qint64(event.timestamp() - last->timestamp) * 1000000;
+    return madeBy < moment;
+}
+
 bool MivoFocusHighlight::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+        // A press reaches the filter once for every widget it passes on its way up: it is
+        // noted once.
+        const auto* press = static_cast<const QInputEvent*>(event);
+        if (press->timestamp() != 0 && (!_lastPress || press->timestamp() != _lastPress->timestamp))
+            _lastPress = Press{press->timestamp(), now()};
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:

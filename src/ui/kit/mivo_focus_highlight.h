@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+
+#include <optional>
+
+class QKeyEvent;
 
 namespace mivo {
 
@@ -18,6 +23,15 @@ public:
     // What a platform that reports the mode itself, or a test, sets.
     static void setKeyboard(bool keyboard);
 
+    // The monotonic clock the moments below are read on, in nanoseconds.
+    static qint64 now();
+    // Whether a key press delivered now was made before `moment`, as a key typed while the
+    // application was busy: told by its timestamp against that of the latest press delivered
+    // before it, which was made no later than it was delivered. Never for a press made after
+    // the moment; for a press without a timestamp, never at all. Ask before the press reaches
+    // this object's filter (from a filter installed later, or the receiver).
+    static bool pressedBefore(const QKeyEvent& event, qint64 moment);
+
 signals:
     void changed(bool keyboard);
 
@@ -28,6 +42,13 @@ private:
     MivoFocusHighlight();
 
     bool _keyboard = false;
+    // The latest key or pointer press delivered that carried a timestamp: its timestamp (ms of
+    // the window system's clock) and when it was delivered.
+    struct Press {
+        quint64 timestamp;
+        qint64 delivered;
+    };
+    std::optional<Press> _lastPress;
 };
 
 } // namespace mivo

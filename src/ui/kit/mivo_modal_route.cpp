@@ -2,6 +2,7 @@
 
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_highlight.h"
 #include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_overlay.h"
 #include "ui/kit/mivo_scale_fade_effect.h"
@@ -105,6 +106,8 @@ struct MivoModalRoute::Outcome {
     std::optional<QVariant> value;
     bool done = false;
     std::coroutine_handle<> waiter;
+    // When the route showed, on MivoFocusHighlight's clock.
+    qint64 shownAt = 0;
 
     void complete(std::optional<QVariant> result) {
         if (done)
@@ -185,11 +188,16 @@ bool MivoModalRoute::isBottomSheet() const {
 
 void MivoModalRoute::_show(QWidget* host) {
     _previousFocus = host->focusWidget();
+    // Keys typed before the route showed (while the application was busy) still wait to be
+    // delivered: they act on nothing inside it. The filter goes with the first key made later.
+    _outcome->shownAt = MivoFocusHighlight::now();
+    QCoreApplication::instance()->installEventFilter(this);
     MivoOverlay::of(host).insertRoute(this);
     _layout();
-    // The content may have taken the focus as it showed (a search field); otherwise its first
-    // control takes it, and the route itself only when it has none.
-    if (!isAncestorOf(window()->focusWidget())) {
+    // The content may have taken the focus as it showed (a search field), or given it to the
+    // route itself (a dialog that opens unasked, whose buttons no key may press unseen);
+    // otherwise its first control takes it, and the route itself only when it has none.
+    if (QWidget* focus = window()->focusWidget(); focus != this && !isAncestorOf(focus)) {
         QWidget* first = nextInFocusChain();
         while (first != this && !isTabStop(this, first))
             first = first->nextInFocusChain();
@@ -325,6 +333,12 @@ bool MivoModalRoute::focusNextPrevChild(bool next) {
 }
 
 bool MivoModalRoute::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
+        if (MivoFocusHighlight::pressedBefore(*static_cast<QKeyEvent*>(event), _outcome->shownAt))
+            return true;
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
     // The content asks for another size (a list filtered, a message changed).
     if ((watched == _content || watched == _card) && event->type() == QEvent::LayoutRequest)
         _layout();

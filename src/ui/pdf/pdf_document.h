@@ -47,6 +47,12 @@ struct PdfPageText {
 
     // The page as the heading detection reads it: one run per fragment.
     PageText toPageText() const;
+
+    // The page by visual lines, from its full text as the engine gives it (lines end in a line
+    // break) and the boxes of its glyph runs in reading order: runs whose middles lie on one band
+    // make a line of boxes, and the lines of text are matched with them. One fragment per line.
+    static PdfPageText ofLines(int pageNumber, QSizeF size, const QString& all,
+                               const QList<QRectF>& runs);
 };
 
 // The engine library that reads PDFs (Qt Pdf), loaded by the first PdfDocument::open.
@@ -90,7 +96,7 @@ public:
     // lines' texts joined by line ends. Enough for the heading detection, which reads lines, at
     // a fraction of the cost of pageText (the engine lays the page out again for every box asked
     // of it): one call to the engine gives the page's text with its line ends and the boxes of
-    // its glyph runs, and the two are matched here.
+    // its glyph runs, which PdfPageText::ofLines matches.
     virtual PdfPageText lineText(int page) const = 0;
     // The boxes the text from `start` for `length` characters covers on the page, one per line
     // or glyph as the engine groups them.

@@ -159,6 +159,8 @@ void PdfPageAccess::_opened() {
             [this](int page, const PdfPageText& text) { _textRead(page, text.text); });
     connect(_worker, &PdfPageWorker::textFailed, this,
             [this](int page) { _textRead(page, QString()); });
+    connect(_worker, &PdfPageWorker::textUnreadable, this,
+            [this](int page) { _textRead(page, QString()); });
     _told = currentPage();
     _shown = shownPages();
 }

@@ -26,6 +26,17 @@ struct RenderRequest {
     qreal scale;
 };
 
+struct TextRequest {
+    enum class Kind { lines, search, boxes };
+    Kind kind = Kind::lines;
+    int page = 1;
+    // The span of text whose boxes are asked for.
+    int start = 0;
+    int length = 0;
+    // What a search looks for.
+    QString query = {};
+};
+
 // How many pages' sizes are read between two looks at the renders waiting.
 constexpr int sizesAtOnce = 32;
 // The sizes and the outline wait for the first drawing, which is asked for once the opening has
@@ -87,10 +98,10 @@ public:
         _renders.clear();
     }
 
-    void loadText(int page) {
+    void loadText(TextRequest request) {
         {
             std::lock_guard lock(_mutex);
-            _texts.push_back(page);
+            _texts.push_back(request);
         }
         _wake.notify_one();
     }
@@ -185,7 +196,7 @@ protected:
         while (true) {
             std::optional<RenderRequest> render;
             std::optional<QList<PageText>> headingPages;
-            std::optional<int> text;
+            std::optional<TextRequest> text;
             // The next page of a heading scan, read when nothing else waits.
             std::optional<int> scanPage;
             bool background = false;
@@ -332,25 +343,112 @@ private:
             _renderer->replaceSpare();
     }
 
-    void _answerText(int page) {
-        const PdfDocument* document = _ownDocument();
-        if (!document || page < 1 || page > document->pageCount()) {
-            _post([page](PdfPageWorker* owner) { emit owner->textFailed(page); });
-            return;
+    struct PageRead {
+        enum class Status { read, missing, unreadable, stopped };
+        Status status = Status::missing;
+        // What was asked for: the lines, the full text or the boxes.
+        PdfPageText lines;
+        QString plain;
+        QList<QRectF> boxes;
+    };
+
+    // What `request` asks of a page's text, read by the renderer within its limits (or on this
+    // thread where none can run). A page whose text ran past a limit once is not read again.
+    PageRead _read(const TextRequest& request) {
+        using Kind = TextRequest::Kind;
+        using Status = PageRead::Status;
+        const int page = request.page;
+        PageRead read;
+        if (_renderer && _renderer->available()) {
+            if (_textUnreadable.contains(page))
+                return {.status = Status::unreadable, .lines = {}, .plain = {}, .boxes = {}};
+            const auto limit = [this] { return _timeLimit.load(); };
+            const auto stopping = [this] {
+                std::lock_guard lock(_mutex);
+                return _stopping;
+            };
+            const PdfRenderProcess::Text told =
+                request.kind == Kind::boxes
+                    ? _renderer->readBoxes(page, request.start, request.length, limit,
+                                           _memoryLimit.load(), stopping)
+                    : _renderer->readText(page, limit, _memoryLimit.load(), stopping);
+            switch (told.outcome) {
+            case PdfRenderProcess::Outcome::drawn:
+                break;
+            case PdfRenderProcess::Outcome::notDrawn:
+                return read;
+            case PdfRenderProcess::Outcome::failed:
+                qDebug().noquote() << "PDF page" << page
+                                   << "took too much time or memory to read its text; it is left "
+                                      "out of the search and the headings";
+                _textUnreadable.insert(page);
+                return {.status = Status::unreadable, .lines = {}, .plain = {}, .boxes = {}};
+            case PdfRenderProcess::Outcome::stopped:
+                return {.status = Status::stopped, .lines = {}, .plain = {}, .boxes = {}};
+            }
+            read.status = Status::read;
+            if (request.kind == Kind::lines)
+                read.lines = PdfPageText::ofLines(page, told.pageSize, told.text, told.boxes);
+            else if (request.kind == Kind::search)
+                read.plain = told.text;
+            else
+                read.boxes = told.boxes;
+            return read;
         }
-        _post([page, text = document->lineText(page)](PdfPageWorker* owner) {
-            emit owner->textLoaded(page, text);
-        });
+        const PdfDocument* document = _ownDocument();
+        if (!document || page < 1 || page > document->pageCount())
+            return read;
+        read.status = Status::read;
+        if (request.kind == Kind::lines)
+            read.lines = document->lineText(page);
+        else if (request.kind == Kind::search)
+            read.plain = document->plainText(page);
+        else
+            read.boxes = document->textBoxes(page, request.start, request.length);
+        return read;
+    }
+
+    void _answerText(const TextRequest& request) {
+        using Kind = TextRequest::Kind;
+        using Status = PageRead::Status;
+        PageRead read = _read(request);
+        const int page = request.page;
+        if (read.status == Status::stopped)
+            return;
+        if (read.status == Status::unreadable) {
+            _post([page](PdfPageWorker* owner) { emit owner->textUnreadable(page); });
+        } else if (request.kind == Kind::boxes) {
+            _post([request, boxes = std::move(read.boxes)](PdfPageWorker* owner) {
+                emit owner->textBoxesLoaded(request.page, request.start, request.length, boxes);
+            });
+        } else if (read.status == Status::missing) {
+            _post([page](PdfPageWorker* owner) { emit owner->textFailed(page); });
+        } else if (request.kind == Kind::search) {
+            QList<PdfTextSpan> spans = PdfSearchText(read.plain).find(request.query);
+            _post([page, query = request.query, text = std::move(read.plain),
+                   spans = std::move(spans)](PdfPageWorker* owner) {
+                emit owner->foundInPage(page, query, text, spans);
+            });
+        } else {
+            _post([page, text = std::move(read.lines)](PdfPageWorker* owner) {
+                emit owner->textLoaded(page, text);
+            });
+        }
     }
 
     // Reads one page of the scan; after the last, finds the headings of them all. A scan asked
     // again or stopped while the page was read drops it.
     void _scanStep(int page) {
-        // A page the document does not have is left out.
-        const PdfDocument* document = _ownDocument();
+        // A page the document does not have, or whose text is unreadable, is left out.
+        const PageRead lines = _read(
+            {.kind = TextRequest::Kind::lines, .page = page, .start = 0, .length = 0, .query = {}});
+        if (lines.status == PageRead::Status::stopped)
+            return;
+        if (lines.status == PageRead::Status::unreadable)
+            _post([page](PdfPageWorker* owner) { emit owner->textUnreadable(page); });
         std::optional<PageText> read;
-        if (document && page <= document->pageCount())
-            read = document->lineText(page).toPageText();
+        if (lines.status == PageRead::Status::read)
+            read = lines.lines.toPageText();
         std::optional<QList<PageText>> pages;
         int length = 0;
         {
@@ -396,7 +494,7 @@ private:
     std::condition_variable _wake;
     bool _stopping = false;
     std::deque<RenderRequest> _renders;
-    std::deque<int> _texts;
+    std::deque<TextRequest> _texts;
     // The pages of an empty scan, waiting for the heading detection to answer with none.
     std::optional<QList<PageText>> _headingPages;
     // A heading scan: its page count (0 for none), how far it has read, the pages read, and whether
@@ -411,6 +509,8 @@ private:
     std::atomic<qint64> _memoryLimit{renderMemoryLimit};
     // The renderer of run(), while it runs.
     PdfRenderProcess* _renderer = nullptr;
+    // The pages whose text ran past a limit (this thread's alone).
+    QSet<int> _textUnreadable;
     // This thread's own copy of the book, and whether it was tried and opened.
     std::unique_ptr<PdfDocument> _document;
     bool _openTried = false;
@@ -459,7 +559,21 @@ void PdfPageWorker::dropRenders() {
 }
 
 void PdfPageWorker::loadText(int page) {
-    _thread->loadText(page);
+    _thread->loadText(
+        {.kind = TextRequest::Kind::lines, .page = page, .start = 0, .length = 0, .query = {}});
+}
+
+void PdfPageWorker::findInPage(int page, const QString& query) {
+    _thread->loadText(
+        {.kind = TextRequest::Kind::search, .page = page, .start = 0, .length = 0, .query = query});
+}
+
+void PdfPageWorker::loadTextBoxes(int page, int start, int length) {
+    _thread->loadText({.kind = TextRequest::Kind::boxes,
+                       .page = page,
+                       .start = start,
+                       .length = length,
+                       .query = {}});
 }
 
 void PdfPageWorker::scanHeadings(int pageCount) {

@@ -3,11 +3,13 @@
 #include "services/reading/heading.h"
 #include "services/reading/page_text.h"
 #include "ui/pdf/pdf_document.h"
+#include "ui/pdf/pdf_text_match.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
@@ -28,11 +30,13 @@ namespace mivo {
 // renderer, the thread's own copy tells. Requests are served in order, renders first, then the
 // sizes and the outline, then the heading detection, then texts, then the pages of a heading scan
 // one at a time; every answer arrives on the thread that made the worker, as a signal.
-// The pages are drawn in a renderer process (PdfRenderProcess) within a limit on time and
-// memory: a drawing past either, or a renderer that dies while drawing, makes the page
-// unreadable(), it is not drawn again, and a fresh renderer draws the next pages. Where no
-// renderer can run, the pages are drawn on the worker's thread, where only the time limit holds:
-// the engine cannot be stopped there, so the page's late drawing is dropped.
+// The pages are drawn, and their texts read, in a renderer process (PdfRenderProcess) within a
+// limit on time and memory: a drawing past either, or a renderer that dies while drawing, makes
+// the page unreadable(), it is not drawn again, and a fresh renderer draws the next pages. A text
+// read past either makes the page's text unreadable (textUnreadable()): it is not read again, and
+// the scan and the search go on without it. Where no renderer can run, the pages are drawn and
+// read on the worker's thread, where only the time limit holds for a drawing: the engine cannot
+// be stopped there, so the page's late drawing is dropped.
 // Going away drops what still waits and waits only for the page in hand.
 class PdfPageWorker : public QObject {
     Q_OBJECT
@@ -70,11 +74,19 @@ public:
     // Drops the renders still waiting (the view has moved on).
     void dropRenders();
     // The page's text by lines (PdfDocument::lineText): textLoaded(), or textFailed() for a page
-    // that cannot be read.
+    // the book does not have.
     void loadText(int page);
-    // Reads the lines of pages 1 to `pageCount` on the worker's thread, one page at a time
-    // whenever nothing else waits, then finds their headings: scanProgress() every few pages,
-    // then headingsFound() or headingsFailed(). Asked again, the scan starts over.
+    // Looks for `query` in the page's full text as the engine gives it (PdfDocument::plainText),
+    // matching as PdfSearchText does, here on the worker's thread: foundInPage(), or textFailed()
+    // for a page the book does not have.
+    void findInPage(int page, const QString& query);
+    // The boxes the text from `start` for `length` characters covers on the page
+    // (PdfDocument::textBoxes): textBoxesLoaded(), with none for a page the book does not have.
+    void loadTextBoxes(int page, int start, int length);
+    // Reads the lines of pages 1 to `pageCount`, one page at a time whenever nothing else waits,
+    // then finds their headings on the worker's thread: scanProgress() every few pages, then
+    // headingsFound() or headingsFailed(). A page whose text is unreadable is left out. Asked
+    // again, the scan starts over.
     void scanHeadings(int pageCount);
     // Drops the scan under way; nothing more of it is delivered.
     void stopScan();
@@ -91,6 +103,13 @@ signals:
     void unreadable(int page);
     void textLoaded(int page, const mivo::PdfPageText& text);
     void textFailed(int page);
+    // The page's full text and where `query` matches in it, in order.
+    void foundInPage(int page, const QString& query, const QString& text,
+                     const QList<mivo::PdfTextSpan>& spans);
+    void textBoxesLoaded(int page, int start, int length, const QList<QRectF>& boxes);
+    // Reading the page's text ran past a limit: any text asked of it (lines, full text, boxes)
+    // is answered with this, at once after the first time.
+    void textUnreadable(int page);
     void scanProgress(int pagesRead, int pageCount);
     void headingsFound(const QList<mivo::Heading>& headings);
     void headingsFailed(const QString& reason);

@@ -280,30 +280,43 @@ QImage PdfRenderProcess::_copyCanvas(const pdfrender::Answer& answer) const {
         .copy();
 }
 
+PdfRenderProcess::Outcome
+PdfRenderProcess::_exchange(const pdfrender::Request& request, pdfrender::Answer& answer,
+                            const std::function<std::chrono::milliseconds()>& timeLimit,
+                            const std::function<bool()>& stopping) {
+    start();
+    if (_renderer <= 0)
+        return Outcome::failed;
+    const Clock::time_point started = Clock::now();
+    int canvas = -1;
+    Outcome outcome = Outcome::failed;
+    if (pdfrender::sendWith(_socket, &request, sizeof request, -1)) {
+        // While the renderer draws, the pages the drawing comes back through are touched.
+        if (request.ask == pdfrender::Ask::drawing && request.scale > 0)
+            _touchCanvas(request.scale);
+        outcome = _receive(&answer, sizeof answer, canvas, started, timeLimit, stopping);
+    }
+    // The renderer hands over the file the pages come through with its first answer, and again
+    // when it needs a larger one.
+    if (canvas >= 0) {
+        _adoptCanvas(canvas);
+        ::close(canvas);
+    }
+    return outcome;
+}
+
 PdfRenderProcess::Drawing
 PdfRenderProcess::_ask(int page, qreal scale,
                        const std::function<std::chrono::milliseconds()>& timeLimit,
                        qint64 memoryLimit, const std::function<bool()>& stopping) {
-    start();
-    if (_renderer <= 0)
-        return {Outcome::failed, {}, 0, {}};
-    const Clock::time_point started = Clock::now();
-    const pdfrender::Request request{.page = page, .scale = scale, .memoryLimit = memoryLimit};
+    const pdfrender::Request request{.page = page,
+                                     .ask = pdfrender::Ask::drawing,
+                                     .scale = scale,
+                                     .memoryLimit = memoryLimit,
+                                     .start = 0,
+                                     .length = 0};
     pdfrender::Answer answer;
-    int pixels = -1;
-    Outcome outcome = Outcome::failed;
-    if (pdfrender::sendWith(_socket, &request, sizeof request, -1)) {
-        // While the renderer draws, the pages the drawing comes back through are touched.
-        if (scale > 0)
-            _touchCanvas(scale);
-        outcome = _receive(&answer, sizeof answer, pixels, started, timeLimit, stopping);
-    }
-    // The renderer hands over the file the pages come through with its first answer, and again
-    // when it needs a larger one.
-    if (pixels >= 0) {
-        _adoptCanvas(pixels);
-        ::close(pixels);
-    }
+    const Outcome outcome = _exchange(request, answer, timeLimit, stopping);
     Drawing drawing{.outcome = outcome, .image = {}, .pageCount = 0, .pageSize = {}};
     if (outcome == Outcome::drawn) {
         drawing.pageCount = answer.pageCount;
@@ -319,6 +332,71 @@ PdfRenderProcess::_ask(int page, qreal scale,
         }
     }
     return drawing;
+}
+
+bool PdfRenderProcess::_copyText(const pdfrender::Answer& answer, Text& read) const {
+    if (answer.textLength < 0 || answer.boxCount < 0)
+        return false;
+    const size_t boxBytes = size_t(answer.boxCount) * sizeof(QRectF);
+    const size_t textBytes = size_t(answer.textLength) * sizeof(QChar);
+    if (boxBytes + textBytes == 0)
+        return true;
+    if (!_canvas || boxBytes + textBytes > _canvasSize)
+        return false;
+    const auto* at = static_cast<const char*>(_canvas);
+    read.boxes.resize(answer.boxCount);
+    std::memcpy(read.boxes.data(), at, boxBytes);
+    read.text = QString(reinterpret_cast<const QChar*>(at + boxBytes), answer.textLength);
+    return true;
+}
+
+PdfRenderProcess::Text
+PdfRenderProcess::_askText(const pdfrender::Request& request,
+                           const std::function<std::chrono::milliseconds()>& timeLimit,
+                           const std::function<bool()>& stopping) {
+    pdfrender::Answer answer;
+    Text read{.outcome = _exchange(request, answer, timeLimit, stopping),
+              .text = {},
+              .boxes = {},
+              .pageSize = QSizeF(answer.pageWidth, answer.pageHeight)};
+    if (read.outcome == Outcome::drawn) {
+        if (request.page < 1 || request.page > answer.pageCount)
+            read.outcome = Outcome::notDrawn;
+        else if (!_copyText(answer, read))
+            read = {.outcome = Outcome::failed, .text = {}, .boxes = {}, .pageSize = {}};
+    }
+    if (read.outcome == Outcome::failed || read.outcome == Outcome::stopped) {
+        // As after a drawing past a limit: a fresh renderer serves what comes next.
+        _end();
+        if (read.outcome == Outcome::failed)
+            start();
+    }
+    return read;
+}
+
+PdfRenderProcess::Text
+PdfRenderProcess::readText(int page, const std::function<std::chrono::milliseconds()>& timeLimit,
+                           qint64 memoryLimit, const std::function<bool()>& stopping) {
+    return _askText({.page = page,
+                     .ask = pdfrender::Ask::text,
+                     .scale = 0,
+                     .memoryLimit = memoryLimit,
+                     .start = 0,
+                     .length = 0},
+                    timeLimit, stopping);
+}
+
+PdfRenderProcess::Text
+PdfRenderProcess::readBoxes(int page, int start, int length,
+                            const std::function<std::chrono::milliseconds()>& timeLimit,
+                            qint64 memoryLimit, const std::function<bool()>& stopping) {
+    return _askText({.page = page,
+                     .ask = pdfrender::Ask::boxes,
+                     .scale = 0,
+                     .memoryLimit = memoryLimit,
+                     .start = start,
+                     .length = length},
+                    timeLimit, stopping);
 }
 
 PdfRenderProcess::Drawing
@@ -374,6 +452,30 @@ PdfRenderProcess::_receive(void*, size_t, int&, std::chrono::steady_clock::time_
                            const std::function<std::chrono::milliseconds()>&,
                            const std::function<bool()>&) {
     return Outcome::failed;
+}
+PdfRenderProcess::Outcome
+PdfRenderProcess::_exchange(const pdfrender::Request&, pdfrender::Answer&,
+                            const std::function<std::chrono::milliseconds()>&,
+                            const std::function<bool()>&) {
+    return Outcome::failed;
+}
+bool PdfRenderProcess::_copyText(const pdfrender::Answer&, Text&) const {
+    return false;
+}
+PdfRenderProcess::Text PdfRenderProcess::_askText(const pdfrender::Request&,
+                                                  const std::function<std::chrono::milliseconds()>&,
+                                                  const std::function<bool()>&) {
+    return {Outcome::failed, {}, {}, {}};
+}
+PdfRenderProcess::Text PdfRenderProcess::readText(int,
+                                                  const std::function<std::chrono::milliseconds()>&,
+                                                  qint64, const std::function<bool()>&) {
+    return {Outcome::failed, {}, {}, {}};
+}
+PdfRenderProcess::Text
+PdfRenderProcess::readBoxes(int, int, int, const std::function<std::chrono::milliseconds()>&,
+                            qint64, const std::function<bool()>&) {
+    return {Outcome::failed, {}, {}, {}};
 }
 PdfRenderProcess::Drawing PdfRenderProcess::_ask(int, qreal,
                                                  const std::function<std::chrono::milliseconds()>&,

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -12,7 +14,8 @@ namespace mivo {
 
 namespace pdfrender {
 struct Answer;
-}
+struct Request;
+} // namespace pdfrender
 
 // Draws the pages of one PDF in a renderer process of its own (mivo_pdf_renderer), within a
 // limit on its time and on its memory: the engine cannot be stopped, and a page may ask for more
@@ -61,6 +64,25 @@ public:
                    const std::function<std::chrono::milliseconds()>& timeLimit, qint64 memoryLimit,
                    const std::function<bool()>& stopping);
 
+    struct Text {
+        Outcome outcome = Outcome::notDrawn;
+        QString text;
+        QList<QRectF> boxes;
+        // The page's size in points, as the renderer read it.
+        QSizeF pageSize;
+    };
+    // The page's full text as the engine gives it (lines end in "\r\n") with the boxes of its
+    // glyph runs in reading order, read by the renderer within the same limits as a drawing:
+    // Outcome::drawn once read, notDrawn for a page the book does not have, failed past a limit
+    // (a fresh renderer serves what comes next).
+    Text readText(int page, const std::function<std::chrono::milliseconds()>& timeLimit,
+                  qint64 memoryLimit, const std::function<bool()>& stopping);
+    // The boxes the text from `start` for `length` characters covers on the page, one per line
+    // or glyph run as the engine groups them; as readText, without the text.
+    Text readBoxes(int page, int start, int length,
+                   const std::function<std::chrono::milliseconds()>& timeLimit, qint64 memoryLimit,
+                   const std::function<bool()>& stopping);
+
     // Starts the renderer that replaces the spare this one took, once its first page is drawn:
     // the caller hands that page on first, so that starting a process never delays it.
     void replaceSpare();
@@ -72,8 +94,18 @@ public:
                     qint64 memoryLimit, const std::function<bool()>& stopping);
 
 private:
+    // Sends the request and waits for its answer, within the limits.
+    Outcome _exchange(const pdfrender::Request& request, pdfrender::Answer& answer,
+                      const std::function<std::chrono::milliseconds()>& timeLimit,
+                      const std::function<bool()>& stopping);
     Drawing _ask(int page, qreal scale, const std::function<std::chrono::milliseconds()>& timeLimit,
                  qint64 memoryLimit, const std::function<bool()>& stopping);
+    Text _askText(const pdfrender::Request& request,
+                  const std::function<std::chrono::milliseconds()>& timeLimit,
+                  const std::function<bool()>& stopping);
+    // A page's text and boxes as the answer tells them, from the canvas; false when they do not
+    // fit in it.
+    bool _copyText(const pdfrender::Answer& answer, Text& read) const;
     void _end();
     // The file in memory the renderer hands the drawn pages over in: mapped once per renderer,
     // touched while it draws (as far as the page asked for will reach), and each page copied out

@@ -7,9 +7,10 @@
 // through one file in memory that both keep mapped: the first answer carries its descriptor, and
 // so does any answer whose page needed a larger one. A drawn page lies at the file's start,
 // `height` rows of `bytesPerLine` bytes in QImage::Format_RGB32, until the next request; `width`
-// is 0 when the page cannot be drawn. Both ends run on the same
-// machine: the records go as they lie in memory. Every answer also tells the book's page count
-// and the page's size in points; a request with a scale of 0 asks for only these.
+// is 0 when the page cannot be drawn. A page's text comes through the same file: `boxCount` boxes
+// (QRectF, in points) at its start, then `textLength` UTF-16 units of text. Both ends run on the
+// same machine: the records go as they lie in memory. Every answer also tells the book's page
+// count and the page's size in points; a drawing with a scale of 0 asks for only these.
 
 #include <QtGlobal>
 
@@ -24,12 +25,23 @@
 
 namespace mivo::pdfrender {
 
+enum class Ask : qint32 {
+    // The page drawn at `scale`.
+    drawing,
+    // The page's full text with the boxes of its glyph runs, in reading order.
+    text,
+    // The boxes the text from `start` for `length` characters covers, one per line or glyph run.
+    boxes,
+};
+
 struct Request {
     qint32 page = 0; // from 1
-    qint32 reserved = 0;
+    Ask ask = Ask::drawing;
     double scale = 0; // pixels per point; 0 to draw nothing
-    // The most the renderer's data may take while it draws (RLIMIT_DATA); 0 for no limit.
+    // The most the renderer's data may take while it answers (RLIMIT_DATA); 0 for no limit.
     qint64 memoryLimit = 0;
+    qint32 start = 0;
+    qint32 length = 0;
 };
 
 struct Answer {
@@ -40,6 +52,9 @@ struct Answer {
     // The page's size in points; 0 for a page the book does not have.
     double pageWidth = 0;
     double pageHeight = 0;
+    // A text's length and how many boxes come before it; -1 for a text that could not be held.
+    qint32 textLength = 0;
+    qint32 boxCount = 0;
 };
 
 // Moves `size` bytes from or to `data` by calls of `step(at, left)`, a read or a write of the

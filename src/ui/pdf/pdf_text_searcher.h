@@ -2,23 +2,22 @@
 
 #include "ui/pdf/pdf_text_match.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class QTimer;
 
 namespace mivo {
 
-class PdfDocument;
+class PdfPageWorker;
 
 // One place a search found: its page (from 1), that page's full text and the match's
 // [start, end) offsets in it.
@@ -29,19 +28,22 @@ struct PdfSearchMatch {
     int end = 0;
 };
 
-// Searches the text of an open PDF. A search runs over the pages in slices on the event loop,
-// so the interface stays responsive; matches arrive in page order while it runs, and a new
-// search or a reset cancels the one running. Matching ignores letter case and the other
-// differences PdfSearchText folds away. Every change is announced with changed().
+// Searches the text of an open PDF. The page worker reads the pages' texts, one after the other,
+// in the renderer process and within its limits, and matches each on its own thread: the
+// interface's thread only takes the matches as they arrive. Matches arrive in page order while the
+// search runs, and a new search or a reset cancels the one running. A page whose text ran past the
+// limits is left out, and told among the skipped pages. Matching ignores letter case and the other
+// differences PdfSearchText folds away. Every change is announced with changed(); while the search
+// runs, its progress at most every tellEvery, as every change rebuilds the results shown.
 class PdfTextSearcher : public QObject {
     Q_OBJECT
 
 public:
-    // The document must outlive the searcher's searches; a searcher whose document went finds
+    static constexpr std::chrono::milliseconds tellEvery{100};
+
+    // The worker of the open book, of `pageCount` pages; a searcher whose worker went finds
     // nothing more.
-    explicit PdfTextSearcher(PdfDocument* document, QObject* parent = nullptr);
-    // A searcher that asks for its document at its first search.
-    explicit PdfTextSearcher(std::function<PdfDocument*()> document, QObject* parent = nullptr);
+    PdfTextSearcher(PdfPageWorker* worker, int pageCount, QObject* parent = nullptr);
     ~PdfTextSearcher() override;
 
     // Starts a search for `query` and drops the previous results. A query that holds nothing
@@ -54,21 +56,20 @@ public:
     const std::optional<QString>& pattern() const { return _pattern; }
     bool searching() const { return _searching; }
     const QList<PdfSearchMatch>& matches() const { return _matches; }
+    // The pages the search left out so far, their text beyond the reading limits, in order.
+    const QList<int>& skippedPages() const { return _skipped; }
     // The match last gone to, -1 for none.
     int currentIndex() const { return _current; }
 
-    // Makes the match of `index` the current one and asks the views to show it (goTo). Nothing
-    // happens for an index out of range.
+    // Makes the match of `index` the current one and asks the views to show it (goTo), once its
+    // boxes are known. Nothing happens for an index out of range.
     void goToMatch(int index);
 
-    // The boxes of a match on its page, in points, y growing downwards from the page's top.
+    // The boxes of a match on its page, in points, y growing downwards from the page's top. The
+    // worker is asked for them the first time: none until they arrive, with changed().
     QList<QRectF> matchBoxes(int index) const;
     // The indexes of the matches on a page, in order.
     QList<int> matchesOn(int page) const;
-
-    // How long one slice may run before the search yields to the event loop; a slice always
-    // reads at least one page. Tests make it 0 to see a search in its steps.
-    void setSliceBudget(std::chrono::milliseconds budget) { _budget = budget; }
 
 signals:
     void changed();
@@ -77,20 +78,31 @@ signals:
     void goTo(int index, int page, const QList<QRectF>& boxes);
 
 private:
-    void _slice();
+    void _askNext();
+    void _found(int page, const QString& query, const QString& text,
+                const QList<PdfTextSpan>& spans);
+    void _left(int page, bool unreadable);
+    void _boxesRead(int page, int start, int length, const QList<QRectF>& boxes);
     void _stop();
+    void _forget();
+    void _progressed();
 
-    QPointer<PdfDocument> _document;
-    std::function<PdfDocument*()> _open;
-    QTimer* _next;
-    std::chrono::milliseconds _budget{12};
+    QPointer<PdfPageWorker> _worker;
+    int _pageCount;
+    QTimer* _tell;
     std::optional<QString> _pattern;
     bool _searching = false;
-    int _nextPage = 1;
+    // The page whose text the search waits for.
+    int _waiting = 0;
     QList<PdfSearchMatch> _matches;
     QHash<int, QList<int>> _byPage;
+    QList<int> _skipped;
     mutable QHash<int, QList<QRectF>> _boxes;
+    // The matches whose boxes were asked of the worker and have not arrived.
+    mutable QSet<int> _boxesAsked;
     int _current = -1;
+    // The match gone to whose boxes have not arrived: goTo() waits for them.
+    int _goingTo = -1;
 };
 
 } // namespace mivo

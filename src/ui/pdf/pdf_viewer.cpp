@@ -2,7 +2,6 @@
 
 #include "services/reading/pdf_position.h"
 #include "ui/pdf/pdf_document.h"
-#include "ui/pdf/pdf_open_exception.h"
 #include "ui/pdf/pdf_page_access.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_page_worker.h"
@@ -58,7 +57,6 @@ PdfViewer::~PdfViewer() {
 
 void PdfViewer::open(QByteArray bytes, int initialPage) {
     delete _worker;
-    _document.reset();
     _ready = false;
     _allSizes = false;
     _sizes.clear();
@@ -66,7 +64,6 @@ void PdfViewer::open(QByteArray bytes, int initialPage) {
     _drawn.clear();
     _requested.clear();
     _relayout();
-    _bytes = bytes;
     // The width the pages will be fitted to: a viewer just placed takes its holder's once laid out.
     const QWidget* holder = parentWidget();
     const int width =
@@ -113,18 +110,6 @@ void PdfViewer::_sizesRead(const QList<QSizeF>& sizes) {
         if (_fitting)
             _fitZoom();
     });
-}
-
-PdfDocument* PdfViewer::document() {
-    if (!_document && _ready) {
-        try {
-            _document = PdfDocument::open(_bytes);
-        } catch (const PdfOpenException&) {
-            // The worker read the same bytes: this does not happen.
-            return nullptr;
-        }
-    }
-    return _document.get();
 }
 
 int PdfViewer::pageCount() const {

@@ -59,9 +59,6 @@ public:
     bool isReady() const { return _ready; }
     // Every page has its own size in the layout.
     bool hasAllSizes() const { return _allSizes; }
-    // The book opened on the interface's thread for what reads it there (the search), opened
-    // the first time it is asked for; none before opened() or when it cannot be opened.
-    PdfDocument* document();
     PdfPageWorker* worker() const { return _worker; }
     // What screen readers find of the pages.
     PdfPageAccess* pageAccess() const { return _access; }
@@ -138,10 +135,8 @@ private:
     template <typename Change>
     void _keepingPlace(Change change);
 
-    QByteArray _bytes;
     bool _ready = false;
     bool _allSizes = false;
-    std::unique_ptr<PdfDocument> _document;
     PdfPageWorker* _worker = nullptr;
     QList<QSizeF> _sizes;
     QSet<int> _unreadable;

@@ -486,22 +486,30 @@ void TestExamInputs::pillsStandInTheInterfaceDirection_data() {
     QTest::addColumn<bool>("rtl");
     QTest::addColumn<QString>("trueLabel");
     QTest::addColumn<QString>("falseLabel");
+    QTest::addColumn<QString>("trueName");
+    QTest::addColumn<QString>("falseName");
+    const QString statement = QStringLiteral("\u2068Hej betyder سلام.\u2069");
     QTest::newRow("Persian") << true << "درست"
-                             << "نادرست";
+                             << "نادرست" << statement + "، درست" << statement + "، نادرست";
     QTest::newRow("English") << false << "True"
-                             << "False";
+                             << "False" << statement + ", True" << statement + ", False";
 }
 
 void TestExamInputs::pillsStandInTheInterfaceDirection() {
     QFETCH(bool, rtl);
     QFETCH(QString, trueLabel);
     QFETCH(QString, falseLabel);
+    QFETCH(QString, trueName);
+    QFETCH(QString, falseName);
     ExamHost host(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     auto* input = host.put(new ExamTrueFalse({.statements = {"Hej betyder سلام."}}));
     ExamChoicePill* yes = input->pills(0).at(0);
     ExamChoicePill* no = input->pills(0).at(1);
     QCOMPARE(yes->label(), trueLabel);
     QCOMPARE(no->label(), falseLabel);
+    // Heard with the statement they answer, as the pills of every statement read alike.
+    QCOMPARE(QAccessible::queryAccessibleInterface(yes)->text(QAccessible::Name), trueName);
+    QCOMPARE(QAccessible::queryAccessibleInterface(no)->text(QAccessible::Name), falseName);
     QCOMPARE(yes->height(), 48);
     QCOMPARE(yes->width(), no->width());
     QCOMPARE(yes->mapTo(&host.window, QPoint()).x() > no->mapTo(&host.window, QPoint()).x(), rtl);

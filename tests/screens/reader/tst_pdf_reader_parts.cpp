@@ -120,6 +120,8 @@ private slots:
     void searchViewClearsAndRestores();
     void searchResultsAreHeard_data();
     void searchResultsAreHeard();
+    void searchViewTellsThePagesLeftOut_data();
+    void searchViewTellsThePagesLeftOut();
 };
 
 void TestPdfReaderParts::scanFindsHeadingsBySize() {
@@ -266,7 +268,8 @@ void TestPdfReaderParts::excerpt() {
 void TestPdfReaderParts::searchViewShowsMatches() {
     const QByteArray bytes = riverPages();
     const auto document = PdfDocument::open(bytes);
-    PdfTextSearcher searcher(document.get());
+    PdfPageWorker worker(bytes);
+    PdfTextSearcher searcher(&worker, document->pageCount());
     QList<int> selected;
     QTemporaryDir folder;
     QSettings preferences(folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
@@ -309,7 +312,8 @@ void TestPdfReaderParts::searchViewCapsRows() {
             {QStringLiteral("cat cat cat cat cat cat cat cat cat cat"), 30.0 + i * 15, 10});
     const QByteArray bytes = writtenPdf({{.lines = lines}});
     const auto document = PdfDocument::open(bytes);
-    PdfTextSearcher searcher(document.get());
+    PdfPageWorker worker(bytes);
+    PdfTextSearcher searcher(&worker, document->pageCount());
     auto* view = new PdfSearchView(&searcher, {}, std::nullopt);
     Window window(view);
     view->panel()->setText(QStringLiteral("cat"));
@@ -322,7 +326,8 @@ void TestPdfReaderParts::searchViewCapsRows() {
 void TestPdfReaderParts::searchViewClearsAndRestores() {
     const QByteArray bytes = writtenPdf({{.lines = {{QStringLiteral("a river"), 100, 12}}}});
     const auto document = PdfDocument::open(bytes);
-    PdfTextSearcher searcher(document.get());
+    PdfPageWorker worker(bytes);
+    PdfTextSearcher searcher(&worker, document->pageCount());
     {
         auto* view = new PdfSearchView(&searcher, {}, std::nullopt);
         Window window(view);
@@ -378,7 +383,8 @@ void TestPdfReaderParts::searchResultsAreHeard() {
     EventRecorder recorder;
     const QByteArray bytes = riverPages();
     const auto document = PdfDocument::open(bytes);
-    PdfTextSearcher searcher(document.get());
+    PdfPageWorker worker(bytes);
+    PdfTextSearcher searcher(&worker, document->pageCount());
     auto* view = new PdfSearchView(&searcher, {}, std::nullopt);
     Window window(view);
     window.window.setLocale(locale);
@@ -404,6 +410,41 @@ void TestPdfReaderParts::searchResultsAreHeard() {
     QCoreApplication::processEvents();
     QTest::qWait(50);
     QCOMPARE(toldCount(), 1);
+}
+
+void TestPdfReaderParts::searchViewTellsThePagesLeftOut_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("Persian")
+        << QLocale(QLocale::Persian, QLocale::Iran)
+        << QStringLiteral(
+               "۲ صفحه جست‌وجو نشد، چون خواندن متن آن‌ها "
+               "حافظه "
+               "یا "
+               "زمان زیادی می‌خواهد.");
+    QTest::newRow("English") << QLocale(QLocale::English)
+                             << QStringLiteral("2 pages were not searched: reading their text "
+                                               "takes too much memory or time.");
+}
+
+// Pages whose text runs past the reading limits (here a limit no page can meet) are left out of
+// the search, which ends and says so under its count.
+void TestPdfReaderParts::searchViewTellsThePagesLeftOut() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, note);
+    const QByteArray bytes = riverPages();
+    PdfPageWorker worker(bytes);
+    worker.setRenderTimeLimit(std::chrono::milliseconds(0));
+    PdfTextSearcher searcher(&worker, 2);
+    auto* view = new PdfSearchView(&searcher, {}, std::nullopt);
+    Window window(view);
+    window.window.setLocale(locale);
+    view->panel()->setText(QStringLiteral("river"));
+    view->panel()->submit();
+    QTRY_VERIFY_WITH_TIMEOUT(!searcher.searching(), 30000);
+    QCOMPARE(searcher.skippedPages(), (QList<int>{1, 2}));
+    QVERIFY(searcher.matches().isEmpty());
+    QTRY_VERIFY2(shownTexts(view).contains(note), qPrintable(shownTexts(view).join(u'|')));
 }
 
 QTEST_MAIN(TestPdfReaderParts)

@@ -77,6 +77,8 @@ private slots:
     void focusStaysInside();
     void closingGivesTheFocusBack_data();
     void closingGivesTheFocusBack();
+    void keysMadeBeforeItShowedPressNothing_data();
+    void keysMadeBeforeItShowedPressNothing();
     void overlaysCoverTheWholeWindow();
     void dialogBodyActionsAtTheEnd_data();
     void dialogBodyActionsAtTheEnd();
@@ -254,6 +256,49 @@ void TestOverlays::closingGivesTheFocusBack() {
     // nowhere, where the next Tab starts at the window's own buttons.
     QWidget* expected = opener == u"there" ? static_cast<QWidget*>(button) : &w.page;
     QCOMPARE(QApplication::focusWidget(), expected);
+}
+
+void TestOverlays::keysMadeBeforeItShowedPressNothing_data() {
+    QTest::addColumn<int>("madeAfterTyping"); // ms after the last key the page took
+    QTest::addColumn<int>("waited");          // ms from that key until the dialog showed
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("typed on while the application was busy") << 80 << 300 << false;
+    QTest::newRow("the same moment as the key before") << 0 << 300 << false;
+    QTest::newRow("typed once it showed") << 2000 << 300 << true;
+    QTest::newRow("no timestamp") << -1 << 300 << true;
+}
+
+// A key typed while the application is busy waits, and reaches whatever has the focus once it is
+// free: a dialog that showed meanwhile (a one-time code that signs in and opens one) takes no key
+// made before it showed, only the keys made after. Told by the keys' timestamps.
+void TestOverlays::keysMadeBeforeItShowedPressNothing() {
+    QFETCH(int, madeAfterTyping);
+    QFETCH(int, waited);
+    QFETCH(bool, pressed);
+    Window w;
+    const auto press = [](QWidget* to, int key, quint64 timestamp) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(to, &event);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        release.setTimestamp(timestamp + 1);
+        QApplication::sendEvent(to, &release);
+    };
+    auto* content = new QWidget;
+    auto* button = new MivoButton(u"Go"_s, MivoButtonKind::primary, content);
+    button->setGeometry(10, 10, 100, 40);
+    content->setFixedHeight(60);
+    QSignalSpy taps(button, &MivoPressable::tapped);
+    const quint64 typed = 50'000;
+    press(&w.page, Qt::Key_6, typed); // the last digit, taken at once
+    QTest::qWait(waited);             // the application is busy, then shows a dialog
+    showMivoDialog(&w.page, content);
+    QCOMPARE(QApplication::focusWidget(), button);
+    press(button, Qt::Key_Return, madeAfterTyping < 0 ? 0 : typed + madeAfterTyping);
+    QCOMPARE(taps.size(), pressed ? 1 : 0);
+    // A key made later acts.
+    press(button, Qt::Key_Space, typed + 5000);
+    QCOMPARE(taps.size(), pressed ? 2 : 1);
 }
 
 void TestOverlays::overlaysCoverTheWholeWindow() {

@@ -3,6 +3,7 @@
 #include "ui/pdf/pdf_document.h"
 #include "ui/pdf/pdf_open_exception.h"
 #include "ui/pdf/pdf_page_view.h"
+#include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_text_searcher.h"
 
 #include <QBuffer>
@@ -175,6 +176,13 @@ QByteArray pageWithExponent() {
 std::unique_ptr<PdfDocument> openSample() {
     return PdfDocument::open(writtenPdf(sampleBook()));
 }
+
+// A search over the sample book, whose pages' texts a worker of its own reads.
+struct SampleSearch {
+    std::unique_ptr<PdfPageWorker> worker =
+        std::make_unique<PdfPageWorker>(writtenPdf(sampleBook()));
+    PdfTextSearcher searcher{worker.get(), 3};
+};
 
 QRectF boxOfWord(const PdfPageText& page, const QString& word) {
     for (const PdfTextFragment& fragment : page.fragments) {
@@ -477,7 +485,8 @@ private slots:
 
     void searchAcrossPages() {
         const auto document = openSample();
-        PdfTextSearcher searcher(document.get());
+        SampleSearch sample;
+        PdfTextSearcher& searcher = sample.searcher;
         QSignalSpy searching(&searcher, &PdfTextSearcher::searchingChanged);
         searcher.search(QStringLiteral("river"));
         QVERIFY(searcher.searching());
@@ -502,9 +511,8 @@ private slots:
     }
 
     void newSearchCancelsTheRunningOne() {
-        const auto document = openSample();
-        PdfTextSearcher searcher(document.get());
-        searcher.setSliceBudget(0ms); // one page per slice
+        SampleSearch sample;
+        PdfTextSearcher& searcher = sample.searcher;
         searcher.search(QStringLiteral("river"));
         settle([&] { return !searcher.matches().isEmpty(); }, "the first page's matches");
         QVERIFY(searcher.searching());
@@ -518,9 +526,8 @@ private slots:
     }
 
     void resetStopsAndForgets() {
-        const auto document = openSample();
-        PdfTextSearcher searcher(document.get());
-        searcher.setSliceBudget(0ms);
+        SampleSearch sample;
+        PdfTextSearcher& searcher = sample.searcher;
         QSignalSpy changed(&searcher, &PdfTextSearcher::changed);
         searcher.search(QStringLiteral("river"));
         settle([&] { return !searcher.matches().isEmpty(); }, "the first page's matches");
@@ -531,7 +538,7 @@ private slots:
         QCOMPARE(searcher.currentIndex(), -1);
         // Nothing of the stopped search arrives later.
         const qsizetype notified = changed.size();
-        QTest::qWait(30);
+        QTest::qWait(int(PdfTextSearcher::tellEvery.count()) * 2);
         QCOMPARE(changed.size(), notified);
         QVERIFY(searcher.matches().isEmpty());
 
@@ -544,12 +551,17 @@ private slots:
 
     void goToMatchAndItsBoxes() {
         const auto document = openSample();
-        PdfTextSearcher searcher(document.get());
+        SampleSearch sample;
+        PdfTextSearcher& searcher = sample.searcher;
         searcher.search(QStringLiteral("chapter two"));
         waitForSearch(searcher);
         QCOMPARE(searcher.matches().size(), 1);
+        // The worker reads them when first asked for.
+        QVERIFY(searcher.matchBoxes(0).isEmpty());
+        QSignalSpy changed(&searcher, &PdfTextSearcher::changed);
+        QTRY_VERIFY(!searcher.matchBoxes(0).isEmpty());
+        QCOMPARE(changed.size(), 1);
         const QList<QRectF> boxes = searcher.matchBoxes(0);
-        QVERIFY(!boxes.isEmpty());
         QRectF whole;
         for (const QRectF& box : boxes)
             whole |= box;
@@ -570,23 +582,38 @@ private slots:
         QCOMPARE(goTo.size(), 1);
         QCOMPARE(searcher.currentIndex(), 0);
         QVERIFY(searcher.matchBoxes(5).isEmpty());
+
+        // A match gone to before its boxes are read is shown once they are.
+        searcher.search(QStringLiteral("chapter"));
+        waitForSearch(searcher);
+        QCOMPARE(searcher.matches().size(), 2);
+        goTo.clear();
+        searcher.goToMatch(1);
+        QCOMPARE(searcher.currentIndex(), 1);
+        QTRY_COMPARE(goTo.size(), 1);
+        QCOMPARE(goTo.first().at(0).toInt(), 1);
+        QCOMPARE(goTo.first().at(1).toInt(), 3);
+        QCOMPARE(goTo.first().at(2).value<QList<QRectF>>(), searcher.matchBoxes(1));
+        QVERIFY(!searcher.matchBoxes(1).isEmpty());
     }
 
-    void searcherOutlivesItsDocument() {
-        auto document = openSample();
-        PdfTextSearcher searcher(document.get());
-        searcher.setSliceBudget(0ms);
+    void searcherOutlivesItsWorker() {
+        SampleSearch sample;
+        PdfTextSearcher& searcher = sample.searcher;
         searcher.search(QStringLiteral("river"));
-        document.reset();
+        settle([&] { return !searcher.matches().isEmpty(); }, "the first page's matches");
+        sample.worker.reset();
         waitForSearch(searcher);
         QVERIFY(searcher.matchBoxes(0).isEmpty());
     }
 
     void pageViewMarksMatches() {
         const auto document = openSample();
-        PdfTextSearcher searcher(document.get());
+        SampleSearch sample;
+        PdfTextSearcher& searcher = sample.searcher;
         searcher.search(QStringLiteral("chapter"));
         waitForSearch(searcher);
+        settle([&] { return !searcher.matchBoxes(0).isEmpty(); }, "the match's boxes");
         PdfPageView view(document.get(), 1);
         view.setScale(1.5);
         view.setSearcher(&searcher);

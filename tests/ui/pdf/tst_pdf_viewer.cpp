@@ -1,18 +1,28 @@
 #include "services/reading/pdf_position.h"
+#include "ui/pdf/pdf_document.h"
 #include "ui/pdf/pdf_open_exception.h"
 #include "ui/pdf/pdf_page_access.h"
 #include "ui/pdf/pdf_page_worker.h"
+#include "ui/pdf/pdf_text_searcher.h"
 #include "ui/pdf/pdf_viewer.h"
 #include "written_pdf.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <thread>
 
 #include <csignal>
 #include <unistd.h>
@@ -33,24 +43,27 @@ QByteArray threeSizes() {
 }
 
 // A PDF written object by object: `pageCount` pages of 200 x 300 points sharing one content
-// stream, and `heavy` pages before them whose content inflates from a few kilobytes to
-// `heavyBytes` of drawing (a decompression bomb kept small).
-QByteArray rawPdf(int pageCount, int heavy = 0, int heavyBytes = 0) {
+// stream (a line, and `word` when given), and `heavy` pages before them whose content inflates
+// from a few kilobytes to `heavyBytes` of drawing (a decompression bomb kept small).
+QByteArray rawPdf(int pageCount, int heavy = 0, int heavyBytes = 0, const QByteArray& word = {}) {
     QByteArray out("%PDF-1.4\n");
     QList<qsizetype> offsets;
     const auto object = [&](const QByteArray& body) {
         offsets.append(out.size());
         out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
-    // 1 catalog, 2 page tree, 3 the shared content, 4 the heavy content, then the pages.
-    const int first = 5;
+    // 1 catalog, 2 page tree, 3 the shared content, 4 the heavy content, 5 the font, then the
+    // pages.
+    const int first = 6;
     object("<< /Type /Catalog /Pages 2 0 R >>");
     QByteArray kids;
     for (int page = 0; page < heavy + pageCount; ++page)
         kids += QByteArray::number(first + page) + " 0 R ";
     object("<< /Type /Pages /Count " + QByteArray::number(heavy + pageCount) + " /Kids [" + kids +
            "] >>");
-    const QByteArray line("0 0 0 RG 10 10 m 190 290 l S\n");
+    QByteArray line("0 0 0 RG 10 10 m 190 290 l S\n");
+    if (!word.isEmpty())
+        line += "BT /F1 18 Tf 20 150 Td (" + word + ") Tj ET\n";
     object("<< /Length " + QByteArray::number(line.size()) + " >>\nstream\n" + line +
            "\nendstream");
     QByteArray drawing;
@@ -61,9 +74,11 @@ QByteArray rawPdf(int pageCount, int heavy = 0, int heavyBytes = 0) {
     const QByteArray packed = qCompress(drawing, 9).mid(4);
     object("<< /Length " + QByteArray::number(packed.size()) +
            " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     for (int page = 0; page < heavy + pageCount; ++page) {
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents " +
-               QByteArray(page < heavy ? "4" : "3") + " 0 R >>");
+               QByteArray(page < heavy ? "4" : "3") +
+               " 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
     }
     const qsizetype table = out.size();
     out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
@@ -94,6 +109,63 @@ QList<pid_t> renderers() {
     }
     return found;
 }
+
+// The process's resident memory, in bytes.
+qint64 residentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return qint64(resident) * ::sysconf(_SC_PAGESIZE);
+}
+
+// Watches the process while it lives: how far its resident memory grew above where it was at
+// the start, sampled on a thread of its own (the interface's thread may be the one held up), and
+// the longest the interface's event loop went without a turn.
+class Watch {
+public:
+    Watch()
+        : _base(residentBytes())
+        , _peak(_base)
+        , _sampler([this] {
+            while (!_done) {
+                const qint64 now = residentBytes();
+                qint64 peak = _peak;
+                while (now > peak && !_peak.compare_exchange_weak(peak, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }) {
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { _turn(); });
+        _sinceTurn.start();
+        _timer.start(5);
+    }
+    ~Watch() {
+        _done = true;
+        _sampler.join();
+    }
+
+    qint64 grown() const { return _peak - _base; }
+    qint64 longestWithoutTurnMs() {
+        _turn();
+        return _longest;
+    }
+
+private:
+    void _turn() { _longest = std::max(_longest, _sinceTurn.restart()); }
+
+    const qint64 _base;
+    std::atomic<qint64> _peak;
+    std::atomic<bool> _done = false;
+    std::thread _sampler;
+    QTimer _timer;
+    QElapsedTimer _sinceTurn;
+    qint64 _longest = 0;
+};
 
 // Whether any pixel within `area` of the image is dark.
 bool hasInk(const QImage& image, const QRect& area) {
@@ -142,6 +214,9 @@ private slots:
     void opensItsOwnCopyOnlyAfterTheFirstDrawing();
     void aPageTooSlowToDrawShowsAsUnreadable();
     void aPageBeyondTheMemoryLimitShowsAsUnreadable();
+    void textBeyondTheLimitsIsLeftOut_data();
+    void textBeyondTheLimitsIsLeftOut();
+    void searchFindsTheMatchesOfATypesetBookInOrder();
     void aRendererThatDiesLeavesItsPageUnreadableOnly();
     void aRendererThatDiesBetweenPagesIsReplaced();
     void goesAwayWithRendersAndTextsWaiting();
@@ -298,9 +373,6 @@ void TestPdfViewer::opensAwayFromTheInterface() {
     QTRY_VERIFY_WITH_TIMEOUT(viewer.hasAllSizes(), 60000);
     QCOMPARE(pdfview::positionOf(viewer.pageLayout(), viewer.visibleRect())->locator(),
              QStringLiteral("3000"));
-    // The search's own copy of the book is opened only when asked for.
-    QVERIFY(viewer.document());
-    QCOMPARE(viewer.document()->pageCount(), pages);
 }
 
 // Given the scale the shown page will be asked for, the worker draws it right after opening; the
@@ -400,6 +472,105 @@ void TestPdfViewer::aPageBeyondTheMemoryLimitShowsAsUnreadable() {
     QTRY_VERIFY_WITH_TIMEOUT(viewer.isUnreadable(1), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(2), 20000);
     QVERIFY(!viewer.isDrawn(1));
+}
+
+// A page's text is read within the same limits as its drawing: a search and a heading scan over
+// a book whose first page inflates when read end within the time limit and leave that page out,
+// never holding up the interface's thread past a frame (a busy machine given room) nor growing the
+// application's memory.
+void TestPdfViewer::textBeyondTheLimitsIsLeftOut_data() {
+    QTest::addColumn<bool>("search");
+    QTest::newRow("search") << true;
+    QTest::newRow("heading scan") << false;
+}
+
+void TestPdfViewer::textBeyondTheLimitsIsLeftOut() {
+    QFETCH(bool, search);
+    PdfViewer viewer;
+    viewer.resize(600, 1000);
+    viewer.show();
+    viewer.open(rawPdf(2, 1, 32 << 20, "river"));
+    PdfPageWorker* worker = viewer.worker();
+    worker->setRenderMemoryLimit(96 << 20);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isUnreadable(1), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(2), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.hasAllSizes(), 30000);
+
+    Watch watch;
+    QElapsedTimer clock;
+    clock.start();
+    if (search) {
+        PdfTextSearcher searcher(worker, viewer.pageCount());
+        searcher.search(QStringLiteral("river"));
+        QTRY_VERIFY_WITH_TIMEOUT(!searcher.searching(), 60000);
+        QList<int> pages;
+        for (const PdfSearchMatch& match : searcher.matches())
+            pages.append(match.page);
+        QCOMPARE(pages, (QList<int>{2, 3}));
+        QCOMPARE(searcher.skippedPages(), QList<int>{1});
+    } else {
+        QSignalSpy found(worker, &PdfPageWorker::headingsFound);
+        QSignalSpy unreadable(worker, &PdfPageWorker::textUnreadable);
+        worker->scanHeadings(3);
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 60000);
+        QCOMPARE(unreadable.size(), 1);
+        QCOMPARE(unreadable.first().first().toInt(), 1);
+    }
+    const auto took = std::chrono::milliseconds(clock.elapsed());
+    const qint64 longest = watch.longestWithoutTurnMs();
+    const QString measured =
+        QStringLiteral("took %1 ms, longest without a turn %2 ms, memory grown "
+                       "%3 MiB")
+            .arg(took.count())
+            .arg(longest)
+            .arg(watch.grown() >> 20);
+    qDebug().noquote() << measured;
+    QVERIFY2(took < PdfPageWorker::renderTimeLimit, qPrintable(measured));
+    QVERIFY2(longest < 200, qPrintable(measured));
+    QVERIFY2(watch.grown() < (64 << 20), qPrintable(measured));
+}
+
+// A search over a typeset book (the bash manual set by groff) finds every match the engine's
+// text of its pages holds, in page order and in order on each page, and the interface's thread
+// stays free while it runs.
+void TestPdfViewer::searchFindsTheMatchesOfATypesetBookInOrder() {
+    const QString manual = QStringLiteral("/usr/share/man/man1/bash.1.gz");
+    if (!QFile::exists(manual) || QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
+        QSKIP("groff or the bash manual is missing (scripts/install.sh)");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("typeset.pdf"));
+    QCOMPARE(QProcess::execute(
+                 QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("zcat %1 | groff -Tpdf -man -o1-12 > %2").arg(manual, path)}),
+             0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto document = PdfDocument::open(bytes);
+    const int pages = document->pageCount();
+    QCOMPARE(pages, 12);
+    const QString query = QStringLiteral("shell");
+    QList<std::pair<int, int>> expected;
+    for (int page = 1; page <= pages; ++page) {
+        for (const PdfTextSpan& span : PdfSearchText(document->plainText(page)).find(query))
+            expected.append({page, span.start});
+    }
+    QVERIFY(expected.size() > 20);
+
+    PdfPageWorker worker(bytes);
+    PdfTextSearcher searcher(&worker, pages);
+    Watch watch;
+    searcher.search(query);
+    QTRY_VERIFY_WITH_TIMEOUT(!searcher.searching(), 60000);
+    const qint64 longest = watch.longestWithoutTurnMs();
+    QList<std::pair<int, int>> found;
+    for (const PdfSearchMatch& match : searcher.matches())
+        found.append({match.page, match.start});
+    QCOMPARE(found, expected);
+    QVERIFY(searcher.skippedPages().isEmpty());
+    QVERIFY2(longest < 100, qPrintable(QStringLiteral("%1 ms").arg(longest)));
+    qDebug().noquote() << "longest without a turn" << longest << "ms";
 }
 
 // The renderer ends while it draws a page (as when the system ends it): that page shows as

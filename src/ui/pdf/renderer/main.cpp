@@ -8,9 +8,12 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QPdfDocument>
-
 #include <QList>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
 
 #include <algorithm>
 #include <cerrno>
@@ -103,9 +106,22 @@ public:
     // Holds the page; false when no file can hold it.
     bool take(const QImage& page) {
         const size_t size = size_t(page.sizeInBytes());
-        if (size > _size && !_make(std::max(size, firstSize), true))
+        if (!_reach(size))
             return false;
         std::memcpy(_at, page.constBits(), size);
+        return true;
+    }
+
+    // Holds the boxes and, after them, the text.
+    bool take(const QList<QRectF>& boxes, const QString& text) {
+        const size_t boxBytes = size_t(boxes.size()) * sizeof(QRectF);
+        const size_t textBytes = size_t(text.size()) * sizeof(QChar);
+        if (!_reach(boxBytes + textBytes))
+            return false;
+        if (boxBytes > 0)
+            std::memcpy(_at, boxes.constData(), boxBytes);
+        if (textBytes > 0)
+            std::memcpy(_at + boxBytes, text.constData(), textBytes);
         return true;
     }
 
@@ -121,6 +137,9 @@ public:
     }
 
 private:
+    // Whether the file holds `size` bytes, made larger when it did not.
+    bool _reach(size_t size) { return size <= _size || _make(std::max(size, firstSize), true); }
+
     bool _make(size_t size, bool touched) {
         if (_at)
             ::munmap(std::exchange(_at, nullptr), _size);
@@ -275,12 +294,32 @@ int main(int argc, char** argv) {
             answer.pageWidth = points.width();
             answer.pageHeight = points.height();
         }
-        const QImage page =
-            request.scale == 0 ? QImage() : drawPdfPage(document, request.page, request.scale);
-        if (!page.isNull() && canvas.take(page)) {
-            answer.width = page.width();
-            answer.height = page.height();
-            answer.bytesPerLine = int(page.bytesPerLine());
+        const bool known = request.page >= 1 && request.page <= answer.pageCount;
+        if (request.ask == pdfrender::Ask::drawing) {
+            const QImage page =
+                request.scale == 0 ? QImage() : drawPdfPage(document, request.page, request.scale);
+            if (!page.isNull() && canvas.take(page)) {
+                answer.width = page.width();
+                answer.height = page.height();
+                answer.bytesPerLine = int(page.bytesPerLine());
+            }
+        } else if (known) {
+            // The text is read under the same limits as a drawing: a page whose text inflates
+            // past them ends this process.
+            const QPdfSelection selection =
+                request.ask == pdfrender::Ask::text
+                    ? document.getAllText(request.page - 1)
+                    : document.getSelectionAtIndex(request.page - 1, request.start, request.length);
+            QList<QRectF> boxes;
+            for (const QPolygonF& polygon : selection.bounds())
+                boxes.append(polygon.boundingRect());
+            const QString text = request.ask == pdfrender::Ask::text ? selection.text() : QString();
+            if (canvas.take(boxes, text)) {
+                answer.textLength = int(text.size());
+                answer.boxCount = int(boxes.size());
+            } else {
+                answer.textLength = -1;
+            }
         }
         if (!pdfrender::sendWith(STDOUT_FILENO, &answer, sizeof answer, canvas.fresh()))
             return 0;
