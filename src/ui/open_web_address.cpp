@@ -3,11 +3,43 @@
 #include "l10n/app_strings.h"
 #include "services/web_address.h"
 #include "ui/desktop_browser_launcher.h"
-#include "ui/kit/mivo_toast.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_dialogs.h"
+#include "ui/kit/mivo_selectable.h"
+#include "ui/mivo_text.h"
 
 #include <QDebug>
+#include <QVBoxLayout>
 
 namespace mivo {
+
+namespace {
+
+constexpr int addressGap = 12;
+
+// Says that the browser did not open and shows the address by itself, to be selected and copied:
+// as it is, with Latin digits and left to right, in every interface language.
+QCoro::Task<> tellNotOpened(QWidget* window, QString address) {
+    const AppStrings strings = AppStrings::of(window);
+    auto* close = new MivoButton(strings.text(QStringLiteral("close")));
+    close->setCompact(true);
+    QObject::connect(close, &MivoPressable::tapped, close,
+                     [close] { MivoModalRoute::close(close); });
+    auto* text = new DirectedText(address, MivoText::bodyStrong());
+    text->setTextDirection(Qt::LeftToRight);
+    auto* place = new QWidget;
+    auto* column = new QVBoxLayout(place);
+    column->setContentsMargins(0, addressGap, 0, 0);
+    column->addWidget(new MivoSelectable(text));
+    auto* body =
+        new MivoDialogBody(strings.text(QStringLiteral("browserNotOpenedTitle")),
+                           strings.text(QStringLiteral("browserNotOpenedBody")), {close}, place);
+    co_await showMivoDialog(window, body);
+}
+
+} // namespace
 
 bool openWebAddress(const QString& text, BrowserLauncher& launcher) {
     const std::optional<QUrl> address = webAddress(text);
@@ -32,10 +64,7 @@ bool openWebAddress(const QString& text, BrowserLauncher& launcher, const QWidge
     if (launcher.open(*address))
         return true;
     if (context) {
-        // The address keeps its own direction inside the sentence.
-        const QString isolated = QChar(0x2068) + address->toString() + QChar(0x2069);
-        showMivoToast(context, AppStrings::of(context).text(QStringLiteral("browserNotOpened"),
-                                                            {{"address", isolated}}));
+        [[maybe_unused]] QCoro::Task<> told = tellNotOpened(context->window(), address->toString());
     }
     return false;
 }

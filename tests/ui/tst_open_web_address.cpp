@@ -1,6 +1,8 @@
 #include "services/updates/platform/browser_launcher.h"
 #include "services/web_address.h"
-#include "ui/kit/mivo_toast.h"
+#include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_modal_route.h"
+#include "ui/kit/mivo_selectable.h"
 #include "ui/open_web_address.h"
 
 #include <QTest>
@@ -63,9 +65,15 @@ void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("browserOpens");
     QTest::addColumn<bool>("told");
-    QTest::newRow("the browser opens") << "https://meet.example.com/s/1" << true << false;
-    QTest::newRow("no browser") << "https://meet.example.com/s/1" << false << true;
-    QTest::newRow("not a web address") << "file:///etc/passwd" << false << false;
+    QTest::addColumn<QLocale>("locale");
+    const QLocale english(QLocale::English);
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    QTest::newRow("the browser opens")
+        << "https://meet.example.com/s/1" << true << false << english;
+    QTest::newRow("no browser") << "https://meet.example.com/s/1" << false << true << english;
+    QTest::newRow("not a web address") << "file:///etc/passwd" << false << false << english;
+    QTest::newRow("no browser, Persian: the address's digits stay Latin")
+        << "http://127.0.0.1:8080/sample.pdf" << false << true << persian;
 }
 
 void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold() {
@@ -73,17 +81,31 @@ void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold() {
     QFETCH(QString, text);
     QFETCH(bool, browserOpens);
     QFETCH(bool, told);
+    QFETCH(QLocale, locale);
     QWidget window;
-    window.setLocale(QLocale(QLocale::English));
+    window.setLocale(locale);
+    window.setLayoutDirection(locale.textDirection());
     window.resize(600, 400);
     window.show();
+    auto* button = new QWidget(&window);
     RecordingLauncher launcher;
     launcher.opens = browserOpens;
-    QCOMPARE(openWebAddress(text, launcher, &window), browserOpens);
-    const QList<MivoToast*> toasts = window.findChildren<MivoToast*>();
-    QCOMPARE(toasts.size(), told ? 1 : 0);
-    if (told) // the address is there to copy
-        QVERIFY(toasts.first()->message().contains(text));
+    QCOMPARE(openWebAddress(text, launcher, button), browserOpens);
+    const QList<MivoModalRoute*> dialogs = window.findChildren<MivoModalRoute*>();
+    QCOMPARE(dialogs.size(), told ? 1 : 0);
+    if (!told)
+        return;
+    // The address stands by itself, as it is, left to right, and can be selected and copied.
+    auto* selectable = dialogs.first()->findChild<MivoSelectable*>();
+    QVERIFY(selectable);
+    auto* address = selectable->findChild<DirectedText*>();
+    QVERIFY(address);
+    QCOMPARE(address->text(), text);
+    QCOMPARE(address->textDirection(), Qt::LeftToRight);
+    selectable->selectAll();
+    QCOMPARE(selectable->selectedText(), text);
+    MivoModalRoute::close(address);
+    QTRY_VERIFY(window.findChildren<MivoModalRoute*>().isEmpty());
 }
 
 QTEST_MAIN(TestOpenWebAddress)
