@@ -1,9 +1,7 @@
 #include "l10n/badge_texts.h"
 
 #include "l10n/app_strings.h"
-#include "l10n/persian_digits.h"
-
-#include <QCalendar>
+#include "l10n/date_texts.h"
 
 namespace mivo {
 
@@ -42,18 +40,7 @@ QString badgeTierName(const AppStrings& strings, const QString& tier) {
 }
 
 QString badgeEarnedDate(const AppStrings& strings, const QDateTime& earnedAt) {
-    const QDate day = earnedAt.toLocalTime().date();
-    if (strings.languageCode() == QLatin1String("fa")) {
-        const QCalendar::YearMonthDay parts =
-            QCalendar(QCalendar::System::Jalali).partsFromDate(day);
-        const QString month = strings.list(QStringLiteral("jalaliMonths")).value(parts.month - 1);
-        return persianDigits(QString::number(parts.day) + u' ' + month + u' ' +
-                             QString::number(parts.year));
-    }
-    return QStringLiteral("%1-%2-%3")
-        .arg(day.year())
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.day(), 2, 10, QLatin1Char('0'));
+    return dateText(strings, earnedAt.toLocalTime().date());
 }
 
 } // namespace mivo

@@ -19,8 +19,7 @@ QString badgeCategoryName(const AppStrings& strings, const QString& category);
 // The name of a tier: bronze, silver, gold or diamond; empty for any other tier.
 QString badgeTierName(const AppStrings& strings, const QString& tier);
 
-// The day a badge was earned, in local time: in the Persian interface the Jalali day, month name
-// and year in Persian digits; otherwise year-month-day with two-digit month and day.
+// The day a badge was earned, in local time, as dateText writes it.
 QString badgeEarnedDate(const AppStrings& strings, const QDateTime& earnedAt);
 
 } // namespace mivo

@@ -9,10 +9,9 @@ class AppStrings;
 
 // The texts of a tutoring moment: a session, a free slot, a review deadline. They read the
 // moment's own calendar fields and convert nothing, so callers pass local times. In the Persian
-// interface the day is a Jalali date and every digit is Persian.
+// interface every digit is Persian.
 
-// The weekday, the day of the month (no leading zero) and the month: "Wednesday 5 Mar", or in
-// Persian the Jalali day and month name.
+// The moment's day as weekdayDateText writes it: "Wednesday 5 Mar", "چهارشنبه ۱۵ اسفند".
 QString tutorDay(const AppStrings& strings, const QDateTime& time);
 
 // The hour on a 24-hour clock and the minute, two digits each: "09:05".

@@ -6,7 +6,7 @@
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
-#include "l10n/persian_digits.h"
+#include "l10n/date_texts.h"
 #include "l10n/store_texts.h"
 #include "services/core_api.h"
 #include "services/load_outcome.h"
@@ -26,7 +26,6 @@
 #include "ui/mivo_text.h"
 
 #include <QApplication>
-#include <QCalendar>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -129,18 +128,7 @@ QString billingAmountText(const AppStrings& strings, qint64 amount) {
 QString billingDateText(const AppStrings& strings, const std::optional<QDateTime>& instant) {
     if (!instant || !instant->isValid())
         return strings.text(QStringLiteral("endOfPaidPeriod"));
-    const QDate day = instant->toLocalTime().date();
-    if (strings.languageCode() == QLatin1String("fa")) {
-        const QCalendar::YearMonthDay parts =
-            QCalendar(QCalendar::System::Jalali).partsFromDate(day);
-        const QString month = strings.list(QStringLiteral("jalaliMonths")).value(parts.month - 1);
-        return persianDigits(QString::number(parts.day) + u' ' + month + u' ' +
-                             QString::number(parts.year));
-    }
-    return QStringLiteral("%1-%2-%3")
-        .arg(day.year())
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.day(), 2, 10, QLatin1Char('0'));
+    return dateText(strings, instant->toLocalTime().date());
 }
 
 BillingScreen::BillingScreen(std::optional<QString> skillId, std::optional<QString> skillName,

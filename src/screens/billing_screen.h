@@ -27,8 +27,7 @@ class MivoScrollView;
 // The price of an automatic or manual payment, for the cards and the tile: the amount in toman
 // with its digits grouped by three, no unit.
 QString billingAmountText(const AppStrings& strings, qint64 amount);
-// A date of a plan in local time: in Persian the Jalali day, month name and year in Persian
-// digits, otherwise year-month-day; "endOfPaidPeriod" when there is none.
+// A date of a plan in local time, as dateText writes it; "endOfPaidPeriod" when there is none.
 QString billingDateText(const AppStrings& strings, const std::optional<QDateTime>& instant);
 
 // The plans page at "/plus": the two monthly plans ("mivo_plus" and "tutoring") with their

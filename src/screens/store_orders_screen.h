@@ -32,8 +32,7 @@ struct OrderStatusLook {
 };
 OrderStatusLook orderStatusLook(const StoreOrder& order);
 
-// The day of an order in local time: in Persian the Jalali day, month name and year in Persian
-// digits, otherwise year-month-day; empty when the order has no date.
+// The day of an order in local time, as dateText writes it; empty when the order has no date.
 QString orderDateText(const AppStrings& strings, const std::optional<QDateTime>& instant);
 
 // The amount of an order or of one of its books: the toman text, or "storeFreeTag" for 0.

@@ -109,13 +109,13 @@ void TestBadgeTexts::earnedDate_data() {
     // 22:00 UTC is already the next day here: the first day of the Jalali year 1403.
     QTest::newRow("new year by local time")
         << QDateTime(QDate(2024, 3, 19), QTime(22, 0), Qt::UTC)
-        << QStringLiteral("۱ ") + months.at(0) + QStringLiteral(" ۱۴۰۳") << "2024-03-20";
+        << QStringLiteral("۱ ") + months.at(0) + QStringLiteral(" ۱۴۰۳") << "20 Mar 2024";
     QTest::newRow("the evening before")
         << QDateTime(QDate(2024, 3, 19), QTime(20, 0), Qt::UTC)
-        << QStringLiteral("۲۹ ") + months.at(11) + QStringLiteral(" ۱۴۰۲") << "2024-03-19";
+        << QStringLiteral("۲۹ ") + months.at(11) + QStringLiteral(" ۱۴۰۲") << "19 Mar 2024";
     QTest::newRow("two-digit day")
         << QDateTime(QDate(2026, 11, 25), QTime(9, 5), Qt::UTC)
-        << QStringLiteral("۴ ") + months.at(8) + QStringLiteral(" ۱۴۰۵") << "2026-11-25";
+        << QStringLiteral("۴ ") + months.at(8) + QStringLiteral(" ۱۴۰۵") << "25 Nov 2026";
 }
 
 void TestBadgeTexts::earnedDate() {

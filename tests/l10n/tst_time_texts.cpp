@@ -1,4 +1,5 @@
 #include "l10n/app_strings.h"
+#include "l10n/date_texts.h"
 #include "l10n/study_duration.h"
 #include "l10n/tutor_time_texts.h"
 
@@ -24,6 +25,8 @@ class TestTimeTexts : public QObject {
 
 private slots:
     void initTestCase();
+    void dateTexts_data();
+    void dateTexts();
     void tutorDay_data();
     void tutorDay();
     void tutorTime_data();
@@ -35,6 +38,52 @@ private slots:
 
 void TestTimeTexts::initTestCase() {
     Q_INIT_RESOURCE(mivo_assets);
+}
+
+// The one way each language writes a date, as the screens show it: the plan and the orders
+// (dateText), the study chart and its best day (weekdayDateText, dayMonthText).
+void TestTimeTexts::dateTexts_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("weekdayDate");
+    QTest::addColumn<QString>("dayMonth");
+
+    QTest::newRow("en: a plan's end") << english << QDate(2027, 1, 5) << "5 Jan 2027"
+                                      << "Tuesday 5 Jan"
+                                      << "5 Jan";
+    QTest::newRow("fa: the same day in Dey")
+        << persian << QDate(2027, 1, 5) << u"۱۵ دی ۱۴۰۵"_s << u"سه\u200Cشنبه ۱۵ دی"_s << u"۱۵ دی"_s;
+    QTest::newRow("en: an order's day") << english << QDate(2026, 12, 4) << "4 Dec 2026"
+                                        << "Friday 4 Dec"
+                                        << "4 Dec";
+    QTest::newRow("fa: a day of the study chart")
+        << persian << QDate(2026, 12, 16) << u"۲۵ آذر ۱۴۰۵"_s << u"چهارشنبه ۲۵ آذر"_s
+        << u"۲۵ آذر"_s;
+    QTest::newRow("fa: the last day of a Jalali year")
+        << persian << QDate(2026, 3, 20) << u"۲۹ اسفند ۱۴۰۴"_s << u"جمعه ۲۹ اسفند"_s
+        << u"۲۹ اسفند"_s;
+    QTest::newRow("fa: the first day of the next")
+        << persian << QDate(2026, 3, 21) << u"۱ فروردین ۱۴۰۵"_s << u"شنبه ۱ فروردین"_s
+        << u"۱ فروردین"_s;
+    QTest::newRow("en: no date") << english << QDate() << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("fa: no date") << persian << QDate() << ""
+                                 << ""
+                                 << "";
+}
+
+void TestTimeTexts::dateTexts() {
+    QFETCH(QLocale, locale);
+    QFETCH(QDate, day);
+    QFETCH(QString, full);
+    QFETCH(QString, weekdayDate);
+    QFETCH(QString, dayMonth);
+    const AppStrings strings = AppStrings::load(locale);
+    QCOMPARE(dateText(strings, day), full);
+    QCOMPARE(weekdayDateText(strings, day), weekdayDate);
+    QCOMPARE(dayMonthText(strings, day), dayMonth);
 }
 
 void TestTimeTexts::tutorDay_data() {

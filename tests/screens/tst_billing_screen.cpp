@@ -592,7 +592,7 @@ void TestBillingScreen::amountAndDateTexts() {
     QCOMPARE(billingAmountText(persian(), 1200000), QString::fromUtf8("۱٬۲۰۰٬۰۰۰"));
     QCOMPARE(billingDateText(english(), std::nullopt), english().text("endOfPaidPeriod"));
     QCOMPARE(billingDateText(english(), QDateTime(QDate(2026, 3, 4), QTime(12, 0))),
-             QStringLiteral("2026-03-04"));
+             QStringLiteral("4 Mar 2026"));
     QCOMPARE(billingDateText(persian(), QDateTime(QDate(2024, 3, 20), QTime(12, 0))),
              QString::fromUtf8("۱ فروردین ۱۴۰۳"));
 }

@@ -195,9 +195,9 @@ void TestStoreOrders::dateText_data() {
     QTest::newRow("persian") << true << "2024-03-20T12:00:00"
                              << QString::fromUtf8("۱ فروردین ۱۴۰۳");
     QTest::newRow("english") << false << "2024-03-20T12:00:00"
-                             << "2024-03-20";
-    QTest::newRow("english pads") << false << "0987-01-05T12:00:00"
-                                  << "987-01-05";
+                             << "20 Mar 2024";
+    QTest::newRow("english: a year of three digits") << false << "0987-01-05T12:00:00"
+                                                     << "5 Jan 987";
     QTest::newRow("none") << true << ""
                           << "";
 }

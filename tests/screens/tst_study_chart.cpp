@@ -1,7 +1,7 @@
 // The study chart: what the card shows for the statistics and where its bars stand.
 
 #include "kit_rendering.h"
-#include "l10n/study_dates.h"
+#include "l10n/date_texts.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/home/study_bars.h"
@@ -240,13 +240,14 @@ void TestStudyChart::labelsPerRange_data() {
     month[29] = "15";
     QTest::newRow("month: the newest and every fifth before it") << 1 << 120 << false << month;
     QStringList persianMonth(30);
-    persianMonth[4] = u"۲۰"_s;
-    persianMonth[9] = u"۲۵"_s;
-    persianMonth[14] = u"۳۰"_s;
-    persianMonth[19] = u"۵"_s;
-    persianMonth[24] = u"۱۰"_s;
-    persianMonth[29] = u"۱۵"_s;
-    QTest::newRow("month in Persian digits") << 1 << 120 << true << persianMonth;
+    // 20 Nov is 29 Aban, 25 Nov 4 Azar, ..., 15 Dec 24 Azar.
+    persianMonth[4] = u"۲۹"_s;
+    persianMonth[9] = u"۴"_s;
+    persianMonth[14] = u"۹"_s;
+    persianMonth[19] = u"۱۴"_s;
+    persianMonth[24] = u"۱۹"_s;
+    persianMonth[29] = u"۲۴"_s;
+    QTest::newRow("month in Persian: Jalali days") << 1 << 120 << true << persianMonth;
     QTest::newRow("month of 8 days: counted from the newest")
         << 1 << 8 << false << QStringList{none, none, "10", none, none, none, none, "15"};
     // 91 days from 16 Sep: weeks start on 16, 23, 30 Sep, 7 Oct, ..., 2 and 9 Dec.
@@ -256,10 +257,11 @@ void TestStudyChart::labelsPerRange_data() {
     quarter[11] = "Dec";
     QTest::newRow("quarter: the month on its first week's bar") << 2 << 120 << false << quarter;
     QStringList persianQuarter(13);
-    persianQuarter[3] = u"اکتبر"_s;
-    persianQuarter[7] = u"نوامبر"_s;
-    persianQuarter[11] = u"دسامبر"_s;
-    QTest::newRow("quarter in Persian: Gregorian months") << 2 << 120 << true << persianQuarter;
+    // The weeks of 23 Sep, 28 Oct and 25 Nov start on days 1, 6 and 4 of Mehr, Aban and Azar.
+    persianQuarter[1] = u"مهر"_s;
+    persianQuarter[6] = u"آبان"_s;
+    persianQuarter[10] = u"آذر"_s;
+    QTest::newRow("quarter in Persian: Jalali months") << 2 << 120 << true << persianQuarter;
     QTest::newRow("quarter of 20 days: whole weeks ending today")
         << 2 << 20 << false << QStringList{"Dec", none};
 }
@@ -305,8 +307,8 @@ void TestStudyChart::selectedLine_data() {
     QTest::newRow("month: the oldest") << 1 << false << 0 << "Monday 16 Nov · 2 min";
     QTest::newRow("quarter: this week") << 2 << false << -1 << "Week of 9 Dec · 32 min";
     QTest::newRow("quarter: the first week") << 2 << false << 0 << "Week of 16 Sep · 14 min";
-    QTest::newRow("week in Persian") << 0 << true << -1 << u"سه\u200cشنبه ۱۵ دسامبر · ۲۰ دقیقه"_s;
-    QTest::newRow("quarter in Persian") << 2 << true << 0 << u"هفتهٔ ۱۶ سپتامبر · ۱۴ دقیقه"_s;
+    QTest::newRow("week in Persian") << 0 << true << -1 << u"سه\u200cشنبه ۲۴ آذر · ۲۰ دقیقه"_s;
+    QTest::newRow("quarter in Persian") << 2 << true << 0 << u"هفتهٔ ۲۵ شهریور · ۱۴ دقیقه"_s;
 }
 
 void TestStudyChart::selectedLine() {

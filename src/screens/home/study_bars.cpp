@@ -1,7 +1,7 @@
 #include "screens/home/study_bars.h"
 
 #include "l10n/app_strings.h"
-#include "l10n/study_dates.h"
+#include "l10n/date_texts.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_corners.h"
 #include "ui/mivo_text.h"
@@ -179,15 +179,16 @@ QStringList StudyBars::labelsOf(const AppStrings& strings, const QList<StudyBuck
         const QDate start = buckets[i].start().date();
         switch (range) {
         case StudyRange::week:
-            labels.append(firstGrapheme(studyDayName(strings, start)));
+            labels.append(firstGrapheme(weekdayName(strings, start)));
             break;
         case StudyRange::month:
-            labels.append((count - 1 - i) % monthLabelStep == 0 ? strings.number(start.day())
-                                                                : QString());
+            labels.append((count - 1 - i) % monthLabelStep == 0
+                              ? strings.number(calendarDayOf(strings, start).day)
+                              : QString());
             break;
         case StudyRange::quarter:
-            labels.append(start.isValid() && start.day() <= firstWeekDays
-                              ? studyMonthName(strings, start.month())
+            labels.append(start.isValid() && calendarDayOf(strings, start).day <= firstWeekDays
+                              ? monthName(strings, start)
                               : QString());
             break;
         }

@@ -3,7 +3,7 @@
 #include "app/feed_scope.h"
 #include "app/mivo_nav.h"
 #include "l10n/app_strings.h"
-#include "l10n/study_dates.h"
+#include "l10n/date_texts.h"
 #include "l10n/study_duration.h"
 #include "screens/home/study_bars.h"
 #include "ui/kit/directed_text.h"
@@ -241,8 +241,8 @@ void StudyChartCard::rebuild() {
         const QDate start = bucket.start().date();
         line = range() == StudyRange::quarter
                    ? strings.text(QStringLiteral("studyWeekOf"),
-                                  {{QStringLiteral("date"), studyDateText(strings, start)}})
-                   : studyDayName(strings, start) + u' ' + studyDateText(strings, start);
+                                  {{QStringLiteral("date"), dayMonthText(strings, start)}})
+                   : weekdayDateText(strings, start);
         line += QStringLiteral(" · ") + studyDuration(strings, bucket.seconds());
     }
     _selectedLine->setText(line);
