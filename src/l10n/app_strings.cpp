@@ -21,6 +21,23 @@ namespace {
 const QString persian = QStringLiteral("fa");
 const QString english = QStringLiteral("en");
 
+// Whether the value is set apart as a whole already: it opens an isolate (U+2066 to U+2068)
+// that only its last character closes.
+bool isOneIsolate(const QString& value) {
+    if (value.size() < 2 || value.front().unicode() < 0x2066 ||
+        value.front().unicode() > firstStrongIsolate)
+        return false;
+    int depth = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t code = value.at(i).unicode();
+        if (code >= 0x2066 && code <= firstStrongIsolate)
+            ++depth;
+        else if (code == popDirectionalIsolate && --depth == 0)
+            return i == value.size() - 1;
+    }
+    return false;
+}
+
 QString languageOf(const QLocale& locale) {
     return locale.language() == QLocale::Persian ? persian : english;
 }
@@ -139,7 +156,7 @@ QString AppStrings::_setApart(const QString& value) const {
 QString AppStrings::isolate(const QString& value) {
     const bool letters =
         std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isLetter(); });
-    if (!letters)
+    if (!letters || isOneIsolate(value))
         return value;
     return QChar(firstStrongIsolate) + value + QChar(popDirectionalIsolate);
 }

@@ -1,5 +1,9 @@
 #include "l10n/direction_of.h"
 
+#include "l10n/app_strings.h"
+
+#include <QList>
+
 #include <algorithm>
 
 namespace mivo {
@@ -8,14 +12,6 @@ namespace {
 
 bool opensIsolate(char16_t c) {
     return c >= 0x2066 && c <= firstStrongIsolate;
-}
-
-bool isPersian(char16_t c) {
-    return c >= 0x0600 && c <= 0x06FF;
-}
-
-bool isLatinLetter(QChar c) {
-    return c.isLetter() && c.unicode() < 0x0250;
 }
 
 } // namespace
@@ -55,40 +51,59 @@ std::optional<Qt::LayoutDirection> firstStrongDirectionOf(QStringView text) {
     return std::nullopt;
 }
 
-QString withLatinPhrasesSetApart(const QString& text) {
-    if (directionOf(text) != Qt::RightToLeft)
-        return text;
-    QString result;
-    result.reserve(text.size() + 8);
+QString displayTitle(const QString& title, Qt::LayoutDirection interfaceDirection) {
+    const QStringView text(title);
+    // The direction of each character that has a strong one of its own, outside isolates the
+    // title already holds; none for the others (marks, digits, spaces).
+    QList<std::optional<Qt::LayoutDirection>> strong(text.size());
     int depth = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char16_t code = text.at(i).unicode();
+    bool leftToRight = false;
+    bool rightToLeft = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
         if (opensIsolate(code))
             ++depth;
         else if (code == popDirectionalIsolate)
             depth = depth > 0 ? depth - 1 : 0;
-        if (depth > 0 || !isLatinLetter(text.at(i))) {
-            result.append(text.at(i++));
-            continue;
-        }
-        // The phrase runs to the next Persian character or isolate mark, without the spaces
-        // before it.
-        qsizetype end = i;
-        while (end < text.size() && !isPersian(text.at(end).unicode()) &&
-               !opensIsolate(text.at(end).unicode()) &&
-               text.at(end).unicode() != popDirectionalIsolate)
+        else if (depth == 0)
+            strong[i] = firstStrongDirectionOf(text.sliced(i, 1));
+        leftToRight = leftToRight || strong[i] == Qt::LeftToRight;
+        rightToLeft = rightToLeft || strong[i] == Qt::RightToLeft;
+    }
+    if (!leftToRight || !rightToLeft)
+        return title;
+
+    const auto opener = [](Qt::LayoutDirection direction) {
+        return QChar(direction == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate);
+    };
+    QString result;
+    result.reserve(title.size() + 8);
+    result.append(opener(interfaceDirection));
+    qsizetype i = 0;
+    // What stands before the first letter stays outside the stretches.
+    while (i < text.size() && !strong[i])
+        result.append(text[i++]);
+    while (i < text.size()) {
+        const Qt::LayoutDirection direction = *strong[i];
+        // The stretch runs to the next letter of the other direction, without the spaces before it.
+        qsizetype end = i + 1;
+        while (end < text.size() && (!strong[end] || *strong[end] == direction))
             ++end;
         qsizetype last = end;
-        while (last > i && text.at(last - 1).isSpace())
+        while (last > i && text[last - 1].isSpace())
             --last;
-        result.append(QChar(firstStrongIsolate));
-        result.append(QStringView(text).mid(i, last - i));
+        result.append(opener(direction));
+        result.append(text.sliced(i, last - i));
         result.append(QChar(popDirectionalIsolate));
-        result.append(QStringView(text).mid(last, end - last));
+        result.append(text.sliced(last, end - last));
         i = end;
     }
+    result.append(QChar(popDirectionalIsolate));
     return result;
+}
+
+QString displayTitle(const QString& title, const AppStrings& strings) {
+    return displayTitle(title, strings.locale().textDirection());
 }
 
 } // namespace mivo

@@ -6,6 +6,8 @@
 
 namespace mivo {
 
+class AppStrings;
+
 // The marks that set a value apart inside a sentence (AppStrings::isolate): U+2068 opens a
 // first-strong isolate, U+2069 closes it (and any other isolate).
 constexpr char16_t firstStrongIsolate = 0x2068;
@@ -24,12 +26,20 @@ Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection surroun
 // none when the text holds no such letter (only digits, marks, spaces).
 std::optional<Qt::LayoutDirection> firstStrongDirectionOf(QStringView text);
 
-// A title from the service or the lesson that mixes Persian with words of the target language
-// ("Hej! سلام کردن"), ready to be laid out right to left: each stretch that starts with a Latin
-// letter, up to the last character before Persian text or the end (spaces excluded), is set
-// apart in a first-strong isolate, so that the marks that close it ("!", ".", "?") stay on its
-// side instead of moving to the far side of the words. A text without Persian letters, and
-// what already stands in an isolate, is left as it is.
-QString withLatinPhrasesSetApart(const QString& text);
+// The marks that open an isolate of a set direction (U+2066 left to right, U+2067 right to left).
+constexpr char16_t leftToRightIsolate = 0x2066;
+constexpr char16_t rightToLeftIsolate = 0x2067;
+
+// A lesson or course title as every screen shows it. A title that mixes letters of both
+// directions (a Swedish phrase and a Persian one: "Hej! سلام کردن", "På kaféet: در کافه") is cut
+// into stretches of one direction, each with the marks that close it ("!", "…", ":"); each
+// stretch is set apart in an isolate of its own direction (U+2066 or U+2067 ... U+2069) and the
+// whole in an isolate of the interface's direction. So its parts follow each other in the
+// interface's reading order and keep their own inside, alone in a row or inside a sentence, on
+// every screen; directionOf(title, interface direction) gives the direction to lay it out in. A
+// title written in one direction only is returned as it is.
+QString displayTitle(const QString& title, Qt::LayoutDirection interfaceDirection);
+// The same in the direction of the table's language.
+QString displayTitle(const QString& title, const AppStrings& strings);
 
 } // namespace mivo

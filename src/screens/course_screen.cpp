@@ -9,6 +9,7 @@
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "models/course_roadmap_rules.h"
 #include "screens/course/course_about_card.h"
 #include "screens/course/course_columns.h"
@@ -51,7 +52,13 @@ constexpr int noticeWidth = 720;
 constexpr int gateGap = 12;
 
 QString textOf(const AppStrings& strings, const TextKey& key) {
-    return strings.text(key.key, key.values);
+    // A value named "title" is a section's, a lesson's or an exam's title.
+    AppStrings::Values values = key.values;
+    for (auto& [name, value] : values) {
+        if (name == u"title")
+            value = displayTitle(value.toString(), strings);
+    }
+    return strings.text(key.key, values);
 }
 
 MivoPathState pathState(RoadmapRowState state) {

@@ -1,6 +1,7 @@
 #include "screens/lesson_player_panels.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "models/text_direction.h"
 #include "screens/lesson/auto_direction_text.h"
 #include "ui/kit/directed_text.h"
@@ -364,7 +365,8 @@ CompletionPanel::CompletionPanel(Inputs inputs, QWidget* parent)
     _title->setHeading(true);
     body->addWidget(_title);
     _subtitle = new AutoDirectionText(
-        strings.text(texts.subtitleKey, {{QStringLiteral("title"), inputs.lessonTitle}}),
+        strings.text(texts.subtitleKey,
+                     {{QStringLiteral("title"), displayTitle(inputs.lessonTitle, strings)}}),
         MivoText::body().withColor(MivoColors::muted), Qt::AlignHCenter);
     body->addWidget(_subtitle);
     if (texts.statLabelKey) {
@@ -391,7 +393,7 @@ CompletionPanel::CompletionPanel(Inputs inputs, QWidget* parent)
     stack->setContentsMargins(side, 0, side, 0);
     if (inputs.onNext) {
         if (inputs.nextTitle && !inputs.nextTitle->isEmpty()) {
-            _nextTitle = centred(*inputs.nextTitle, MivoText::caption());
+            _nextTitle = centred(displayTitle(*inputs.nextTitle, strings), MivoText::caption());
             _nextTitle->setMaxLines(1);
             _nextTitle->setEllipsis(true);
             stack->addWidget(_nextTitle);

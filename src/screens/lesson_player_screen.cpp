@@ -8,6 +8,7 @@
 #include "app/session_scope.h"
 #include "app/study_tracker.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "screens/lesson/auto_direction_text.h"
 #include "screens/lesson/lesson_content_view.h"
 #include "screens/lesson/lesson_text_controller.h"
@@ -512,15 +513,16 @@ QWidget* LessonPlayerScreen::_heading() const {
         const QString course =
             _subtitle.isEmpty() ? strings.text(QStringLiteral("demoCourseLabel")) : _subtitle;
         layout->addWidget(new DirectedText(course, MivoText::caption()));
-        auto* title = new AutoDirectionText(_lesson.title(), mivoDisplay(this, 30));
-        if (auto* label = title->findChild<DirectedText*>())
-            label->setHeading(true);
+        auto* title =
+            new DirectedText(displayTitle(_lesson.title(), strings), mivoDisplay(this, 30));
+        title->setHeading(true);
         layout->addWidget(title);
         if (!_lesson.summary().isEmpty())
             layout->addWidget(new AutoDirectionText(_lesson.summary(),
                                                     MivoText::body().withColor(MivoColors::muted)));
     } else {
-        layout->addWidget(new AutoDirectionText(_lesson.title(), MivoText::caption()));
+        layout->addWidget(
+            new DirectedText(displayTitle(_lesson.title(), strings), MivoText::caption()));
     }
     return heading;
 }

@@ -13,10 +13,13 @@ class TestDirectionOf : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void direction_data();
     void direction();
     void mixedSentenceOrder_data();
     void mixedSentenceOrder();
+    void titleOrder_data();
+    void titleOrder();
 };
 
 namespace {
@@ -30,7 +33,35 @@ qreal xOf(const QTextLine& line, int index) {
     return box.center().x();
 }
 
+// `left` (its first occurrence) is drawn to the left of `right` (its last one) when Qt lays the
+// text out in the direction.
+void verifyDrawnInOrder(const QString& text, Qt::LayoutDirection direction, const QString& left,
+                        const QString& right) {
+    QTextLayout layout(text);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+
+    QVERIFY2(text.contains(left) && text.contains(right), qPrintable(text));
+    const qreal leftX = xOf(line, int(text.indexOf(left)));
+    const qreal rightX = xOf(line, int(text.lastIndexOf(right)));
+    QVERIFY2(leftX < rightX, qPrintable(QStringLiteral("%1 drawn at %2, %3 at %4 in %5")
+                                            .arg(left)
+                                            .arg(leftX)
+                                            .arg(right)
+                                            .arg(rightX)
+                                            .arg(text)));
+}
+
 } // namespace
+
+void TestDirectionOf::initTestCase() {
+    Q_INIT_RESOURCE(mivo_assets);
+}
 
 void TestDirectionOf::direction_data() {
     QTest::addColumn<QString>("text");
@@ -62,7 +93,7 @@ void TestDirectionOf::direction() {
 // laid out by Qt in the direction a text element gives it in the interface: the sentence reads
 // in the interface's direction and the value keeps its own word order. `left` is drawn to the
 // left of `right`. A sentence that is only "{v}" stands for a title shown by itself (a roadmap
-// row), laid out as such a title is (withLatinPhrasesSetApart).
+// row), laid out as such a title is (displayTitle).
 void TestDirectionOf::mixedSentenceOrder_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("sentence");
@@ -120,26 +151,77 @@ void TestDirectionOf::mixedSentenceOrder() {
                                      : QLocale(QLocale::English),
                              QJsonObject{{"sentence", sentence}});
     const Qt::LayoutDirection interface = persian ? Qt::RightToLeft : Qt::LeftToRight;
-    const QString text = sentence == u"{v}" ? withLatinPhrasesSetApart(value)
+    const QString text = sentence == u"{v}" ? displayTitle(value, interface)
                                             : strings.text("sentence", {{"v", value}});
+    verifyDrawnInOrder(text, directionOf(text, interface), left, right);
+}
 
-    QTextLayout layout(text);
-    QTextOption option;
-    option.setTextDirection(directionOf(text, interface));
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(100000);
-    layout.endLayout();
+// A lesson or course title made of a Swedish and a Persian part, as the screens show it: alone
+// (the lesson's heading, a course row, a roadmap row, the hero) or inside one of their sentences.
+// Its parts follow each other in the interface's reading order everywhere, each keeping its own.
+void TestDirectionOf::titleOrder_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("key"); // the sentence's key, or none for the title alone
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
 
-    QVERIFY(text.contains(left) && text.contains(right));
-    const qreal leftX = xOf(line, int(text.indexOf(left)));
-    const qreal rightX = xOf(line, int(text.indexOf(right)));
-    QVERIFY2(leftX < rightX, qPrintable(QStringLiteral("%1 drawn at %2, %3 at %4")
-                                            .arg(left)
-                                            .arg(leftX)
-                                            .arg(right)
-                                            .arg(rightX)));
+    const QString hej = u"Hej! سلام کردن"_s;
+    const QString jag = u"Jag heter … خودتان را معرفی کنید"_s;
+    const QString siffror = u"Siffror: اعداد ۱ تا ۱۰"_s;
+    const QString kafe = u"På kaféet: در کافه"_s;
+    const QString hur = u"درس ۲: Hur mår du?"_s;
+    for (const QString& key : {QString(), u"homeNextLesson"_s, u"youFinished"_s}) {
+        const QString place = key.isEmpty() ? u"alone"_s : key;
+        QTest::addRow("fa %s: the greeting's mark after it", qPrintable(place))
+            << "fa" << key << hej << "Hej"
+            << "!";
+        QTest::addRow("fa %s: the Swedish part read first", qPrintable(place))
+            << "fa" << key << hej << u"سلام"_s << "!";
+        QTest::addRow("fa %s: the ellipsis after the words", qPrintable(place))
+            << "fa" << key << jag << "heter" << u"…"_s;
+        QTest::addRow("fa %s: the Persian part after the ellipsis", qPrintable(place))
+            << "fa" << key << jag << u"خودتان"_s << u"…"_s;
+        QTest::addRow("fa %s: a colon after the Swedish", qPrintable(place))
+            << "fa" << key << siffror << "Siffror"
+            << ":";
+        QTest::addRow("fa %s: the Persian part on the left", qPrintable(place))
+            << "fa" << key << siffror << u"اعداد"_s << "Siffror";
+        QTest::addRow("fa %s: a title in Swedish alone", qPrintable(place))
+            << "fa" << key << u"Jag heter …"_s << "heter" << u"…"_s;
+        QTest::addRow("en %s: the Swedish part read first", qPrintable(place))
+            << "en" << key << kafe << u"kaféet"_s << u"در"_s;
+        QTest::addRow("en %s: a colon after the Swedish", qPrintable(place))
+            << "en" << key << kafe << u"kaféet"_s << ":";
+        QTest::addRow("en %s: the Persian part read first", qPrintable(place))
+            << "en" << key << hur << u"درس"_s << "Hur";
+        QTest::addRow("en %s: the question mark after the question", qPrintable(place))
+            << "en" << key << hur << "du"
+            << "?";
+    }
+    QTest::newRow("en courseHeroSection: the label before the title")
+        << "en"
+        << "courseHeroSection" << kafe << "Section" << u"kaféet"_s;
+    QTest::newRow("fa courseHeroExam: the label before the title")
+        << "fa"
+        << "courseHeroExam" << siffror << "Siffror" << u"آزمون"_s;
+}
+
+void TestDirectionOf::titleOrder() {
+    QFETCH(QString, language);
+    QFETCH(QString, key);
+    QFETCH(QString, title);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    const bool persian = language == u"fa";
+    const AppStrings strings = AppStrings::load(persian ? QLocale(QLocale::Persian, QLocale::Iran)
+                                                        : QLocale(QLocale::English));
+    const Qt::LayoutDirection interface = persian ? Qt::RightToLeft : Qt::LeftToRight;
+    const QString text =
+        key.isEmpty() ? displayTitle(title, strings)
+                      : strings.text(key, {{"title", displayTitle(title, strings)}, {"n", 1}});
+    // Laid out as the screens' text elements lay it out (DirectedText, the rows' painters).
+    verifyDrawnInOrder(text, directionOf(text, interface), left, right);
 }
 
 QTEST_MAIN(TestDirectionOf)

@@ -1,6 +1,7 @@
 #include "screens/course/course_hero.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/hero_button.h"
 #include "ui/kit/mivo_progress_bar.h"
@@ -44,12 +45,13 @@ CourseHero::CourseHero(Inputs inputs, const QWidget* context, QWidget* parent)
     }
     QString headline;
     if (_inputs.nodeTitle)
-        headline = *_inputs.nodeTitle;
+        headline = displayTitle(*_inputs.nodeTitle, strings);
     else if (_inputs.examTitle)
         headline = _namesAnExam(*_inputs.examTitle, strings)
-                       ? *_inputs.examTitle
+                       ? displayTitle(*_inputs.examTitle, strings)
                        : strings.text(QStringLiteral("courseHeroExam"),
-                                      {{QStringLiteral("title"), *_inputs.examTitle}});
+                                      {{QStringLiteral("title"),
+                                        displayTitle(*_inputs.examTitle, strings)}});
     else if (_inputs.finished)
         headline = strings.text(QStringLiteral("courseHeroDone"));
     else

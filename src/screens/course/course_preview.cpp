@@ -1,6 +1,7 @@
 #include "screens/course/course_preview.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
@@ -117,7 +118,8 @@ CoursePreview::CoursePreview(const Inputs& inputs, const QWidget* context, QWidg
         column->addWidget(new DirectedText(meta.join(QStringLiteral(" · ")),
                                            MivoText::caption().withWeight(QFont::Bold), this));
 
-    auto* title = new DirectedText(course.title(), mivoDisplay(context, 34), this);
+    auto* title =
+        new DirectedText(displayTitle(course.title(), strings), mivoDisplay(context, 34), this);
     title->setHeading(true);
     column->addWidget(title);
     if (!course.description().isEmpty())

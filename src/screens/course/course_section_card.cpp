@@ -57,8 +57,8 @@ qreal CourseSectionHeader::_textWidth(qreal width) const {
 }
 
 MivoTextPainter CourseSectionHeader::_title() const {
-    MivoTextPainter title = MivoTextPainter::directed(withLatinPhrasesSetApart(_inputs.title),
-                                                      titleStyle(_inputs.state));
+    const QString text = displayTitle(_inputs.title, layoutDirection());
+    MivoTextPainter title(text, titleStyle(_inputs.state), directionOf(text, layoutDirection()));
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;

@@ -1,6 +1,7 @@
 #include "screens/home/home_course_card.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/language_look.h"
 #include "ui/mivo_colors.h"
@@ -57,7 +58,7 @@ QWidget* content(const CourseSummary& course, const AppStrings& strings) {
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(16, 14, 16, 16);
     texts->setSpacing(4);
-    auto* title = new DirectedText(course.title(), MivoText::bodyStrong());
+    auto* title = new DirectedText(displayTitle(course.title(), strings), MivoText::bodyStrong());
     title->setMaxLines(1);
     title->setEllipsis(true);
     texts->addWidget(title);

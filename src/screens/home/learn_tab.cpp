@@ -9,6 +9,7 @@
 #include "app/mivo_nav.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "l10n/notification_texts.h"
 #include "screens/feed_row.h"
 #include "screens/home/book_tiles.h"
@@ -159,12 +160,13 @@ void LearnTab::_rebuildHero() {
         const LearnerEnrollment& enrollment = current->enrollment;
         std::optional<QString> line;
         if (feed.nextLessonTitle())
-            line = strings.text(QStringLiteral("homeNextLesson"),
-                                {{QStringLiteral("title"), *feed.nextLessonTitle()}});
+            line = strings.text(
+                QStringLiteral("homeNextLesson"),
+                {{QStringLiteral("title"), displayTitle(*feed.nextLessonTitle(), strings)}});
         inputs = HomeHero::Inputs{
             .eyebrow = strings.text(QStringLiteral("homeContinue")) + QStringLiteral(" · ") +
                        current->course.skillName(),
-            .title = current->course.title(),
+            .title = displayTitle(current->course.title(), strings),
             .line = line,
             .progress = ratioOf(enrollment),
             .count = strings.text(QStringLiteral("lessonCount"),
@@ -175,7 +177,7 @@ void LearnTab::_rebuildHero() {
     } else if (!session.courses().isEmpty()) {
         const CourseSummary& first = session.courses().first();
         inputs = HomeHero::Inputs{.eyebrow = first.skillName(),
-                                  .title = first.title(),
+                                  .title = displayTitle(first.title(), strings),
                                   .line = first.description().isEmpty()
                                               ? std::nullopt
                                               : std::optional<QString>(first.description()),

@@ -1,6 +1,7 @@
 #include "screens/home/my_course.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_loading.h"
@@ -66,7 +67,8 @@ MyCourse::Parts MyCourse::_build(const CourseSummary& course, const LearnerEnrol
     head->addWidget(new MivoPastelTile(look, course.code().toUpper()), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* title = new DirectedText(course.title(), MivoText::heading().withSize(titleSize));
+    auto* title = new DirectedText(displayTitle(course.title(), strings),
+                                   MivoText::heading().withSize(titleSize));
     title->setMaxLines(2);
     title->setEllipsis(true);
     title->setHeading(true);

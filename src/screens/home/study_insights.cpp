@@ -2,7 +2,8 @@
 
 #include "app/feed_scope.h"
 #include "l10n/app_strings.h"
-#include "l10n/study_dates.h"
+#include "l10n/date_texts.h"
+#include "l10n/direction_of.h"
 #include "l10n/study_duration.h"
 #include "services/records/study_stats.h"
 #include "ui/kit/directed_text.h"
@@ -178,7 +179,8 @@ QWidget* makeCourseTime(const StudyCourse& course, qint64 firstSeconds, const Ap
     auto* texts = new QHBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(12);
-    auto* title = new DirectedText(course.title(), MivoText::body().withWeight(QFont::DemiBold));
+    auto* title = new DirectedText(displayTitle(course.title(), strings),
+                                   MivoText::body().withWeight(QFont::DemiBold));
     title->setMaxLines(1);
     title->setEllipsis(true);
     texts->addWidget(title, 1);
@@ -295,7 +297,7 @@ void StudyInsights::rebuild() {
     QString bestDate;
     if (best) {
         const QDate day = best->day().date();
-        bestDate = studyDayName(strings, day) + u' ' + studyDateText(strings, day);
+        bestDate = weekdayDateText(strings, day);
     }
     const std::array<std::array<QString, 3>, tileCount> texts{{
         {strings.text(QStringLiteral("studyToday")), studyDuration(strings, stats.todaySeconds()),

@@ -82,12 +82,13 @@ bool MivoPathRow::_highlighted() const {
 MivoTextPainter MivoPathRow::_title() const {
     const bool dimmed =
         _inputs.state == MivoPathState::locked || _inputs.state == MivoPathState::skipped;
-    MivoTextPainter title =
-        MivoTextPainter::directed(withLatinPhrasesSetApart(_inputs.title),
-                                  MivoText::bodyStrong()
-                                      .withSize(_highlighted() ? 16 : 15)
-                                      .withLineHeight(1.5)
-                                      .withColor(dimmed ? MivoColors::muted : MivoColors::text));
+    const QString text = displayTitle(_inputs.title, layoutDirection());
+    MivoTextPainter title(text,
+                          MivoText::bodyStrong()
+                              .withSize(_highlighted() ? 16 : 15)
+                              .withLineHeight(1.5)
+                              .withColor(dimmed ? MivoColors::muted : MivoColors::text),
+                          directionOf(text, layoutDirection()));
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;

@@ -89,10 +89,11 @@ bool MivoSectionRow::_showsNext() const {
 }
 
 MivoTextPainter MivoSectionRow::_title() const {
-    MivoTextPainter title =
-        MivoTextPainter::directed(withLatinPhrasesSetApart(_section.title()),
-                                  MivoText::bodyStrong().withLineHeight(1.45).withColor(
-                                      _dim() ? MivoColors::muted : MivoColors::text));
+    const QString text = displayTitle(_section.title(), layoutDirection());
+    MivoTextPainter title(text,
+                          MivoText::bodyStrong().withLineHeight(1.45).withColor(
+                              _dim() ? MivoColors::muted : MivoColors::text),
+                          directionOf(text, layoutDirection()));
     title.setMaxLines(2);
     title.setEllipsis(true);
     return title;
@@ -224,9 +225,10 @@ void MivoSectionRow::_paintNext(QPainter& painter, const QRectF& line) const {
     const MivoLabelRow label(AppStrings::of(this).text(QStringLiteral("sectionListNext")),
                              MivoText::caption().withColor(MivoColors::goldText),
                              layoutDirection());
-    MivoTextPainter title = MivoTextPainter::directed(
-        withLatinPhrasesSetApart(_section.currentTitle()),
-        MivoText::small().withWeight(QFont::DemiBold).withColor(MivoColors::text));
+    const QString text = displayTitle(_section.currentTitle(), layoutDirection());
+    MivoTextPainter title(text,
+                          MivoText::small().withWeight(QFont::DemiBold).withColor(MivoColors::text),
+                          directionOf(text, layoutDirection()));
     title.setMaxLines(1);
     title.setEllipsis(true);
 
