@@ -2,6 +2,7 @@
 
 #include "app/app_session.h"
 #include "app/current_course.h"
+#include "models/course_roadmap_rules.h"
 #include "services/clock.h"
 #include "services/core_api.h"
 #include "services/core_api_exception.h"
@@ -110,8 +111,8 @@ QCoro::Task<std::optional<TutoringOverview>> tutoringOverview(QPointer<AppSessio
     co_return co_await session->api().tutoring();
 }
 
-// The title of the next lesson of the current course: the node the enrolment of the roadmap
-// points at, else the first node in state "current".
+// The title of the lesson the learner takes next in the current course, by the rule the course
+// page's hero follows; none when the next step is an exam or there is none.
 QCoro::Task<std::optional<QString>> nextLesson(QPointer<AppSession> session) {
     co_await session->loadCatalog();
     if (!session)
@@ -120,16 +121,10 @@ QCoro::Task<std::optional<QString>> nextLesson(QPointer<AppSession> session) {
     if (!current)
         co_return std::nullopt;
     const LearnerRoadmap roadmap = co_await session->api().roadmap(current->enrollment.id());
-    const QString& key = roadmap.enrollment().currentNodeKey();
-    const QList<RoadmapNode>& nodes = roadmap.nodes();
-    auto next = std::find_if(nodes.begin(), nodes.end(),
-                             [&key](const RoadmapNode& node) { return node.key() == key; });
-    if (next == nodes.end())
-        next = std::find_if(nodes.begin(), nodes.end(),
-                            [](const RoadmapNode& node) { return node.state() == u"current"; });
-    if (next == nodes.end())
+    const std::optional<RoadmapNode> lesson = nextRoadmapStep(roadmap).lesson;
+    if (!lesson)
         co_return std::nullopt;
-    co_return next->title();
+    co_return lesson->title();
 }
 
 QCoro::Task<> completed() {

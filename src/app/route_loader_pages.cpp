@@ -22,11 +22,12 @@ RouteLoaderFrame* lessonRoute(QString courseId, QString nodeKey, QWidget* parent
             std::function<void()> next;
             std::optional<QString> nextTitle;
             if (data.next) {
-                // Forward, so that a step back returns to this lesson.
+                // In place of the finished lesson: a step back from a chain of lessons leads
+                // where the first of them was opened from, the course's roadmap.
                 const QString path = MivoLinks::lesson(courseId, data.next->key());
                 next = [page = QPointer<QWidget>(page), path] {
                     if (page)
-                        MivoNav::read(page).go(path);
+                        MivoNav::read(page).replace(path);
                 };
                 nextTitle = data.next->title();
             }

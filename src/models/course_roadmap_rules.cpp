@@ -220,6 +220,18 @@ std::optional<RoadmapExam> nextRoadmapExam(const std::optional<LearnerRoadmap>& 
     return std::nullopt;
 }
 
+RoadmapNextStep nextRoadmapStep(const std::optional<LearnerRoadmap>& roadmap) {
+    const QList<RoadmapSectionGroup> groups =
+        roadmapSectionGroups(roadmap ? roadmap->nodes() : QList<RoadmapNode>());
+    if (std::optional<RoadmapNode> current = currentRoadmapNode(groups))
+        return {.lesson = std::move(current)};
+    if (std::optional<RoadmapExam> exam = nextRoadmapExam(roadmap))
+        return {.exam = std::move(exam)};
+    std::optional<RoadmapNode> plus = plusRoadmapNode(groups);
+    const bool waits = plus.has_value();
+    return {.lesson = std::move(plus), .plus = waits};
+}
+
 std::optional<QString> activeSectionKey(const QList<RoadmapSection>& sections) {
     for (const RoadmapSection& section : sections) {
         if (std::any_of(section.nodes.cbegin(), section.nodes.cend(), isCurrentLesson))

@@ -158,6 +158,18 @@ std::optional<RoadmapNode> plusRoadmapNode(const QList<RoadmapSectionGroup>& gro
 // only when there is no current node.
 std::optional<RoadmapExam> nextRoadmapExam(const std::optional<LearnerRoadmap>& roadmap);
 
+// The learner's next step in the course, one rule for every page that names it (the course
+// page's hero, the home page): the current required lesson; else the first required exam that is
+// open; else the lesson that waits for Mivo Plus. At most one of `lesson` and `exam` is set.
+struct RoadmapNextStep {
+    std::optional<RoadmapNode> lesson{};
+    std::optional<RoadmapExam> exam{};
+    // The lesson is the one that waits for Mivo Plus.
+    bool plus = false;
+};
+
+RoadmapNextStep nextRoadmapStep(const std::optional<LearnerRoadmap>& roadmap);
+
 // The section the page opens by default: the first with a current required node, else the first
 // that is not done.
 std::optional<QString> activeSectionKey(const QList<RoadmapSection>& sections);

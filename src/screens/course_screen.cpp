@@ -416,9 +416,9 @@ void CourseScreen::_applyFrame(bool plusActive) {
     MivoScreenOptions options = MivoScreenOptions::page(MivoDest::courses);
     if (_course)
         options.title = _course->title();
+    // Back where the learner came from: home, the catalogue, or the catalogue when the course's
+    // address was opened by itself.
     options.showBack = true;
-    // The catalogue, whichever page this one was opened from.
-    options.onBack = [this] { _go(MivoLinks::courses()); };
     const bool titleChanged = _frame->options().title != options.title;
     if (titleChanged || !_framePlus)
         _frame->setOptions(options);
@@ -594,15 +594,13 @@ QWidget* CourseScreen::_roadmapPage(qint64 studied, bool plusActive) {
 
     const QList<RoadmapSectionGroup> groups =
         roadmapSectionGroups(_roadmap ? _roadmap->nodes() : QList<RoadmapNode>());
-    const std::optional<RoadmapNode> current = currentRoadmapNode(groups);
     const QList<RoadmapSection> sections = roadmapSections(groups, _roadmap);
-    const std::optional<RoadmapExam> nextExam = current ? std::nullopt : nextRoadmapExam(_roadmap);
     const std::optional<QString> activeKey = activeSectionKey(sections);
-    // Past the free lessons, the hero leads to the lesson that waits for Mivo Plus, and to the
-    // plan.
-    const std::optional<RoadmapNode> plusNode =
-        current || nextExam ? std::nullopt : plusRoadmapNode(groups);
-    const std::optional<RoadmapNode> heroNode = current ? current : plusNode;
+    // The hero names the next step as the home page does. Past the free lessons, that is the
+    // lesson that waits for Mivo Plus, and the way leads to the plan.
+    const RoadmapNextStep step = nextRoadmapStep(_roadmap);
+    const std::optional<RoadmapNode>& heroNode = step.lesson;
+    const std::optional<RoadmapExam>& nextExam = step.exam;
     const std::optional<TextKey> sectionLine = heroSectionLine(heroNode, nextExam, groups);
 
     QList<QWidget*> main;
@@ -621,7 +619,7 @@ QWidget* CourseScreen::_roadmapPage(qint64 studied, bool plusActive) {
              sectionLine ? std::optional<QString>(textOf(strings, *sectionLine)) : std::nullopt,
          .examTitle = nextExam ? std::optional<QString>(nextExam->title()) : std::nullopt,
          .hasAction = heroRoute.has_value(),
-         .plus = plusNode.has_value()},
+         .plus = step.plus},
         this);
     hero->setCompact(CourseHero::compactAt(window()->width()));
     if (heroRoute)

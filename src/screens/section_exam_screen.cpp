@@ -741,12 +741,16 @@ MivoCard* SectionExamScreen::_questionCard(const QJsonObject& item, int position
         parts.match = new ExamMatchBoard(_matchInputs(key, item));
         layout->addWidget(parts.match);
     } else if (type == u"ordering") {
-        // The served order is an answer too: it stands until the learner moves something.
-        if (!_answers.contains(key))
-            _answers.insert(
-                key, QJsonArray::fromStringList(textsOf(prompt.value(QStringLiteral("items")))));
+        // The order as served is no answer until the learner moves an item or keeps the order.
         parts.order = new ExamOrderList(_orderInputs(key, item));
         layout->addWidget(parts.order);
+        parts.keepOrder =
+            new MivoButton(strings.text(QStringLiteral("examKeepOrder")), MivoButtonKind::outline);
+        parts.keepOrder->setCompact(true);
+        parts.keepOrder->setIcon(MivoIcon::check);
+        connect(parts.keepOrder, &MivoPressable::tapped, this,
+                [this, key, item] { _keepOrder(key, item); });
+        layout->addWidget(parts.keepOrder, 0, Qt::AlignLeading);
     }
 
     auto* card = new MivoCard(content);
@@ -859,6 +863,17 @@ ExamMatchBoard::Inputs SectionExamScreen::_matchInputs(const QString& key,
             }};
 }
 
+void SectionExamScreen::_keepOrder(const QString& key, const QJsonObject& item) {
+    if (_result || _answers.contains(key))
+        return;
+    const ItemParts parts = _parts.value(key);
+    const bool focused = parts.keepOrder && parts.keepOrder->hasFocus();
+    _store(key, QJsonArray::fromStringList(_orderInputs(key, item).items));
+    // The button goes with the answer: the keyboard stays with the list.
+    if (focused && parts.order && !parts.order->rows().isEmpty())
+        parts.order->rows().first()->setFocus(Qt::OtherFocusReason);
+}
+
 ExamOrderList::Inputs SectionExamScreen::_orderInputs(const QString& key, const QJsonObject& item) {
     const QJsonValue answer = _answers.value(key);
     const QPointer<SectionExamScreen> self(this);
@@ -946,6 +961,8 @@ void SectionExamScreen::_refreshItem(const QJsonObject& item, int position) {
         parts.match->setInputs(_matchInputs(key, item));
     if (parts.order)
         parts.order->setInputs(_orderInputs(key, item));
+    if (parts.keepOrder)
+        parts.keepOrder->setVisible(enabled && !_answers.contains(key));
     if (parts.recorder) {
         parts.recorderInputs = _recorderInputs(key, promptOf(item));
         parts.recorder->setInputs(*parts.recorderInputs);
@@ -996,6 +1013,10 @@ ExamMatchBoard* SectionExamScreen::matchBoard(const QString& key) const {
 
 ExamOrderList* SectionExamScreen::orderList(const QString& key) const {
     return _parts.value(key).order;
+}
+
+MivoButton* SectionExamScreen::keepOrderButton(const QString& key) const {
+    return _parts.value(key).keepOrder;
 }
 
 ExamRecorder* SectionExamScreen::recorder(const QString& key) const {

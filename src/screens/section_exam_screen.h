@@ -117,6 +117,8 @@ public:
     ExamTrueFalse* trueFalse(const QString& key) const;
     ExamMatchBoard* matchBoard(const QString& key) const;
     ExamOrderList* orderList(const QString& key) const;
+    // Takes the order as it stands for the answer; shown until the item has one.
+    MivoButton* keepOrderButton(const QString& key) const;
     ExamRecorder* recorder(const QString& key) const;
     ExamListenPlayer* listenPlayer(const QString& key) const;
     // What the recorder or the listening player of an item was handed.
@@ -130,6 +132,8 @@ public:
     void _store(const QString& key, const QJsonValue& value);
     void _remove(const QString& key);
     void _tapChoice(const QString& key, const QString& optionKey, bool multiple);
+    // The ordering item's order as it stands becomes its answer.
+    void _keepOrder(const QString& key, const QJsonObject& item);
     void _submit();
     void _retry();
     void _continue();
@@ -150,6 +154,7 @@ private:
         QPointer<ExamTrueFalse> trueFalse;
         QPointer<ExamMatchBoard> match;
         QPointer<ExamOrderList> order;
+        QPointer<MivoButton> keepOrder;
         QPointer<ExamRecorder> recorder;
         QPointer<ExamListenPlayer> listen;
         std::optional<ExamRecorder::Inputs> recorderInputs;

@@ -107,8 +107,10 @@ struct Feed : SignedInClient {
         fake.set("GET", roadmapPath,
                  FakeReply::json(QJsonObject{
                      {"enrollment", QJsonObject{{"id", "e1"}, {"current_node_key", "k2"}}},
-                     {"nodes", QJsonArray{QJsonObject{{"key", "k1"}, {"title", "Hej"}},
-                                          QJsonObject{{"key", "k2"}, {"title", "Tack"}}}}}));
+                     {"nodes",
+                      QJsonArray{
+                          QJsonObject{{"key", "k1"}, {"title", "Hej"}, {"state", "completed"}},
+                          QJsonObject{{"key", "k2"}, {"title", "Tack"}, {"state", "current"}}}}}));
         fake.on("POST", "/api/v1/auth/refresh",
                 FakeReply::json(QJsonObject{{"code", "invalid_session"}}, 401));
         if (start)
@@ -540,28 +542,53 @@ void TestFeedController::currentCourseChoice() {
 
 void TestFeedController::nextLessonTitle_data() {
     QTest::addColumn<QString>("currentKey");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("the enrolment's node") << "k3"
-                                          << "Three";
-    QTest::newRow("else the first current") << "gone"
-                                            << "Two";
+    QTest::addColumn<QJsonArray>("nodes");
+    QTest::addColumn<QJsonArray>("exams");
+    QTest::addColumn<QString>("expected"); // empty: none
+
+    const auto node = [](const char* key, const char* title, const char* state,
+                         const char* kind = "required") {
+        return QJsonObject{{"key", key},
+                           {"title", title},
+                           {"state", state},
+                           {"kind", kind},
+                           {"section_key", "s1"}};
+    };
+    const QJsonArray lessons{node("k1", "One", "completed"), node("k2", "Two", "current"),
+                             node("k3", "Three", "locked"), node("k4", "Four", "current")};
+    QTest::newRow("the first current lesson") << "k2" << lessons << QJsonArray{} << "Two";
+    QTest::newRow("not a locked node the enrolment names")
+        << "k3" << lessons << QJsonArray{} << "Two";
+    // After placement the service points the enrolment at the optional tutoring practice; the
+    // lesson placement recommended comes next, as on the course page.
+    QTest::newRow("after placement: the recommended lesson, not the optional practice")
+        << "p1"
+        << QJsonArray{node("k1", "Hej", "placed"), node("p1", "Practice", "current", "tutor_bonus"),
+                      node("k2", "Klockan", "current")}
+        << QJsonArray{} << "Klockan";
+    QTest::newRow("an open exam is next: no lesson")
+        << "k1" << QJsonArray{node("k1", "One", "completed")}
+        << QJsonArray{QJsonObject{{"section_key", "s1"}, {"state", "available"}}} << "";
+    QTest::newRow("past the free lessons: the one that waits for the plan")
+        << "k2"
+        << QJsonArray{node("k1", "One", "completed"), node("k2", "Two", "subscription_required")}
+        << QJsonArray{} << "Two";
 }
 
 void TestFeedController::nextLessonTitle() {
     QFETCH(QString, currentKey);
+    QFETCH(QJsonArray, nodes);
+    QFETCH(QJsonArray, exams);
     QFETCH(QString, expected);
     Feed feed;
-    feed.fake.set(
-        "GET", roadmapPath,
-        FakeReply::json(QJsonObject{
-            {"enrollment", QJsonObject{{"id", "e1"}, {"current_node_key", currentKey}}},
-            {"nodes",
-             QJsonArray{QJsonObject{{"key", "k1"}, {"title", "One"}, {"state", "completed"}},
-                        QJsonObject{{"key", "k2"}, {"title", "Two"}, {"state", "current"}},
-                        QJsonObject{{"key", "k3"}, {"title", "Three"}},
-                        QJsonObject{{"key", "k4"}, {"title", "Four"}, {"state", "current"}}}}}));
+    feed.fake.set("GET", roadmapPath,
+                  FakeReply::json(QJsonObject{
+                      {"enrollment", QJsonObject{{"id", "e1"}, {"current_node_key", currentKey}}},
+                      {"nodes", nodes},
+                      {"exams", exams}}));
     await(feed.feed->refresh());
-    QCOMPARE(feed.feed->nextLessonTitle(), std::optional<QString>(expected));
+    QCOMPARE(feed.feed->nextLessonTitle(),
+             expected.isEmpty() ? std::nullopt : std::optional<QString>(expected));
 
     // Neither: no title, which replaces the one shown.
     feed.fake.set("GET", roadmapPath,

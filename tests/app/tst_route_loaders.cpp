@@ -1,3 +1,4 @@
+#include "app/mivo_links.h"
 #include "app/route_loader_frame.h"
 #include "app/route_loader_pages.h"
 #include "app/route_loads.h"
@@ -192,9 +193,13 @@ void TestRouteLoaders::nextActionOpensTheNextLesson() {
     auto* player = qobject_cast<LessonPlayerScreen*>(page->screen());
     QVERIFY(player && player->onNext());
     QCOMPARE(player->nextTitle(), std::optional<QString>("n/2 title"));
+    host.router->go(MivoLinks::course("sv"));
+    host.router->go(MivoLinks::lesson("sv", "n1"));
     player->onNext()();
     // The key is one segment of the path.
     QCOMPARE(host.uri(), QStringLiteral("/courses/sv/lessons/n%2F2"));
+    // The next lesson takes the finished one's place: back leads to the roadmap.
+    QCOMPARE(host.router->history(), QList<QUrl>({QUrl("/"), QUrl("/courses/sv")}));
 }
 
 void TestRouteLoaders::lessonEnrolsOnce() {

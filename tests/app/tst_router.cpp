@@ -89,6 +89,19 @@ void TestRouter::navigationSteps_data() {
     QTest::newRow("back uses the history first")
         << QStringList{"go /badges", "go /about", "back"} << "/badges"
         << "/";
+    // "Next lesson" puts the next lesson in the finished one's place.
+    QTest::newRow("a chain of lessons goes back to the roadmap")
+        << QStringList{"go /courses",
+                       "go /courses/sv",
+                       "go /courses/sv/lessons/n1",
+                       "replace /courses/sv/lessons/n2",
+                       "replace /courses/sv/lessons/n3",
+                       "back"}
+        << "/courses/sv"
+        << "/ /courses";
+    QTest::newRow("back from a course opened from home goes home")
+        << QStringList{"go /courses/sv", "back"} << "/"
+        << "";
     QTest::newRow("back without history goes to the parent")
         << QStringList{"platform /courses/sv/lessons/n1", "back"} << "/courses/sv"
         << "";

@@ -12,6 +12,7 @@
 #include "app/mivo_screen.h"
 #include "app/mivo_side_bar.h"
 #include "app/mivo_side_bar_entry.h"
+#include "app/mivo_top_bar.h"
 #include "app/store_controller.h"
 #include "app/update_controller.h"
 #include "app/update_scope.h"
@@ -676,68 +677,118 @@ void TestJourney::courseLesson() {
     AppSession& session = journey.root->session();
     QVERIFY(journey.waitFor(
         [&] { return session.enrollmentFor(QStringLiteral("sv-fa")).has_value(); }));
-    const QString node = session.enrollmentFor(QStringLiteral("sv-fa"))->currentNodeKey();
-    QVERIFY(!node.isEmpty());
-    journey.root->routerDelegate().go(MivoLinks::course(QStringLiteral("sv-fa")));
+    QVERIFY(!session.enrollmentFor(QStringLiteral("sv-fa"))->currentNodeKey().isEmpty());
+    // The course's first lesson: the one after it is free too, so "Next lesson" leads there.
+    const QString node = QStringLiteral("s1-hej");
+    MivoRouterDelegate& router = journey.root->routerDelegate();
+    const QList<QUrl> before = router.history() + QList<QUrl>{router.currentUri()};
+    QCOMPARE(router.currentUri(), QUrl(MivoLinks::home()));
+    router.go(MivoLinks::course(QStringLiteral("sv-fa")));
     QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
-    journey.root->routerDelegate().go(MivoLinks::lesson(QStringLiteral("sv-fa"), node));
-    LessonPlayerScreen* player = nullptr;
-    QVERIFY(journey.waitFor([&] {
-        player = journey.window.findChild<LessonPlayerScreen*>();
-        return player && player->isVisible();
-    }));
-    QVERIFY(player->isServerGraded());
-    QVERIFY(player->steps().size() > 1);
+    router.go(MivoLinks::lesson(QStringLiteral("sv-fa"), node));
 
-    int exercises = 0;
-    while (!player->isFinished()) {
-        const int step = player->stepIndex();
-        LessonBottomBar* bar = player->bottomBar();
-        QVERIFY(bar);
-        if (player->exerciseInputs()) {
-            // A copy: handing over an answer gives the view new inputs.
-            const std::optional<ExerciseView::Inputs> inputs = player->exerciseInputs();
-            ++exercises;
-            // The answer the view would hand over: the expected one where the lesson holds it.
-            const std::optional<QJsonValue> solution = inputs->payload.localSolution();
-            inputs->onChanged(solution.value_or(QJsonValue(QStringLiteral("?"))));
-            journey.press(bar->primary());
-            QVERIFY(journey.waitFor([&] { return player->isChecked() && !player->isChecking(); }));
-            QVERIFY(!player->checkError());
-            if (player->lastCorrect() != true) {
-                journey.press(bar->reveal());
-                QVERIFY(journey.waitFor([&] {
-                    return !player->isChecking() &&
-                           player->revealedKeys().contains(inputs->blockKey);
-                }));
+    // The lesson of `key` on top, once it shows.
+    const auto playerOf = [&](const QString& key) {
+        LessonPlayerScreen* found = nullptr;
+        journey.waitFor([&] {
+            for (LessonPlayerScreen* each : journey.window.findChildren<LessonPlayerScreen*>()) {
+                if (each->nodeKey() == key && each->isVisible())
+                    found = each;
             }
+            return found != nullptr;
+        });
+        return found;
+    };
+    // Every step answered, checked and passed, up to the completion page.
+    const auto finish = [&](LessonPlayerScreen* player) {
+        QVERIFY(player->isServerGraded());
+        QVERIFY(player->steps().size() > 1);
+        int exercises = 0;
+        while (!player->isFinished()) {
+            const int step = player->stepIndex();
+            LessonBottomBar* bar = player->bottomBar();
+            QVERIFY(bar);
+            if (player->exerciseInputs()) {
+                // A copy: handing over an answer gives the view new inputs.
+                const std::optional<ExerciseView::Inputs> inputs = player->exerciseInputs();
+                ++exercises;
+                // The answer the view would hand over: the expected one where the lesson holds it.
+                const std::optional<QJsonValue> solution = inputs->payload.localSolution();
+                inputs->onChanged(solution.value_or(QJsonValue(QStringLiteral("?"))));
+                journey.press(bar->primary());
+                QVERIFY(
+                    journey.waitFor([&] { return player->isChecked() && !player->isChecking(); }));
+                QVERIFY(!player->checkError());
+                if (player->lastCorrect() != true) {
+                    journey.press(bar->reveal());
+                    QVERIFY(journey.waitFor([&] {
+                        return !player->isChecking() &&
+                               player->revealedKeys().contains(inputs->blockKey);
+                    }));
+                }
+            }
+            journey.press(bar->primary());
+            QVERIFY(journey.waitFor(
+                [&] { return player->isFinished() || player->stepIndex() != step; }));
         }
-        journey.press(bar->primary());
-        QVERIFY(
-            journey.waitFor([&] { return player->isFinished() || player->stepIndex() != step; }));
-    }
-    QVERIFY(exercises > 0);
-    CompletionPanel* panel = player->completionPanel();
-    QVERIFY(panel);
-    QVERIFY(player->result());
-    const bool completed = player->result()->completed();
-    const int revision = session.revision();
-    journey.press(panel->returnButton());
+        QVERIFY(exercises > 0);
+        QVERIFY(player->completionPanel());
+        QVERIFY(player->result());
+        QVERIFY(player->result()->completed());
+    };
+
+    LessonPlayerScreen* player = playerOf(node);
+    QVERIFY(player);
+    finish(player);
+    if (QTest::currentTestFailed())
+        return;
+    // "Next lesson" puts the next lesson in place of the finished one.
+    QVERIFY(player->completionPanel()->nextButton());
+    int revision = session.revision();
+    journey.press(player->completionPanel()->nextButton());
+    QVERIFY(journey.waitFor([&] { return session.revision() > revision; }));
+    QVERIFY(journey.waitFor([&] {
+        const QStringList pages = journey.root->navigator().pageNames();
+        return pages.size() == 3 && pages.last().startsWith(u"courses/sv-fa/lessons/") &&
+               !pages.last().endsWith(u'/' + node);
+    }));
+    const QString next = journey.root->navigator().pageNames().last().section(u'/', -1);
+    QCOMPARE(next, QStringLiteral("s1-jag-heter"));
+    player = playerOf(next);
+    QVERIFY(player);
+    finish(player);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Back to the roadmap from the second lesson: the course page, and before it home, as
+    // before the first lesson.
+    revision = session.revision();
+    journey.press(player->completionPanel()->returnButton());
     QVERIFY(topIs(QStringLiteral("courses/sv-fa")));
-    QCOMPARE(session.revision() > revision, completed);
-    // The course page reloads with the lesson done.
-    QVERIFY(completed);
-    const auto nodeState = [&]() -> QString {
+    QCOMPARE(journey.root->navigator().pageNames(),
+             QStringList({QStringLiteral("home"), QStringLiteral("courses/sv-fa")}));
+    QCOMPARE(router.history(), before);
+    QVERIFY(session.revision() > revision);
+    // The course page reloads with both lessons done.
+    const auto nodeState = [&](const QString& key) -> QString {
         const auto* course = journey.window.findChild<CourseScreen*>();
         if (!course || !course->roadmap())
             return {};
         for (const RoadmapNode& each : course->roadmap()->nodes()) {
-            if (each.key() == node)
+            if (each.key() == key)
                 return each.state();
         }
         return {};
     };
-    QVERIFY(journey.waitFor([&] { return nodeState() == QLatin1String("completed"); }));
+    QVERIFY(journey.waitFor([&] {
+        return nodeState(node) == QLatin1String("completed") &&
+               nodeState(next) == QLatin1String("completed");
+    }));
+    // The course was opened from home: its back button leads there.
+    auto* course = journey.window.findChild<CourseScreen*>();
+    journey.press(course->frame()->topBar()->backButton());
+    QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    QCOMPARE(journey.root->navigator().pageNames(), QStringList({QStringLiteral("home")}));
     // The feed's reload after the submission and the course's reload end before the window goes.
     QVERIFY(journey.waitFor([&] { return journey.api.findChildren<QNetworkReply*>().isEmpty(); }));
 }
@@ -923,7 +974,10 @@ void TestJourney::sectionExamAndPlacement() {
     pressIn(exam->trueFalse("q2")->pills(0).at(0));
     pressIn(exam->trueFalse("q2")->pills(1).at(1));
     journey.type(exam->blankSentence("q3")->blanks().at(0)->editor(), QStringLiteral("heter"));
-    // q4 keeps the order it was served in: an answer too.
+    // q4's order stands as it was served once the learner keeps it.
+    QCOMPARE(exam->answeredCount(), 3);
+    pressIn(exam->keepOrderButton("q4"));
+    QCOMPARE(exam->answeredCount(), 4);
     ExamMatchBoard* board = exam->matchBoard("q5");
     const QStringList left = {"hej", "tack", "hej då"};
     const QStringList right = {"ممنون", "خداحافظ", "سلام"};
@@ -1002,6 +1056,7 @@ void TestJourney::sectionExamAndPlacement() {
                  QStringLiteral("kommer"));
     pressIn(placement->choiceRows("p3").at(1));
     pressIn(placement->trueFalse("p4")->pills(0).at(1));
+    pressIn(placement->keepOrderButton("p5"));
     journey.type(placement->textField("p6")->editor(), QStringLiteral("En kaffe, tack."));
     journey.press(placement->actionButton());
     QVERIFY(journey.waitFor([&] { return placement->result().has_value(); }));
@@ -1015,6 +1070,11 @@ void TestJourney::sectionExamAndPlacement() {
         const auto* page = journey.window.findChild<CourseScreen*>();
         return page && page->roadmap() && page->roadmap()->placementState() == u"confirmed";
     }));
+    // Home names the same next lesson as the course's hero: the one placement recommended.
+    const QString recommended =
+        journey.window.findChild<CourseScreen*>()->hero()->headline()->text();
+    await(journey.root->feed().refresh());
+    QCOMPARE(journey.root->feed().nextLessonTitle(), std::optional<QString>(recommended));
     QVERIFY(journey.waitFor([&] { return journey.api.findChildren<QNetworkReply*>().isEmpty(); }));
 }
 

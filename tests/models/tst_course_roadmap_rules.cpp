@@ -110,6 +110,8 @@ private slots:
     void sectionStates_data();
     void sectionStates();
     void currentNodeNextExamAndHero();
+    void nextStep_data();
+    void nextStep();
     void activeSection_data();
     void activeSection();
     void nodeRow_data();
@@ -260,6 +262,47 @@ void TestCourseRoadmapRules::currentNodeNextExamAndHero() {
     QCOMPARE(plusRoadmapNode(plusGroups)->key(), "b1");
     QCOMPARE(roadmapNodeRoute(*plusRoadmapNode(plusGroups), course).value_or(QString()), "/plus");
     QVERIFY(!plusRoadmapNode(groups));
+}
+
+void TestCourseRoadmapRules::nextStep_data() {
+    QTest::addColumn<QList<NodeSpec>>("nodes");
+    QTest::addColumn<QJsonArray>("exams");
+    QTest::addColumn<QString>("expected"); // "lesson KEY", "plus KEY", "exam SECTION" or "none"
+
+    QTest::newRow("the current lesson, before an open exam")
+        << QList<NodeSpec>{{"a1", "A", "required", "completed"}, {"b1", "B", "required", "current"}}
+        << QJsonArray{examJson("A", "available")} << "lesson b1";
+    // Placement skipped the first lessons and its exam; the service marks the optional tutoring
+    // practice current beside the lesson it recommends.
+    QTest::newRow("after placement: the recommended lesson, not the optional practice")
+        << QList<NodeSpec>{{"a1", "A", "required", "placed"},
+                           {"b0", "B", "tutor_bonus", "current", ""},
+                           {"b1", "B", "required", "current"}}
+        << QJsonArray{examJson("A", "placed")} << "lesson b1";
+    QTest::newRow("no current lesson: the open exam")
+        << QList<NodeSpec>{{"a1", "A", "required", "completed"}, {"b1", "B"}}
+        << QJsonArray{examJson("A", "available")} << "exam A";
+    QTest::newRow("past the free lessons: the one that waits for the plan")
+        << QList<NodeSpec>{{"a1", "A", "required", "completed"},
+                           {"b1", "B", "required", "subscription_required"}}
+        << QJsonArray{examJson("A", "passed")} << "plus b1";
+    QTest::newRow("all done") << QList<NodeSpec>{{"a1", "A", "required", "completed"}}
+                              << QJsonArray{} << "none";
+}
+
+void TestCourseRoadmapRules::nextStep() {
+    QFETCH(QList<NodeSpec>, nodes);
+    QFETCH(QJsonArray, exams);
+    QFETCH(QString, expected);
+    const RoadmapNextStep step = nextRoadmapStep(roadmapOf(nodes, exams));
+    QString shown = QStringLiteral("none");
+    if (step.lesson)
+        shown = QString::fromLatin1(step.plus ? "plus " : "lesson ") + step.lesson->key();
+    else if (step.exam)
+        shown = QStringLiteral("exam ") + step.exam->sectionKey();
+    QCOMPARE(shown, expected);
+    QVERIFY(!(step.lesson && step.exam));
+    QVERIFY(!nextRoadmapStep(std::nullopt).lesson && !nextRoadmapStep(std::nullopt).exam);
 }
 
 void TestCourseRoadmapRules::activeSection_data() {

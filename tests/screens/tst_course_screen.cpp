@@ -1,6 +1,7 @@
 #include "animation_clock.h"
 #include "app/mivo_links.h"
 #include "app/mivo_screen.h"
+#include "app/mivo_top_bar.h"
 #include "await.h"
 #include "fake_service.h"
 #include "l10n/app_strings.h"
@@ -19,6 +20,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/hero_button.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
@@ -267,6 +269,8 @@ private slots:
     void pageColumnsFollowTheWindow();
     void sectionOpensAndClosesByHand();
     void sectionSummaryAndRows();
+    void backReturnsWhereTheLearnerCameFrom_data();
+    void backReturnsWhereTheLearnerCameFrom();
     void placementEntry_data();
     void placementEntry();
     void emptyRoadmap();
@@ -675,9 +679,30 @@ void TestCourseScreen::sectionSummaryAndRows() {
     QCOMPARE(page.screen->placementEntry()->inputs().subtitle, page.text("placementAvailable"));
     press(page.screen->placementEntry());
     QCOMPARE(page.fixture.uri(), MivoLinks::placement(courseId));
-    // The back button goes to the catalogue, whatever page came before.
-    page.screen->frame()->options().onBack();
-    QCOMPARE(page.fixture.uri(), MivoLinks::courses());
+}
+
+void TestCourseScreen::backReturnsWhereTheLearnerCameFrom_data() {
+    QTest::addColumn<QString>("from"); // empty: the course's address was opened by itself
+    QTest::addColumn<QString>("back");
+    QTest::newRow("from home") << MivoLinks::home() << MivoLinks::home();
+    QTest::newRow("from the catalogue") << MivoLinks::courses() << MivoLinks::courses();
+    QTest::newRow("opened by its address") << "" << MivoLinks::courses();
+}
+
+void TestCourseScreen::backReturnsWhereTheLearnerCameFrom() {
+    QFETCH(QString, from);
+    QFETCH(QString, back);
+    CoursePage page({});
+    MivoRouterDelegate& router = *page.fixture.router;
+    if (from.isEmpty()) {
+        router.setNewRoutePath(QUrl(MivoLinks::course(courseId)));
+    } else {
+        router.setNewRoutePath(QUrl(from));
+        router.go(MivoLinks::course(courseId));
+    }
+    press(page.screen->frame()->topBar()->backButton());
+    QCOMPARE(page.fixture.uri(), back);
+    QVERIFY(router.history().isEmpty());
 }
 
 void TestCourseScreen::placementEntry_data() {

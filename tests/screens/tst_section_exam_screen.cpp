@@ -165,7 +165,8 @@ struct Page {
 
     // Answers the item under `key` the way its input would: "tap:0,1" taps options, "type:x"
     // types into the field, "blanks:a|b" fills the blanks, "match:l=r;l=r" links, "tf:T-" picks
-    // per statement (T, F, or - for none), "asset:id" ends a recording, "show" only shows.
+    // per statement (T, F, or - for none), "asset:id" ends a recording, "down:i" moves an order's
+    // item i one place down, "keep" keeps the order as it stands, "show" only shows.
     void answer(const QString& key, const QString& action) {
         const QString verb = action.section(':', 0, 0);
         const QString rest = action.section(':', 1);
@@ -200,6 +201,15 @@ struct Page {
                 if (rest.at(i) != u'-')
                     press(input->pills(int(i)).at(rest.at(i) == u'T' ? 0 : 1));
             }
+        } else if (verb == u"down") {
+            ExamOrderRow* row = screen->orderList(key)->rows().at(rest.toInt());
+            row->setFocus();
+            QTest::keyClick(row, Qt::Key_Down, Qt::AltModifier);
+        } else if (verb == u"keep") {
+            MivoButton* keep = screen->keepOrderButton(key);
+            QVERIFY(keep && keep->isVisible());
+            press(keep);
+            QVERIFY(!keep->isVisible());
         } else if (verb == u"asset") {
             const std::optional<ExamRecorder::Inputs> inputs = screen->recorderInputs(key);
             QVERIFY(inputs);
@@ -322,9 +332,15 @@ void TestSectionExamScreen::answerShapes_data() {
     QTest::newRow("no blank: a typed text") << "fill_blank_none"
                                             << "type:heter"
                                             << R"("heter")" << true;
-    QTest::newRow("ordering stands as served") << "ordering"
-                                               << "show"
-                                               << R"(["Iran","kommer","Jag","från"])" << true;
+    QTest::newRow("ordering as served: no answer yet") << "ordering"
+                                                       << "show"
+                                                       << "" << false;
+    QTest::newRow("ordering, an item moved") << "ordering"
+                                             << "down:0"
+                                             << R"(["kommer","Iran","Jag","från"])" << true;
+    QTest::newRow("ordering, the order kept") << "ordering"
+                                              << "keep"
+                                              << R"(["Iran","kommer","Jag","från"])" << true;
     QTest::newRow("matching") << "matching"
                               << "match:hej=سلام;tack=ممنون"
                               << R"({"hej":"سلام","tack":"ممنون"})" << true;
@@ -358,6 +374,9 @@ void TestSectionExamScreen::answerShapes() {
     QFETCH(bool, answered);
 
     Page page(examOf({itemOf(item)}));
+    // Nothing counts as answered before the learner acts.
+    QCOMPARE(page.screen->answeredText()->text(),
+             page.text("examAnswered", {{"done", 0}, {"total", 1}}));
     page.answer("q", action);
     QCOMPARE(textOf(page.screen->answers().value("q")), stored);
     QCOMPARE(page.screen->answeredCount(), answered ? 1 : 0);
@@ -468,6 +487,9 @@ void TestSectionExamScreen::submissionSendsTheAnswersAndShowsTheResult() {
     page.answer("true_false", "tf:TF");
     page.answer("listening", "type:Jag heter Sara");
     page.answer("speaking", "asset:up-1");
+    QCOMPARE(screen->answeredText()->text(),
+             page.text("examAnswered", {{"done", 8}, {"total", 9}}));
+    page.answer("ordering", "keep");
     QCOMPARE(screen->answeredText()->text(),
              page.text("examAnswered", {{"done", 9}, {"total", 9}}));
 
@@ -716,8 +738,9 @@ void TestSectionExamScreen::tryAgainStartsAfreshWithoutARequest() {
     QCOMPARE(screen->textField("q2")->text(), QString());
     QCOMPARE(screen->blankSentence("q")->blanks().first()->controller()->text(), QString());
     QCOMPARE(screen->orderList("q3")->rows().first()->text(), QStringLiteral("Iran"));
-    // Only the served order stands as an answer again.
-    QCOMPARE(screen->answers(), parse(R"({"q3":["Iran","kommer","Jag","från"]})"));
+    // Nothing stands as an answer again, the served order included.
+    QCOMPARE(screen->answers(), QJsonObject());
+    QVERIFY(screen->keepOrderButton("q3")->isVisible());
     QCOMPARE(page.fake.requestsTo(submitPath).size(), 1);
 }
 
@@ -896,6 +919,7 @@ void TestSectionExamScreen::pageInBothDirections() {
     page.answer("true_false", "tf:TF");
     page.answer("listening", "type:Jag heter Sara");
     page.answer("speaking", "asset:up-1");
+    page.answer("ordering", "keep");
     page.submit();
     QVERIFY(screen->result());
     QVERIFY(screen->headline()->isVisible());

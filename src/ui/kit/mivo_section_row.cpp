@@ -194,6 +194,18 @@ void MivoSectionRow::_paintMark(QPainter& painter, const QRectF& box) const {
             .paint(painter, box, Qt::AlignHCenter);
 }
 
+QString MivoSectionRow::examLine() const {
+    const AppStrings strings = AppStrings::of(this);
+    if (_section.examPassed() && _section.exam()->state() == u"placed")
+        return strings.text(QStringLiteral("sectionListExamPlaced"));
+    if (_section.examPassed())
+        return strings.text(QStringLiteral("sectionListExamPassed"),
+                            {{QStringLiteral("score"), _section.exam()->bestScore()}});
+    if (_section.examOpen())
+        return strings.text(QStringLiteral("progressExamOpen"));
+    return {};
+}
+
 void MivoSectionRow::_paintCounts(QPainter& painter, const QRectF& line) const {
     const AppStrings strings = AppStrings::of(this);
     const MivoLabelRow count(strings.text(QStringLiteral("lessonCount"),
@@ -201,13 +213,10 @@ void MivoSectionRow::_paintCounts(QPainter& painter, const QRectF& line) const {
                                            {QStringLiteral("total"), _section.states().size()}}),
                              MivoText::caption(), layoutDirection());
     std::optional<MivoLabelRow> exam;
-    if (_section.examPassed())
-        exam.emplace(strings.text(QStringLiteral("sectionListExamPassed"),
-                                  {{QStringLiteral("score"), _section.exam()->bestScore()}}),
-                     examStyle(MivoColors::teal), layoutDirection());
-    else if (_section.examOpen())
-        exam.emplace(strings.text(QStringLiteral("progressExamOpen")),
-                     examStyle(MivoColors::goldLabel), layoutDirection());
+    if (const QString line = examLine(); !line.isEmpty())
+        exam.emplace(line,
+                     examStyle(_section.examPassed() ? MivoColors::teal : MivoColors::goldLabel),
+                     layoutDirection());
 
     MivoRow row;
     row.add(count.naturalWidth());

@@ -23,6 +23,9 @@ public:
                    QWidget* parent = nullptr);
 
     static Mark markOf(const PathSection& section, bool active);
+    // The state of the section's exam as the row writes it beside the count; empty when it
+    // writes none. An exam the placement test passed has no score of its own.
+    QString examLine() const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -1,4 +1,5 @@
 #include "kit_rendering.h"
+#include "language_tables.h"
 #include "ui/kit/mivo_divider.h"
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/kit/mivo_section_list.h"
@@ -31,11 +32,12 @@ QJsonObject node(const char* section, const char* sectionTitle, const char* titl
 }
 
 // An exam of the section; "none" for no exam.
-std::optional<RoadmapExam> exam(const QString& state, bool required = true, int best = 0) {
+std::optional<RoadmapExam> exam(const QString& state, bool required = true, int best = 0,
+                                int attempts = 1) {
     if (state == u"none")
         return std::nullopt;
     return RoadmapExam::fromJson(
-        {{"state", state}, {"required", required}, {"best_score", best}, {"attempts", 1}});
+        {{"state", state}, {"required", required}, {"best_score", best}, {"attempts", attempts}});
 }
 
 PathSection section(QStringList states, std::optional<RoadmapExam> exam = std::nullopt,
@@ -67,6 +69,8 @@ private slots:
     void finishedMark();
     void rowMarkAndBar_data();
     void rowMarkAndBar();
+    void examLine_data();
+    void examLine();
     void listRowsOpenTheCourse();
 };
 
@@ -222,6 +226,34 @@ void TestSectionList::rowMarkAndBar() {
             const int start = direction == Qt::LeftToRight ? box.left() + 3 : box.right() - 3;
             QCOMPARE(image.pixelColor(start, box.center().y()), barFill);
         }
+    }
+}
+
+void TestSectionList::examLine_data() {
+    QTest::addColumn<PathSection>("section");
+    QTest::addColumn<QString>("key"); // empty: no line
+    QTest::addColumn<int>("score");
+    QTest::newRow("passed: the best score")
+        << section({"completed"}, exam("passed", true, 85)) << "sectionListExamPassed" << 85;
+    QTest::newRow("passed by placement, never taken: no score")
+        << section({"placed"}, exam("placed", true, 0, 0)) << "sectionListExamPlaced" << 0;
+    QTest::newRow("open") << section({"completed"}, exam("available")) << "progressExamOpen" << 0;
+    QTest::newRow("locked") << section({"current"}, exam("locked")) << "" << 0;
+    QTest::newRow("no exam") << section({"completed"}) << "" << 0;
+}
+
+void TestSectionList::examLine() {
+    QFETCH(PathSection, section);
+    QFETCH(QString, key);
+    QFETCH(int, score);
+    for (const AppStrings* strings : {&test::persian(), &test::english()}) {
+        MivoSectionRow row(1, section, false, true);
+        row.setLocale(strings->locale());
+        const QString expected =
+            key.isEmpty() ? QString() : strings->text(key, {{QStringLiteral("score"), score}});
+        QCOMPARE(row.examLine(), expected);
+        if (key == u"sectionListExamPlaced")
+            QVERIFY(!expected.contains(u'%') && !expected.contains(QChar(0x066A)));
     }
 }
 
