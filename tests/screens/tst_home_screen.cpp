@@ -717,6 +717,9 @@ void TestHomeScreen::refreshReadsTheNextSessionAgain() {
     FakeService service;
     service.on("GET", "/api/v1/me/tutoring",
                FakeReply::json(overview("2026-12-18T14:17:00Z", 135)));
+    // The plans reloaded with the catalogue keep the tutoring plan open.
+    service.on("GET", "/api/v1/me/subscription",
+               FakeReply::json(QJsonObject{{"status", "active"}, {"access", true}}));
     service.setFallback([](const FakeRequest&) { return FakeReply::json(QJsonObject{}); });
     ScreenFixture fixture({.courses = catalogue({"a:sv:Swedish"}),
                            .tutoring = plan(true),

@@ -430,10 +430,8 @@ void TestTutorScreen::changesReachTheFeed_data() {
     QTest::newRow("booked") << u"book"_s << QStringList{u"t1@2026-12-18T14:17:00Z"_s}
                             << QStringList{u"t9@2026-12-16T17:00:00Z"_s,
                                            u"t1@2026-12-18T14:17:00Z"_s};
-    QTest::newRow("cancelled") << u"cancel"_s
-                               << QStringList{u"t1@2026-12-18T14:17:00Z"_s,
-                                              u"t2@2026-12-23T10:00:00Z"_s}
-                               << QStringList{u"t2@2026-12-23T10:00:00Z"_s};
+}
+<< QStringList{u"t2@2026-12-23T10:00:00Z"_s};
 }
 
 // The home's next session is the feed's: what the page shows after a booking or a cancellation

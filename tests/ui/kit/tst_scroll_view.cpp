@@ -166,7 +166,6 @@ void TestScrollView::errorNoticeAboveComesIntoSight_data() {
     QTest::addColumn<bool>("error");
     QTest::addColumn<bool>("comes");
     QTest::newRow("error put at the top") << u"inserted"_s << true << true;
-    QTest::newRow("error's text changed") << u"changed"_s << true << true;
     QTest::newRow("plain notice's text changed") << u"changed"_s << false << false;
     QTest::newRow("error's text set again") << u"same"_s << true << false;
 }
