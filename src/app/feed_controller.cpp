@@ -378,6 +378,13 @@ void FeedController::noteReading(const QString& bookId,
         _notify();
 }
 
+void FeedController::noteTutoring(const TutoringOverview& overview) {
+    if (!_learnerId || !_tutoringAccess)
+        return;
+    _tutoring = overview;
+    _notify();
+}
+
 QCoro::Task<> FeedController::markRead(AppNotification notification) {
     if (notification.readAt())
         co_return;

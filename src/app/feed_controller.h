@@ -81,6 +81,10 @@ public:
     // the service has it; an older position than the one known changes nothing.
     // A position without progress changes nothing either.
     void noteReading(const QString& bookId, const std::optional<ReadingPosition>& position);
+    // The tutoring overview a screen has just loaded (the tutoring page, after a booking or a
+    // cancellation too), so that every screen showing the next session shows what it shows.
+    // Changes nothing without a learner or without the plan's access.
+    void noteTutoring(const TutoringOverview& overview);
     // Marked read here at once, then on the service; a failure reloads the feed.
     QCoro::Task<> markRead(AppNotification notification);
     // Gives whether the service took it (true when nothing was unread); a failure also reloads

@@ -10,6 +10,7 @@
 #include "app/mivo_window_frame.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_upsell.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
@@ -101,6 +102,22 @@ void MivoScreen::setOptions(MivoScreenOptions options) {
     rebuild();
 }
 
+namespace {
+
+// The texts of the error notices shown in the body.
+QStringList errorsShownIn(const QWidget* body) {
+    QStringList errors;
+    for (const MivoNotice* notice : body->findChildren<MivoNotice*>()) {
+        if (notice->isError() && notice->isVisibleTo(body))
+            errors << notice->text();
+    }
+    return errors;
+}
+
+} // namespace
+
+// An error notice of the new body that the old one did not show (a failure just reported) is
+// brought into sight, wherever the page was scrolled.
 void MivoScreen::setBody(QWidget* body) {
     // A focus inside the old body stays in the page: hidden with it, Qt would hand it to the
     // side bar's first destination.
@@ -108,6 +125,9 @@ void MivoScreen::setBody(QWidget* body) {
     const bool keyboardInBody = focus && _body->isAncestorOf(focus);
     if (keyboardInBody)
         focus->clearFocus();
+    // A page built again keeps the failures it showed where they are; a new one is seen, not
+    // only heard, even when it stands above the part of the page in sight.
+    const QStringList shownErrors = errorsShownIn(_body);
     // Later: the old body may be inside one of its own signals (a retry link).
     _body->hide();
     _body->deleteLater();
@@ -118,6 +138,11 @@ void MivoScreen::setBody(QWidget* body) {
     _place();
     if (keyboardInBody)
         mivoFocusEntry(this);
+    for (MivoNotice* notice : _body->findChildren<MivoNotice*>()) {
+        if (notice->isError() && notice->isVisibleTo(_body) &&
+            !shownErrors.contains(notice->text()))
+            notice->reveal();
+    }
 }
 
 void MivoScreen::setActions(const QList<QWidget*>& actions) {

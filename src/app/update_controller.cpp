@@ -96,6 +96,7 @@ QCoro::Task<> UpdateController::check(QString language, bool manual) {
     _set(UpdatePhase::checking);
 
     std::exception_ptr failure;
+    bool answered = false;
     try {
         co_await _knownInstalledVersion();
         if (!self)
@@ -103,6 +104,8 @@ QCoro::Task<> UpdateController::check(QString language, bool manual) {
         const std::optional<UpdateOffer> found = co_await updater->check(language);
         if (!self || _disposed)
             co_return;
+        answered = true;
+        _checkFailed = false;
         if (!found) {
             _offer.reset();
             _archivePath.reset();
@@ -133,6 +136,9 @@ QCoro::Task<> UpdateController::check(QString language, bool manual) {
 
     const std::optional<UpdateException> updateFailure =
         failure ? updateFailureIn(failure) : std::nullopt;
+    // Told with the phase that follows: nothing is claimed about an answer that never came.
+    if (self && failure && !answered)
+        self->_checkFailed = true;
     if (self && (updateFailure || self->_phase == UpdatePhase::checking))
         self->_set(self->_offer ? UpdatePhase::available : UpdatePhase::idle);
     // A scheduled check keeps its update failures to itself; the account screen shows its own.

@@ -45,6 +45,9 @@ public:
     const std::optional<UpdateOffer>& offer() const { return _offer; }
     // Download progress of the running download, 0 to 1.
     double progress() const { return _progress; }
+    // Whether the latest check ended without an answer (the manifest could not be had or
+    // read); false before the first check.
+    bool checkFailed() const { return _checkFailed; }
     bool hasPlatformUpdater() const { return _updater != nullptr; }
     // Whether the offer can be installed in place (otherwise installing opens the browser).
     bool installsItself() const;
@@ -76,6 +79,7 @@ protected:
 
     std::optional<UpdateOffer> _offer;
     double _progress = 0;
+    bool _checkFailed = false;
 
 private:
     QCoro::Task<> _checkInBackground();

@@ -390,7 +390,10 @@ QString AccountScreen::_updateValue(const AppStrings& strings, const UpdateContr
     case UpdatePhase::ready:
         break;
     }
-    return updates.offer() ? QString() : strings.text(QStringLiteral("updateCurrent"));
+    // Up to date only on the word of the latest check, not after one that failed.
+    if (updates.offer() || updates.checkFailed())
+        return {};
+    return strings.text(QStringLiteral("updateCurrent"));
 }
 
 QString AccountScreen::_displayName(const AppStrings& strings, const AccountProfile& account) {

@@ -476,6 +476,7 @@ void BillingScreen::_replace(const LearnerSubscription& old, const LearnerSubscr
 
 void BillingScreen::_render() {
     const int scrolled = _scroll ? _scroll->verticalScrollBar()->value() : 0;
+    const QString shownError = _errorNotice ? _errorNotice->text() : QString();
     if (const QString part = _partOf(QApplication::focusWidget()); !part.isEmpty())
         _focusPart = part;
     _scroll.clear();
@@ -494,7 +495,9 @@ void BillingScreen::_render() {
     _scroll = view;
     _frame->setBody(view);
     _restoreFocus();
-    if (scrolled > 0) {
+    // A failure the page did not show before is brought into sight by the frame instead.
+    const bool newError = _errorNotice && _errorNotice->text() != shownError;
+    if (scrolled > 0 && !newError) {
         // The page keeps its place when a press builds it again.
         QTimer::singleShot(0, view, [view = QPointer<MivoScrollView>(view), scrolled] {
             if (view)

@@ -1,6 +1,7 @@
 #include "screens/home_screen.h"
 
 #include "app/app_session.h"
+#include "app/feed_scope.h"
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
@@ -50,6 +51,9 @@ HomeScreen::HomeScreen(HomeTab tab, QWidget* parent)
     connect(_refresh, &MivoPressable::tapped, this, [this] {
         // Never fails: a failure is kept as the session's catalogue error.
         [[maybe_unused]] QCoro::Task<> load = SessionScope::read(this).loadCatalog(true);
+        // The feed too, so that the cards read what their own pages read (the next tutoring
+        // session, the notifications); it never fails either.
+        [[maybe_unused]] QCoro::Task<> feed = FeedScope::read(this).refresh();
     });
     _frame->setActions({_refresh});
     [[maybe_unused]] QCoro::Task<> load = SessionScope::read(this).loadCatalog();

@@ -19,8 +19,8 @@ class MivoScreen;
 // The home page with its learn, courses and progress tabs; the bottom page of every signed-in
 // stack. It keeps the catalogue loaded: asked for when the page is made and again whenever it is
 // neither loaded, nor loading, nor failed (marked stale); a failed load stays until the refresh
-// button retries it. While the catalogue loads for the first time a spinner stands in for the
-// tab; a reload keeps the tab on screen.
+// button retries it (the refresh button loads the feed again too). While the catalogue loads for
+// the first time a spinner stands in for the tab; a reload keeps the tab on screen.
 class HomeScreen : public QWidget {
     Q_OBJECT
 

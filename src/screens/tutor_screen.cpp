@@ -1,5 +1,6 @@
 #include "screens/tutor_screen.h"
 
+#include "app/feed_scope.h"
 #include "app/mivo_layout.h"
 #include "app/mivo_links.h"
 #include "app/mivo_nav.h"
@@ -254,6 +255,10 @@ void TutorScreen::_load() {
 void TutorScreen::_showOverview(TutoringOverview overview) {
     _overview = std::move(overview);
     _failure = nullptr;
+    // The home's next session follows what this page has just read (a booking or a cancellation
+    // included).
+    if (FeedController* feed = FeedScope::find(this))
+        feed->noteTutoring(*_overview);
     _build();
 }
 

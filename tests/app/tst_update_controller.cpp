@@ -272,6 +272,8 @@ void TestUpdateController::checkFailures() {
     }
     QCOMPARE(thrown, passedOn);
     QCOMPARE(updates.controller->phase(), phase);
+    // A download that fails follows a check that answered.
+    QCOMPARE(updates.controller->checkFailed(), failing != u"download");
     QCOMPARE(updates.controller->offer().has_value(), offered || failing == u"download");
     if (failing == u"download") {
         // Nothing remembered: installing downloads again.

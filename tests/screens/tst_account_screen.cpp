@@ -7,6 +7,8 @@
 #include "screens/account_screen.h"
 #include "screens/account_setting_row.h"
 #include "screens/deletion_code_dialog.h"
+#include "scripted_updater.h"
+#include "settle.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_choice_sheet.h"
@@ -44,7 +46,9 @@ public:
 class PhasedUpdates : public UpdateController {
 public:
     explicit PhasedUpdates(bool platformUpdater)
-        : UpdateController(platformUpdater ? std::make_unique<IdleUpdater>() : nullptr, nullptr) {}
+        : PhasedUpdates(platformUpdater ? std::make_unique<IdleUpdater>() : nullptr) {}
+    explicit PhasedUpdates(std::unique_ptr<PlatformUpdater> updater)
+        : UpdateController(std::move(updater), nullptr) {}
 
     void put(UpdatePhase phase, std::optional<QString> offered = std::nullopt,
              double progress = 0) {
@@ -65,7 +69,9 @@ struct AccountPage {
     AccountScreen* screen;
 
     explicit AccountPage(const CannedState& state = CannedState(), bool platformUpdater = true)
-        : updates(platformUpdater)
+        : AccountPage(state, platformUpdater ? std::make_unique<IdleUpdater>() : nullptr) {}
+    AccountPage(const CannedState& state, std::unique_ptr<PlatformUpdater> updater)
+        : updates(std::move(updater))
         , fixture(state)
         , host(new QWidget(&fixture.window)) {
         UpdateScope::provide(host, &updates);
@@ -161,6 +167,7 @@ private slots:
     void updateValue();
     void updateRowFollowsTheUpdater_data();
     void updateRowFollowsTheUpdater();
+    void failedCheckClaimsNothing();
     void noPlatformUpdaterLeavesTwoSettings();
     void planRowByThePlan_data();
     void planRowByThePlan();
@@ -247,6 +254,35 @@ void TestAccountScreen::updateRowFollowsTheUpdater() {
     QCOMPARE(row->accessibleValue(), value);
     QCOMPARE(row->inputs().trailing.has_value(), !value.isEmpty());
     QCOMPARE(row->pressState().enabled, enabled);
+}
+
+// A check that fails is told by a toast, and the row no longer says the application is up to
+// date; a later check that answers says so again.
+void TestAccountScreen::failedCheckClaimsNothing() {
+    auto script = std::make_shared<UpdateScript>();
+    script->checkFailure = UpdateScript::failure(QStringLiteral("manifest_unavailable"));
+    AccountPage page(CannedState(), ScriptedUpdater::make(script));
+    const QString upToDate = persian().text(QStringLiteral("updateCurrent"));
+    QCOMPARE(page.screen->updateRow()->accessibleValue(), upToDate);
+
+    press(page.screen->updateRow());
+    settle([&] { return !toasts(page.fixture.window).isEmpty(); }, "the failed check");
+    QCOMPARE(toasts(page.fixture.window),
+             QStringList{persian().text(QStringLiteral("updateCheckFailed"))});
+    QCOMPARE(page.updates.phase(), UpdatePhase::idle);
+    QVERIFY(page.screen->updateRow()->pressState().enabled);
+    QCOMPARE(page.screen->updateRow()->accessibleValue(), QString());
+    QVERIFY(!page.screen->updateRow()->inputs().trailing.has_value());
+
+    script->checkFailure = nullptr;
+    press(page.screen->updateRow());
+    settle(
+        [&] {
+            return script->count(QStringLiteral("check")) == 2 &&
+                   page.updates.phase() == UpdatePhase::idle;
+        },
+        "the second check");
+    QCOMPARE(page.screen->updateRow()->accessibleValue(), upToDate);
 }
 
 void TestAccountScreen::noPlatformUpdaterLeavesTwoSettings() {

@@ -2,6 +2,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "in_sight.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -13,6 +14,7 @@
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 #include "ui/kit/mivo_toggle.h"
 
@@ -21,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mivo;
@@ -162,6 +165,8 @@ private slots:
     void paidOrderToasts_data();
     void paidOrderToasts();
     void hoursStepperStaysWithinItsBounds();
+    void failureIsSeenWhereTheLearnerIs_data();
+    void failureIsSeenWhereTheLearnerIs();
     void keyboardFocusStaysOnThePartUsed_data();
     void keyboardFocusStaysOnThePartUsed();
     void automaticFlagChangesEveryPlanAmount();
@@ -434,6 +439,64 @@ void TestBillingScreen::hoursStepperStaysWithinItsBounds() {
     QCOMPARE(body.value("payment_mode").toString(), QStringLiteral("manual"));
     // The count is kept after the purchase.
     QCOMPARE(page.screen->hours(), 19);
+}
+
+void TestBillingScreen::failureIsSeenWhereTheLearnerIs_data() {
+    QTest::addColumn<QString>("part");    // the buy button pressed at the foot of the page
+    QTest::addColumn<QString>("outcome"); // of the payment: failed or refused
+    QTest::newRow("hours, payment failed") << u"payAmount"_s << u"failed"_s;
+    QTest::newRow("plan, order refused") << u"continueCheckout"_s << u"refused"_s;
+}
+
+// A narrow page scrolled down to its last card: the failure's notice, put at the top of the page,
+// is brought into sight. A later press that builds the page again keeps its place.
+void TestBillingScreen::failureIsSeenWhereTheLearnerIs() {
+    QFETCH(QString, part);
+    QFETCH(QString, outcome);
+    BillingPage page;
+    if (outcome == u"failed"_s)
+        page.fake.set("POST", ordersPath + "/bo-1/simulate",
+                      FakeReply::json(QJsonObject{{"id", "bo-1"}, {"status", "failed"}}));
+    else
+        page.fake.set("POST", ordersPath, failure());
+    page.open();
+    page.fixture.show(QSize(420, 700));
+    const auto view = [&] { return MivoScrollView::of(page.screen->button(part)); };
+    QVERIFY(view());
+    QTRY_VERIFY(view()->verticalScrollBar()->maximum() > 0);
+    QScrollBar* bar = view()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+
+    // The last button of its kind: the one lowest on the page.
+    QList<MivoButton*> buttons;
+    for (MivoButton* button : page.screen->buttons()) {
+        if (page.screen->button(part) && button->label() == page.screen->button(part)->label())
+            buttons << button;
+    }
+    press(buttons.last());
+    if (outcome == u"failed"_s)
+        page.answer("simulateFailure");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy() && !page.openRoute() && page.screen->errorNotice(); },
+           "the failure");
+    // Once what the new page queued has run (its scroll put back).
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY(inSight(page.screen->errorNotice()));
+
+    // Scrolled down again, one hour more: the page stays where it is.
+    bar = view()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+    press(page.screen->moreHours());
+    QTRY_COMPARE(view()->verticalScrollBar()->value(), scrolled);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(view()->verticalScrollBar()->value(), scrolled);
+    QVERIFY(page.screen->errorNotice());
 }
 
 void TestBillingScreen::keyboardFocusStaysOnThePartUsed_data() {

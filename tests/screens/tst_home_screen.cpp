@@ -5,6 +5,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "home_feed.h"
+#include "l10n/tutor_time_texts.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/home/book_tiles.h"
@@ -173,6 +174,7 @@ private slots:
     void notificationsPanelActions();
     void catalogueLoadRules();
     void failedCatalogueShowsAndRetries();
+    void refreshReadsTheNextSessionAgain();
 };
 
 void TestHomeScreen::titleGreetsInTheCourseLanguage_data() {
@@ -692,6 +694,57 @@ void TestHomeScreen::failedCatalogueShowsAndRetries() {
     QVERIFY(!home->learnTab()->errorNotice());
     QCOMPARE(service.requestsTo("/api/v1/courses").size(), 2);
     settle([&] { return noOutstandingReply(fixture.api); }, "the catalogue's requests");
+}
+
+// The refresh button reads the feed again too: the next tutoring session booked elsewhere shows
+// on the tutoring card.
+void TestHomeScreen::refreshReadsTheNextSessionAgain() {
+    const auto overview = [](const char* startsAt, int minutes) {
+        return QJsonObject{
+            {"active", true},
+            {"balance", QJsonObject{{"available_minutes", minutes}}},
+            {"upcoming_sessions",
+             QJsonArray{QJsonObject{{"id", "t1"}, {"starts_at", startsAt}, {"minutes", 120}}}}};
+    };
+    const auto cardTexts = [](const LearnTab* tab) {
+        QStringList texts;
+        if (tab && tab->tutorCard()) {
+            for (const DirectedText* text : tab->tutorCard()->findChildren<DirectedText*>())
+                texts << text->text();
+        }
+        return texts;
+    };
+    FakeService service;
+    service.on("GET", "/api/v1/me/tutoring",
+               FakeReply::json(overview("2026-12-18T14:17:00Z", 135)));
+    // The plans reloaded with the catalogue keep the tutoring plan open.
+    service.on("GET", "/api/v1/me/subscription",
+               FakeReply::json(QJsonObject{{"status", "active"}, {"access", true}}));
+    service.setFallback([](const FakeRequest&) { return FakeReply::json(QJsonObject{}); });
+    ScreenFixture fixture({.courses = catalogue({"a:sv:Swedish"}),
+                           .tutoring = plan(true),
+                           .service = service.baseUrl()});
+    signIn(service, fixture);
+    await(fixture.feed->refresh());
+    auto* home = fixture.make<HomeScreen>(HomeTab::learn);
+    fixture.show(QSize(1280, 800));
+    const AppStrings& strings = persian();
+    const QString friday = tutorDateTime(
+        strings, QDateTime::fromString("2026-12-18T14:17:00Z", Qt::ISODate).toLocalTime());
+    QVERIFY(cardTexts(home->learnTab()).contains(friday));
+
+    // Booked meanwhile on the tutoring page of another window, or on the service itself.
+    service.set("GET", "/api/v1/me/tutoring",
+                FakeReply::json(overview("2026-12-16T17:00:00Z", 15)));
+    tap(home->refreshButton());
+    const QString wednesday = tutorDateTime(
+        strings, QDateTime::fromString("2026-12-16T17:00:00Z", Qt::ISODate).toLocalTime());
+    settle([&] { return cardTexts(home->learnTab()).contains(wednesday); },
+           "the next session after the refresh");
+    QVERIFY(!cardTexts(home->learnTab()).contains(friday));
+    QVERIFY(cardTexts(home->learnTab())
+                .contains(strings.text(QStringLiteral("homeTutorMinutes"), {{"n", 15}})));
+    settle([&] { return noOutstandingReply(fixture.api); }, "the requests");
 }
 
 QTEST_MAIN(TestHomeScreen)

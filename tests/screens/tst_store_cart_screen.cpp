@@ -2,6 +2,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "in_sight.h"
 #include "l10n/app_strings.h"
 #include "l10n/store_texts.h"
 #include "language_tables.h"
@@ -18,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mivo;
@@ -156,6 +158,7 @@ private slots:
     void payOutcomes();
     void payFailures_data();
     void payFailures();
+    void payFailureIsSeenOnANarrowPage();
     void twoQuickPressesOrderOnce();
     void paidOrderIsBookedWhenThePageIsGone_data();
     void paidOrderIsBookedWhenThePageIsGone();
@@ -320,6 +323,31 @@ void TestStoreCartScreen::payFailures() {
     }
     // The button works again.
     QVERIFY(page.screen->payButton()->isEnabled());
+}
+
+// A narrow cart scrolled down to its pay button: the page built again after a refused payment
+// shows the failure's notice, not the top of the cart.
+void TestStoreCartScreen::payFailureIsSeenOnANarrowPage() {
+    Quote many;
+    many.lines = {{u"b1"_s, QString()},
+                  {u"b2"_s, QString()},
+                  {u"b3"_s, QString()},
+                  {u"b4"_s, QString()},
+                  {u"b5"_s, QString()}};
+    CartPage page(many, QSize(420, 700));
+    page.fake.set("POST", ordersPath,
+                  FakeReply::json(QJsonObject{{"code", "order_failed"}, {"message", "no"}}, 422));
+    QScrollBar* bar = MivoScrollView::of(page.screen->payButton())->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    QVERIFY(inSight(page.screen->payButton()));
+
+    press(page.screen->payButton());
+    page.settleLoads();
+    settle([&] { return !page.screen->busy() && page.screen->payErrorNotice(); },
+           "the refused payment");
+    QTRY_VERIFY(inSight(page.screen->payErrorNotice()));
 }
 
 void TestStoreCartScreen::twoQuickPressesOrderOnce() {

@@ -31,6 +31,7 @@
 
 using namespace mivo;
 using namespace mivo::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -72,6 +73,19 @@ QJsonObject overviewJson(int availableMinutes = 90, bool active = true) {
          QJsonArray{QJsonObject{{"id", "s1"}, {"status", "approved"}, {"node_title", "Hej"}}}}};
 }
 
+// The overview with the upcoming sessions ("id@instant") and the minutes left to book.
+QJsonObject overviewWith(const QStringList& sessions, int availableMinutes) {
+    QJsonObject overview = overviewJson(availableMinutes);
+    QJsonArray upcoming;
+    for (const QString& session : sessions)
+        upcoming.append(QJsonObject{{"id", session.section(u'@', 0, 0)},
+                                    {"starts_at", session.section(u'@', 1)},
+                                    {"minutes", 120},
+                                    {"status", "booked"}});
+    overview.insert("upcoming_sessions", upcoming);
+    return overview;
+}
+
 class RecordingLauncher : public BrowserLauncher {
 public:
     bool open(const QUrl& address) override {
@@ -84,10 +98,14 @@ public:
 // The dashboard over the fake service.
 struct Dashboard {
     FakeService fake;
-    ScreenFixture fixture{CannedState{.service = fake.baseUrl()}};
+    ScreenFixture fixture;
     TutorScreen* screen = nullptr;
 
-    explicit Dashboard(const QJsonObject& overview, QSize size = QSize(420, 800)) {
+    // With `withPlan`, the learner's tutoring plan is open, so the feed holds an overview.
+    explicit Dashboard(const QJsonObject& overview, QSize size = QSize(420, 800),
+                       bool withPlan = false)
+        : fixture(CannedState{.tutoring = withPlan ? std::optional(plan(true)) : std::nullopt,
+                              .service = fake.baseUrl()}) {
         fake.set("GET", overviewPath, FakeReply::json(overview));
         ApiAccess::signIn(fixture.api);
         screen = fixture.make<TutorScreen>();
@@ -152,6 +170,8 @@ private slots:
     void twoColumnsFromBreakpoint();
     void booking_data();
     void booking();
+    void changesReachTheFeed_data();
+    void changesReachTheFeed();
     void staleSessionReloads();
     void failedLoadOffersRetry();
 };
@@ -401,6 +421,56 @@ void TestTutorScreen::booking() {
     QVERIFY(!page.screen->isBusy());
     for (MivoButton* button : page.screen->bookButtons())
         QVERIFY(button->isEnabled());
+}
+
+void TestTutorScreen::changesReachTheFeed_data() {
+    QTest::addColumn<QString>("change"); // "book" or "cancel"
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("booked") << u"book"_s << QStringList{u"t1@2026-12-18T14:17:00Z"_s}
+                            << QStringList{u"t9@2026-12-16T17:00:00Z"_s,
+                                           u"t1@2026-12-18T14:17:00Z"_s};
+}
+<< QStringList{u"t2@2026-12-23T10:00:00Z"_s};
+}
+
+// The home's next session is the feed's: what the page shows after a booking or a cancellation
+// is what the feed holds, without waiting for its next load.
+void TestTutorScreen::changesReachTheFeed() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    Dashboard page(overviewWith(before, 255), QSize(420, 800), true);
+    page.fake.set("GET", slotsPath,
+                  FakeReply::json(QJsonObject{
+                      {"items", QJsonArray{QJsonObject{{"id", "slot-9"},
+                                                       {"starts_at", "2026-12-16T17:00:00Z"}}}}}));
+    page.fake.set(
+        "POST", bookPath,
+        FakeReply::json(QJsonObject{{"id", "t9"}, {"starts_at", "2026-12-16T17:00:00Z"}}, 201));
+    page.fake.set("POST", "/api/v1/me/tutoring/sessions/t1/cancel", FakeReply::json(QJsonObject{}));
+    page.fake.set("GET", overviewPath, FakeReply::json(overviewWith(after, 135)));
+
+    if (change == u"book") {
+        QVERIFY(page.screen->bookButtons().first()->activate());
+        settle([&] { return page.fixture.window.findChild<SlotPicker*>() != nullptr; },
+               "the open times");
+        QVERIFY(page.fixture.window.findChild<SlotPicker*>()->timeButtons().first()->activate());
+        page.answer(persian().text(QStringLiteral("book")));
+    } else {
+        QVERIFY(page.screen->cancelButtons().first()->activate());
+        page.answer(persian().text(QStringLiteral("cancelSession")));
+    }
+    settle([&] { return !page.toasts().isEmpty() && !page.screen->isBusy() && page.idle(); },
+           "the change and the reload");
+
+    const std::optional<TutoringOverview>& held = page.fixture.feed->tutoring();
+    QVERIFY(held.has_value());
+    QCOMPARE(held->balance().availableMinutes(), 135);
+    QVERIFY(!held->upcomingSessions().isEmpty());
+    QCOMPARE(held->upcomingSessions().first().id(), after.first().section(u'@', 0, 0));
+    QCOMPARE(held->upcomingSessions().first().startsAt(),
+             page.screen->overview()->upcomingSessions().first().startsAt());
 }
 
 void TestTutorScreen::staleSessionReloads() {

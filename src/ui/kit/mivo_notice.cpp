@@ -4,11 +4,13 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/live_region.h"
 #include "ui/kit/mivo_link.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_icon_painter.h"
 #include "ui/mivo_text.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -84,8 +86,29 @@ void MivoNotice::setText(const QString& text) {
         return; // already said
     _text->setText(text);
     setAccessibleName(text);
-    if (_error && isVisible())
+    if (_error && isVisible()) {
         announceLive(this);
+        reveal();
+    }
+}
+
+QString MivoNotice::text() const {
+    return _text->text();
+}
+
+void MivoNotice::reveal() {
+    // After the turn that showed or changed it: the page around it is laid out by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            MivoScrollView* view = MivoScrollView::of(this);
+            if (!view || !isVisible())
+                return;
+            // Layouts still asked for (a page just built) place the notice first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            view->keepVisible(this);
+        },
+        Qt::QueuedConnection);
 }
 
 void MivoNotice::paintEvent(QPaintEvent*) {

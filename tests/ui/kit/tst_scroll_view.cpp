@@ -1,4 +1,5 @@
 #include "kit_rendering.h"
+#include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_scroll_view.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 using namespace mivo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -65,6 +67,8 @@ private slots:
     void focusedWidgetComesIntoSight();
     void goingWithTheFocusInside();
     void growingChildLengthensTheRange();
+    void errorNoticeAboveComesIntoSight_data();
+    void errorNoticeAboveComesIntoSight();
     void thumbStandsAtTheEndAndDrags_data();
     void thumbStandsAtTheEndAndDrags();
     void goesWithAFocusedEditorInside();
@@ -155,6 +159,52 @@ void TestScrollView::goingWithTheFocusInside() {
     QCOMPARE(QApplication::focusWidget(), shown.items[1]);
     delete shown.view;
     QVERIFY(QApplication::focusWidget() != shown.items.value(1));
+}
+
+void TestScrollView::errorNoticeAboveComesIntoSight_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("comes");
+    QTest::newRow("error put at the top") << u"inserted"_s << true << true;
+    QTest::newRow("plain notice's text changed") << u"changed"_s << false << false;
+    QTest::newRow("error's text set again") << u"same"_s << true << false;
+}
+
+// A page scrolled to its foot: a failure told at its top is brought into sight, clear of the
+// floating bar, since a screen reader hears it wherever it stands.
+void TestScrollView::errorNoticeAboveComesIntoSight() {
+    QFETCH(QString, how);
+    QFETCH(bool, error);
+    QFETCH(bool, comes);
+    Shown shown(40);
+    QWidget* column = shown.items.first()->parentWidget();
+    auto* layout = static_cast<QVBoxLayout*>(column->layout());
+    MivoNotice* notice = nullptr;
+    if (how != u"inserted"_s) {
+        notice = new MivoNotice(MivoIcon::alertCircle, u"Old"_s, error);
+        layout->insertWidget(0, notice);
+    }
+    QScrollBar* bar = shown.view->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 40 * 50 - 400);
+    bar->setValue(bar->maximum());
+    const int foot = bar->value();
+
+    if (how == u"inserted"_s) {
+        notice = new MivoNotice(MivoIcon::alertCircle, u"The payment failed."_s, error);
+        layout->insertWidget(0, notice);
+        notice->reveal();
+    } else {
+        notice->setText(how == u"same"_s ? u"Old"_s : u"The payment failed."_s);
+    }
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    if (!comes) {
+        QCOMPARE(bar->value(), foot);
+        return;
+    }
+    const QRect box(notice->mapTo(shown.view->viewport(), QPoint(0, 0)), notice->size());
+    QCOMPARE(box.top(), padding.top());
+    QVERIFY(bar->value() < foot);
 }
 
 void TestScrollView::growingChildLengthensTheRange() {
