@@ -430,8 +430,10 @@ void TestTutorScreen::changesReachTheFeed_data() {
     QTest::newRow("booked") << u"book"_s << QStringList{u"t1@2026-12-18T14:17:00Z"_s}
                             << QStringList{u"t9@2026-12-16T17:00:00Z"_s,
                                            u"t1@2026-12-18T14:17:00Z"_s};
-}
-<< QStringList{u"t2@2026-12-23T10:00:00Z"_s};
+    QTest::newRow("cancelled") << u"cancel"_s
+                               << QStringList{u"t1@2026-12-18T14:17:00Z"_s,
+                                              u"t2@2026-12-23T10:00:00Z"_s}
+                               << QStringList{u"t2@2026-12-23T10:00:00Z"_s};
 }
 
 // The home's next session is the feed's: what the page shows after a booking or a cancellation
@@ -448,7 +450,11 @@ void TestTutorScreen::changesReachTheFeed() {
     page.fake.set(
         "POST", bookPath,
         FakeReply::json(QJsonObject{{"id", "t9"}, {"starts_at", "2026-12-16T17:00:00Z"}}, 201));
-    page.fake.set("POST", "/api/v1/me/tutoring/sessions/t1/cancel", FakeReply::json(QJsonObject{}));
+    page.fake.set("POST", "/api/v1/me/tutoring/sessions/t1/cancel",
+                  FakeReply::json(QJsonObject{{"id", "t1"},
+                                              {"starts_at", "2026-12-18T14:17:00Z"},
+                                              {"status", "cancelled"},
+                                              {"time_returned", true}}));
     page.fake.set("GET", overviewPath, FakeReply::json(overviewWith(after, 135)));
 
     if (change == u"book") {
