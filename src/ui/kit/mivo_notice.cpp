@@ -86,10 +86,8 @@ void MivoNotice::setText(const QString& text) {
         return; // already said
     _text->setText(text);
     setAccessibleName(text);
-    if (_error && isVisible()) {
+    if (_error && isVisible())
         announceLive(this);
-        reveal();
-    }
 }
 
 QString MivoNotice::text() const {

@@ -11,8 +11,7 @@ class MivoLink;
 
 // An inline notice: a glyph, the text filling the row and an optional link at the end, on the
 // surface colour, or in red on the error fill. An error notice is announced to screen readers
-// when it shows and whenever its text changes; a change of its text also brings it into sight,
-// so that what is heard is seen.
+// when it shows and whenever its text changes.
 class MivoNotice : public QWidget {
     Q_OBJECT
 
