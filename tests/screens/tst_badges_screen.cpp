@@ -407,7 +407,7 @@ void TestBadgesScreen::detailSheet() {
     QCOMPARE(detail.text()->text(), text);
     QCOMPARE(detail.earnedDate() != nullptr, date);
     if (date)
-        QCOMPARE(detail.earnedDate()->text(), QStringLiteral("Earned on 2026-03-01"));
+        QCOMPARE(detail.earnedDate()->text(), QStringLiteral("Earned on 1 Mar 2026"));
     QCOMPARE(detail.levelsHeading() != nullptr, rows > 0);
     QCOMPARE(detail.levelRows().size(), rows);
     for (qsizetype i = 0; i < detail.levelRows().size(); ++i)
