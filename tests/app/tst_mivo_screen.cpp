@@ -277,6 +277,16 @@ void TestMivoScreen::plusInvitation() {
         QCOMPARE(page.inWindow(page.screen->upsell()), QRect(52, 700 - 64 - 50, 696, 50));
         page.show(QSize(700, 700));
         QCOMPARE(page.inWindow(page.screen->upsell()), QRect(12, 700 - 64 - 50, 676, 50));
+        // The page stops above it: scrolled to its end, nothing of it lies under the invitation.
+        auto* content = new QWidget;
+        content->setFixedHeight(2000);
+        page.screen->setBody(mivoScrollPage(content));
+        auto* view = qobject_cast<MivoScrollView*>(page.screen->body());
+        QVERIFY(view);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const int invitationTop = page.inWindow(page.screen->upsell()).top();
+        QVERIFY(page.inWindow(view->viewport()).bottom() < invitationTop);
+        QVERIFY(page.inWindow(content).bottom() < invitationTop);
         QCOMPARE(
             page.screen->upsell()->label(),
             QStringLiteral("همهٔ درس‌ها را با میوو پلاس باز کنید"));

@@ -373,6 +373,67 @@ private slots:
         }
     }
 
+    void carouselKeepsTheKeyboardInSight_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("fa wide") << QSize(1200, 800) << Qt::RightToLeft;
+        QTest::newRow("en wide") << QSize(1200, 800) << Qt::LeftToRight;
+        QTest::newRow("fa narrow") << QSize(420, 800) << Qt::RightToLeft;
+        QTest::newRow("en narrow") << QSize(420, 800) << Qt::LeftToRight;
+    }
+
+    // Tab through the page while the carousel would move on by itself: every stop of the carousel
+    // that holds the keyboard lies in its view, through every period and after a swipe; once the
+    // keyboard has gone on, the carousel moves on again.
+    void carouselKeepsTheKeyboardInSight() {
+        QFETCH(QSize, size);
+        QFETCH(Qt::LayoutDirection, direction);
+        AnimationClock clock;
+        StorePage page(fullShelves(3), size, direction);
+        MivoMotion::setReduced(false);
+        StoreHero* hero = page.screen->hero();
+        const QList<StoreHeroSlide*> slides = hero->slides();
+        const auto focus = [&] { return page.fixture.window.focusWidget(); };
+        const auto inCarousel = [&] { return focus() && hero->isAncestorOf(focus()); };
+        const auto focusInSight = [&] {
+            const QRect box(focus()->mapTo(hero, QPoint(0, 0)), focus()->size());
+            return hero->rect().contains(box);
+        };
+        const auto wait = [&] {
+            clock.advance(std::chrono::milliseconds(StoreHero::advanceMilliseconds));
+            clock.advance(std::chrono::milliseconds(StoreHero::slideMilliseconds));
+        };
+
+        page.screen->searchField()->editor()->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> reached;
+        for (int press = 0; press < 40 && (reached.isEmpty() || inCarousel()); ++press) {
+            QTest::keyClick(focus(), Qt::Key_Tab);
+            if (!inCarousel())
+                continue;
+            reached << focus();
+            for (int period = 0; period < slides.size(); ++period) {
+                QVERIFY2(focusInSight(),
+                         qPrintable(u"stop %1, period %2"_s.arg(reached.size()).arg(period)));
+                wait();
+            }
+        }
+        QVERIFY(reached.contains(slides[hero->index()]));
+
+        // Swiped under the keyboard, the carousel hands the keyboard to the page it shows.
+        slides[hero->index()]->setFocus(Qt::TabFocusReason);
+        emit slides[hero->index()]->swiped(true);
+        clock.advance(std::chrono::milliseconds(StoreHero::slideMilliseconds));
+        QCOMPARE(hero->index(), 1);
+        QCOMPARE(focus(), slides[1]);
+        QVERIFY(focusInSight());
+
+        page.screen->searchField()->editor()->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(hero->isAdvancing());
+        wait();
+        QCOMPARE(hero->index(), 2);
+    }
+
     void oneFeaturedBookStaysPut() {
         AnimationClock clock;
         StorePage page(fullShelves(1));

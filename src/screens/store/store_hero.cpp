@@ -327,6 +327,7 @@ void StoreHero::_build() {
     if (_featured.size() > 1) {
         for (int position = 0; position < _featured.size(); ++position) {
             auto* dot = new HeroDot(_slides[position]->label(), position == _index, this);
+            dot->installEventFilter(this);
             connect(dot, &MivoPressable::tapped, this,
                     [this, position] { goTo(position, dotMilliseconds); });
             _dots.append(dot);
@@ -391,16 +392,28 @@ void StoreHero::_setIndex(int index) {
         if (auto* dot = static_cast<HeroDot*>(_dots[position].data()))
             dot->setCurrent(position == index);
     }
-    // Only the page shown takes focus; the others wait out of sight beside it.
+    // Only the page shown takes focus; the others wait out of sight beside it. A page that
+    // held the keyboard hands it to the page shown (a swipe under the keyboard).
+    const QWidget* focus = window()->focusWidget();
+    bool focusLeft = false;
     for (int position = 0; position < _slides.size(); ++position) {
-        if (StoreHeroSlide* slide = _slides[position])
+        if (StoreHeroSlide* slide = _slides[position]) {
             slide->setFocusPolicy(position == index ? Qt::TabFocus : Qt::NoFocus);
+            focusLeft = focusLeft || (position != index && slide == focus);
+        }
     }
+    if (focusLeft && index < _slides.size() && _slides[index])
+        _slides[index]->setFocus(Qt::OtherFocusReason);
+}
+
+bool StoreHero::_holdsKeyboard() const {
+    const QWidget* focus = window()->focusWidget();
+    return focus && isAncestorOf(focus);
 }
 
 void StoreHero::_restart() {
     _stop();
-    if (_featured.size() <= 1)
+    if (_featured.size() <= 1 || _holdsKeyboard())
         return;
     // A wait on the animation clock, again and again: every lap is one step.
     _advance = new QPauseAnimation(advanceMilliseconds, this);
@@ -442,11 +455,20 @@ void StoreHero::changeEvent(QEvent* event) {
 }
 
 bool StoreHero::eventFilter(QObject* watched, QEvent* event) {
-    // Held or dragged, the carousel waits; let go, it waits a full period again.
-    if (event->type() == QEvent::MouseButtonPress)
+    // Held, dragged or holding the keyboard, the carousel waits, so that nothing the learner
+    // is on moves out of sight; let go, it waits a full period again.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusIn:
         _stop();
-    else if (event->type() == QEvent::MouseButtonRelease)
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusOut:
         QMetaObject::invokeMethod(this, &StoreHero::_restart, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -48,8 +48,9 @@ private:
 };
 
 // The store's carousel of featured books: one slide per book, moving on by itself every 7 s
-// while it has more than one book and nobody holds a slide, and dots to pick a page. The wait
-// runs on the animation clock; under reduced motion a page change jumps.
+// while it has more than one book, nobody holds a slide and the keyboard is elsewhere, and dots
+// to pick a page. Only the page shown is a Tab stop. The wait runs on the animation clock; under
+// reduced motion a page change jumps.
 class StoreHero : public QWidget {
     Q_OBJECT
 
@@ -91,6 +92,8 @@ private:
     void _stop();
     void _tick();
     void _setIndex(int index);
+    // The keyboard's focus is on a page or a dot.
+    bool _holdsKeyboard() const;
     void _place();
     void _placeDots();
     void _build();
