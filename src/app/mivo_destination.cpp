@@ -2,6 +2,9 @@
 
 #include "app/app_session.h"
 #include "app/mivo_links.h"
+#include "app/mivo_nav.h"
+#include "app/mivo_screen.h"
+#include "ui/kit/mivo_focus_order.h"
 
 namespace mivo {
 
@@ -20,6 +23,18 @@ QList<MivoDestination> mivoDestinations(const AppSession& session, bool withPlus
         list.append(
             {MivoDest::plus, MivoIcon::crown, QStringLiteral("mivoPlus"), MivoLinks::plus()});
     return list;
+}
+
+void mivoChooseDestination(QWidget* bar, const QString& path) {
+    const MivoNav nav = MivoNav::read(bar);
+    const QUrl from = nav.uri();
+    nav.go(path);
+    if (nav.uri() == from || !bar->isVisible())
+        return; // the page shown already, or a new one, which took the keyboard as it entered
+    const QWidget* focus = bar->window()->focusWidget();
+    auto* screen = qobject_cast<MivoScreen*>(bar->parentWidget());
+    if (screen && focus && bar->isAncestorOf(focus))
+        mivoFocusEntryOnceShown(screen, bar);
 }
 
 } // namespace mivo

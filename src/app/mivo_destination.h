@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -26,6 +28,11 @@ struct MivoDestination {
 // The destinations listed for the session, in order: tutoring only while the tutoring plan is
 // known to grant access, the plus plan only in the side bar (`withPlus`).
 QList<MivoDestination> mivoDestinations(const AppSession& session, bool withPlus);
+
+// Goes to the path of a destination chosen in `bar` (the side bar or the tab bar of a screen
+// frame). The page chosen takes the keyboard: a new page as it enters; another tab of the page
+// shown, which keeps the page and its bars, takes it from the bar here.
+void mivoChooseDestination(QWidget* bar, const QString& path);
 
 // Brings a bar's items in line with the destinations: while the list stays the same its items are
 // kept, otherwise they are made anew with `make` (which places each); then every label is

@@ -56,6 +56,11 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     // A new top page enters over the page that was shown; a page that was shown and went leaves
     // over the page now on top.
     const bool entering = top && created.contains(top) && oldTop;
+    // A focus on the page that gives way goes with it: hidden, Qt would hand it on along the
+    // window's chain, into the new page where it seems taken there, not given by the entry.
+    if (QWidget* focus = window()->focusWidget();
+        top != oldTop && oldTop && focus && oldTop->isAncestorOf(focus))
+        focus->clearFocus();
 
     for (const Page& page : gone) {
         if (!page.content)
@@ -108,7 +113,7 @@ void MivoNavigator::_enter(QWidget* top) {
             return;
         }
     }
-    mivoFocusEntry(top);
+    mivoFocusEntryOnceShown(top);
 }
 
 void MivoNavigator::_showOnlyTop() {

@@ -125,6 +125,9 @@ void MivoScreen::setBody(QWidget* body) {
     const bool keyboardInBody = focus && _body->isAncestorOf(focus);
     if (keyboardInBody)
         focus->clearFocus();
+    // A page that waits for its data (a spinner) gives the keyboard to its top bar as it shows:
+    // the body that takes the spinner's place takes it on.
+    const bool bodyAwaited = focus && _topBar->isAncestorOf(focus) && mivoTabStops(_body).isEmpty();
     // A page built again keeps the failures it showed where they are; a new one is seen, not
     // only heard, even when it stands above the part of the page in sight.
     const QStringList shownErrors = errorsShownIn(_body);
@@ -137,7 +140,10 @@ void MivoScreen::setBody(QWidget* body) {
     _topBar->raise();
     _place();
     if (keyboardInBody)
-        mivoFocusEntry(this);
+        mivoFocusEntryOnceShown(this);
+    else if (bodyAwaited)
+        mivoFocusEntryOnceShown(_body);
+
     for (MivoNotice* notice : _body->findChildren<MivoNotice*>()) {
         if (notice->isError() && notice->isVisibleTo(_body) &&
             !shownErrors.contains(notice->text()))
@@ -241,7 +247,10 @@ QList<QWidget*> MivoScreen::focusParts() const {
 }
 
 QList<QWidget*> MivoScreen::entryParts() const {
-    return {_topBar, _body};
+    // The top bar only while the body has nothing to take the keyboard.
+    if (_body && mivoTabStops(_body).isEmpty())
+        return {_topBar, _body};
+    return {_body};
 }
 
 bool MivoScreen::focusNextPrevChild(bool next) {

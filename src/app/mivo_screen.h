@@ -42,7 +42,8 @@ public:
     MivoUpsell* upsell() const { return _upsell; }
 
     QList<QWidget*> focusParts() const override;
-    // The top bar and the page: the side bar and the tab bar lead to other pages.
+    // The page's body, which the learner came for; the top bar while the body has no stop (it
+    // waits for its data). The bars lead to other pages.
     QList<QWidget*> entryParts() const override;
 
 public slots:

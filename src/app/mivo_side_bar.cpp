@@ -2,7 +2,6 @@
 
 #include "app/mivo_destination.h"
 #include "app/mivo_links.h"
-#include "app/mivo_nav.h"
 #include "app/mivo_profile_entry.h"
 #include "app/mivo_side_bar_entry.h"
 #include "app/mivo_side_bar_plus_card.h"
@@ -84,7 +83,7 @@ QList<QWidget*> MivoSideBar::focusParts() const {
 }
 
 void MivoSideBar::_go(const QString& path) {
-    MivoNav::read(this).go(path);
+    mivoChooseDestination(this, path);
 }
 
 void MivoSideBar::rebuild() {

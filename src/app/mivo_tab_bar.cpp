@@ -1,7 +1,6 @@
 #include "app/mivo_tab_bar.h"
 
 #include "app/mivo_destination.h"
-#include "app/mivo_nav.h"
 #include "app/mivo_tab_item.h"
 #include "app/session_scope.h"
 #include "ui/mivo_colors.h"
@@ -38,15 +37,15 @@ QList<MivoTabItem*> MivoTabBar::items() const {
 }
 
 void MivoTabBar::rebuild() {
-    mivoSyncDestinations(_items, mivoDestinations(SessionScope::of(this), false),
-                         AppStrings::of(this), _dest, [this](const MivoDestination& destination) {
-                             auto* item = new MivoTabItem(destination.icon, QString(), this);
-                             connect(
-                                 item, &MivoPressable::tapped, this,
-                                 [this, path = destination.path] { MivoNav::read(this).go(path); });
-                             item->show();
-                             return item;
-                         });
+    mivoSyncDestinations(
+        _items, mivoDestinations(SessionScope::of(this), false), AppStrings::of(this), _dest,
+        [this](const MivoDestination& destination) {
+            auto* item = new MivoTabItem(destination.icon, QString(), this);
+            connect(item, &MivoPressable::tapped, this,
+                    [this, path = destination.path] { mivoChooseDestination(this, path); });
+            item->show();
+            return item;
+        });
     _place();
 }
 

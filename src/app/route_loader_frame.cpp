@@ -47,7 +47,7 @@ void RouteLoaderFrame::_loaded(QWidget* screen) {
     layout()->addWidget(screen);
     screen->show();
     if (keyboardInFrame)
-        mivoFocusEntry(screen);
+        mivoFocusEntryOnceShown(screen);
 }
 
 void RouteLoaderFrame::_failed(std::exception_ptr failure) {

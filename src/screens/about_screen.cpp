@@ -11,6 +11,7 @@
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/home_support.h"
 #include "ui/kit/mivo_column.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/widget_task.h"
 
@@ -105,6 +106,11 @@ void AboutScreen::_applyFrame() {
 void AboutScreen::_render() {
     const AppStrings strings = AppStrings::of(this);
     _renderedIn = strings.languageCode();
+    // The notes come after the page has shown: the keyboard stays in the column built anew.
+    QWidget* focus = window()->focusWidget();
+    const bool keyboardInColumn = focus && _column->isAncestorOf(focus);
+    if (keyboardInColumn)
+        focus->clearFocus();                        // else Qt hands it on as its control goes
     while (QLayoutItem* item = _items->takeAt(0)) { // the widgets and the spacings
         if (item->widget())
             dropLater(item->widget());
@@ -121,6 +127,8 @@ void AboutScreen::_render() {
         _items->addSpacing(cardGap);
     }
     _items->addWidget(new HomeSupport(strings, _column));
+    if (keyboardInColumn)
+        mivoFocusEntryOnceShown(_column);
 }
 
 } // namespace mivo

@@ -24,6 +24,7 @@
 #include "ui/kit/mivo_book_cover.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -122,6 +123,22 @@ void replacePart(QWidget* holder, QWidget* part) {
     if (part)
         layout->addWidget(part);
 }
+
+// The page's column. The parts above and below the search field are built anew after it: Tab
+// passes the parts in the order they stand, not the order they were made.
+class PageColumn : public QWidget, public MivoFocusParts {
+public:
+    using QWidget::QWidget;
+
+    QList<QWidget*> focusParts() const override {
+        QList<QWidget*> parts;
+        for (int i = 0; i < layout()->count(); ++i) {
+            if (QWidget* part = layout()->itemAt(i)->widget())
+                parts << part;
+        }
+        return parts;
+    }
+};
 
 QWidget* holder() {
     auto* widget = new QWidget;
@@ -332,7 +349,7 @@ void LibraryScreen::_render() {
     if (!_scroll) {
         _forgetParts();
         const AppStrings strings = AppStrings::of(this);
-        auto* content = new QWidget;
+        auto* content = new PageColumn;
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(sectionGap);

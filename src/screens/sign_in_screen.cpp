@@ -214,16 +214,23 @@ void SignInScreen::resizeEvent(QResizeEvent*) {
 }
 
 QList<QWidget*> SignInScreen::focusParts() const {
-    QList<QWidget*> parts{_switch, _formSlot};
-    if (_brand)
-        parts.append(_brand);
+    // Wide, the brand panel stands beside the form on the end side; narrow, the phrase block
+    // stands above it.
     if (_hero)
-        parts.append(_hero);
-    return parts;
+        return {_switch, _hero, _formSlot};
+    return {_switch, _formSlot, _brand};
 }
 
 bool SignInScreen::focusNextPrevChild(bool next) {
     return mivoFocusNextStop(this, next) || QWidget::focusNextPrevChild(next);
+}
+
+void SignInScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page takes the keyboard as it shows (the wide form's phone field has taken it
+    // already): with nothing focused, the first Tab would start from the window's own buttons.
+    if (!window()->focusWidget())
+        mivoFocusEntry(this);
 }
 
 void SignInScreen::paintEvent(QPaintEvent*) {
@@ -330,10 +337,15 @@ void SignInScreen::_fitHeights() {
 }
 
 void SignInScreen::_replaceForm(bool fade) {
+    const QWidget* focus = window()->focusWidget();
+    const bool keyboardInForm = focus && _formWidget && _formWidget->isAncestorOf(focus);
     _formWidget = _form(_wide);
     static_cast<FormStack*>(_formSlot)->add(_formWidget, fade && !MivoMotion::reduced());
     _apply();
     _orderChain();
+    // The keyboard goes on in the new step (its field, unless that took it as it showed).
+    if (keyboardInForm)
+        mivoFocusEntry(_formWidget);
 }
 
 void SignInScreen::_orderChain() {

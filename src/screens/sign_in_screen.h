@@ -23,7 +23,10 @@ class DirectedText;
 // The page of a learner without a session: the phone number asks for a one-time code, the code
 // signs in and hands over to the session, which loads the account (the route table then shows
 // the page of the new phase). Beside or above the form, the brand panel with the lesson counts of
-// the public catalogue. Tab visits the language switch, the form, then the brand panel.
+// the public catalogue. Tab follows the reading order: the language switch, then on wide windows
+// the form and the brand panel beside it, on narrow ones the phrase block and the form below it.
+// The page takes the keyboard as it shows: wide, its phone field; narrow, its first stop, so that
+// a short window shows the page from its top.
 class SignInScreen : public QWidget, public MivoFocusParts {
     Q_OBJECT
 
@@ -71,6 +74,7 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

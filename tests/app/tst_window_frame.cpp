@@ -5,6 +5,11 @@
 #include "app/mivo_channel.h"
 #include "app/mivo_navigator.h"
 #include "app/mivo_router_delegate.h"
+#include "app/mivo_screen.h"
+#include "app/mivo_side_bar.h"
+#include "app/mivo_side_bar_entry.h"
+#include "app/mivo_tab_bar.h"
+#include "app/mivo_tab_item.h"
 #include "app/mivo_top_bar.h"
 #include "app/mivo_window_frame.h"
 #include "app/window_menu_bar.h"
@@ -20,6 +25,7 @@
 #include "ui/motion.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,6 +198,11 @@ struct FramedApp : SignedInClient {
 
     QWindow* handle() const { return window.windowHandle(); }
 
+    QWidget* topPage() const {
+        const QStringList names = root->navigator().pageNames();
+        return names.isEmpty() ? nullptr : root->navigator().content(names.last());
+    }
+
     MivoTopBar* topBar() const {
         for (MivoTopBar* bar : window.findChildren<MivoTopBar*>()) {
             if (bar->isVisible())
@@ -215,6 +226,28 @@ struct FramedApp : SignedInClient {
         return QRect(widget->mapTo(&window, QPoint()), widget->size());
     }
 };
+
+// The screen frame a page shows itself in.
+MivoScreen* screenOf(QWidget* page) {
+    if (auto* screen = qobject_cast<MivoScreen*>(page))
+        return screen;
+    for (MivoScreen* screen : page ? page->findChildren<MivoScreen*>() : QList<MivoScreen*>()) {
+        if (screen->isVisible())
+            return screen;
+    }
+    return nullptr;
+}
+
+// Where the keyboard starts in a page: the first stop of its body, which the learner came for;
+// of its top bar while the body has none (it waits for its data). The side bar and the tab bar
+// only lead elsewhere.
+QWidget* entryOf(QWidget* page) {
+    MivoScreen* screen = screenOf(page);
+    if (!screen)
+        return nullptr;
+    const QList<QWidget*> body = mivoTabStops(screen->body());
+    return body.isEmpty() ? mivoTabStops(screen->topBar()).value(0) : body.first();
+}
 
 } // namespace
 
@@ -257,6 +290,8 @@ private slots:
     void focusOnALeavingPageGoesToTheNewPage();
     void aNewPageTakesTheKeyboard_data();
     void aNewPageTakesTheKeyboard();
+    void aPageChosenInTheBarsTakesTheKeyboard_data();
+    void aPageChosenInTheBarsTakesTheKeyboard();
     void windowIsNamedByItsPage_data();
     void windowIsNamedByItsPage();
     void narrowWindowStaysUsable_data();
@@ -911,41 +946,88 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
     app.speak(language);
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
-    const auto topPage = [&app] {
-        return app.root->navigator().content(
-            app.root->navigator().pageNames().value(app.root->navigator().pageNames().size() - 1));
-    };
-    // The first stop of the page itself: the side bar's entries beside it only lead elsewhere.
-    const auto entryOf = [](QWidget* page) -> QWidget* {
-        for (QWidget* stop : mivoTabStops(page)) {
-            bool inSideBar = false;
-            for (QWidget* w = stop; w && w != page; w = w->parentWidget())
-                inSideBar = inSideBar || w->inherits("mivo::MivoSideBar");
-            if (!inSideBar)
-                return stop;
-        }
-        return nullptr;
-    };
-    QWidget* expected = entryOf(topPage());
+    // A refresh of the same page leaves the focus where the learner put it.
+    QWidget* kept = nullptr;
     for (const QString& step : steps) {
         if (step == u"back") {
             app.root->routerDelegate().back();
         } else if (step == u"rebuild") {
-            // A refresh of the same page leaves the focus where the learner put it.
-            expected = mivoTabStops(topPage()).constLast();
-            expected->setFocus(Qt::TabFocusReason);
+            kept = mivoTabStops(app.topPage()).constLast();
+            kept->setFocus(Qt::TabFocusReason);
             app.root->rebuild();
         } else {
             app.root->routerDelegate().go(step.section(u' ', 1));
         }
-        if (step != u"rebuild")
-            expected = entryOf(topPage());
     }
-    QVERIFY(expected);
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing has the focus: the first Tab goes to the window's buttons");
-    QVERIFY2(focus == expected, focus->metaObject()->className());
-    QVERIFY(focus->isVisible());
+    // The parts of a page just built show on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    const auto expected = [&app, kept] { return kept ? kept : entryOf(app.topPage()); };
+    QTRY_VERIFY(expected());
+    const auto focusName = [] {
+        const QWidget* focus = QApplication::focusWidget();
+        // Nothing focused: the first Tab goes to the window's buttons.
+        return focus ? focus->metaObject()->className() : "nothing";
+    };
+    QTRY_VERIFY2(QApplication::focusWidget() == expected(), focusName());
+    QVERIFY(QApplication::focusWidget()->isVisible());
+}
+
+void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("destination"); // learn, courses, library, progress
+    QTest::addColumn<QString>("path");
+    QTest::newRow("library in the side bar, Persian")
+        << QLocale::Persian << 1200 << 2 << "/library";
+    QTest::newRow("library in the tab bar, English") << QLocale::English << 420 << 2 << "/library";
+    // Another tab of the home page: the page and its bars stay.
+    QTest::newRow("courses in the side bar, English")
+        << QLocale::English << 1200 << 1 << "/courses";
+    QTest::newRow("progress in the tab bar, Persian")
+        << QLocale::Persian << 420 << 3 << "/progress";
+}
+
+// A destination chosen from the keyboard in the side bar (wide) or the tab bar (narrow) gives
+// the keyboard to the page chosen, its first stop, not to the top bar's bell or back to the bar:
+// the next Tab goes on in the page.
+void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, width);
+    QFETCH(int, destination);
+    QFETCH(QString, path);
+    FramedApp app(QSize(width, 800));
+    app.speak(language);
+    // A catalogue, so that the courses tab shows a course to open.
+    app.fake.set("GET", "/api/v1/courses",
+                 FakeReply::json(QJsonArray{
+                     QJsonObject{{"id", "sv"},
+                                 {"code", "SV1"},
+                                 {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}}}));
+    app.fake.set("GET", "/api/v1/me/enrollments",
+                 FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+    await(app.root->session().loadCatalog(true));
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    MivoScreen* screen = screenOf(app.topPage());
+    QVERIFY(screen);
+    MivoPressable* item =
+        width >= 960 ? static_cast<MivoPressable*>(screen->sideBar()->entries()[destination])
+                     : screen->tabBar()->items()[destination];
+    QVERIFY(item->isVisible());
+    item->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(item, Qt::Key_Space);
+    QCOMPARE(app.root->routerDelegate().currentUri().path(), path);
+
+    const auto bodyStops = [&app] {
+        MivoScreen* shown = screenOf(app.topPage());
+        return shown ? mivoTabStops(shown->body()) : QList<QWidget*>();
+    };
+    QTRY_VERIFY(!bodyStops().isEmpty()); // the page's data came
+    const auto focusName = [] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->metaObject()->className() : "nothing";
+    };
+    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName());
 }
 
 void TestWindowFrame::windowIsNamedByItsPage_data() {

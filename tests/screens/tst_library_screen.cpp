@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app/mivo_links.h"
 #include "app/mivo_screen.h"
 #include "await.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,6 +210,8 @@ private slots:
     void booksOpenInTheReader();
     void failedLoadShowsTheNoticeUntilRetried();
     void refreshReloadsEverything();
+    void tabFollowsTheReadingOrder_data();
+    void tabFollowsTheReadingOrder();
 };
 
 void TestLibraryScreen::readingStatus_data() {
@@ -498,6 +502,72 @@ void TestLibraryScreen::refreshReloadsEverything() {
     QCOMPARE(page.fake.requestsTo(libraryPath).size(), 1);
     QCOMPARE(page.fake.requestsTo(annotationsPath).size(), 2);
     QCOMPARE(page.fake.requestsTo("/api/v1/me/library/b1/reading").size(), 2);
+}
+
+void TestLibraryScreen::tabFollowsTheReadingOrder_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Persian, wide") << Qt::RightToLeft << 1280;
+    QTest::newRow("English, wide") << Qt::LeftToRight << 1280;
+    QTest::newRow("Persian, narrow") << Qt::RightToLeft << 420;
+    QTest::newRow("English, narrow") << Qt::LeftToRight << 420;
+}
+
+// The page reads from the top: the switch, the book to continue, the way to every highlight,
+// then the search above the filters, the shelf and the way to the store. Tab and Shift+Tab pass
+// them in that order, though the parts above the search are built anew after it.
+void TestLibraryScreen::tabFollowsTheReadingOrder() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, width);
+    LibraryPage page({book("b1", "Alpha", {"pdf"}), book("b2", "Beta", {"epub"})},
+                     {{"b2", {0.42, 5}}}, highlightsOf(2, 1), direction, QSize(width, 800));
+    QCOMPARE(page.screen->body(), LibraryScreen::Body::content);
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    LibraryScreen& screen = *page.screen;
+    QVERIFY(screen.continueButton() && screen.highlightsEntry() && screen.storeEntry());
+    const QList<QWidget*> landmarks{screen.shelfSwitch()->storeSegment(),
+                                    screen.continueButton(),
+                                    screen.highlightsEntry(),
+                                    screen.searchField()->editor(),
+                                    screen.pills().constFirst(),
+                                    screen.tiles().constFirst()->coverButton(),
+                                    screen.storeEntry()};
+    // On screen, each stands below the one before.
+    const auto top = [&page](const QWidget* widget) {
+        return widget->mapTo(&page.fixture.window, QPoint()).y();
+    };
+    for (qsizetype i = 1; i < landmarks.size(); ++i)
+        QVERIFY2(top(landmarks[i - 1]) < top(landmarks[i]), qPrintable(QString::number(i)));
+
+    // Tab from the first to the last, and Shift+Tab back.
+    const auto walk = [](QWidget* from, QWidget* to, Qt::KeyboardModifiers modifiers) {
+        from->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> visited{from};
+        for (int step = 0; step < 100 && QApplication::focusWidget() != to; ++step)
+            visited << walkKeys(1, modifiers);
+        return visited;
+    };
+    const auto order = [&landmarks](const QList<QWidget*>& visited) {
+        QList<qsizetype> at;
+        for (QWidget* landmark : landmarks)
+            at << visited.indexOf(landmark);
+        return at;
+    };
+    const auto shown = [](const QList<qsizetype>& at) {
+        QStringList steps;
+        for (const qsizetype step : at)
+            steps << QString::number(step);
+        return steps.join(u' ');
+    };
+    const QList<qsizetype> forward =
+        order(walk(landmarks.constFirst(), landmarks.constLast(), Qt::NoModifier));
+    QVERIFY2(std::is_sorted(forward.begin(), forward.end()) && !forward.contains(-1),
+             qPrintable(shown(forward)));
+    const QList<qsizetype> backward =
+        order(walk(landmarks.constLast(), landmarks.constFirst(), Qt::ShiftModifier));
+    QVERIFY2(std::is_sorted(backward.rbegin(), backward.rend()) && !backward.contains(-1),
+             qPrintable(shown(backward)));
 }
 
 QTEST_MAIN(TestLibraryScreen)

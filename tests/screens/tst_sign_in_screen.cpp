@@ -21,7 +21,9 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -89,6 +91,8 @@ private slots:
     void failedRequestShowsTheError();
     void tabFollowsTheReadingOrder_data();
     void tabFollowsTheReadingOrder();
+    void pageTakesTheKeyboard_data();
+    void pageTakesTheKeyboard();
     void keyboardStaysOnItsControl_data();
     void keyboardStaysOnItsControl();
     void narrowPageKeepsClearOfTheWindowButtons();
@@ -204,11 +208,13 @@ void TestSignInScreen::layoutByWidth() {
     QWidget* toggle = screen->languageSwitch();
     QVERIFY(toggle->isVisible());
     QCOMPARE(xOf(toggle) + toggle->width() / 2 < xOf(form) + form->width() / 2, rtl);
-    // Focus order: the language switch, then the phone field.
+    // The window's focus chain, which Tab follows from nothing focused: the language switch,
+    // then wide the phone field, narrow the phrase block's first chip above the form.
     QWidget* next = toggle->nextInFocusChain();
     while (next && next->focusPolicy() == Qt::NoFocus)
         next = next->nextInFocusChain();
-    QCOMPARE(next, screen->phoneField()->editor());
+    QCOMPARE(next, wide ? static_cast<QWidget*>(screen->phoneField()->editor())
+                        : screen->phoneHero()->chips()->chips().first());
     QTest::qWait(300); // the catalogue's request fails before the fixture goes
 }
 
@@ -418,11 +424,15 @@ void TestSignInScreen::tabFollowsTheReadingOrder_data() {
     QTest::newRow("wide, English") << 1280 << false << false;
     QTest::newRow("narrow, Persian") << 600 << true << false;
     QTest::newRow("narrow, English") << 600 << false << false;
+    QTest::newRow("420, Persian") << 420 << true << false;
+    QTest::newRow("420, English") << 420 << false << false;
     QTest::newRow("wide, code step") << 1280 << true << true;
     QTest::newRow("narrow, code step") << 600 << true << true;
 }
 
-// From the language switch, Tab visits the form from its top, then the brand panel's controls.
+// From the language switch at the top, Tab visits the page as it reads: wide, the form from its
+// top, then the brand panel beside it; narrow, the phrase block's chips, then the form below
+// them. Shift+Tab walks the same way back.
 void TestSignInScreen::tabFollowsTheReadingOrder() {
     QFETCH(int, width);
     QFETCH(bool, persianInterface);
@@ -433,22 +443,24 @@ void TestSignInScreen::tabFollowsTheReadingOrder() {
         QVERIFY(page.reachCodeStep());
     SignInScreen* screen = page.screen;
 
-    QList<QWidget*> expected{screen->languageSwitch()};
+    QList<QWidget*> form;
     if (codeStep)
-        expected << screen->codeField()->editor() << screen->differentPhoneLink();
+        form << screen->codeField()->editor() << screen->differentPhoneLink();
     else
-        expected << screen->phoneField()->editor();
-    expected << screen->primaryButton();
+        form << screen->phoneField()->editor();
+    form << screen->primaryButton();
     if (!codeStep && width < SignInScreen::wideFrom)
-        expected << screen->form()->findChildren<MivoButton*>().last(); // the sample lesson
+        form << screen->form()->findChildren<MivoButton*>().last(); // the sample lesson
+    QList<QWidget*> expected{screen->languageSwitch()};
     if (signin::BrandField* brand = screen->brandField()) {
+        expected << form;
         for (signin::LanguageChip* chip : brand->chips()->chips())
             expected << chip;
         expected << brand->hero();
     } else {
         for (signin::LanguageChip* chip : screen->phoneHero()->chips()->chips())
             expected << chip;
-        expected << screen->phoneHero()->chips()->more();
+        expected << screen->phoneHero()->chips()->more() << form;
     }
 
     page.root.window.activateWindow();
@@ -463,9 +475,70 @@ void TestSignInScreen::tabFollowsTheReadingOrder() {
         return out.join(u' ');
     };
     QVERIFY2(visited == expected, qPrintable(names(visited) + u" / "_s + names(expected)));
-    // Shift+Tab walks back.
-    QCOMPARE(walkKeys(1, Qt::ShiftModifier), QList<QWidget*>{expected.at(expected.size() - 2)});
+    QList<QWidget*> back = walkKeys(int(expected.size()) - 1, Qt::ShiftModifier);
+    back.prepend(expected.last());
+    std::reverse(back.begin(), back.end());
+    QVERIFY2(back == expected, qPrintable(names(back) + u" / "_s + names(expected)));
     MivoMotion::setReduced(false);
+}
+
+void TestSignInScreen::pageTakesTheKeyboard_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<bool>("backFromTheCode"); // else as the page first shows
+    QTest::newRow("shown, 1200, Persian") << 1200 << int(Qt::RightToLeft) << false;
+    QTest::newRow("shown, 1200, English") << 1200 << int(Qt::LeftToRight) << false;
+    QTest::newRow("shown, 420, Persian") << 420 << int(Qt::RightToLeft) << false;
+    QTest::newRow("shown, 420, English") << 420 << int(Qt::LeftToRight) << false;
+    QTest::newRow("different phone, 1200") << 1200 << int(Qt::RightToLeft) << true;
+    QTest::newRow("different phone, 420") << 420 << int(Qt::LeftToRight) << true;
+}
+
+// The page takes the keyboard as it shows, at every width: wide, its phone field; narrow, where
+// the field would scroll the page's top out of sight on a short window, its first stop. Going
+// back from the code step by its link, which goes with that step, gives the keyboard to the
+// phone field. Left without the focus, the next Tab would start over from the window's buttons.
+void TestSignInScreen::pageTakesTheKeyboard() {
+    QFETCH(int, width);
+    QFETCH(int, direction);
+    QFETCH(bool, backFromTheCode);
+    const bool wide = width >= SignInScreen::wideFrom;
+    std::optional<ScreenFixture> fixture;
+    std::optional<SignInPage> page;
+    QWidget* window = nullptr;
+    SignInScreen* screen = nullptr;
+    if (backFromTheCode) {
+        page.emplace(QSize(width, 800), direction == Qt::RightToLeft);
+        window = &page->root.window;
+        screen = page->screen;
+    } else {
+        fixture.emplace(CannedState{.phase = SessionPhase::signedOut, .account = std::nullopt});
+        fixture->setDirection(Qt::LayoutDirection(direction));
+        fixture->show(QSize(width, 800));
+        window = &fixture->window;
+    }
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (!backFromTheCode) {
+        // The page arrives in the window the learner is in.
+        screen = fixture->make<SignInScreen>();
+        screen->setGeometry(window->rect());
+        screen->show();
+    }
+    QWidget* expected =
+        wide ? static_cast<QWidget*>(screen->phoneField()->editor()) : screen->languageSwitch();
+    if (backFromTheCode) {
+        QVERIFY(page->reachCodeStep());
+        screen->differentPhoneLink()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen->differentPhoneLink(), Qt::Key_Space);
+        QVERIFY(!screen->codeSent());
+        expected = screen->phoneField()->editor();
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    // The next Tab goes on inside the page.
+    const QList<QWidget*> next = walkKeys(1);
+    QVERIFY(!next.isEmpty() && next.first() && screen->isAncestorOf(next.first()));
+    QTest::qWait(300); // the catalogue's request fails before the fixture goes
 }
 
 void TestSignInScreen::keyboardStaysOnItsControl_data() {

@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_focus_order.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -76,6 +77,23 @@ bool passedOnEntry(const QWidget* root, const QWidget* stop) {
 
 } // namespace
 
+namespace {
+
+// The stop the keyboard starts at in the root, whatever has the focus now.
+QWidget* entryStop(const QWidget* root, const QWidget* except) {
+    QList<QWidget*> stops = mivoTabStops(root);
+    if (except)
+        stops.removeIf([except](const QWidget* stop) { return within(stop, except); });
+    if (stops.isEmpty())
+        return nullptr;
+    const auto entry = std::find_if(stops.begin(), stops.end(), [root](const QWidget* stop) {
+        return !passedOnEntry(root, stop);
+    });
+    return entry != stops.end() ? *entry : stops.first();
+}
+
+} // namespace
+
 QList<QWidget*> mivoTabStops(const QWidget* root) {
     QList<QWidget*> stops;
     QSet<const QWidget*> seen;
@@ -101,16 +119,35 @@ bool mivoFocusEntry(QWidget* root, const QWidget* except) {
     if (focus && within(focus, root) && focus->isVisibleTo(root->window()) &&
         !(except && within(focus, except)))
         return true;
-    QList<QWidget*> stops = mivoTabStops(root);
-    if (except)
-        stops.removeIf([except](const QWidget* stop) { return within(stop, except); });
-    if (stops.isEmpty())
+    QWidget* stop = entryStop(root, except);
+    if (!stop)
         return false;
-    const auto entry = std::find_if(stops.begin(), stops.end(), [root](const QWidget* stop) {
-        return !passedOnEntry(root, stop);
-    });
-    (entry != stops.end() ? *entry : stops.first())->setFocus(Qt::OtherFocusReason);
+    stop->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except) {
+    const QWidget* before = root->window()->focusWidget();
+    const bool kept = mivoFocusEntry(root, except) && before == root->window()->focusWidget() &&
+                      before && within(before, root) && !(except && within(before, except));
+    if (kept)
+        return;
+    // The parts a layout took while its widget was shown show on the next turn of the event
+    // loop, and only then are they stops: the entry is looked for again then, unless the focus
+    // has moved meanwhile.
+    const QPointer<QWidget> given = root->window()->focusWidget();
+    const QPointer<const QWidget> leaving = except;
+    QMetaObject::invokeMethod(
+        root,
+        [root, given, leaving, excepted = except != nullptr] {
+            QWidget* now = root->window()->focusWidget();
+            if (now != given.data() || (excepted && !leaving))
+                return;
+            QWidget* stop = entryStop(root, leaving.data());
+            if (stop && stop != now)
+                stop->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace mivo

@@ -32,4 +32,9 @@ bool mivoFocusNextStop(const QWidget* root, bool next);
 // Stops inside `except` (a dialog on its way out) are left out. Gives false when there is none.
 bool mivoFocusEntry(QWidget* root, const QWidget* except = nullptr);
 
+// mivoFocusEntry for a widget just built: the parts its layouts took show, and become stops, only
+// on the next turn of the event loop. Where the focus was not kept, the entry is looked for once
+// more then, and taken unless the focus has moved meanwhile.
+void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except = nullptr);
+
 } // namespace mivo
