@@ -213,12 +213,15 @@ public:
     }
 
     // Opacity is the page's own (so it keeps running and laid out while unseen), set from a
-    // world of our own that the page's script does not share.
+    // world of our own that the page's script does not share. A page out of sight takes no
+    // keyboard either: Tab passes it (and the stops inside it) by, and the keyboard it held goes on
+    // to the next stop.
     void applyDisplay() {
         if (QWebEnginePage* p = page())
             p->runJavaScript(QStringLiteral("document.documentElement.style.opacity = '%1';")
                                  .arg(_visible ? 1 : 0),
                              QWebEngineScript::ApplicationWorld);
+        _web->setEnabled(_visible);
         applyPointer();
     }
 
