@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -250,7 +252,18 @@ private:
             child->setAttribute(Qt::WA_TransparentForMouseEvents, !_interactive);
             child->removeEventFilter(this);
             child->installEventFilter(this);
+            if (auto* surface = qobject_cast<QQuickWidget*>(child))
+                keepFromScreenReaders(surface->quickWindow());
         }
+    }
+
+    // The web view draws through a window that is never shown, which a screen reader would list
+    // beside the application's own (as "Offscreen"). Marked as a popup, a kind of window that is
+    // not listed, it stays out of that list; it has no window on screen, so the mark changes
+    // nothing else.
+    static void keepFromScreenReaders(QQuickWindow* window) {
+        if (window && !window->isVisible() && window->type() != Qt::Popup)
+            window->setFlags((window->flags() & ~Qt::WindowType_Mask) | Qt::Popup);
     }
 
     QWebEngineProfile* _profile;
