@@ -31,7 +31,8 @@ public:
     // nothing else, for as long as the bridge lives.
     virtual void send(const QJsonObject& message, const QByteArray& data = QByteArray()) = 0;
 
-    // Draws the page or hides it (the page keeps running and exchanging messages while hidden).
+    // Draws the page or hides it (the page keeps running and exchanging messages while hidden;
+    // hidden, it takes no keyboard).
     virtual void setVisible(bool visible) = 0;
     // Lets the page receive pointer input or not.
     virtual void setInteractive(bool interactive) = 0;

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -213,12 +215,15 @@ public:
     }
 
     // Opacity is the page's own (so it keeps running and laid out while unseen), set from a
-    // world of our own that the page's script does not share.
+    // world of our own that the page's script does not share. A page out of sight takes no
+    // keyboard either: Tab passes it (and the stops inside it) by, and the keyboard it held goes on
+    // to the next stop.
     void applyDisplay() {
         if (QWebEnginePage* p = page())
             p->runJavaScript(QStringLiteral("document.documentElement.style.opacity = '%1';")
                                  .arg(_visible ? 1 : 0),
                              QWebEngineScript::ApplicationWorld);
+        _web->setEnabled(_visible);
         applyPointer();
     }
 
@@ -247,7 +252,18 @@ private:
             child->setAttribute(Qt::WA_TransparentForMouseEvents, !_interactive);
             child->removeEventFilter(this);
             child->installEventFilter(this);
+            if (auto* surface = qobject_cast<QQuickWidget*>(child))
+                keepFromScreenReaders(surface->quickWindow());
         }
+    }
+
+    // The web view draws through a window that is never shown, which a screen reader would list
+    // beside the application's own (as "Offscreen"). Marked as a popup, a kind of window that is
+    // not listed, it stays out of that list; it has no window on screen, so the mark changes
+    // nothing else.
+    static void keepFromScreenReaders(QQuickWindow* window) {
+        if (window && !window->isVisible() && window->type() != Qt::Popup)
+            window->setFlags((window->flags() & ~Qt::WindowType_Mask) | Qt::Popup);
     }
 
     QWebEngineProfile* _profile;

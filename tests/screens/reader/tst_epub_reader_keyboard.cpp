@@ -7,12 +7,16 @@
 #include "app/mivo_top_bar.h"
 #include "screens/epub_reader_screen.h"
 #include "services/memory_preferences.h"
+#include "services/reading/reading_sync.h"
 #include "ui/kit/mivo_icon_button.h"
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWindow>
 
 using namespace mivo;
@@ -49,6 +53,20 @@ LibraryBook storiesBook() {
         QJsonObject{{"id", "bk-stories"}, {"title", "Noveller"}, {"formats", QJsonArray{"epub"}}});
 }
 
+// The learner's highlight of the first sentence of the first story, kept from an earlier reading.
+void keepHighlight(PreferenceStore& preferences) {
+    const QJsonObject highlight{{"id", "hl-1"},
+                                {"locator", "epubcfi(/6/2!/4/4,/1:0,/1:32)"},
+                                {"quote", "Hej Mina! Nu är jag i Stockholm."},
+                                {"color", "yellow"},
+                                {"chapter", "Vykortet"}};
+    preferences.setText(
+        ReadingSync::documentKey(QStringLiteral("u1"), QStringLiteral("bk-stories"),
+                                 QStringLiteral("epub")),
+        QString::fromUtf8(QJsonDocument(QJsonObject{{"annotations", QJsonArray{highlight}}})
+                              .toJson(QJsonDocument::Compact)));
+}
+
 // The reader over its real page in a window of its own, opened as the learner opens it: the
 // window active, the keyboard where the screen puts it.
 struct Reader {
@@ -57,11 +75,13 @@ struct Reader {
     ScreenFixture fixture;
     QPointer<EpubReaderScreen> screen;
 
-    Reader(Qt::LayoutDirection direction, QSize size) {
+    Reader(Qt::LayoutDirection direction, QSize size, bool highlighted = false) {
         fixture.setDirection(direction);
         fixture.session->seed(CannedState());
         EpubReaderScreen::Environment environment;
         environment.preferences = std::make_shared<MemoryPreferences>();
+        if (highlighted)
+            keepHighlight(*environment.preferences);
         // The web engine starts with the first book of a run, slowly under the sanitizers.
         environment.openTimeout = std::chrono::seconds(120);
         // The window runs, active, before the book opens in it.
@@ -80,6 +100,33 @@ struct Reader {
     }
 
     [[nodiscard]] QWidget* page() const { return screen->bridge()->view(); }
+    [[nodiscard]] QWidget* pageSurface() const {
+        QWidget* surface = page()->findChild<QWebEngineView*>()->focusProxy();
+        return surface ? surface : page();
+    }
+    // What the page's script answers to `expression` (a text).
+    [[nodiscard]] QString ask(const QString& expression) const {
+        QString answer;
+        bool answered = false;
+        page()->findChild<QWebEngineView*>()->page()->runJavaScript(expression,
+                                                                    [&](const QVariant& value) {
+                                                                        answer = value.toString();
+                                                                        answered = true;
+                                                                    });
+        static_cast<void>(QTest::qWaitFor([&] { return answered; }, 10000));
+        return answer;
+    }
+    // Where the page's keyboard is: "mark", "section" (the book's frame), "body" or another tag.
+    [[nodiscard]] QString inPage() const {
+        return ask(QStringLiteral(
+            "(() => { const a = document.activeElement;"
+            " return a?.closest?.('#marks') ? 'mark' : a?.tagName === 'FOLIATE-VIEW' ?"
+            " 'section' : (a?.tagName ?? 'none').toLowerCase() })()"));
+    }
+    [[nodiscard]] int marks() const {
+        return ask(QStringLiteral("String(document.querySelectorAll('#marks button').length)"))
+            .toInt();
+    }
     [[nodiscard]] QWidget* back() const {
         return screen->frame()->findChild<MivoTopBar*>()->backButton();
     }
@@ -118,6 +165,10 @@ class TestEpubReaderKeyboard : public QObject {
 private slots:
     void tabLeadsOutOfTheBookAndBack_data();
     void tabLeadsOutOfTheBookAndBack();
+    void tabLeadsOutFromInsideThePage_data();
+    void tabLeadsOutFromInsideThePage();
+    void aCoveredPageTakesNoKeyboard_data();
+    void aCoveredPageTakesNoKeyboard();
     void shiftWithAnArrowSelects_data();
     void shiftWithAnArrowSelects();
 };
@@ -155,6 +206,91 @@ void TestEpubReaderKeyboard::tabLeadsOutOfTheBookAndBack() {
     QVERIFY2(reader.pressUntil(
                  Qt::Key_Backtab, Qt::ShiftModifier, [&] { return reader.inTopBar(); }, 12),
              "Shift+Tab never left the book for the top bar");
+}
+
+void TestEpubReaderKeyboard::tabLeadsOutFromInsideThePage_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("start");
+    // Where the page holds the keyboard as the learner starts: the book's text, after a click in
+    // it, or the highlight's mark, one Tab on.
+    QTest::newRow("Persian, wide, the text")
+        << Qt::RightToLeft << QSize(1200, 800) << QStringLiteral("section");
+    QTest::newRow("English, wide, the highlight")
+        << Qt::LeftToRight << QSize(1200, 800) << QStringLiteral("mark");
+    QTest::newRow("Persian, narrow, the highlight")
+        << Qt::RightToLeft << QSize(420, 800) << QStringLiteral("mark");
+    QTest::newRow("English, narrow, the text")
+        << Qt::LeftToRight << QSize(420, 800) << QStringLiteral("section");
+}
+
+// A book with a highlight on its page, the keyboard inside the page as the web engine puts it:
+// Tab and Shift+Tab still lead out to the top bar, and Tab comes back into the book.
+void TestEpubReaderKeyboard::tabLeadsOutFromInsideThePage() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, size);
+    QFETCH(QString, start);
+    Reader reader(direction, size, true);
+    QTRY_VERIFY_WITH_TIMEOUT(reader.marks() == 1, 20000);
+
+    const auto enter = [&] {
+        // A click on the text gives the page the keyboard, on the book's section.
+        const QPoint at = reader.pageSurface()->mapTo(
+            &reader.fixture.window,
+            QPoint(reader.pageSurface()->width() / 2, reader.pageSurface()->height() / 3));
+        QTest::mouseClick(reader.fixture.window.windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(reader.page()->isAncestorOf(Reader::focus()));
+        QTRY_COMPARE(reader.inPage(), QStringLiteral("section"));
+        if (start == QLatin1String("mark")) {
+            QTest::keyClick(reader.fixture.window.windowHandle(), Qt::Key_Tab);
+            QTRY_COMPARE(reader.inPage(), QStringLiteral("mark"));
+        }
+    };
+
+    enter();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(reader.pressUntil(
+                 Qt::Key_Tab, Qt::NoModifier, [&] { return Reader::focus() == reader.back(); }, 16),
+             "Tab never reached Back");
+    QVERIFY2(reader.pressUntil(
+                 Qt::Key_Tab, Qt::NoModifier, [&] { return reader.inBook(); }, 16),
+             "Tab never came back into the book");
+
+    enter();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(reader.pressUntil(
+                 Qt::Key_Backtab, Qt::ShiftModifier, [&] { return reader.inTopBar(); }, 16),
+             "Shift+Tab never left the book for the top bar");
+    QVERIFY2(reader.pressUntil(
+                 Qt::Key_Backtab, Qt::ShiftModifier,
+                 [&] { return Reader::focus() == reader.back(); }, 16),
+             "Shift+Tab never reached Back");
+}
+
+void TestEpubReaderKeyboard::aCoveredPageTakesNoKeyboard_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("Persian") << Qt::RightToLeft;
+    QTest::newRow("English") << Qt::LeftToRight;
+}
+
+// On a narrow window the contents panel covers the whole book, whose page goes out of sight: a
+// round of Tab through the screen never enters that page or its highlight's mark.
+void TestEpubReaderKeyboard::aCoveredPageTakesNoKeyboard() {
+    QFETCH(Qt::LayoutDirection, direction);
+    Reader reader(direction, QSize(420, 800), true);
+    QTRY_VERIFY_WITH_TIMEOUT(reader.marks() == 1, 20000);
+    QTRY_COMPARE(Reader::focus(), reader.screen->readerFocus());
+
+    QTest::keyClick(reader.fixture.window.windowHandle(), Qt::Key_C);
+    QTRY_COMPARE(reader.screen->openPanel(), EpubReaderScreen::Panel::contents);
+    QVERIFY(!reader.screen->isWebViewShown());
+    for (int press = 0; press < 24; ++press) {
+        QTest::keyClick(reader.fixture.window.windowHandle(), Qt::Key_Tab);
+        QVERIFY2(!reader.page()->isAncestorOf(Reader::focus()),
+                 qPrintable(QStringLiteral("Tab %1 went into the covered page").arg(press + 1)));
+    }
 }
 
 void TestEpubReaderKeyboard::shiftWithAnArrowSelects_data() {

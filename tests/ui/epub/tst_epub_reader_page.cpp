@@ -137,6 +137,7 @@ private slots:
     void aDamagedBookIsAnError();
     void aLocationTheBookLacksOpensItAtTheStart();
     void takesTheKeyboardWithAScreenReaderOn();
+    void aScreenReaderFindsNoHiddenWindow();
     void cleanupTestCase();
 
 private:
@@ -832,6 +833,18 @@ void TestEpubReaderPage::takesTheKeyboardWithAScreenReaderOn() {
     }
     QTest::qWait(200);
     QAccessible::setActive(false);
+}
+
+// A screen reader lists the application's windows: the web engine's hidden drawing surface is
+// none of them.
+void TestEpubReaderPage::aScreenReaderFindsNoHiddenWindow() {
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(application);
+    for (int index = 0; index < application->childCount(); ++index) {
+        QAccessibleInterface* window = application->child(index);
+        QVERIFY(window);
+        QVERIFY2(!window->state().invisible, qPrintable(window->text(QAccessible::Name)));
+    }
 }
 
 void TestEpubReaderPage::cleanupTestCase() {
