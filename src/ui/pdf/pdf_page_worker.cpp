@@ -5,6 +5,7 @@
 #include "ui/pdf/pdf_render_process.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QThread>
 #include <QTimer>
 
@@ -39,6 +40,10 @@ struct TextRequest {
 
 // How many pages' sizes are read between two looks at the renders waiting.
 constexpr int sizesAtOnce = 32;
+// A heading scan and a search have the texts of up to this many pages read in one request to the
+// renderer (which ends it early when anything else is asked of the worker): a request per page
+// cost more than reading a page of plain text.
+constexpr int textsAtOnce = 32;
 // The sizes and the outline wait for the first drawing, which is asked for once the opening has
 // reached the interface; a viewer that asks for none gets them after this long.
 constexpr std::chrono::milliseconds firstDrawingWait{300};
@@ -197,8 +202,9 @@ protected:
             std::optional<RenderRequest> render;
             std::optional<QList<PageText>> headingPages;
             std::optional<TextRequest> text;
-            // The next page of a heading scan, read when nothing else waits.
+            // The next page of a heading scan, read when nothing else waits, and its last.
             std::optional<int> scanPage;
+            int scanLast = 0;
             bool background = false;
             {
                 std::unique_lock lock(_mutex);
@@ -230,6 +236,7 @@ protected:
                     _texts.pop_front();
                 } else if (_scanLength > 0) {
                     scanPage = _scanRead + 1;
+                    scanLast = _scanLength;
                     _scanRestarted = false;
                 }
             }
@@ -239,7 +246,7 @@ protected:
             } else if (!background && !headingPages && !text && !scanPage) {
                 continue; // woken before the first drawing with nothing to do yet
             } else if (scanPage) {
-                _scanStep(*scanPage);
+                _scanStep(*scanPage, scanLast);
             } else if (background && !_ownDocument()) {
                 sizesDue = false;
                 outlineDue = false;
@@ -301,10 +308,7 @@ private:
     PdfRenderProcess::Drawing _measure(int page) {
         return _renderer->measure(
             page, [this] { return _timeLimit.load(); }, _memoryLimit.load(),
-            [this] {
-                std::lock_guard lock(_mutex);
-                return _stopping;
-            });
+            [this] { return _isStopping(); });
     }
 
     void _answerRender(RenderRequest request) {
@@ -312,11 +316,7 @@ private:
         if (_renderer && _renderer->available()) {
             const PdfRenderProcess::Drawing drawing = _renderer->render(
                 request.page, request.scale, [this] { return _timeLimit.load(); },
-                _memoryLimit.load(),
-                [this] {
-                    std::lock_guard lock(_mutex);
-                    return _stopping;
-                });
+                _memoryLimit.load(), [this] { return _isStopping(); });
             if (drawing.outcome == PdfRenderProcess::Outcome::stopped)
                 return;
             if (drawing.outcome == PdfRenderProcess::Outcome::failed) {
@@ -353,48 +353,26 @@ private:
     };
 
     // What `request` asks of a page's text, read by the renderer within its limits (or on this
-    // thread where none can run). A page whose text ran past a limit once is not read again.
-    PageRead _read(const TextRequest& request) {
+    // thread where none can run). A page whose text ran past a limit once is not read again. With
+    // `ahead`, what the same is asked of the pages after it, up to `last`, may be read in the same
+    // request and kept there for the requests to come.
+    using Ahead = QHash<int, PageRead>;
+    PageRead _read(const TextRequest& request, Ahead* ahead = nullptr, int last = 0) {
         using Kind = TextRequest::Kind;
         using Status = PageRead::Status;
         const int page = request.page;
-        PageRead read;
         if (_renderer && _renderer->available()) {
             if (_textUnreadable.contains(page))
                 return {.status = Status::unreadable, .lines = {}, .plain = {}, .boxes = {}};
-            const auto limit = [this] { return _timeLimit.load(); };
-            const auto stopping = [this] {
-                std::lock_guard lock(_mutex);
-                return _stopping;
-            };
-            const PdfRenderProcess::Text told =
-                request.kind == Kind::boxes
-                    ? _renderer->readBoxes(page, request.start, request.length, limit,
-                                           _memoryLimit.load(), stopping)
-                    : _renderer->readText(page, limit, _memoryLimit.load(), stopping);
-            switch (told.outcome) {
-            case PdfRenderProcess::Outcome::drawn:
-                break;
-            case PdfRenderProcess::Outcome::notDrawn:
-                return read;
-            case PdfRenderProcess::Outcome::failed:
-                qDebug().noquote() << "PDF page" << page
-                                   << "took too much time or memory to read its text; it is left "
-                                      "out of the search and the headings";
-                _textUnreadable.insert(page);
-                return {.status = Status::unreadable, .lines = {}, .plain = {}, .boxes = {}};
-            case PdfRenderProcess::Outcome::stopped:
-                return {.status = Status::stopped, .lines = {}, .plain = {}, .boxes = {}};
+            if (request.kind == Kind::boxes) {
+                return _told(request, _renderer->readBoxes(
+                                          page, request.start, request.length,
+                                          [this] { return _timeLimit.load(); }, _memoryLimit.load(),
+                                          [this] { return _isStopping(); }));
             }
-            read.status = Status::read;
-            if (request.kind == Kind::lines)
-                read.lines = PdfPageText::ofLines(page, told.pageSize, told.text, told.boxes);
-            else if (request.kind == Kind::search)
-                read.plain = told.text;
-            else
-                read.boxes = told.boxes;
-            return read;
+            return _readText(request, ahead, last);
         }
+        PageRead read;
         const PdfDocument* document = _ownDocument();
         if (!document || page < 1 || page > document->pageCount())
             return read;
@@ -408,10 +386,87 @@ private:
         return read;
     }
 
+    // What `request` asks of its page, from what the renderer told of it.
+    PageRead _told(const TextRequest& request, const PdfRenderProcess::Text& told) {
+        using Kind = TextRequest::Kind;
+        using Status = PageRead::Status;
+        PageRead read;
+        switch (told.outcome) {
+        case PdfRenderProcess::Outcome::drawn:
+            break;
+        case PdfRenderProcess::Outcome::notDrawn:
+            return read;
+        case PdfRenderProcess::Outcome::failed:
+            _leaveTextOut(request.page);
+            return {.status = Status::unreadable, .lines = {}, .plain = {}, .boxes = {}};
+        case PdfRenderProcess::Outcome::stopped:
+            return {.status = Status::stopped, .lines = {}, .plain = {}, .boxes = {}};
+        }
+        read.status = Status::read;
+        if (request.kind == Kind::lines)
+            read.lines = PdfPageText::ofLines(request.page, told.pageSize, told.text, told.boxes);
+        else if (request.kind == Kind::search)
+            read.plain = told.text;
+        else
+            read.boxes = told.boxes;
+        return read;
+    }
+
+    // The page's text as `request` asks for it: read ahead already, or read now, with `ahead`
+    // along with the pages after it up to `last` (but for one left out already, which is not read
+    // again), which then replace those in `ahead`. Each page is made what was asked for as it
+    // arrives, while the renderer reads the next. The reading ends early when anything else is
+    // asked of the worker.
+    PageRead _readText(const TextRequest& request, Ahead* ahead, int last) {
+        const int page = request.page;
+        if (ahead) {
+            if (const auto kept = ahead->constFind(page); kept != ahead->cend())
+                return *kept;
+            ahead->clear();
+        }
+        int count = 1;
+        while (ahead && count < textsAtOnce && page + count <= last &&
+               !_textUnreadable.contains(page + count))
+            ++count;
+        PageRead asked{.status = PageRead::Status::stopped, .lines = {}, .plain = {}, .boxes = {}};
+        TextRequest next = request;
+        _renderer->readTexts(
+            page, count, [this] { return _timeLimit.load(); }, _memoryLimit.load(),
+            [this] { return _isStopping(); },
+            [this] {
+                std::lock_guard lock(_mutex);
+                return !_renders.empty() || !_texts.empty();
+            },
+            [&](const PdfRenderProcess::Text& told) {
+                PageRead read = _told(next, told);
+                if (next.page == page)
+                    asked = std::move(read);
+                else if (ahead && read.status != PageRead::Status::stopped)
+                    ahead->insert(next.page, std::move(read));
+                ++next.page;
+            });
+        return asked;
+    }
+
+    void _leaveTextOut(int page) {
+        qDebug().noquote() << "PDF page" << page
+                           << "took too much time or memory to read its text; it is left out of "
+                              "the search and the headings";
+        _textUnreadable.insert(page);
+    }
+
+    bool _isStopping() {
+        std::lock_guard lock(_mutex);
+        return _stopping;
+    }
+
     void _answerText(const TextRequest& request) {
         using Kind = TextRequest::Kind;
         using Status = PageRead::Status;
-        PageRead read = _read(request);
+        // A search reads the pages after this one ahead: it asks for them next.
+        PageRead read = request.kind == Kind::search
+                            ? _read(request, &_searchAhead, request.page + textsAtOnce - 1)
+                            : _read(request);
         const int page = request.page;
         if (read.status == Status::stopped)
             return;
@@ -436,12 +491,14 @@ private:
         }
     }
 
-    // Reads one page of the scan; after the last, finds the headings of them all. A scan asked
-    // again or stopped while the page was read drops it.
-    void _scanStep(int page) {
+    // Reads one page of the scan (the pages after it up to `last` read ahead with it); after the
+    // last, finds the headings of them all. A scan asked again or stopped while the page was read
+    // drops it.
+    void _scanStep(int page, int last) {
         // A page the document does not have, or whose text is unreadable, is left out.
         const PageRead lines = _read(
-            {.kind = TextRequest::Kind::lines, .page = page, .start = 0, .length = 0, .query = {}});
+            {.kind = TextRequest::Kind::lines, .page = page, .start = 0, .length = 0, .query = {}},
+            &_scanAhead, last);
         if (lines.status == PageRead::Status::stopped)
             return;
         if (lines.status == PageRead::Status::unreadable)
@@ -511,6 +568,9 @@ private:
     PdfRenderProcess* _renderer = nullptr;
     // The pages whose text ran past a limit (this thread's alone).
     QSet<int> _textUnreadable;
+    // The texts of the pages read after the one a scan or a search asked for, in the same request.
+    Ahead _scanAhead;
+    Ahead _searchAhead;
     // This thread's own copy of the book, and whether it was tried and opened.
     std::unique_ptr<PdfDocument> _document;
     bool _openTried = false;

@@ -34,9 +34,11 @@ namespace mivo {
 // limit on time and memory: a drawing past either, or a renderer that dies while drawing, makes
 // the page unreadable(), it is not drawn again, and a fresh renderer draws the next pages. A text
 // read past either makes the page's text unreadable (textUnreadable()): it is not read again, and
-// the scan and the search go on without it. Where no renderer can run, the pages are drawn and
-// read on the worker's thread, where only the time limit holds for a drawing: the engine cannot
-// be stopped there, so the page's late drawing is dropped.
+// the scan and the search go on without it. A scan and a search have the texts of the pages after
+// the one they ask for read in the same request to the renderer, which answers page by page: a
+// page past a limit among them costs only its own text. Where no renderer can run, the pages are
+// drawn and read on the worker's thread, where only the time limit holds for a drawing: the
+// engine cannot be stopped there, so the page's late drawing is dropped.
 // Going away drops what still waits and waits only for the page in hand.
 class PdfPageWorker : public QObject {
     Q_OBJECT

@@ -288,14 +288,20 @@ PdfRenderProcess::_exchange(const pdfrender::Request& request, pdfrender::Answer
     if (_renderer <= 0)
         return Outcome::failed;
     const Clock::time_point started = Clock::now();
+    if (!pdfrender::sendWith(_socket, &request, sizeof request, -1))
+        return Outcome::failed;
+    // While the renderer draws, the pages the drawing comes back through are touched.
+    if (request.ask == pdfrender::Ask::drawing && request.scale > 0)
+        _touchCanvas(request.scale);
+    return _nextAnswer(answer, started, timeLimit, stopping);
+}
+
+PdfRenderProcess::Outcome
+PdfRenderProcess::_nextAnswer(pdfrender::Answer& answer, Clock::time_point started,
+                              const std::function<std::chrono::milliseconds()>& timeLimit,
+                              const std::function<bool()>& stopping) {
     int canvas = -1;
-    Outcome outcome = Outcome::failed;
-    if (pdfrender::sendWith(_socket, &request, sizeof request, -1)) {
-        // While the renderer draws, the pages the drawing comes back through are touched.
-        if (request.ask == pdfrender::Ask::drawing && request.scale > 0)
-            _touchCanvas(request.scale);
-        outcome = _receive(&answer, sizeof answer, canvas, started, timeLimit, stopping);
-    }
+    const Outcome outcome = _receive(&answer, sizeof answer, canvas, started, timeLimit, stopping);
     // The renderer hands over the file the pages come through with its first answer, and again
     // when it needs a larger one.
     if (canvas >= 0) {
@@ -303,6 +309,16 @@ PdfRenderProcess::_exchange(const pdfrender::Request& request, pdfrender::Answer
         ::close(canvas);
     }
     return outcome;
+}
+
+void PdfRenderProcess::_endAfter(Outcome outcome) {
+    if (outcome != Outcome::failed && outcome != Outcome::stopped)
+        return;
+    // Whatever it was doing, that renderer is of no more use: a fresh one opens the document for
+    // what comes next.
+    _end();
+    if (outcome == Outcome::failed)
+        start();
 }
 
 PdfRenderProcess::Drawing
@@ -335,68 +351,95 @@ PdfRenderProcess::_ask(int page, qreal scale,
 }
 
 bool PdfRenderProcess::_copyText(const pdfrender::Answer& answer, Text& read) const {
-    if (answer.textLength < 0 || answer.boxCount < 0)
+    if (answer.textLength < 0 || answer.boxCount < 0 || answer.textAt < 0)
         return false;
     const size_t boxBytes = size_t(answer.boxCount) * sizeof(QRectF);
     const size_t textBytes = size_t(answer.textLength) * sizeof(QChar);
     if (boxBytes + textBytes == 0)
         return true;
-    if (!_canvas || boxBytes + textBytes > _canvasSize)
+    const auto at = size_t(answer.textAt);
+    if (!_canvas || at % alignof(QRectF) != 0 || at > _canvasSize ||
+        boxBytes + textBytes > _canvasSize - at)
         return false;
-    const auto* at = static_cast<const char*>(_canvas);
+    const auto* from = static_cast<const char*>(_canvas) + at;
     read.boxes.resize(answer.boxCount);
-    std::memcpy(read.boxes.data(), at, boxBytes);
-    read.text = QString(reinterpret_cast<const QChar*>(at + boxBytes), answer.textLength);
+    std::memcpy(read.boxes.data(), from, boxBytes);
+    read.text = QString(reinterpret_cast<const QChar*>(from + boxBytes), answer.textLength);
     return true;
 }
 
-PdfRenderProcess::Text
-PdfRenderProcess::_askText(const pdfrender::Request& request,
-                           const std::function<std::chrono::milliseconds()>& timeLimit,
-                           const std::function<bool()>& stopping) {
+void PdfRenderProcess::readTexts(int first, int count,
+                                 const std::function<std::chrono::milliseconds()>& timeLimit,
+                                 qint64 memoryLimit, const std::function<bool()>& stopping,
+                                 const std::function<bool()>& yielding,
+                                 const std::function<void(Text)>& each) {
+    const pdfrender::Request request{.page = first,
+                                     .ask = pdfrender::Ask::texts,
+                                     .scale = 0,
+                                     .memoryLimit = memoryLimit,
+                                     .start = 0,
+                                     .length = std::max(count, 1)};
     pdfrender::Answer answer;
-    Text read{.outcome = _exchange(request, answer, timeLimit, stopping),
-              .text = {},
-              .boxes = {},
-              .pageSize = QSizeF(answer.pageWidth, answer.pageHeight)};
-    if (read.outcome == Outcome::drawn) {
-        if (request.page < 1 || request.page > answer.pageCount)
-            read.outcome = Outcome::notDrawn;
-        else if (!_copyText(answer, read))
-            read = {.outcome = Outcome::failed, .text = {}, .boxes = {}, .pageSize = {}};
+    Outcome outcome = _exchange(request, answer, timeLimit, stopping);
+    bool told = false;
+    for (int page = first;; ++page) {
+        Text text{.outcome = outcome,
+                  .text = {},
+                  .boxes = {},
+                  .pageSize = QSizeF(answer.pageWidth, answer.pageHeight)};
+        if (outcome == Outcome::drawn) {
+            if (answer.page != page)
+                text = {.outcome = Outcome::failed, .text = {}, .boxes = {}, .pageSize = {}};
+            else if (page < 1 || page > answer.pageCount)
+                text.outcome = Outcome::notDrawn;
+            else if (!_copyText(answer, text))
+                text = {.outcome = Outcome::failed, .text = {}, .boxes = {}, .pageSize = {}};
+        }
+        const Outcome read = text.outcome;
+        const bool more = read != Outcome::failed && read != Outcome::stopped && answer.more;
+        // The renderer goes on with the next page meanwhile.
+        if (more && !told && yielding()) {
+            const pdfrender::Request enough{.page = 0,
+                                            .ask = pdfrender::Ask::enough,
+                                            .scale = 0,
+                                            .memoryLimit = 0,
+                                            .start = 0,
+                                            .length = 0};
+            told = pdfrender::sendWith(_socket, &enough, sizeof enough, -1);
+        }
+        each(std::move(text));
+        // The pages answered so far are kept; a renderer past a limit is ended.
+        _endAfter(read);
+        if (!more)
+            return;
+        // Each page has the whole time limit, from the answer of the one before.
+        outcome = _nextAnswer(answer, Clock::now(), timeLimit, stopping);
     }
-    if (read.outcome == Outcome::failed || read.outcome == Outcome::stopped) {
-        // As after a drawing past a limit: a fresh renderer serves what comes next.
-        _end();
-        if (read.outcome == Outcome::failed)
-            start();
-    }
-    return read;
-}
-
-PdfRenderProcess::Text
-PdfRenderProcess::readText(int page, const std::function<std::chrono::milliseconds()>& timeLimit,
-                           qint64 memoryLimit, const std::function<bool()>& stopping) {
-    return _askText({.page = page,
-                     .ask = pdfrender::Ask::text,
-                     .scale = 0,
-                     .memoryLimit = memoryLimit,
-                     .start = 0,
-                     .length = 0},
-                    timeLimit, stopping);
 }
 
 PdfRenderProcess::Text
 PdfRenderProcess::readBoxes(int page, int start, int length,
                             const std::function<std::chrono::milliseconds()>& timeLimit,
                             qint64 memoryLimit, const std::function<bool()>& stopping) {
-    return _askText({.page = page,
-                     .ask = pdfrender::Ask::boxes,
-                     .scale = 0,
-                     .memoryLimit = memoryLimit,
-                     .start = start,
-                     .length = length},
-                    timeLimit, stopping);
+    const pdfrender::Request request{.page = page,
+                                     .ask = pdfrender::Ask::boxes,
+                                     .scale = 0,
+                                     .memoryLimit = memoryLimit,
+                                     .start = start,
+                                     .length = length};
+    pdfrender::Answer answer;
+    Text read{.outcome = _exchange(request, answer, timeLimit, stopping),
+              .text = {},
+              .boxes = {},
+              .pageSize = QSizeF(answer.pageWidth, answer.pageHeight)};
+    if (read.outcome == Outcome::drawn) {
+        if (page < 1 || page > answer.pageCount)
+            read.outcome = Outcome::notDrawn;
+        else if (!_copyText(answer, read))
+            read = {.outcome = Outcome::failed, .text = {}, .boxes = {}, .pageSize = {}};
+    }
+    _endAfter(read.outcome);
+    return read;
 }
 
 PdfRenderProcess::Drawing
@@ -416,14 +459,9 @@ PdfRenderProcess::render(int page, qreal scale,
                          const std::function<std::chrono::milliseconds()>& timeLimit,
                          qint64 memoryLimit, const std::function<bool()>& stopping) {
     Drawing drawing = _ask(page, scale, timeLimit, memoryLimit, stopping);
-    if (drawing.outcome == Outcome::failed || drawing.outcome == Outcome::stopped) {
-        // Whatever it was doing, that renderer is of no more use: a fresh one opens the document
-        // for the next drawing.
-        _end();
-        if (drawing.outcome == Outcome::failed)
-            start();
+    _endAfter(drawing.outcome);
+    if (drawing.outcome == Outcome::failed || drawing.outcome == Outcome::stopped)
         return {drawing.outcome, {}, 0, {}};
-    }
     return drawing;
 }
 
@@ -459,18 +497,20 @@ PdfRenderProcess::_exchange(const pdfrender::Request&, pdfrender::Answer&,
                             const std::function<bool()>&) {
     return Outcome::failed;
 }
+PdfRenderProcess::Outcome
+PdfRenderProcess::_nextAnswer(pdfrender::Answer&, std::chrono::steady_clock::time_point,
+                              const std::function<std::chrono::milliseconds()>&,
+                              const std::function<bool()>&) {
+    return Outcome::failed;
+}
+void PdfRenderProcess::_endAfter(Outcome) {}
 bool PdfRenderProcess::_copyText(const pdfrender::Answer&, Text&) const {
     return false;
 }
-PdfRenderProcess::Text PdfRenderProcess::_askText(const pdfrender::Request&,
-                                                  const std::function<std::chrono::milliseconds()>&,
-                                                  const std::function<bool()>&) {
-    return {Outcome::failed, {}, {}, {}};
-}
-PdfRenderProcess::Text PdfRenderProcess::readText(int,
-                                                  const std::function<std::chrono::milliseconds()>&,
-                                                  qint64, const std::function<bool()>&) {
-    return {Outcome::failed, {}, {}, {}};
+void PdfRenderProcess::readTexts(int, int, const std::function<std::chrono::milliseconds()>&,
+                                 qint64, const std::function<bool()>&, const std::function<bool()>&,
+                                 const std::function<void(Text)>& each) {
+    each({Outcome::failed, {}, {}, {}});
 }
 PdfRenderProcess::Text
 PdfRenderProcess::readBoxes(int, int, int, const std::function<std::chrono::milliseconds()>&,

@@ -71,14 +71,22 @@ public:
         // The page's size in points, as the renderer read it.
         QSizeF pageSize;
     };
-    // The page's full text as the engine gives it (lines end in "\r\n") with the boxes of its
-    // glyph runs in reading order, read by the renderer within the same limits as a drawing:
-    // Outcome::drawn once read, notDrawn for a page the book does not have, failed past a limit
-    // (a fresh renderer serves what comes next).
-    Text readText(int page, const std::function<std::chrono::milliseconds()>& timeLimit,
-                  qint64 memoryLimit, const std::function<bool()>& stopping);
+    // The full texts of the pages from `first` on, `count` of them at most (up to the book's last
+    // page), as the engine gives them (lines end in "\r\n") with the boxes of their glyph runs in
+    // reading order, read by the renderer in one request within the same limits as a drawing:
+    // the time limit holds for each page on its own. Each page's Text goes to `each` as soon as it
+    // arrives, in page order, while the renderer reads the next: Outcome::drawn once read,
+    // notDrawn for a page the book does not have. A page past a limit comes as Outcome::failed and
+    // ends them, the pages before it kept (a fresh renderer serves what comes next); so does
+    // Outcome::stopped once `stopping` said to give up. `yielding` is asked after every page: once
+    // it says so, the renderer ends the request after the page in hand, so that what waits is
+    // served.
+    void readTexts(int first, int count,
+                   const std::function<std::chrono::milliseconds()>& timeLimit, qint64 memoryLimit,
+                   const std::function<bool()>& stopping, const std::function<bool()>& yielding,
+                   const std::function<void(Text)>& each);
     // The boxes the text from `start` for `length` characters covers on the page, one per line
-    // or glyph run as the engine groups them; as readText, without the text.
+    // or glyph run as the engine groups them; as readTexts for one page, without the text.
     Text readBoxes(int page, int start, int length,
                    const std::function<std::chrono::milliseconds()>& timeLimit, qint64 memoryLimit,
                    const std::function<bool()>& stopping);
@@ -94,15 +102,19 @@ public:
                     qint64 memoryLimit, const std::function<bool()>& stopping);
 
 private:
-    // Sends the request and waits for its answer, within the limits.
+    // Sends the request and waits for its (first) answer, within the limits.
     Outcome _exchange(const pdfrender::Request& request, pdfrender::Answer& answer,
                       const std::function<std::chrono::milliseconds()>& timeLimit,
                       const std::function<bool()>& stopping);
+    // Waits for the next answer, within the time limit from `started`.
+    Outcome _nextAnswer(pdfrender::Answer& answer, std::chrono::steady_clock::time_point started,
+                        const std::function<std::chrono::milliseconds()>& timeLimit,
+                        const std::function<bool()>& stopping);
+    // Ends a renderer whose answer failed or was given up, and starts the next one after a
+    // failure.
+    void _endAfter(Outcome outcome);
     Drawing _ask(int page, qreal scale, const std::function<std::chrono::milliseconds()>& timeLimit,
                  qint64 memoryLimit, const std::function<bool()>& stopping);
-    Text _askText(const pdfrender::Request& request,
-                  const std::function<std::chrono::milliseconds()>& timeLimit,
-                  const std::function<bool()>& stopping);
     // A page's text and boxes as the answer tells them, from the canvas; false when they do not
     // fit in it.
     bool _copyText(const pdfrender::Answer& answer, Text& read) const;

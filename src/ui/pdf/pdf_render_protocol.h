@@ -8,9 +8,14 @@
 // so does any answer whose page needed a larger one. A drawn page lies at the file's start,
 // `height` rows of `bytesPerLine` bytes in QImage::Format_RGB32, until the next request; `width`
 // is 0 when the page cannot be drawn. A page's text comes through the same file: `boxCount` boxes
-// (QRectF, in points) at its start, then `textLength` UTF-16 units of text. Both ends run on the
-// same machine: the records go as they lie in memory. Every answer also tells the book's page
-// count and the page's size in points; a drawing with a scale of 0 asks for only these.
+// (QRectF, in points) at `textAt`, then `textLength` UTF-16 units of text. The texts of several
+// pages are asked for in one request and answered page by page, each as soon as it is read, one
+// after the other in the file, or at the start of a new one when the rest is too small (which
+// comes with that answer); the last answer of the request says so. While the renderer reads
+// them, the reader may send `enough` (which is not answered): the renderer then ends the request
+// after the page in hand. Both ends run on the same machine: the records go as they lie in
+// memory. Every answer also tells the book's page count and the page's size in points; a drawing
+// with a scale of 0 asks for only these.
 
 #include <QtGlobal>
 
@@ -28,10 +33,13 @@ namespace mivo::pdfrender {
 enum class Ask : qint32 {
     // The page drawn at `scale`.
     drawing,
-    // The page's full text with the boxes of its glyph runs, in reading order.
-    text,
+    // The full texts with the boxes of their glyph runs, in reading order, of the pages from
+    // `page` on, `length` of them at most, up to the book's last page.
+    texts,
     // The boxes the text from `start` for `length` characters covers, one per line or glyph run.
     boxes,
+    // Ends the texts being read after the page in hand; nothing answers it.
+    enough,
 };
 
 struct Request {
@@ -55,6 +63,11 @@ struct Answer {
     // A text's length and how many boxes come before it; -1 for a text that could not be held.
     qint32 textLength = 0;
     qint32 boxCount = 0;
+    // Where in the file the boxes start, in bytes.
+    qint64 textAt = 0;
+    // The page this answer is about, and whether another answer of the same request follows.
+    qint32 page = 0;
+    qint32 more = 0;
 };
 
 // Moves `size` bytes from or to `data` by calls of `step(at, left)`, a read or a write of the

@@ -1,3 +1,4 @@
+#include "services/reading/heading.h"
 #include "services/reading/pdf_position.h"
 #include "ui/pdf/pdf_document.h"
 #include "ui/pdf/pdf_open_exception.h"
@@ -42,43 +43,57 @@ QByteArray threeSizes() {
     });
 }
 
-// A PDF written object by object: `pageCount` pages of 200 x 300 points sharing one content
-// stream (a line, and `word` when given), and `heavy` pages before them whose content inflates
-// from a few kilobytes to `heavyBytes` of drawing (a decompression bomb kept small).
-QByteArray rawPdf(int pageCount, int heavy = 0, int heavyBytes = 0, const QByteArray& word = {}) {
+// A PDF written object by object: `pageCount` pages of 200 x 300 points (a line on each, and
+// with `word` a numbered chapter heading over a line of body text holding it) and `heavy` pages
+// from page `heavyAt` on, whose content inflates from a few kilobytes to `heavyBytes` of drawing
+// (a decompression bomb kept small).
+QByteArray rawPdf(int pageCount, int heavy = 0, int heavyBytes = 0, const QByteArray& word = {},
+                  int heavyAt = 1) {
     QByteArray out("%PDF-1.4\n");
     QList<qsizetype> offsets;
     const auto object = [&](const QByteArray& body) {
         offsets.append(out.size());
         out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
-    // 1 catalog, 2 page tree, 3 the shared content, 4 the heavy content, 5 the font, then the
-    // pages.
+    const auto stream = [&](const QByteArray& content, const QByteArray& filter = {}) {
+        object("<< /Length " + QByteArray::number(content.size()) + filter + " >>\nstream\n" +
+               content + "\nendstream");
+    };
+    // 1 catalog, 2 page tree, 3 the plain content, 4 the heavy content, 5 the font, then the
+    // pages, then each light page's own content when it has words.
     const int first = 6;
+    const int total = heavy + pageCount;
+    const auto isHeavy = [&](int page) { return page >= heavyAt && page < heavyAt + heavy; };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     QByteArray kids;
-    for (int page = 0; page < heavy + pageCount; ++page)
-        kids += QByteArray::number(first + page) + " 0 R ";
-    object("<< /Type /Pages /Count " + QByteArray::number(heavy + pageCount) + " /Kids [" + kids +
-           "] >>");
-    QByteArray line("0 0 0 RG 10 10 m 190 290 l S\n");
-    if (!word.isEmpty())
-        line += "BT /F1 18 Tf 20 150 Td (" + word + ") Tj ET\n";
-    object("<< /Length " + QByteArray::number(line.size()) + " >>\nstream\n" + line +
-           "\nendstream");
+    for (int page = 1; page <= total; ++page)
+        kids += QByteArray::number(first + page - 1) + " 0 R ";
+    object("<< /Type /Pages /Count " + QByteArray::number(total) + " /Kids [" + kids + "] >>");
+    const QByteArray line("0 0 0 RG 10 10 m 190 290 l S\n");
+    stream(line);
     QByteArray drawing;
     drawing.reserve(heavyBytes + 64);
     while (drawing.size() < heavyBytes)
         drawing += "1 1 m 199 299 l S\n";
     // qCompress puts the length ahead of the zlib stream.
-    const QByteArray packed = qCompress(drawing, 9).mid(4);
-    object("<< /Length " + QByteArray::number(packed.size()) +
-           " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream");
+    stream(qCompress(drawing, 9).mid(4), " /Filter /FlateDecode");
     object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    for (int page = 0; page < heavy + pageCount; ++page) {
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents " +
-               QByteArray(page < heavy ? "4" : "3") +
+    static const QList<QByteArray> topics{"Alder", "Birch", "Cedar", "Elm",   "Fir",    "Hazel",
+                                          "Larch", "Maple", "Oak",   "Rowan", "Willow", "Yew"};
+    int words = first + total;
+    for (int page = 1; page <= total; ++page) {
+        const QByteArray content = isHeavy(page)    ? "4"
+                                   : word.isEmpty() ? "3"
+                                                    : QByteArray::number(words++);
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents " + content +
                " 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
+    }
+    for (int page = 1; page <= total && !word.isEmpty(); ++page) {
+        if (!isHeavy(page)) {
+            stream(line + "BT /F1 18 Tf 20 240 Td (Chapter " + QByteArray::number(page) + " " +
+                   topics.at((page - 1) % topics.size()) +
+                   ") Tj ET\nBT /F1 10 Tf 20 150 Td (by the " + word + " bank) Tj ET\n");
+        }
     }
     const qsizetype table = out.size();
     out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
@@ -475,26 +490,39 @@ void TestPdfViewer::aPageBeyondTheMemoryLimitShowsAsUnreadable() {
 }
 
 // A page's text is read within the same limits as its drawing: a search and a heading scan over
-// a book whose first page inflates when read end within the time limit and leave that page out,
+// a book with a page that inflates when read end within the time limit and leave that page out,
 // never holding up the interface's thread past a frame (a busy machine given room) nor growing the
-// application's memory.
+// application's memory. The texts are read several pages to a request: a page past a limit amid
+// them costs only itself, its neighbours on either side are read.
 void TestPdfViewer::textBeyondTheLimitsIsLeftOut_data() {
     QTest::addColumn<bool>("search");
-    QTest::newRow("search") << true;
-    QTest::newRow("heading scan") << false;
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<int>("heavyPage");
+    QTest::newRow("search") << true << 3 << 1;
+    QTest::newRow("heading scan") << false << 3 << 1;
+    QTest::newRow("search, amid its neighbours") << true << 9 << 5;
+    QTest::newRow("heading scan, amid its neighbours") << false << 9 << 5;
 }
 
 void TestPdfViewer::textBeyondTheLimitsIsLeftOut() {
     QFETCH(bool, search);
+    QFETCH(int, pageCount);
+    QFETCH(int, heavyPage);
     PdfViewer viewer;
     viewer.resize(600, 1000);
     viewer.show();
-    viewer.open(rawPdf(2, 1, 32 << 20, "river"));
+    viewer.open(rawPdf(pageCount - 1, 1, 32 << 20, "river", heavyPage));
     PdfPageWorker* worker = viewer.worker();
     worker->setRenderMemoryLimit(96 << 20);
-    QTRY_VERIFY_WITH_TIMEOUT(viewer.isUnreadable(1), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(2), 30000);
+    if (heavyPage == 1)
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.isUnreadable(1), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.isDrawn(heavyPage == 1 ? 2 : 1), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(viewer.hasAllSizes(), 30000);
+    QList<int> readable;
+    for (int page = 1; page <= pageCount; ++page) {
+        if (page != heavyPage)
+            readable.append(page);
+    }
 
     Watch watch;
     QElapsedTimer clock;
@@ -506,15 +534,22 @@ void TestPdfViewer::textBeyondTheLimitsIsLeftOut() {
         QList<int> pages;
         for (const PdfSearchMatch& match : searcher.matches())
             pages.append(match.page);
-        QCOMPARE(pages, (QList<int>{2, 3}));
-        QCOMPARE(searcher.skippedPages(), QList<int>{1});
+        QCOMPARE(pages, readable);
+        QCOMPARE(searcher.skippedPages(), QList<int>{heavyPage});
     } else {
+        QList<int> headed;
+        connect(worker, &PdfPageWorker::headingsFound, worker,
+                [&headed](const QList<Heading>& headings) {
+                    for (const Heading& heading : headings)
+                        headed.append(heading.page());
+                });
         QSignalSpy found(worker, &PdfPageWorker::headingsFound);
         QSignalSpy unreadable(worker, &PdfPageWorker::textUnreadable);
-        worker->scanHeadings(3);
+        worker->scanHeadings(pageCount);
         QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 60000);
         QCOMPARE(unreadable.size(), 1);
-        QCOMPARE(unreadable.first().first().toInt(), 1);
+        QCOMPARE(unreadable.first().first().toInt(), heavyPage);
+        QCOMPARE(headed, readable);
     }
     const auto took = std::chrono::milliseconds(clock.elapsed());
     const qint64 longest = watch.longestWithoutTurnMs();

@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 using namespace mivo;
@@ -60,8 +61,8 @@ void touchAll(void* at, size_t size) {
         bytes[offset] = 0;
 }
 
-// Whether the reader has sent something (the book) that waits to be read.
-bool bookWaiting() {
+// Whether the reader has sent something (the book, a request) that waits to be read.
+bool readerHasSent() {
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
     return ::poll(&input, 1, 0) > 0;
 }
@@ -70,7 +71,7 @@ bool bookWaiting() {
 // book has come, the rest is left to the drawing, which touches only what it uses.
 void touchUntilBook(char* at, size_t size) {
     constexpr size_t slice = size_t(2) << 20;
-    for (size_t done = 0; done < size && !bookWaiting(); done += slice)
+    for (size_t done = 0; done < size && !readerHasSent(); done += slice)
         touchAll(at + done, std::min(slice, size - done));
 }
 
@@ -112,17 +113,24 @@ public:
         return true;
     }
 
-    // Holds the boxes and, after them, the text.
-    bool take(const QList<QRectF>& boxes, const QString& text) {
+    // Holds the boxes and, after them, the text, from `from` on (rounded up to the boxes'
+    // alignment): where they start, or nothing when no file can hold them. When the rest of the
+    // file is too small they go to the start of a new one, so that what the reader may still be
+    // copying out of the old one stays as it is.
+    std::optional<size_t> take(const QList<QRectF>& boxes, const QString& text, size_t from) {
         const size_t boxBytes = size_t(boxes.size()) * sizeof(QRectF);
         const size_t textBytes = size_t(text.size()) * sizeof(QChar);
-        if (!_reach(boxBytes + textBytes))
-            return false;
+        size_t at = (from + alignof(QRectF) - 1) & ~(alignof(QRectF) - 1);
+        if (at + boxBytes + textBytes > _size) {
+            if (!_make(std::max(boxBytes + textBytes, std::max(_size, firstSize)), true))
+                return std::nullopt;
+            at = 0;
+        }
         if (boxBytes > 0)
-            std::memcpy(_at, boxes.constData(), boxBytes);
+            std::memcpy(_at + at, boxes.constData(), boxBytes);
         if (textBytes > 0)
-            std::memcpy(_at + boxBytes, text.constData(), textBytes);
-        return true;
+            std::memcpy(_at + at + boxBytes, text.constData(), textBytes);
+        return at;
     }
 
     // The file's descriptor the first time it is asked for after it was made; -1 otherwise.
@@ -236,8 +244,62 @@ void warmUp(Canvas& canvas) {
     QPdfDocument document;
     document.load(&buffer);
     drawPdfPage(document, 1, 1);
-    if (!bookWaiting())
+    if (!readerHasSent())
         drawPdfPage(document, 2, usualScale);
+}
+
+QList<QRectF> boxesOf(const QPdfSelection& selection) {
+    QList<QRectF> boxes;
+    for (const QPolygonF& polygon : selection.bounds())
+        boxes.append(polygon.boundingRect());
+    return boxes;
+}
+
+// Puts the boxes and the text in the canvas from `from` on and tells the answer where, or that
+// they could not be held.
+void hold(const QList<QRectF>& boxes, const QString& text, size_t from, Canvas& canvas,
+          pdfrender::Answer& answer) {
+    if (const std::optional<size_t> at = canvas.take(boxes, text, from)) {
+        answer.textAt = qint64(*at);
+        answer.textLength = int(text.size());
+        answer.boxCount = int(boxes.size());
+    } else {
+        answer.textLength = -1;
+    }
+}
+
+// Answers a request for the texts of several pages, each page as soon as it is read: the reader
+// keeps the pages answered when a later one runs past a limit and ends this process. Whatever the
+// reader sends meanwhile (`enough`) ends the request after the page in hand. False when the
+// reader has gone.
+bool answerTexts(QPdfDocument& document, const pdfrender::Request& request, Canvas& canvas) {
+    const int pageCount = document.pageCount();
+    const int last =
+        int(std::min<qint64>(qint64(request.page) + std::max(request.length, 1) - 1, pageCount));
+    size_t from = 0;
+    for (int page = request.page;; ++page) {
+        pdfrender::Answer answer;
+        answer.pageCount = pageCount;
+        answer.page = page;
+        if (page >= 1 && page <= pageCount) {
+            const QSizeF points = document.pagePointSize(page - 1);
+            answer.pageWidth = points.width();
+            answer.pageHeight = points.height();
+            // Read under the same limits as a drawing: a page whose text inflates past them ends
+            // this process.
+            const QPdfSelection selection = document.getAllText(page - 1);
+            hold(boxesOf(selection), selection.text(), from, canvas, answer);
+            if (answer.textLength >= 0) {
+                from = size_t(answer.textAt) + size_t(answer.boxCount) * sizeof(QRectF) +
+                       size_t(answer.textLength) * sizeof(QChar);
+            }
+        }
+        answer.more = page < last && !readerHasSent() ? 1 : 0;
+        if (!pdfrender::sendWith(STDOUT_FILENO, &answer, sizeof answer, canvas.fresh()))
+            return false;
+        if (!answer.more)
+            return true;
+    }
 }
 
 } // namespace
@@ -280,6 +342,9 @@ int main(int argc, char** argv) {
     const rlim_t unlimited = memory.rlim_cur;
     pdfrender::Request request;
     while (readAll(STDIN_FILENO, &request, sizeof request)) {
+        // The texts it would have ended were read to their end.
+        if (request.ask == pdfrender::Ask::enough)
+            continue;
         // Every allocation of the drawing counts against the limit: one that fails ends the
         // drawing, or the process, which the reader takes for a page it cannot draw.
         memory.rlim_cur = request.memoryLimit > 0
@@ -294,7 +359,7 @@ int main(int argc, char** argv) {
             answer.pageWidth = points.width();
             answer.pageHeight = points.height();
         }
-        const bool known = request.page >= 1 && request.page <= answer.pageCount;
+        answer.page = request.page;
         if (request.ask == pdfrender::Ask::drawing) {
             const QImage page =
                 request.scale == 0 ? QImage() : drawPdfPage(document, request.page, request.scale);
@@ -303,23 +368,14 @@ int main(int argc, char** argv) {
                 answer.height = page.height();
                 answer.bytesPerLine = int(page.bytesPerLine());
             }
-        } else if (known) {
-            // The text is read under the same limits as a drawing: a page whose text inflates
-            // past them ends this process.
+        } else if (request.ask == pdfrender::Ask::texts) {
+            if (!answerTexts(document, request, canvas))
+                return 0;
+            continue;
+        } else if (request.page >= 1 && request.page <= answer.pageCount) {
             const QPdfSelection selection =
-                request.ask == pdfrender::Ask::text
-                    ? document.getAllText(request.page - 1)
-                    : document.getSelectionAtIndex(request.page - 1, request.start, request.length);
-            QList<QRectF> boxes;
-            for (const QPolygonF& polygon : selection.bounds())
-                boxes.append(polygon.boundingRect());
-            const QString text = request.ask == pdfrender::Ask::text ? selection.text() : QString();
-            if (canvas.take(boxes, text)) {
-                answer.textLength = int(text.size());
-                answer.boxCount = int(boxes.size());
-            } else {
-                answer.textLength = -1;
-            }
+                document.getSelectionAtIndex(request.page - 1, request.start, request.length);
+            hold(boxesOf(selection), QString(), 0, canvas, answer);
         }
         if (!pdfrender::sendWith(STDOUT_FILENO, &answer, sizeof answer, canvas.fresh()))
             return 0;
