@@ -415,7 +415,7 @@ void CourseScreen::_applyFrame(bool plusActive) {
     const AppStrings strings = AppStrings::of(this);
     MivoScreenOptions options = MivoScreenOptions::page(MivoDest::courses);
     if (_course)
-        options.title = _course->title();
+        options.title = displayTitle(_course->title(), strings);
     // Back where the learner came from: home, the catalogue, or the catalogue when the course's
     // address was opened by itself.
     options.showBack = true;

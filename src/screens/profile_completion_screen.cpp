@@ -6,7 +6,7 @@
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
-#include "l10n/persian_digits.h"
+#include "l10n/date_texts.h"
 #include "screens/language_switch.h"
 #include "screens/profile_card.h"
 #include "services/clock.h"
@@ -29,7 +29,6 @@
 #include "ui/mivo_text.h"
 #include "ui/widget_task.h"
 
-#include <QCalendar>
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -599,15 +598,6 @@ QString ProfileCompletionScreen::_formatIsoDate(QDate date) {
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-QString ProfileCompletionScreen::_formatJalali(const AppStrings& strings, QDate date) {
-    const QCalendar jalali(QCalendar::System::Jalali);
-    const QCalendar::YearMonthDay parts = jalali.partsFromDate(date);
-    const QStringList months = strings.list(QStringLiteral("jalaliMonths"));
-    const QString text = QString::number(parts.day) + u' ' + months.value(parts.month - 1) + u' ' +
-                         QString::number(parts.year);
-    return persianDigits(text);
-}
-
 std::optional<int> ProfileCompletionScreen::_age(const QString& stored, QDate today) {
     const std::optional<QDate> birth = _parseDate(stored);
     if (!birth)
@@ -626,9 +616,7 @@ void ProfileCompletionScreen::_showBirthDate() {
     const std::optional<QDate> date = _parseDate(_birthDateValue);
     if (!date)
         return;
-    _birthDate->setText(strings.languageCode() == QLatin1String("fa")
-                            ? _formatJalali(strings, *date)
-                            : _birthDateValue);
+    _birthDate->setText(dateText(strings, *date));
 }
 
 QCoro::Task<> ProfileCompletionScreen::_chooseBirthDate() {

@@ -98,8 +98,6 @@ public:
     static QDate _initialBirthDate(const QString& stored, QDate today);
     static std::optional<QDate> _parseDate(const QString& text);
     static QString _formatIsoDate(QDate date);
-    // Day, Jalali month name and Jalali year, in Persian digits.
-    static QString _formatJalali(const AppStrings& strings, QDate date);
     // Whole years from the stored date to today; none when it does not parse or lies ahead.
     static std::optional<int> _age(const QString& stored, QDate today);
 

@@ -8,6 +8,7 @@
 #include "app/session_scope.h"
 #include "app/study_tracker.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "screens/tutor/submission_history_view.h"
 #include "screens/tutor/submission_status_banner.h"
 #include "screens/tutor/tutor_glyph.h"
@@ -272,7 +273,7 @@ void TutorPracticeScreen::_rebuild() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    auto* title = new DirectedText(_title, mivoDisplay(this, 28));
+    auto* title = new DirectedText(displayTitle(_title, strings), mivoDisplay(this, 28));
     title->setHeading(true);
     column->addWidget(title);
     if (_node && !_node->summary().trimmed().isEmpty())

@@ -7,6 +7,7 @@
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "l10n/language_names.h"
 #include "l10n/tutor_time_texts.h"
 #include "screens/tutor/slot_picker.h"
@@ -479,8 +480,10 @@ QWidget* TutorScreen::_reviewsBlock(const TutoringOverview& overview) {
         row->setSpacing(12);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new DirectedText(submission.nodeTitle(), MivoText::bodyStrong()));
-        texts->addWidget(new DirectedText(submission.courseTitle(), MivoText::small()));
+        texts->addWidget(new DirectedText(displayTitle(submission.nodeTitle(), strings),
+                                          MivoText::bodyStrong()));
+        texts->addWidget(
+            new DirectedText(displayTitle(submission.courseTitle(), strings), MivoText::small()));
         if (submission.status() == u"submitted" && submission.dueAt()) {
             texts->addWidget(new DirectedText(
                 strings.text(QStringLiteral("reviewDue"),

@@ -7,6 +7,7 @@
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "screens/tutor/submission_history_view.h"
 #include "screens/tutor/submission_status_banner.h"
 #include "services/core_api.h"
@@ -118,10 +119,12 @@ void TutorSubmissionScreen::rebuild() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* title = new DirectedText(submission.nodeTitle(), mivoDisplay(this, 28));
+    auto* title =
+        new DirectedText(displayTitle(submission.nodeTitle(), strings), mivoDisplay(this, 28));
     title->setHeading(true);
     column->addWidget(title);
-    column->addWidget(new DirectedText(submission.courseTitle(), MivoText::small()));
+    column->addWidget(
+        new DirectedText(displayTitle(submission.courseTitle(), strings), MivoText::small()));
     column->addSpacing(8);
     column->addWidget(new SubmissionStatusBanner(submission, strings, page));
     column->addWidget(new SubmissionHistoryView(submission, strings, page));

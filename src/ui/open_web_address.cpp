@@ -21,8 +21,8 @@ constexpr int addressGap = 12;
 
 // Says that the browser did not open and shows the address by itself, to be selected and copied:
 // as it is, with Latin digits and left to right, in every interface language.
-QCoro::Task<> tellNotOpened(QWidget* window, QString address) {
-    const AppStrings strings = AppStrings::of(window);
+QCoro::Task<> tellNotOpened(QWidget* context, QString address) {
+    const AppStrings strings = AppStrings::of(context);
     auto* close = new MivoButton(strings.text(QStringLiteral("close")));
     close->setCompact(true);
     QObject::connect(close, &MivoPressable::tapped, close,
@@ -36,7 +36,7 @@ QCoro::Task<> tellNotOpened(QWidget* window, QString address) {
     auto* body =
         new MivoDialogBody(strings.text(QStringLiteral("browserNotOpenedTitle")),
                            strings.text(QStringLiteral("browserNotOpenedBody")), {close}, place);
-    co_await showMivoDialog(window, body);
+    co_await showMivoDialog(context, body);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ bool openWebAddress(const QString& text) {
     return openWebAddress(text, launcher);
 }
 
-bool openWebAddress(const QString& text, BrowserLauncher& launcher, const QWidget* context) {
+bool openWebAddress(const QString& text, BrowserLauncher& launcher, QWidget* context) {
     const std::optional<QUrl> address = webAddress(text);
     if (!address) {
         qDebug() << "An address that is not http or https was not opened.";
@@ -64,12 +64,12 @@ bool openWebAddress(const QString& text, BrowserLauncher& launcher, const QWidge
     if (launcher.open(*address))
         return true;
     if (context) {
-        [[maybe_unused]] QCoro::Task<> told = tellNotOpened(context->window(), address->toString());
+        [[maybe_unused]] QCoro::Task<> told = tellNotOpened(context, address->toString());
     }
     return false;
 }
 
-bool openWebAddress(const QString& text, const QWidget* context) {
+bool openWebAddress(const QString& text, QWidget* context) {
     DesktopBrowserLauncher launcher;
     return openWebAddress(text, launcher, context);
 }

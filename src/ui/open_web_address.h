@@ -14,9 +14,9 @@ class BrowserLauncher;
 bool openWebAddress(const QString& text, BrowserLauncher& launcher);
 // The same through the desktop's URL handler.
 bool openWebAddress(const QString& text);
-// As above; when a web address was given but the browser did not open it, a dialog on the
-// context's window says so and shows the address for the learner to select and copy.
-bool openWebAddress(const QString& text, BrowserLauncher& launcher, const QWidget* context);
-bool openWebAddress(const QString& text, const QWidget* context);
+// As above; when a web address was given but the browser did not open it, a dialog says so in
+// the context's language and direction and shows the address for the learner to select and copy.
+bool openWebAddress(const QString& text, BrowserLauncher& launcher, QWidget* context);
+bool openWebAddress(const QString& text, QWidget* context);
 
 } // namespace mivo

@@ -23,6 +23,7 @@
 #include "install_folder_fixture.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
+#include "l10n/date_texts.h"
 #include "screens/account_screen.h"
 #include "screens/account_setting_row.h"
 #include "screens/badges/badge_detail.h"
@@ -632,8 +633,7 @@ void TestJourney::completeProfile() {
     journey.press(picker->findChild<MivoButton*>());
     QVERIFY(journey.waitFor([&] { return !form->birthDateValue().isEmpty(); }));
     QCOMPARE(form->birthDateValue(), chosen.toString(Qt::ISODate));
-    QCOMPARE(form->birthDateField()->text(),
-             ProfileCompletionScreen::_formatJalali(strings, chosen));
+    QCOMPARE(form->birthDateField()->text(), dateText(strings, chosen));
 
     // The gender from its choice sheet.
     journey.press(form->genderSelect()->box());

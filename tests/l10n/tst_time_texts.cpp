@@ -40,8 +40,8 @@ void TestTimeTexts::initTestCase() {
     Q_INIT_RESOURCE(mivo_assets);
 }
 
-// The one way each language writes a date, as the screens show it: the plan and the orders
-// (dateText), the study chart and its best day (weekdayDateText, dayMonthText).
+// The one way each language writes a date, as the screens show it: the plan, the orders and the
+// date of birth (dateText), the study chart and its best day (weekdayDateText, dayMonthText).
 void TestTimeTexts::dateTexts_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QDate>("day");
@@ -66,6 +66,12 @@ void TestTimeTexts::dateTexts_data() {
     QTest::newRow("fa: the first day of the next")
         << persian << QDate(2026, 3, 21) << u"۱ فروردین ۱۴۰۵"_s << u"شنبه ۱ فروردین"_s
         << u"۱ فروردین"_s;
+    QTest::newRow("en: a date of birth") << english << QDate(1996, 9, 2) << "2 Sep 1996"
+                                         << "Monday 2 Sep"
+                                         << "2 Sep";
+    QTest::newRow("fa: the same day in Shahrivar")
+        << persian << QDate(1996, 9, 2) << u"۱۲ شهریور ۱۳۷۵"_s << u"دوشنبه ۱۲ شهریور"_s
+        << u"۱۲ شهریور"_s;
     QTest::newRow("en: no date") << english << QDate() << ""
                                  << ""
                                  << "";

@@ -5,6 +5,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "l10n/study_duration.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -42,10 +43,10 @@ const QByteArray roadmapPath = "/api/v1/enrollments/e1/roadmap";
 const QByteArray enrolPath = "/api/v1/courses/c1/enrollments";
 const QByteArray leavePath = "/api/v1/enrollments/e1";
 
-QJsonObject courseJson() {
+QJsonObject courseJson(const QString& title = QStringLiteral("Swedish")) {
     return QJsonObject{{"id", courseId},
                        {"code", "sv"},
-                       {"title", "Swedish"},
+                       {"title", title},
                        {"description", "From the first hello to ordering a coffee."},
                        {"skill", QJsonObject{{"name", "Swedish"}}},
                        {"lesson_count", 3},
@@ -106,6 +107,7 @@ struct World {
     bool listed = true;
     bool enrolled = true;
     std::optional<bool> plus{};
+    QString title = QStringLiteral("Swedish");
 };
 
 // The course page over canned holders and a fake service that answers the catalogue, the
@@ -140,7 +142,7 @@ struct CoursePage {
     static CannedState stateOf(const World& world, const QString& service) {
         CannedState state;
         if (world.listed)
-            state.courses = {CourseSummary::fromJson(courseJson())};
+            state.courses = {CourseSummary::fromJson(courseJson(world.title))};
         if (world.enrolled)
             state.enrollments = {LearnerEnrollment::fromJson(enrollmentJson())};
         if (world.plus)
@@ -150,8 +152,9 @@ struct CoursePage {
     }
 
     void answerCatalogue() {
-        fake.set("GET", paths::courses,
-                 FakeReply::json(world.listed ? QJsonArray{courseJson()} : QJsonArray{}));
+        fake.set(
+            "GET", paths::courses,
+            FakeReply::json(world.listed ? QJsonArray{courseJson(world.title)} : QJsonArray{}));
         fake.set("GET", paths::enrollments,
                  FakeReply::json(QJsonObject{
                      {"items", world.enrolled ? QJsonArray{enrollmentJson()} : QJsonArray{}}}));
@@ -253,6 +256,8 @@ private slots:
 
     void loadOutcomes_data();
     void loadOutcomes();
+    void mixedTitleInTheTopBar_data();
+    void mixedTitleInTheTopBar();
     void notFoundGoesToLearn();
     void tryAgainAfterAFailedFirstLoad();
     void failedReloadKeepsTheRoadmap();
@@ -313,6 +318,23 @@ void TestCourseScreen::loadOutcomes() {
     // course once it is known.
     QCOMPARE(page.screen->frame()->options().title.has_value(),
              shown == "roadmap" || shown == "preview");
+}
+
+// A course's title of both directions in the top bar reads as on every other screen.
+void TestCourseScreen::mixedTitleInTheTopBar_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("fa") << Qt::RightToLeft;
+    QTest::newRow("en") << Qt::LeftToRight;
+}
+
+void TestCourseScreen::mixedTitleInTheTopBar() {
+    QFETCH(Qt::LayoutDirection, direction);
+    const QString title = QStringLiteral("Svenska: سوئدی برای فارسی‌زبانان");
+    World world;
+    world.title = title;
+    CoursePage page(world, QSize(420, 800), FakeReply::json(roadmapJson()), direction);
+    const AppStrings& strings = direction == Qt::RightToLeft ? persian() : english();
+    QCOMPARE(page.screen->frame()->options().title, std::optional(displayTitle(title, strings)));
 }
 
 void TestCourseScreen::notFoundGoesToLearn() {

@@ -1,6 +1,7 @@
 // The home cards: the rules that decide what they show and where they paint it.
 
 #include "kit_rendering.h"
+#include "l10n/direction_of.h"
 #include "l10n/tutor_time_texts.h"
 #include "language_tables.h"
 #include "screens/home/gauge.h"
@@ -287,14 +288,21 @@ void TestHomeCards::bonusStepsFollowTheStatus_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("filled");
     QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("title");
+    const QString talk = QStringLiteral("Talk with the tutor");
     QTest::newRow("submitted") << "submitted"
-                               << "homeBonusSubmitted" << 2 << Qt::LeftToRight;
+                               << "homeBonusSubmitted" << 2 << Qt::LeftToRight << talk;
     QTest::newRow("changes requested") << "changes_requested"
-                                       << "homeBonusChanges" << 2 << Qt::RightToLeft;
+                                       << "homeBonusChanges" << 2 << Qt::RightToLeft << talk;
     QTest::newRow("approved") << "approved"
-                              << "homeBonusApproved" << 4 << Qt::LeftToRight;
+                              << "homeBonusApproved" << 4 << Qt::LeftToRight << talk;
     QTest::newRow("unknown status") << "in_review"
-                                    << "homeBonusSubmitted" << 2 << Qt::RightToLeft;
+                                    << "homeBonusSubmitted" << 2 << Qt::RightToLeft << talk;
+    // Laid out as every screen lays out a title of both directions.
+    QTest::newRow("a title in Swedish and Persian")
+        << "submitted"
+        << "homeBonusSubmitted" << 2 << Qt::LeftToRight
+        << QStringLiteral("Prata med läraren: گفت‌وگو با استاد");
 }
 
 void TestHomeCards::bonusStepsFollowTheStatus() {
@@ -302,12 +310,14 @@ void TestHomeCards::bonusStepsFollowTheStatus() {
     QFETCH(QString, key);
     QFETCH(int, filled);
     QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, title);
     const TutorSubmission submission = TutorSubmission::fromJson(
-        QJsonObject{{"id", "s1"}, {"status", status}, {"node_title", "Talk with the tutor"}});
+        QJsonObject{{"id", "s1"}, {"status", status}, {"node_title", title}});
     HomeBonusCard card(submission, english());
     QCOMPARE(HomeBonusCard::filledSteps(status), filled);
     QVERIFY(textsOf(card).contains(english().text(key)));
-    QCOMPARE(card.label(), QStringLiteral("Talk with the tutor"));
+    QVERIFY(textsOf(card).contains(displayTitle(title, english())));
+    QCOMPARE(card.label(), title);
 
     // Four segments of 200 px less three 6 px gaps: 45.5 px each, the first from the start side.
     // Painted alone, at a width of its own.

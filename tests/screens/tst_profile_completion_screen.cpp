@@ -124,7 +124,7 @@ private slots:
     void initialBirthDate();
     void age_data();
     void age();
-    void datesAsStoredAndShown();
+    void datesAsStored();
     void startingValues();
     void birthDateFollowsTheLanguage();
     void birthDatePicker_data();
@@ -234,14 +234,9 @@ void TestProfileCompletionScreen::age() {
     QCOMPARE(ProfileCompletionScreen::_age(stored, QDate(2026, 6, 15)).value_or(-1), age);
 }
 
-void TestProfileCompletionScreen::datesAsStoredAndShown() {
+void TestProfileCompletionScreen::datesAsStored() {
     QCOMPARE(ProfileCompletionScreen::_formatIsoDate(QDate(1996, 9, 2)), "1996-09-02");
     QCOMPARE(ProfileCompletionScreen::_formatIsoDate(QDate(905, 11, 20)), "0905-11-20");
-    // 2026-03-21 is the first day of 1405; 1996-09-02 is 12 Shahrivar 1375.
-    QCOMPARE(ProfileCompletionScreen::_formatJalali(persian(), QDate(2026, 3, 21)),
-             QStringLiteral("۱ ") + persian().list("jalaliMonths")[0] + QStringLiteral(" ۱۴۰۵"));
-    QCOMPARE(ProfileCompletionScreen::_formatJalali(english(), QDate(1996, 9, 2)),
-             QStringLiteral("۱۲ ") + english().list("jalaliMonths")[5] + QStringLiteral(" ۱۳۷۵"));
 }
 
 void TestProfileCompletionScreen::startingValues() {
@@ -268,15 +263,17 @@ void TestProfileCompletionScreen::startingValues() {
     QCOMPARE(page.screen->idField()->text(), "p1234");
 }
 
+// The date of birth is written as every other date of its language; what is stored stays
+// year-month-day.
 void TestProfileCompletionScreen::birthDateFollowsTheLanguage() {
     ProfilePage page(true);
-    const QString jalali = ProfileCompletionScreen::_formatJalali(persian(), QDate(1996, 9, 2));
+    const QString jalali = QStringLiteral("۱۲ شهریور ۱۳۷۵");
     QCOMPARE(page.screen->birthDateField()->text(), jalali);
     QCOMPARE(page.screen->birthDateValue(), "1996-09-02");
     page.screen->firstNameField()->setText(QStringLiteral("Sarah"));
 
     page.fixture.setDirection(Qt::LeftToRight);
-    QCOMPARE(page.screen->birthDateField()->text(), "1996-09-02");
+    QCOMPARE(page.screen->birthDateField()->text(), "2 Sep 1996");
     QCOMPARE(page.screen->birthDateValue(), "1996-09-02");
     QCOMPARE(page.screen->firstNameField()->text(), "Sarah"); // values survive the new texts
     page.fixture.setDirection(Qt::RightToLeft);
@@ -293,12 +290,14 @@ void TestProfileCompletionScreen::birthDateFollowsTheLanguage() {
 
 void TestProfileCompletionScreen::birthDatePicker_data() {
     QTest::addColumn<bool>("persianInterface");
-    QTest::newRow("Jalali wheels") << true;
-    QTest::newRow("Gregorian wheels") << false;
+    QTest::addColumn<QString>("shown"); // 2007-03-01 as the field shows it
+    QTest::newRow("Jalali wheels") << true << QStringLiteral("۱۰ اسفند ۱۳۸۵");
+    QTest::newRow("Gregorian wheels") << false << QStringLiteral("1 Mar 2007");
 }
 
 void TestProfileCompletionScreen::birthDatePicker() {
     QFETCH(bool, persianInterface);
+    QFETCH(QString, shown);
     const Clock::Fixed now(QDateTime(QDate(2024, 2, 29), QTime(15, 30)));
     ProfilePage page(true, newAccount(), QSize(1280, 800), persianInterface);
     page.tapBirthDate();
@@ -317,9 +316,7 @@ void TestProfileCompletionScreen::birthDatePicker() {
     QVERIFY(QTest::qWaitFor([&page] { return !page.screen->birthDateValue().isEmpty(); }));
     const QString stored = page.screen->birthDateValue();
     QCOMPARE(stored, "2007-03-01");
-    QCOMPARE(page.screen->birthDateField()->text(),
-             persianInterface ? ProfileCompletionScreen::_formatJalali(persian(), QDate(2007, 3, 1))
-                              : stored);
+    QCOMPARE(page.screen->birthDateField()->text(), shown);
     QCOMPARE(page.screen->card()->inputs().age, std::optional<int>(16));
 
     // Closed without confirming: nothing changes.

@@ -307,8 +307,9 @@ void TestStudyChart::selectedLine_data() {
     QTest::newRow("month: the oldest") << 1 << false << 0 << "Monday 16 Nov · 2 min";
     QTest::newRow("quarter: this week") << 2 << false << -1 << "Week of 9 Dec · 32 min";
     QTest::newRow("quarter: the first week") << 2 << false << 0 << "Week of 16 Sep · 14 min";
-    QTest::newRow("week in Persian") << 0 << true << -1 << u"سه\u200cشنبه ۲۴ آذر · ۲۰ دقیقه"_s;
-    QTest::newRow("quarter in Persian") << 2 << true << 0 << u"هفتهٔ ۲۵ شهریور · ۱۴ دقیقه"_s;
+    // A Persian comma, not a middle dot, which reads as a zero beside Persian digits.
+    QTest::newRow("week in Persian") << 0 << true << -1 << u"سه\u200cشنبه ۲۴ آذر، ۲۰ دقیقه"_s;
+    QTest::newRow("quarter in Persian") << 2 << true << 0 << u"هفتهٔ ۲۵ شهریور، ۱۴ دقیقه"_s;
 }
 
 void TestStudyChart::selectedLine() {

@@ -14,6 +14,7 @@
 
 #include "app/study_tracker.h"
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "screens/tutor/submission_history_view.h"
 #include "screens/tutor/submission_status_banner.h"
 #include "screens/tutor/tutor_glyph.h"
@@ -105,7 +106,8 @@ struct Practice {
         return state;
     }
 
-    explicit Practice(bool active = true, std::optional<QJsonObject> submission = std::nullopt)
+    explicit Practice(bool active = true, std::optional<QJsonObject> submission = std::nullopt,
+                      const QString& nodeTitle = QStringLiteral("Talk about your day"))
         : fixture(stateOf(fake.baseUrl())) {
         fake.set("GET", paths::courses, FakeReply::json(QJsonArray{}));
         fake.set("GET", paths::enrollments,
@@ -114,7 +116,7 @@ struct Practice {
                  FakeReply::json(
                      QJsonObject{{"enrollment", enrollmentJson()},
                                  {"nodes", QJsonArray{QJsonObject{{"key", "p1"},
-                                                                  {"title", "Talk about your day"},
+                                                                  {"title", nodeTitle},
                                                                   {"summary", "Three sentences."},
                                                                   {"kind", "tutor_bonus"}}}}}));
         fake.set("GET", overviewPath, FakeReply::json(overviewJson(active, submission)));
@@ -207,6 +209,8 @@ private slots:
     void commentDirection_data();
     void commentDirection();
     void historyCards();
+    void mixedTitles_data();
+    void mixedTitles();
 };
 
 void TestTutorPages::practiceByState_data() {
@@ -570,6 +574,44 @@ void TestTutorPages::historyCards() {
         counted = counted || text->text() == persian().text(QStringLiteral("attachmentsCount"),
                                                             {{QStringLiteral("n"), 3}});
     QVERIFY(counted);
+}
+
+void TestTutorPages::mixedTitles_data() {
+    QTest::addColumn<QString>("page");
+    QTest::newRow("practice") << "practice";
+    QTest::newRow("submission") << "submission";
+}
+
+// A lesson's or course's title that mixes Swedish and Persian is laid out on both pages as on
+// every other screen (displayTitle), in both languages.
+void TestTutorPages::mixedTitles() {
+    QFETCH(QString, page);
+    const QString node = QStringLiteral("Prata med läraren: گفت‌وگو با استاد");
+    const QString course = QStringLiteral("Svenska: سوئدی برای فارسی‌زبانان");
+    QJsonObject json = submissionJson("submitted");
+    json.insert("node_title", node);
+    json.insert("course_title", course);
+    std::unique_ptr<Practice> practice;
+    std::unique_ptr<Submission> submission;
+    if (page == u"practice")
+        practice = std::make_unique<Practice>(true, json, node);
+    else
+        submission = std::make_unique<Submission>(json);
+    ScreenFixture& fixture = practice ? practice->fixture : submission->fixture;
+    const auto shown = [&fixture](const QString& text) {
+        for (const DirectedText* each : fixture.window.findChildren<DirectedText*>()) {
+            if (each->text() == text)
+                return true;
+        }
+        return false;
+    };
+    for (const AppStrings* strings : {&persian(), &english()}) {
+        fixture.setDirection(strings == &persian() ? Qt::RightToLeft : Qt::LeftToRight);
+        QCoreApplication::processEvents();
+        QVERIFY2(shown(displayTitle(node, *strings)), qPrintable(strings->languageCode()));
+        if (submission)
+            QVERIFY2(shown(displayTitle(course, *strings)), qPrintable(strings->languageCode()));
+    }
 }
 
 QTEST_MAIN(TestTutorPages)

@@ -12,6 +12,7 @@
 #include "ui/mivo_text.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "l10n/tutor_time_texts.h"
 #include "screens/tutor/slot_picker.h"
 #include "screens/tutor/tutor_status.h"
@@ -174,6 +175,7 @@ private slots:
     void changesReachTheFeed();
     void staleSessionReloads();
     void failedLoadOffersRetry();
+    void reviewRowMixedTitles();
 };
 
 void TestTutorScreen::reviewOrder_data() {
@@ -544,6 +546,32 @@ void TestTutorScreen::laterSessionDatesStayOnOneLine() {
         }
     }
     QCOMPARE(checked, 2);
+}
+
+// A review's lesson and course titles that mix Swedish and Persian are laid out as on every other
+// screen (displayTitle), in both languages.
+void TestTutorScreen::reviewRowMixedTitles() {
+    const QString node = u"Prata med läraren: گفت‌وگو با استاد"_s;
+    const QString course = u"Svenska: سوئدی برای فارسی‌زبانان"_s;
+    QJsonObject overview = overviewJson();
+    overview.insert(
+        "submissions",
+        QJsonArray{QJsonObject{
+            {"id", "s1"}, {"status", "approved"}, {"node_title", node}, {"course_title", course}}});
+    Dashboard page(overview);
+    const auto shown = [&page](const QString& text) {
+        for (const DirectedText* each : page.fixture.window.findChildren<DirectedText*>()) {
+            if (each->text() == text)
+                return true;
+        }
+        return false;
+    };
+    for (const AppStrings* strings : {&persian(), &english()}) {
+        page.fixture.setDirection(strings == &persian() ? Qt::RightToLeft : Qt::LeftToRight);
+        QCoreApplication::processEvents();
+        QVERIFY2(shown(displayTitle(node, *strings)), qPrintable(strings->languageCode()));
+        QVERIFY2(shown(displayTitle(course, *strings)), qPrintable(strings->languageCode()));
+    }
 }
 
 QTEST_MAIN(TestTutorScreen)

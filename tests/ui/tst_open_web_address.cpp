@@ -1,3 +1,4 @@
+#include "l10n/app_strings.h"
 #include "services/updates/platform/browser_launcher.h"
 #include "services/web_address.h"
 #include "ui/kit/directed_text.h"
@@ -66,14 +67,21 @@ void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold_data() {
     QTest::addColumn<bool>("browserOpens");
     QTest::addColumn<bool>("told");
     QTest::addColumn<QLocale>("locale");
+    // Whether the language is set on the page that asks alone, the window left to right in
+    // English as the window's frame is.
+    QTest::addColumn<bool>("pageOnly");
     const QLocale english(QLocale::English);
     const QLocale persian(QLocale::Persian, QLocale::Iran);
     QTest::newRow("the browser opens")
-        << "https://meet.example.com/s/1" << true << false << english;
-    QTest::newRow("no browser") << "https://meet.example.com/s/1" << false << true << english;
-    QTest::newRow("not a web address") << "file:///etc/passwd" << false << false << english;
+        << "https://meet.example.com/s/1" << true << false << english << false;
+    QTest::newRow("no browser") << "https://meet.example.com/s/1" << false << true << english
+                                << false;
+    QTest::newRow("not a web address")
+        << "file:///etc/passwd" << false << false << english << false;
     QTest::newRow("no browser, Persian: the address's digits stay Latin")
-        << "http://127.0.0.1:8080/sample.pdf" << false << true << persian;
+        << "http://127.0.0.1:8080/sample.pdf" << false << true << persian << false;
+    QTest::newRow("no browser, a Persian page in a left-to-right window: told in Persian")
+        << "https://meet.example.com/s/1" << false << true << persian << true;
 }
 
 void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold() {
@@ -82,12 +90,17 @@ void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold() {
     QFETCH(bool, browserOpens);
     QFETCH(bool, told);
     QFETCH(QLocale, locale);
+    QFETCH(bool, pageOnly);
     QWidget window;
-    window.setLocale(locale);
-    window.setLayoutDirection(locale.textDirection());
+    auto* page = new QWidget(&window);
+    QWidget* languageOn = pageOnly ? page : &window;
+    window.setLocale(QLocale(QLocale::English));
+    window.setLayoutDirection(Qt::LeftToRight);
+    languageOn->setLocale(locale);
+    languageOn->setLayoutDirection(locale.textDirection());
     window.resize(600, 400);
     window.show();
-    auto* button = new QWidget(&window);
+    auto* button = new QWidget(page);
     RecordingLauncher launcher;
     launcher.opens = browserOpens;
     QCOMPARE(openWebAddress(text, launcher, button), browserOpens);
@@ -95,6 +108,14 @@ void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold() {
     QCOMPARE(dialogs.size(), told ? 1 : 0);
     if (!told)
         return;
+    // In the language and direction of the page that asked.
+    QCOMPARE(dialogs.first()->locale().language(), locale.language());
+    QCOMPARE(dialogs.first()->layoutDirection(), locale.textDirection());
+    const QString title = AppStrings::load(locale).text(QStringLiteral("browserNotOpenedTitle"));
+    bool titled = false;
+    for (const DirectedText* each : dialogs.first()->findChildren<DirectedText*>())
+        titled = titled || each->text() == title;
+    QVERIFY(titled);
     // The address stands by itself, as it is, left to right, and can be selected and copied.
     auto* selectable = dialogs.first()->findChild<MivoSelectable*>();
     QVERIFY(selectable);

@@ -1,6 +1,7 @@
 #include "screens/home/home_bonus_card.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_chip.h"
 #include "ui/mivo_colors.h"
@@ -53,7 +54,8 @@ QWidget* content(const TutorSubmission& submission, const AppStrings& strings) {
     layout->addWidget(
         new MivoChip(strings.text(QStringLiteral("homeBonusOptional")), MivoChipKind::plus), 0,
         Qt::AlignLeading);
-    auto* title = new DirectedText(submission.nodeTitle(), MivoText::bodyStrong().withSize(17));
+    auto* title = new DirectedText(displayTitle(submission.nodeTitle(), strings),
+                                   MivoText::bodyStrong().withSize(17));
     title->setMaxLines(2);
     title->setEllipsis(true);
     layout->addWidget(title);

@@ -243,7 +243,7 @@ void StudyChartCard::rebuild() {
                    ? strings.text(QStringLiteral("studyWeekOf"),
                                   {{QStringLiteral("date"), dayMonthText(strings, start)}})
                    : weekdayDateText(strings, start);
-        line += QStringLiteral(" · ") + studyDuration(strings, bucket.seconds());
+        line += strings.separator() + studyDuration(strings, bucket.seconds());
     }
     _selectedLine->setText(line);
 
