@@ -20,6 +20,7 @@
 #include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_filter_chip.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -161,6 +162,30 @@ protected:
 
 private:
     QColor _color;
+};
+
+// The bottom bar lays its arrows out where the book turns its pages, left to right whatever the
+// interface's direction; Tab reads it as the interface reads, from the right in Persian.
+class BottomBar : public Cover, public MivoFocusParts {
+public:
+    BottomBar()
+        : Cover(nullptr, barColor) {
+        setLayoutDirection(Qt::LeftToRight);
+    }
+
+    void setParts(QWidget* left, QWidget* middle, QWidget* right) {
+        _parts = {left, middle, right};
+    }
+
+    QList<QWidget*> focusParts() const override {
+        const QWidget* interface = parentWidget();
+        if (interface && interface->layoutDirection() == Qt::RightToLeft)
+            return {_parts.crbegin(), _parts.crend()};
+        return _parts;
+    }
+
+private:
+    QList<QWidget*> _parts;
 };
 
 // A pressable row of a panel: filled while current or hovered.
@@ -493,9 +518,8 @@ void EpubReaderScreen::_build() {
 }
 
 QWidget* EpubReaderScreen::_buildBottomBar() {
-    auto* bar = new Cover(nullptr, barColor);
     // Left to right whatever the interface's direction: the arrows follow the book's.
-    bar->setLayoutDirection(Qt::LeftToRight);
+    auto* bar = new BottomBar;
     auto* layout = row(bar, 8);
     layout->setContentsMargins(8, 4, 8, 4);
     _left = iconButton(MivoIcon::chevronLeft, {}, 44, 22);
@@ -517,6 +541,7 @@ QWidget* EpubReaderScreen::_buildBottomBar() {
     layout->addWidget(_left, 0, Qt::AlignVCenter);
     layout->addWidget(middle, 1);
     layout->addWidget(_right, 0, Qt::AlignVCenter);
+    bar->setParts(_left, middle, _right);
     return bar;
 }
 

@@ -17,6 +17,7 @@
 #include "services/memory_preferences.h"
 #include "services/reading/reading_sync.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_scroll_view.h"
@@ -163,6 +164,8 @@ private slots:
     void disposalWithEventsInFlight();
     void panelKeepsItsScrollAcrossAPageTurn();
     void arrowsLookDisabledAtTheEnds();
+    void bottomBarTabsInReadingOrder_data();
+    void bottomBarTabsInReadingOrder();
     void zenShowsAPanelOnANarrowWindow();
     void narrowTopBarKeepsTheTitle_data();
     void narrowTopBarKeepsTheTitle();
@@ -865,6 +868,49 @@ void TestEpubReaderScreen::arrowsLookDisabledAtTheEnds() {
     reader.relocateTo(1);
     QVERIFY(previous->isEnabled());
     QVERIFY(previous->grab().toImage() != atStart);
+}
+
+void TestEpubReaderScreen::bottomBarTabsInReadingOrder_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("book");
+    QTest::newRow("Persian, a right-to-left book") << Qt::RightToLeft << "rtl";
+    QTest::newRow("Persian, a left-to-right book") << Qt::RightToLeft << "ltr";
+    QTest::newRow("English, a right-to-left book") << Qt::LeftToRight << "rtl";
+    QTest::newRow("English, a left-to-right book") << Qt::LeftToRight << "ltr";
+}
+
+// The arrows stand where the book turns its pages, but Tab reads the bar as the interface reads:
+// from the right in Persian, from the left in English.
+void TestEpubReaderScreen::bottomBarTabsInReadingOrder() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, book);
+    Reader reader(Page::sampleBook(book));
+    reader.fixture.setDirection(direction);
+    reader.opened();
+    reader.relocateTo(1); // both arrows on
+    Reader::drain();
+    EpubReaderScreen& screen = *reader.screen;
+    QVERIFY(screen.leftArrow()->isEnabled() && screen.rightArrow()->isEnabled());
+    QList<QWidget*> bar;
+    for (QWidget* stop : mivoTabStops(screen.bottomBar()))
+        bar << stop;
+    const QWidget* first = direction == Qt::RightToLeft ? screen.rightArrow() : screen.leftArrow();
+    const QWidget* last = direction == Qt::RightToLeft ? screen.leftArrow() : screen.rightArrow();
+    QCOMPARE(bar.size(), 3);
+    QCOMPARE(bar.first(), first);
+    QVERIFY(screen.scrubber()->isAncestorOf(bar.at(1)) || bar.at(1) == screen.scrubber());
+    QCOMPARE(bar.last(), last);
+    // The stops in screen order: from the right in Persian, from the left in English.
+    for (int i = 1; i < bar.size(); ++i) {
+        const int before = bar.at(i - 1)->mapTo(&screen, QPoint()).x();
+        const int after = bar.at(i)->mapTo(&screen, QPoint()).x();
+        QVERIFY2(direction == Qt::RightToLeft ? after < before : after > before,
+                 qPrintable(QStringLiteral("stop %1 at %2, stop %3 at %4")
+                                .arg(i - 1)
+                                .arg(before)
+                                .arg(i)
+                                .arg(after)));
+    }
 }
 
 void TestEpubReaderScreen::zenShowsAPanelOnANarrowWindow() {
