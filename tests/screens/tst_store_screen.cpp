@@ -434,6 +434,43 @@ private slots:
         QCOMPARE(hero->index(), 2);
     }
 
+    void pillsReachedByTheKeyboardAreInSight_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("fa narrow") << Qt::RightToLeft;
+        QTest::newRow("en narrow") << Qt::LeftToRight;
+    }
+
+    // On a narrow page the quick links run past their row: each one Tab reaches scrolls into the
+    // row's view, forwards and back.
+    void pillsReachedByTheKeyboardAreInSight() {
+        QFETCH(Qt::LayoutDirection, direction);
+        StoreHome::Shelves shelves = fullShelves();
+        shelves.categories = {category("graded-stories"), category("everyday-swedish"),
+                              category("travel-and-food"), category("grammar-workbooks")};
+        StorePage page(shelves, QSize(420, 800), direction);
+        const QList<StorePill*> pills = page.screen->quickLinks();
+        QCOMPARE(pills.size(), 7);
+        const auto focus = [&] { return page.fixture.window.focusWidget(); };
+        const auto inSight = [](const StorePill* pill) {
+            const QWidget* view = pill->parentWidget()->parentWidget(); // the row's viewport
+            const QRect box(pill->mapTo(view, QPoint(0, 0)), pill->size());
+            return view->rect().contains(box);
+        };
+        QVERIFY(!inSight(pills.last())); // the row runs past the page
+
+        page.screen->searchField()->editor()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < pills.size(); ++i) {
+            QTest::keyClick(focus(), Qt::Key_Tab);
+            QCOMPARE(focus(), pills[i]);
+            QVERIFY2(inSight(pills[i]), qPrintable(QString::number(i)));
+        }
+        for (int i = pills.size() - 2; i >= 0; --i) {
+            QTest::keyClick(focus(), Qt::Key_Backtab);
+            QCOMPARE(focus(), pills[i]);
+            QVERIFY2(inSight(pills[i]), qPrintable(QString::number(i)));
+        }
+    }
+
     void oneFeaturedBookStaysPut() {
         AnimationClock clock;
         StorePage page(fullShelves(1));

@@ -1,5 +1,6 @@
 #include "screens/store/store_pill_row.h"
 
+#include "screens/store/sideways_row.h"
 #include "screens/store/store_pill.h"
 
 #include <QEvent>
@@ -19,8 +20,10 @@ StorePillRow::StorePillRow(const QList<StorePill*>& pills, QWidget* parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (StorePill* pill : pills)
+    for (StorePill* pill : pills) {
         pill->setParent(_content);
+        pill->installEventFilter(this);
+    }
     setWidget(_content);
     _content->setAutoFillBackground(false); // setWidget turned it on
     setFixedHeight(StorePill::touchHeight);
@@ -33,6 +36,13 @@ QSize StorePillRow::sizeHint() const {
 
 QSize StorePillRow::minimumSizeHint() const {
     return {0, StorePill::touchHeight};
+}
+
+bool StorePillRow::eventFilter(QObject* watched, QEvent* event) {
+    // A pill reached by the keyboard scrolls into sight.
+    if (event->type() == QEvent::FocusIn)
+        bringIntoSight(this, static_cast<QWidget*>(watched));
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void StorePillRow::resizeEvent(QResizeEvent* event) {

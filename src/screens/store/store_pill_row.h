@@ -8,7 +8,7 @@ namespace mivo {
 class StorePill;
 
 // Store pills in one row from the start side, 8 px apart, that scrolls sideways when it is
-// wider than its room.
+// wider than its room; a pill reached by the keyboard scrolls into sight.
 class StorePillRow : public QScrollArea {
     Q_OBJECT
 
@@ -24,6 +24,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include "app/store_controller.h"
 #include "app/store_scope.h"
 #include "l10n/app_strings.h"
+#include "screens/store/sideways_row.h"
 #include "screens/store/store_book_card.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/drop_later.h"
@@ -110,22 +111,8 @@ void StoreShelf::_makeCards() {
 }
 
 bool StoreShelf::eventFilter(QObject* watched, QEvent* event) {
-    // A card reached by the keyboard scrolls into sight, however the focus came to it (worked
-    // out here: QScrollArea::ensureWidgetVisible misses it in a right-to-left row).
-    if (event->type() == QEvent::FocusIn) {
-        auto* card = static_cast<QWidget*>(watched);
-        const QWidget* view = _scroll->viewport();
-        const QRect shown(card->mapTo(view, QPoint(0, 0)), card->size());
-        // How far the row moves to the right to bring the card in.
-        int shift = 0;
-        if (shown.left() < 0)
-            shift = -shown.left();
-        else if (shown.right() >= view->width())
-            shift = std::max(view->width() - 1 - shown.right(), -shown.left());
-        QScrollBar* bar = _scroll->horizontalScrollBar();
-        if (shift != 0)
-            bar->setValue(bar->value() + (_scroll->isRightToLeft() ? shift : -shift));
-    }
+    if (event->type() == QEvent::FocusIn)
+        bringIntoSight(_scroll, static_cast<QWidget*>(watched));
     return QWidget::eventFilter(watched, event);
 }
 
