@@ -29,6 +29,7 @@
 #include "ui/kit/mivo_chevron.h"
 #include "ui/kit/mivo_dialog_body.h"
 #include "ui/kit/mivo_dialogs.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_modal_route.h"
@@ -70,8 +71,8 @@ MivoCard* cardOf(QWidget* content, const QColor& fill) {
 }
 
 // The dashboard's blocks, in two columns from the breakpoint on and in one below it, rearranged
-// whenever the width offered crosses it.
-class DashboardBody : public QWidget {
+// whenever the width offered crosses it; Tab passes them in the order they stand.
+class DashboardBody : public QWidget, public MivoFocusParts {
 public:
     DashboardBody(QWidget* sessions, QWidget* reviews, QWidget* recent, QWidget* hours,
                   QWidget* tutor)
@@ -90,6 +91,19 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         return layout() ? layout()->totalHeightForWidth(width) : 0;
+    }
+
+    QList<QWidget*> focusParts() const override {
+        const QList<QWidget*> order =
+            property("twoColumns").toBool()
+                ? QList<QWidget*>{_sessions, _reviews, _recent, _hours, _tutor}
+                : QList<QWidget*>{_sessions, _hours, _reviews, _tutor, _recent};
+        QList<QWidget*> parts;
+        for (QWidget* block : order) {
+            if (block)
+                parts << block;
+        }
+        return parts;
     }
 
 protected:

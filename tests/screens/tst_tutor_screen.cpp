@@ -21,6 +21,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
@@ -169,6 +170,8 @@ private slots:
     void joinOpensOnlyWebAddresses_data();
     void joinOpensOnlyWebAddresses();
     void twoColumnsFromBreakpoint();
+    void oneColumnTabsFromTheTop_data();
+    void oneColumnTabsFromTheTop();
     void booking_data();
     void booking();
     void changesReachTheFeed_data();
@@ -369,6 +372,34 @@ void TestTutorScreen::twoColumnsFromBreakpoint() {
     QCOMPARE(page.screen->bookButtons().size(), 2);
     for (MivoButton* button : page.screen->bookButtons())
         QVERIFY(button->isVisibleTo(content));
+}
+
+void TestTutorScreen::oneColumnTabsFromTheTop_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("Persian") << Qt::RightToLeft;
+    QTest::newRow("English") << Qt::LeftToRight;
+}
+
+// In one column the blocks stand in another order than in two: Tab goes down the page as it
+// stands, the buttons for more time before the reviews below them.
+void TestTutorScreen::oneColumnTabsFromTheTop() {
+    QFETCH(Qt::LayoutDirection, direction);
+    Dashboard page(overviewJson(), QSize(420, 1400));
+    page.fixture.setDirection(direction);
+    QCoreApplication::processEvents();
+    QWidget* content = page.screen->dashboard();
+    QVERIFY(!page.screen->twoColumns());
+    const QList<QWidget*> stops = mivoTabStops(content);
+    QVERIFY(stops.size() >= 3);
+    for (int i = 1; i < stops.size(); ++i) {
+        const int before = stops.at(i - 1)->mapTo(content, QPoint()).y();
+        const int after = stops.at(i)->mapTo(content, QPoint()).y();
+        QVERIFY2(after >= before, qPrintable(QStringLiteral("stop %1 at y %2 after stop %3 at y %4")
+                                                 .arg(i)
+                                                 .arg(after)
+                                                 .arg(i - 1)
+                                                 .arg(before)));
+    }
 }
 
 void TestTutorScreen::booking_data() {
