@@ -287,8 +287,9 @@ void TutorScreen::_showFailure(std::exception_ptr failure) {
 void TutorScreen::_setBusy(bool busy) {
     _busy = busy;
     const bool canBook = _overview && _overview->tutor().has_value();
+    // A busy button takes no taps but keeps the keyboard, for the page that reloads after it.
     for (MivoButton* button : bookButtons()) {
-        button->setEnabled(canBook && !busy);
+        button->setEnabled(canBook);
         button->setLoading(busy);
     }
     for (const QPointer<MivoButton>& button : _cancelButtons) {

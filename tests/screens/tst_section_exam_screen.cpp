@@ -244,6 +244,8 @@ private slots:
     void resultTable_data();
     void resultTable();
     void pendingReviewGoesBackToTheCourse();
+    void keyboardStaysInThePageAfterSubmitting_data();
+    void keyboardStaysInThePageAfterSubmitting();
     void tryAgainStartsAfreshWithoutARequest();
     void continueMarksCourseDataStale();
     void confirmingAPlacement_data();
@@ -705,6 +707,43 @@ void TestSectionExamScreen::pendingReviewGoesBackToTheCourse() {
     for (const DirectedText* text : reviewed.screen->feedbackBox()->findChildren<DirectedText*>())
         shown |= text->text() == u"Bra uttal!";
     QVERIFY(shown);
+}
+
+void TestSectionExamScreen::keyboardStaysInThePageAfterSubmitting_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("status");
+    QTest::newRow("Persian, narrow, waiting for review")
+        << Qt::RightToLeft << QSize(420, 800) << 201;
+    QTest::newRow("English, wide, waiting for review")
+        << Qt::LeftToRight << QSize(1200, 800) << 201;
+    QTest::newRow("Persian, wide, failed") << Qt::RightToLeft << QSize(1200, 800) << 500;
+}
+
+void TestSectionExamScreen::keyboardStaysInThePageAfterSubmitting() {
+    // Submitted from the keyboard: the learner goes on in the result, or from the button again
+    // when the submission failed, never from nothing.
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, size);
+    QFETCH(int, status);
+    Page page(examOf({itemOf("speaking")}), false, std::nullopt, direction, size);
+    SectionExamScreen* screen = page.screen;
+    page.answer("q", "asset:up-1");
+    page.fake.on("POST", submitPath,
+                 status == 201 ? FakeReply::json(parse(R"({"status":"pending_review","score":0,
+                                          "results":[{"key":"q","status":"unchecked"}]})"),
+                                                 201)
+                               : FakeReply::json(QJsonObject{{"code", "x"}}, status));
+    screen->actionButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen->actionButton(), Qt::Key_Return);
+    settle([&] { return !screen->isBusy(); }, "the submission");
+    QCoreApplication::processEvents(); // the entry of a body just built
+    QCOMPARE(screen->result().has_value(), status == 201);
+    QWidget* focus = screen->window()->focusWidget();
+    QVERIFY(focus);
+    QVERIFY(screen->frame()->body()->isAncestorOf(focus));
+    if (status != 201)
+        QCOMPARE(focus, screen->actionButton());
 }
 
 void TestSectionExamScreen::tryAgainStartsAfreshWithoutARequest() {

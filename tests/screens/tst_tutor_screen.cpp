@@ -11,6 +11,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/mivo_text.h"
 
+#include "app/mivo_screen.h"
 #include "l10n/app_strings.h"
 #include "l10n/direction_of.h"
 #include "l10n/tutor_time_texts.h"
@@ -105,11 +106,12 @@ struct Dashboard {
 
     // With `withPlan`, the learner's tutoring plan is open, so the feed holds an overview.
     explicit Dashboard(const QJsonObject& overview, QSize size = QSize(420, 800),
-                       bool withPlan = false)
+                       bool withPlan = false, Qt::LayoutDirection direction = Qt::RightToLeft)
         : fixture(CannedState{.tutoring = withPlan ? std::optional(plan(true)) : std::nullopt,
                               .service = fake.baseUrl()}) {
         fake.set("GET", overviewPath, FakeReply::json(overview));
         ApiAccess::signIn(fixture.api);
+        fixture.setDirection(direction);
         screen = fixture.make<TutorScreen>();
         fixture.show(size);
         settle([this] { return idle() && screen->overview(); }, "the overview");
@@ -174,6 +176,8 @@ private slots:
     void oneColumnTabsFromTheTop();
     void booking_data();
     void booking();
+    void keyboardStaysInThePageAfterBooking_data();
+    void keyboardStaysInThePageAfterBooking();
     void changesReachTheFeed_data();
     void changesReachTheFeed();
     void staleSessionReloads();
@@ -454,6 +458,58 @@ void TestTutorScreen::booking() {
     QVERIFY(!page.screen->isBusy());
     for (MivoButton* button : page.screen->bookButtons())
         QVERIFY(button->isEnabled());
+}
+
+void TestTutorScreen::keyboardStaysInThePageAfterBooking_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Persian, wide") << Qt::RightToLeft << QSize(1200, 860);
+    QTest::newRow("English, wide") << Qt::LeftToRight << QSize(1200, 860);
+    QTest::newRow("Persian, narrow") << Qt::RightToLeft << QSize(420, 860);
+    QTest::newRow("English, narrow") << Qt::LeftToRight << QSize(420, 860);
+}
+
+void TestTutorScreen::keyboardStaysInThePageAfterBooking() {
+    // Booked from the keyboard: the page reloads with the new session, and the keyboard goes on
+    // in it, not in the side bar or the top bar.
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, size);
+    Dashboard page(overviewJson(), size, false, direction);
+    page.fake.set("GET", slotsPath,
+                  FakeReply::json(QJsonObject{
+                      {"items", QJsonArray{QJsonObject{{"id", "slot-9"},
+                                                       {"starts_at", "2026-03-20T10:00:00Z"}}}}}));
+    page.fake.set(
+        "POST", bookPath,
+        FakeReply::json(QJsonObject{{"id", "t9"}, {"starts_at", "2026-03-20T10:00:00Z"}}, 201));
+    page.fake.set("GET", overviewPath,
+                  FakeReply::json(overviewWith({"t9@2026-03-20T10:00:00Z"}, 75)));
+
+    const auto press = [](MivoButton* button) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+    };
+    press(page.screen->bookButtons().first());
+    settle([&] { return page.fixture.window.findChild<SlotPicker*>() != nullptr; },
+           "the open times");
+    press(page.fixture.window.findChild<SlotPicker*>()->timeButtons().first());
+    settle([&] { return page.openRoute() && page.openRoute()->findChild<MivoDialogBody*>(); },
+           "the question");
+    for (MivoButton* button : page.openRoute()->findChildren<MivoButton*>()) {
+        if (button->label() == AppStrings::of(page.screen).text(QStringLiteral("book")))
+            press(button);
+    }
+    settle(
+        [&] {
+            return page.fake.requestsTo(bookPath).size() == 1 && !page.screen->isBusy() &&
+                   page.idle();
+        },
+        "the booking");
+    QCoreApplication::processEvents(); // the entry of a body just built
+    QWidget* focus = page.fixture.window.focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(page.screen->frame()->body()->isAncestorOf(focus),
+             qPrintable(focus->accessibleName() + " " + focus->metaObject()->className()));
 }
 
 void TestTutorScreen::changesReachTheFeed_data() {

@@ -101,7 +101,9 @@ void MivoPressable::refreshPressState() {
     if (enabled != _shownState.enabled) {
         setFocusPolicy(enabled ? Qt::TabFocus : Qt::NoFocus);
         setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (!enabled && hasFocus())
+        // A disabled element gives the focus up; one that takes no taps for a while (a button
+        // busy with its work) keeps it, so that the keyboard goes on from there.
+        if (!isEnabled() && hasFocus())
             clearFocus();
         QAccessible::State changed;
         changed.disabled = true;

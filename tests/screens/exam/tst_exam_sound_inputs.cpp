@@ -112,6 +112,8 @@ private slots:
     void goneWhileRecordingLeavesNoFile();
     void emptyAssetIdStillEndsSaved();
     void buttonActsOnlyWhenItMay();
+    void keyboardStaysOnTheButton_data();
+    void keyboardStaysOnTheButton();
 
     void playCountsOnceSoundHasStarted();
     void failedFetchOrPlayIsNotCounted_data();
@@ -406,6 +408,32 @@ void TestExamSoundInputs::buttonActsOnlyWhenItMay() {
     QCOMPARE(page.recorder->button()->label(),
              persian().text("examRecording", {{"time", "0:00"}, {"max", "1:30"}}));
     QCOMPARE(page.mic().starts, 1);
+}
+
+void TestExamSoundInputs::keyboardStaysOnTheButton_data() {
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved") << true;
+    QTest::newRow("saving failed") << false;
+}
+
+void TestExamSoundInputs::keyboardStaysOnTheButton() {
+    // Recorded from the keyboard: the button that spins while the answer goes up keeps the focus,
+    // and the learner goes on from it (to record again) once the answer is saved or has failed.
+    QFETCH(bool, saved);
+    RecorderPage page;
+    MivoButton* button = page.recorder->button();
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(page.recorder->state(), RecordState::recording);
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(page.recorder->state(), RecordState::saving);
+    QCOMPARE(page.host.window.focusWidget(), button);
+    if (saved)
+        page.uploads.held.succeed(0, "upload-7");
+    else
+        page.uploads.held.fail(0);
+    QTRY_COMPARE(page.recorder->state(), saved ? RecordState::saved : RecordState::failed);
+    QCOMPARE(page.host.window.focusWidget(), button);
 }
 
 // ---- listening player ----

@@ -67,6 +67,8 @@ private slots:
     void buttonFill_data();
     void buttonFill();
     void loadingButtonTakesNothing();
+    void busyButtonKeepsTheFocus_data();
+    void busyButtonKeepsTheFocus();
     void minimumSizes();
     void longLabelIsCutOnOneLine();
     void toggleKnob_data();
@@ -138,6 +140,31 @@ void TestButtons::loadingButtonTakesNothing() {
     button->setLoading(false);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(tapped.count(), 1);
+}
+
+void TestButtons::busyButtonKeepsTheFocus_data() {
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("loading") << false;
+    QTest::newRow("disabled") << true;
+}
+
+void TestButtons::busyButtonKeepsTheFocus() {
+    // A button spinning over its work keeps the keyboard for when it is done; a disabled one
+    // gives it up.
+    QFETCH(bool, disabled);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new MivoButton(QStringLiteral("Send"), MivoButtonKind::primary);
+    layout->addWidget(button);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasFocus());
+    if (disabled)
+        button->setEnabled(false);
+    else
+        button->setLoading(true);
+    QCOMPARE(button->hasFocus(), !disabled);
 }
 
 void TestButtons::minimumSizes() {
