@@ -121,6 +121,14 @@ struct Dashboard {
     }
 
     bool idle() const { return noOutstandingReply(fixture.api); }
+    // One open time, "slot-9" at `at`, which books as session "t9".
+    void offerOneTime(const QString& at) {
+        fake.set("GET", slotsPath,
+                 FakeReply::json(QJsonObject{
+                     {"items", QJsonArray{QJsonObject{{"id", "slot-9"}, {"starts_at", at}}}}}));
+        fake.set("POST", bookPath,
+                 FakeReply::json(QJsonObject{{"id", "t9"}, {"starts_at", at}}, 201));
+    }
     qsizetype loads() const { return fake.requestsTo(overviewPath).size(); }
     QStringList toasts() const {
         QStringList messages;
@@ -475,13 +483,7 @@ void TestTutorScreen::keyboardStaysInThePageAfterBooking() {
     QFETCH(Qt::LayoutDirection, direction);
     QFETCH(QSize, size);
     Dashboard page(overviewJson(), size, false, direction);
-    page.fake.set("GET", slotsPath,
-                  FakeReply::json(QJsonObject{
-                      {"items", QJsonArray{QJsonObject{{"id", "slot-9"},
-                                                       {"starts_at", "2026-03-20T10:00:00Z"}}}}}));
-    page.fake.set(
-        "POST", bookPath,
-        FakeReply::json(QJsonObject{{"id", "t9"}, {"starts_at", "2026-03-20T10:00:00Z"}}, 201));
+    page.offerOneTime(u"2026-03-20T10:00:00Z"_s);
     page.fake.set("GET", overviewPath,
                   FakeReply::json(overviewWith({"t9@2026-03-20T10:00:00Z"}, 75)));
 
@@ -532,13 +534,7 @@ void TestTutorScreen::changesReachTheFeed() {
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
     Dashboard page(overviewWith(before, 255), QSize(420, 800), true);
-    page.fake.set("GET", slotsPath,
-                  FakeReply::json(QJsonObject{
-                      {"items", QJsonArray{QJsonObject{{"id", "slot-9"},
-                                                       {"starts_at", "2026-12-16T17:00:00Z"}}}}}));
-    page.fake.set(
-        "POST", bookPath,
-        FakeReply::json(QJsonObject{{"id", "t9"}, {"starts_at", "2026-12-16T17:00:00Z"}}, 201));
+    page.offerOneTime(u"2026-12-16T17:00:00Z"_s);
     page.fake.set("POST", "/api/v1/me/tutoring/sessions/t1/cancel",
                   FakeReply::json(QJsonObject{{"id", "t1"},
                                               {"starts_at", "2026-12-18T14:17:00Z"},
