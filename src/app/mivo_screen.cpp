@@ -104,13 +104,12 @@ void MivoScreen::setOptions(MivoScreenOptions options) {
 
 namespace {
 
-// The texts of the error notices shown in the body.
-QStringList errorsShownIn(const QWidget* body) {
-    QStringList errors;
-    for (const MivoNotice* notice : body->findChildren<MivoNotice*>()) {
-        if (notice->isError() && notice->isVisibleTo(body))
-            errors << notice->text();
-    }
+// The error notices shown in the body.
+QList<MivoNotice*> errorsShownIn(const QWidget* body) {
+    QList<MivoNotice*> errors = body->findChildren<MivoNotice*>();
+    errors.removeIf([body](const MivoNotice* notice) {
+        return !notice->isError() || !notice->isVisibleTo(body);
+    });
     return errors;
 }
 
@@ -130,7 +129,9 @@ void MivoScreen::setBody(QWidget* body) {
     const bool bodyAwaited = focus && _topBar->isAncestorOf(focus) && mivoTabStops(_body).isEmpty();
     // A page built again keeps the failures it showed where they are; a new one is seen, not
     // only heard, even when it stands above the part of the page in sight.
-    const QStringList shownErrors = errorsShownIn(_body);
+    QStringList shownErrors;
+    for (const MivoNotice* notice : errorsShownIn(_body))
+        shownErrors << notice->text();
     // Later: the old body may be inside one of its own signals (a retry link).
     _body->hide();
     _body->deleteLater();
@@ -144,9 +145,8 @@ void MivoScreen::setBody(QWidget* body) {
     else if (bodyAwaited)
         mivoFocusEntryOnceShown(_body);
 
-    for (MivoNotice* notice : _body->findChildren<MivoNotice*>()) {
-        if (notice->isError() && notice->isVisibleTo(_body) &&
-            !shownErrors.contains(notice->text()))
+    for (MivoNotice* notice : errorsShownIn(_body)) {
+        if (!shownErrors.contains(notice->text()))
             notice->reveal();
     }
 }

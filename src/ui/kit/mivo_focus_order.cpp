@@ -75,10 +75,6 @@ bool passedOnEntry(const QWidget* root, const QWidget* stop) {
     return false;
 }
 
-} // namespace
-
-namespace {
-
 // The stop the keyboard starts at in the root, whatever has the focus now.
 QWidget* entryStop(const QWidget* root, const QWidget* except) {
     QList<QWidget*> stops = mivoTabStops(root);
