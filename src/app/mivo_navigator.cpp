@@ -1,6 +1,5 @@
 #include "app/mivo_navigator.h"
 
-#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/motion.h"
 
@@ -9,6 +8,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QVariantAnimation>
+
+#include <utility>
 
 namespace mivo {
 
@@ -41,7 +42,7 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
         if (kept != _pages.end() && kept->content) {
             if (page.update)
                 page.update(kept->content);
-            next.append({page.name, page.title, kept->content});
+            next.append({page.name, page.title, kept->content, kept->left});
             _pages.erase(kept);
             continue;
         }
@@ -49,7 +50,7 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
         _place(content);
         content->hide();
         created.append(content);
-        next.append({page.name, page.title, content});
+        next.append({page.name, page.title, content, {}});
     }
     const QList<Page> gone = std::exchange(_pages, next);
     QWidget* top = _pages.isEmpty() ? nullptr : _pages.last().content.data();
@@ -59,8 +60,13 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     // A focus on the page that gives way goes with it: hidden, Qt would hand it on along the
     // window's chain, into the new page where it seems taken there, not given by the entry.
     if (QWidget* focus = window()->focusWidget();
-        top != oldTop && oldTop && focus && oldTop->isAncestorOf(focus))
+        top != oldTop && oldTop && focus && oldTop->isAncestorOf(focus)) {
+        for (Page& page : _pages) {
+            if (page.content == oldTop)
+                page.left = MivoFocusMark::at(focus, oldTop);
+        }
         focus->clearFocus();
+    }
 
     for (const Page& page : gone) {
         if (!page.content)
@@ -88,10 +94,10 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
         _showOnlyTop();
     }
     if (top && top != oldTop)
-        _enter(top);
+        _enter(top, std::exchange(_pages.last().left, {}));
 }
 
-void MivoNavigator::_enter(QWidget* top) {
+void MivoNavigator::_enter(QWidget* top, const MivoFocusMark& left) {
     // With nothing focused the first Tab would reach the window's own buttons, where Enter
     // closes the window. A dialog keeps the focus; it gives it to the page as it closes.
     const QWidget* focus = window()->focusWidget();
@@ -113,6 +119,8 @@ void MivoNavigator::_enter(QWidget* top) {
             return;
         }
     }
+    if (left.restoreIn(top))
+        return;
     mivoFocusEntryOnceShown(top);
 }
 

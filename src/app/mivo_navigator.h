@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mivo_route_page.h"
+#include "ui/kit/mivo_focus_order.h"
 
 #include <QList>
 #include <QPointer>
@@ -47,6 +48,9 @@ private:
         QString name;
         QString title;
         QPointer<QWidget> content;
+        // Where the keyboard was as a page went up over this one: it goes back there when this
+        // page is on top again, to the same control where the page has built its parts anew.
+        MivoFocusMark left;
     };
 
     void _place(QWidget* content) const;
@@ -54,8 +58,9 @@ private:
     // fading the content; `done` runs at the end, at once when there is no transition.
     void _animate(QWidget* content, bool entering, std::function<void()> done);
     void _showOnlyTop();
-    // The page now on top takes the keyboard, unless a dialog above the pages holds it.
-    void _enter(QWidget* top);
+    // The page now on top takes the keyboard, unless a dialog above the pages holds it: where
+    // the learner left it on that page, or else the page's entry.
+    void _enter(QWidget* top, const MivoFocusMark& left);
 
     QList<Page> _pages;
 };

@@ -75,8 +75,10 @@ void MivoRouterDelegate::setNewRoutePath(const QUrl& uri) {
 
 void MivoRouterDelegate::_moveTo(const QUrl& uri) {
     _current = uri;
-    emit uriChanged();
+    // The page stack first: a page that reads the address rebuilds knowing whether it is still
+    // shown, and where the keyboard was on a page going under is taken as it left, not after.
     emit changed();
+    emit uriChanged();
 }
 
 QList<MivoRoutePage> MivoRouterDelegate::build(QWidget* context) {

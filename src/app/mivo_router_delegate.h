@@ -50,6 +50,7 @@ public:
 
 signals:
     void changed();
+    // After changed(), once the navigator shows the new page list.
     void uriChanged();
 
 private:

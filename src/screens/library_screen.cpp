@@ -111,7 +111,12 @@ DirectedText* centred(const QString& text, const MivoTextStyle& style, QWidget* 
 
 // Puts the part in the holder in place of what it held; the old part goes once control returns
 // to the event loop (it may be the sender of the tap that rebuilt the page).
+// The keyboard on the old part goes to the same control in the new one: it leaves the old part
+// before that hides (hidden, it would pass the focus on along the chain).
 void replacePart(QWidget* holder, QWidget* part) {
+    const MivoFocusMark focus = MivoFocusMark::of(holder);
+    if (!focus.isEmpty())
+        holder->window()->focusWidget()->clearFocus();
     QLayout* layout = holder->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* old = item->widget()) {
@@ -122,6 +127,7 @@ void replacePart(QWidget* holder, QWidget* part) {
     }
     if (part)
         layout->addWidget(part);
+    focus.restoreOnceShown(holder);
 }
 
 // The page's column. The parts above and below the search field are built anew after it: Tab

@@ -14,6 +14,8 @@
 #include "app/mivo_window_frame.h"
 #include "app/window_menu_bar.h"
 #include "await.h"
+#include "screens/library/library_tile.h"
+#include "screens/library_screen.h"
 #include "settle.h"
 #include "signed_in_client.h"
 #include "ui/kit/directed_text.h"
@@ -292,6 +294,8 @@ private slots:
     void aNewPageTakesTheKeyboard();
     void aPageChosenInTheBarsTakesTheKeyboard_data();
     void aPageChosenInTheBarsTakesTheKeyboard();
+    void backOnTheLibraryTheKeyboardIsOnTheBook_data();
+    void backOnTheLibraryTheKeyboardIsOnTheBook();
     void windowIsNamedByItsPage_data();
     void windowIsNamedByItsPage();
     void narrowWindowStaysUsable_data();
@@ -925,7 +929,7 @@ void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage() {
 void TestWindowFrame::aNewPageTakesTheKeyboard_data() {
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<int>("width");
-    QTest::addColumn<QStringList>("steps"); // "go <path>", "back", "rebuild"
+    QTest::addColumn<QStringList>("steps"); // "go <path>", "back", "rebuild", "focus last"
     QTest::newRow("start, Persian, wide") << QLocale::Persian << 1200 << QStringList{};
     QTest::newRow("start, English, narrow") << QLocale::English << 420 << QStringList{};
     QTest::newRow("page pushed, English, wide")
@@ -936,6 +940,14 @@ void TestWindowFrame::aNewPageTakesTheKeyboard_data() {
         << QLocale::Persian << 1200 << QStringList{"go /about", "back"};
     QTest::newRow("same page rebuilt, Persian, wide")
         << QLocale::Persian << 1200 << QStringList{"rebuild"};
+    // Back on a page, the keyboard is where the learner left it, on what opened the page above.
+    QTest::newRow("back where it was, Persian, wide")
+        << QLocale::Persian << 1200 << QStringList{"focus last", "go /about", "back"};
+    QTest::newRow("back where it was, English, narrow")
+        << QLocale::English << 420 << QStringList{"focus last", "go /notifications", "back"};
+    QTest::newRow("back through two pages, Persian, narrow")
+        << QLocale::Persian << 420
+        << QStringList{"focus last", "go /notifications", "go /about", "back", "back"};
 }
 
 void TestWindowFrame::aNewPageTakesTheKeyboard() {
@@ -951,10 +963,13 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
     for (const QString& step : steps) {
         if (step == u"back") {
             app.root->routerDelegate().back();
-        } else if (step == u"rebuild") {
+        } else if (step == u"rebuild" || step == u"focus last") {
+            if (step == u"focus last")
+                QCoreApplication::processEvents(); // the page's parts shown
             kept = mivoTabStops(app.topPage()).constLast();
             kept->setFocus(Qt::TabFocusReason);
-            app.root->rebuild();
+            if (step == u"rebuild")
+                app.root->rebuild();
         } else {
             app.root->routerDelegate().go(step.section(u' ', 1));
         }
@@ -1115,6 +1130,50 @@ void TestWindowFrame::materialAroundThePanelIsTranslucent() {
     const int material = shot.pixelColor(panel.left() - 4, 700).alpha();
     QVERIFY2(composites ? material > 200 && material < 255 : material == 255,
              qPrintable(QString::number(material)));
+}
+
+void TestWindowFrame::backOnTheLibraryTheKeyboardIsOnTheBook_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Persian, wide") << QLocale::Persian << 1200;
+    QTest::newRow("English, narrow") << QLocale::English << 420;
+}
+
+// The library builds its shelf anew as a page goes over it and again as it comes back: the
+// keyboard comes back to the tile the learner left, not to the top of the page.
+void TestWindowFrame::backOnTheLibraryTheKeyboardIsOnTheBook() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, width);
+    FramedApp app(QSize(width, 800));
+    const auto owned = [](const char* id, const char* title) {
+        return QJsonObject{
+            {"book", QJsonObject{{"id", id}, {"title", title}, {"formats", QJsonArray{"pdf"}}}}};
+    };
+    app.fake.on(
+        "GET", "/api/v1/me/library",
+        FakeReply::json(QJsonObject{{"items", QJsonArray{owned("b1", "Alpha"), owned("b2", "Beta"),
+                                                         owned("b3", "Gamma")}}}));
+    await(app.root->session().loadLibrary(true));
+    app.speak(language);
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    app.root->routerDelegate().go(QStringLiteral("/library"));
+    const auto tileOf = [&app](const QString& id) -> QWidget* {
+        auto* library = qobject_cast<LibraryScreen*>(app.topPage());
+        for (LibraryTile* tile : library ? library->tiles() : QList<LibraryTile*>()) {
+            if (tile->bookId() == id && tile->coverButton()->isVisible())
+                return tile->coverButton();
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(tileOf(QStringLiteral("b2")));
+    tileOf(QStringLiteral("b2"))->setFocus(Qt::TabFocusReason);
+    // A page over the library, as a book is.
+    app.root->routerDelegate().go(QStringLiteral("/library/highlights"));
+    QTRY_VERIFY(!qobject_cast<LibraryScreen*>(app.topPage()));
+    app.root->routerDelegate().back();
+    QTRY_VERIFY(tileOf(QStringLiteral("b2")));
+    QTRY_COMPARE(QApplication::focusWidget(), tileOf(QStringLiteral("b2")));
 }
 
 QTEST_MAIN(TestWindowFrame)

@@ -212,6 +212,8 @@ private slots:
     void refreshReloadsEverything();
     void tabFollowsTheReadingOrder_data();
     void tabFollowsTheReadingOrder();
+    void partsBuiltAnewKeepTheKeyboard_data();
+    void partsBuiltAnewKeepTheKeyboard();
 };
 
 void TestLibraryScreen::readingStatus_data() {
@@ -568,6 +570,55 @@ void TestLibraryScreen::tabFollowsTheReadingOrder() {
         order(walk(landmarks.constLast(), landmarks.constFirst(), Qt::ShiftModifier));
     QVERIFY2(std::is_sorted(backward.rbegin(), backward.rend()) && !backward.contains(-1),
              qPrintable(shown(backward)));
+}
+
+void TestLibraryScreen::partsBuiltAnewKeepTheKeyboard_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("focused"); // "tile <id>" or "pill <label>"
+    QTest::addColumn<QString>("action");  // "rebuild" or "space"
+    QTest::newRow("a tile, the page rebuilt") << Qt::RightToLeft << "tile b3"
+                                              << "rebuild";
+    QTest::newRow("the second of two namesakes") << Qt::LeftToRight << "tile b4"
+                                                 << "rebuild";
+    QTest::newRow("a filter chosen with the keyboard") << Qt::LeftToRight << "pill Not started"
+                                                       << "space";
+    QTest::newRow("a format chosen with the keyboard") << Qt::LeftToRight << "pill PDF"
+                                                       << "space";
+}
+
+// The page builds its shelf anew on every change (a filter, a visit to a book): the keyboard
+// stays on the same control, not on whatever followed the old one.
+void TestLibraryScreen::partsBuiltAnewKeepTheKeyboard() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, focused);
+    QFETCH(QString, action);
+    LibraryPage page({book("b1", "Zeta", {"pdf"}), book("b2", "Alpha", {"epub"}),
+                      book("b3", "Mid", {"pdf", "epub"}), book("b4", "Mid", {"pdf"})},
+                     {{"b1", {0.5, 3}}}, highlightsOf(0, 0), direction);
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    LibraryScreen& screen = *page.screen;
+    const QString what = focused.section(u' ', 1);
+    // The control of that kind and name shown now.
+    const auto find = [&]() -> QWidget* {
+        if (focused.startsWith(u"pill"))
+            return page.pill(what);
+        for (LibraryTile* tile : screen.tiles()) {
+            if (tile->bookId() == what)
+                return tile->coverButton();
+        }
+        return nullptr;
+    };
+    QPointer<QWidget> before = find();
+    QVERIFY(before);
+    before->setFocus(Qt::TabFocusReason);
+    if (action == u"space")
+        QTest::keyClick(before, Qt::Key_Space);
+    else
+        screen.rebuild();
+    QTRY_VERIFY(!before || !before->isVisible()); // built anew
+    QTRY_VERIFY(find() && find()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), find());
 }
 
 QTEST_MAIN(TestLibraryScreen)

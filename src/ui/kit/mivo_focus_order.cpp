@@ -1,8 +1,7 @@
 #include "ui/kit/mivo_focus_order.h"
 
-#include <QPointer>
+#include <QAccessible>
 #include <QSet>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -88,6 +87,11 @@ QWidget* entryStop(const QWidget* root, const QWidget* except) {
     return entry != stops.end() ? *entry : stops.first();
 }
 
+QString accessibleName(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
 } // namespace
 
 QList<QWidget*> mivoTabStops(const QWidget* root) {
@@ -142,6 +146,66 @@ void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except) {
             QWidget* stop = entryStop(root, leaving.data());
             if (stop && stop != now)
                 stop->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+MivoFocusMark MivoFocusMark::of(const QWidget* root) {
+    return at(root->window()->focusWidget(), root);
+}
+
+MivoFocusMark MivoFocusMark::at(QWidget* widget, const QWidget* root) {
+    MivoFocusMark mark;
+    if (!widget || !within(widget, root))
+        return mark;
+    mark._widget = widget;
+    mark._kind = widget->metaObject()->className();
+    mark._name = accessibleName(widget);
+    for (QWidget* stop : mivoTabStops(root)) {
+        if (stop == widget)
+            break;
+        if (stop->metaObject()->className() == mark._kind && accessibleName(stop) == mark._name)
+            ++mark._namesake;
+    }
+    return mark;
+}
+
+QWidget* MivoFocusMark::findIn(const QWidget* root) const {
+    if (isEmpty())
+        return nullptr;
+    const QList<QWidget*> stops = mivoTabStops(root);
+    if (_widget && stops.contains(_widget.data()))
+        return _widget;
+    QWidget* found = nullptr;
+    qsizetype seen = 0;
+    for (QWidget* stop : stops) {
+        if (stop->metaObject()->className() != _kind || accessibleName(stop) != _name)
+            continue;
+        found = stop; // the last namesake, when fewer are left than there were
+        if (seen++ == _namesake)
+            break;
+    }
+    return found;
+}
+
+bool MivoFocusMark::restoreIn(const QWidget* root) const {
+    QWidget* found = findIn(root);
+    if (!found)
+        return false;
+    if (root->window()->focusWidget() != found)
+        found->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void MivoFocusMark::restoreOnceShown(QWidget* root) const {
+    if (isEmpty() || restoreIn(root))
+        return;
+    const QPointer<QWidget> given = root->window()->focusWidget();
+    QMetaObject::invokeMethod(
+        root,
+        [root, given, mark = *this] {
+            if (root->window()->focusWidget() == given.data())
+                mark.restoreIn(root);
         },
         Qt::QueuedConnection);
 }

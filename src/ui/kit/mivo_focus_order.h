@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
-
-class QWidget;
+#include <QPointer>
+#include <QString>
+#include <QWidget>
 
 namespace mivo {
 
@@ -36,5 +38,31 @@ bool mivoFocusEntry(QWidget* root, const QWidget* except = nullptr);
 // on the next turn of the event loop. Where the focus was not kept, the entry is looked for once
 // more then, and taken unless the focus has moved meanwhile.
 void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except = nullptr);
+
+// Where the keyboard was in a root, found again once the root has built its parts anew: the
+// widget itself while it is still a stop there, else the stop of the same kind and name (a tile
+// for the same book, a filter of the same label), counted in reading order among its namesakes.
+class MivoFocusMark {
+public:
+    MivoFocusMark() = default;
+    // The focused widget, when it lies in the root.
+    static MivoFocusMark of(const QWidget* root);
+    static MivoFocusMark at(QWidget* widget, const QWidget* root);
+
+    bool isEmpty() const { return _kind.isEmpty(); }
+    // The stop marked among the root's stops now; null when there is none of its kind and name.
+    QWidget* findIn(const QWidget* root) const;
+    // Gives the stop found the focus unless it has it already; gives false when none is found.
+    bool restoreIn(const QWidget* root) const;
+    // restoreIn for parts just built, which become stops on the next turn of the event loop:
+    // looked for again then, unless the focus has moved meanwhile.
+    void restoreOnceShown(QWidget* root) const;
+
+private:
+    QPointer<QWidget> _widget;
+    QByteArray _kind;
+    QString _name;
+    qsizetype _namesake = 0;
+};
 
 } // namespace mivo
