@@ -575,9 +575,11 @@ void TestLibraryScreen::tabFollowsTheReadingOrder() {
 void TestLibraryScreen::partsBuiltAnewKeepTheKeyboard_data() {
     QTest::addColumn<Qt::LayoutDirection>("direction");
     QTest::addColumn<QString>("focused"); // "tile <id>" or "pill <label>"
-    QTest::addColumn<QString>("action");  // "rebuild" or "space"
+    QTest::addColumn<QString>("action");  // "rebuild", "rebuild twice" or "space"
     QTest::newRow("a tile, the page rebuilt") << Qt::RightToLeft << "tile b3"
                                               << "rebuild";
+    QTest::newRow("a tile, the page rebuilt twice at once") << Qt::RightToLeft << "tile b1"
+                                                            << "rebuild twice";
     QTest::newRow("the second of two namesakes") << Qt::LeftToRight << "tile b4"
                                                  << "rebuild";
     QTest::newRow("a filter chosen with the keyboard") << Qt::LeftToRight << "pill Not started"
@@ -612,10 +614,13 @@ void TestLibraryScreen::partsBuiltAnewKeepTheKeyboard() {
     QPointer<QWidget> before = find();
     QVERIFY(before);
     before->setFocus(Qt::TabFocusReason);
-    if (action == u"space")
+    if (action == u"space") {
         QTest::keyClick(before, Qt::Key_Space);
-    else
+    } else {
         screen.rebuild();
+        if (action == u"rebuild twice")
+            screen.rebuild();
+    }
     QTRY_VERIFY(!before || !before->isVisible()); // built anew
     QTRY_VERIFY(find() && find()->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), find());

@@ -197,17 +197,29 @@ bool MivoFocusMark::restoreIn(const QWidget* root) const {
     return true;
 }
 
+namespace {
+
+// Looks for the mark on the next turns of the event loop, while the focus stays where it was
+// given: parts built again in the same turn show only after the first look.
+void restoreLater(QWidget* root, const MivoFocusMark& mark, const QPointer<QWidget>& given,
+                  int turns) {
+    QMetaObject::invokeMethod(
+        root,
+        [root, mark, given, turns] {
+            if (root->window()->focusWidget() != given.data() || mark.restoreIn(root))
+                return;
+            if (turns > 1)
+                restoreLater(root, mark, given, turns - 1);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void MivoFocusMark::restoreOnceShown(QWidget* root) const {
     if (isEmpty() || restoreIn(root))
         return;
-    const QPointer<QWidget> given = root->window()->focusWidget();
-    QMetaObject::invokeMethod(
-        root,
-        [root, given, mark = *this] {
-            if (root->window()->focusWidget() == given.data())
-                mark.restoreIn(root);
-        },
-        Qt::QueuedConnection);
+    restoreLater(root, *this, root->window()->focusWidget(), 3);
 }
 
 } // namespace mivo

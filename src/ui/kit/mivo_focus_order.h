@@ -55,7 +55,8 @@ public:
     // Gives the stop found the focus unless it has it already; gives false when none is found.
     bool restoreIn(const QWidget* root) const;
     // restoreIn for parts just built, which become stops on the next turn of the event loop:
-    // looked for again then, unless the focus has moved meanwhile.
+    // looked for again then (and for a few turns, when built again meanwhile), unless the focus
+    // has moved meanwhile.
     void restoreOnceShown(QWidget* root) const;
 
 private:
