@@ -248,6 +248,10 @@ void SignInScreen::paintEvent(QPaintEvent*) {
 
 void SignInScreen::_layOut() {
     _laidOut = true;
+    // A keyboard in the page laid out anew (the window has crossed from one width to the other)
+    // stays in it: where the new layout takes it as it shows, else at the page's entry.
+    const QWidget* focus = window()->focusWidget();
+    const bool keyboardInPage = _page && focus && _page->isAncestorOf(focus);
     if (_page)
         dropLater(_page);
     _formWidget = nullptr;
@@ -320,6 +324,8 @@ void SignInScreen::_layOut() {
     _page->show();
     _orderChain();
     _fitHeights();
+    if (keyboardInPage)
+        mivoFocusEntryOnceShown(this);
 }
 
 void SignInScreen::_fitHeights() {

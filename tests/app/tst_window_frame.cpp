@@ -992,14 +992,21 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("destination"); // learn, courses, library, progress
     QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("enrolled"); // in the course, whose sections come after the page
     QTest::newRow("library in the side bar, Persian")
-        << QLocale::Persian << 1200 << 2 << "/library";
-    QTest::newRow("library in the tab bar, English") << QLocale::English << 420 << 2 << "/library";
+        << QLocale::Persian << 1200 << 2 << "/library" << false;
+    QTest::newRow("library in the tab bar, English")
+        << QLocale::English << 420 << 2 << "/library" << false;
     // Another tab of the home page: the page and its bars stay.
     QTest::newRow("courses in the side bar, English")
-        << QLocale::English << 1200 << 1 << "/courses";
+        << QLocale::English << 1200 << 1 << "/courses" << false;
     QTest::newRow("progress in the tab bar, Persian")
-        << QLocale::Persian << 420 << 3 << "/progress";
+        << QLocale::Persian << 420 << 3 << "/progress" << false;
+    // The learner's course card is made again once its sections land.
+    QTest::newRow("courses with a course of one's own in the side bar, Persian")
+        << QLocale::Persian << 1200 << 1 << "/courses" << true;
+    QTest::newRow("courses with a course of one's own in the tab bar, English")
+        << QLocale::English << 420 << 1 << "/courses" << true;
 }
 
 // A destination chosen from the keyboard in the side bar (wide) or the tab bar (narrow) gives
@@ -1010,16 +1017,32 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     QFETCH(int, width);
     QFETCH(int, destination);
     QFETCH(QString, path);
+    QFETCH(bool, enrolled);
     FramedApp app(QSize(width, 800));
     app.speak(language);
-    // A catalogue, so that the courses tab shows a course to open.
+    // A catalogue, so that the courses tab shows courses to open.
     app.fake.set("GET", "/api/v1/courses",
                  FakeReply::json(QJsonArray{
                      QJsonObject{{"id", "sv"},
                                  {"code", "SV1"},
+                                 {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}},
+                     QJsonObject{{"id", "sv2"},
+                                 {"code", "SV2"},
                                  {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}}}));
+    QJsonArray enrollments;
+    if (enrolled)
+        enrollments.append(QJsonObject{
+            {"id", "e1"}, {"course_id", "sv"}, {"completed_count", 1}, {"required_count", 10}});
     app.fake.set("GET", "/api/v1/me/enrollments",
-                 FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+                 FakeReply::json(QJsonObject{{"items", enrollments}}));
+    // The course's sections, held until the page has taken the keyboard.
+    app.fake.set(
+        "GET", "/api/v1/enrollments/e1/roadmap",
+        FakeReply::json(
+            QJsonObject{{"enrollment", QJsonObject{{"id", "e1"}, {"current_node_key", "k1"}}},
+                        {"nodes", QJsonArray{QJsonObject{
+                                      {"key", "k1"}, {"title", "Hej"}, {"state", "current"}}}}})
+            .parked());
     await(app.root->session().loadCatalog(true));
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
@@ -1043,6 +1066,17 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
         return focus ? focus->metaObject()->className() : "nothing";
     };
     QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName());
+    if (!enrolled)
+        return;
+    // The sections land and the card is made again: the keyboard stays on it, and Tab goes on
+    // in the page.
+    QTRY_VERIFY(app.fake.heldCount() > 0);
+    app.fake.releaseHeld();
+    QTRY_VERIFY(app.root->feed().roadmapsLoaded() && noOutstandingReply(app.api));
+    QCoreApplication::processEvents();
+    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(1), focusName());
 }
 
 void TestWindowFrame::windowIsNamedByItsPage_data() {

@@ -18,6 +18,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_filter_chip.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_progress_bar.h"
@@ -182,6 +183,8 @@ private slots:
     void myCourseCard_data();
     void myCourseCard();
     void sectionsFollowTheRoadmaps();
+    void keyboardStaysWithItsCourse_data();
+    void keyboardStaysWithItsCourse();
     void everyCourseOpensItsPage();
     void signedOutWhileRoadmapsLoad();
     void homeScreenHostsTheTab();
@@ -450,6 +453,40 @@ void TestCoursesTab::sectionsFollowTheRoadmaps() {
     tap(rows.first());
     tap(card.button());
     QCOMPARE(opened, 2);
+}
+
+void TestCoursesTab::keyboardStaysWithItsCourse_data() {
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<bool>("onItsSection"); // else on the card's first stop
+    QTest::newRow("my second course") << "b" << false;
+    QTest::newRow("a section of my course") << "a" << true;
+    QTest::newRow("a course of the catalogue") << "d" << false;
+}
+
+// Every card is made again when the tab's data changes (the roadmaps landing, a catalogue
+// reloaded): a keyboard on one stays with its course, in the same place on its card, instead
+// of falling to the page's scroll area, which has no name and from where Tab starts over.
+void TestCoursesTab::keyboardStaysWithItsCourse() {
+    QFETCH(QString, course);
+    QFETCH(bool, onItsSection);
+    Tab shown({"a:sv", "b:sv", "c:no", "d:no"}, {"a:1/2", "b:0/2"});
+    settle([&] { return shown.fixture.feed->roadmapsLoaded(); }, "the roadmaps");
+    shown.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&shown.fixture.window));
+    // The course's card in the tab as it is now, and the stop on it.
+    const auto stopOf = [&]() -> QWidget* {
+        for (const CourseGrid* grid : {shown.tab->myCourses(), shown.tab->catalogue()}) {
+            const QWidget* card = grid->cards().value(cardIds(grid).indexOf(course));
+            if (card)
+                return mivoTabStops(card).value(onItsSection ? 1 : 0);
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(stopOf());
+    stopOf()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), stopOf());
+    shown.tab->rebuild();
+    QTRY_COMPARE(QApplication::focusWidget(), stopOf());
 }
 
 void TestCoursesTab::everyCourseOpensItsPage() {

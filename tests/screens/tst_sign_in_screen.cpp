@@ -486,23 +486,31 @@ void TestSignInScreen::pageTakesTheKeyboard_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("direction");
     QTest::addColumn<bool>("backFromTheCode"); // else as the page first shows
-    QTest::newRow("shown, 1200, Persian") << 1200 << int(Qt::RightToLeft) << false;
-    QTest::newRow("shown, 1200, English") << 1200 << int(Qt::LeftToRight) << false;
-    QTest::newRow("shown, 420, Persian") << 420 << int(Qt::RightToLeft) << false;
-    QTest::newRow("shown, 420, English") << 420 << int(Qt::LeftToRight) << false;
-    QTest::newRow("different phone, 1200") << 1200 << int(Qt::RightToLeft) << true;
-    QTest::newRow("different phone, 420") << 420 << int(Qt::LeftToRight) << true;
+    QTest::addColumn<int>("resizedTo"); // the width the window takes once the page shows; 0: none
+    QTest::newRow("shown, 1200, Persian") << 1200 << int(Qt::RightToLeft) << false << 0;
+    QTest::newRow("shown, 1200, English") << 1200 << int(Qt::LeftToRight) << false << 0;
+    QTest::newRow("shown, 420, Persian") << 420 << int(Qt::RightToLeft) << false << 0;
+    QTest::newRow("shown, 420, English") << 420 << int(Qt::LeftToRight) << false << 0;
+    QTest::newRow("different phone, 1200") << 1200 << int(Qt::RightToLeft) << true << 0;
+    QTest::newRow("different phone, 420") << 420 << int(Qt::LeftToRight) << true << 0;
+    // A first start opens the window wide; the learner (or the window manager) narrows it.
+    QTest::newRow("shown, 1200, then 420, Persian") << 1200 << int(Qt::RightToLeft) << false << 420;
+    QTest::newRow("shown, 1200, then 420, English") << 1200 << int(Qt::LeftToRight) << false << 420;
+    QTest::newRow("shown, 420, then 1200, Persian") << 420 << int(Qt::RightToLeft) << false << 1200;
 }
 
 // The page takes the keyboard as it shows, at every width: wide, its phone field; narrow, where
 // the field would scroll the page's top out of sight on a short window, its first stop. Going
 // back from the code step by its link, which goes with that step, gives the keyboard to the
-// phone field. Left without the focus, the next Tab would start over from the window's buttons.
+// phone field. A window that crosses from one width to the other lays the page out again, and
+// the keyboard stays in it. Left without the focus, the next Tab would start over from the
+// window's buttons.
 void TestSignInScreen::pageTakesTheKeyboard() {
     QFETCH(int, width);
     QFETCH(int, direction);
     QFETCH(bool, backFromTheCode);
-    const bool wide = width >= SignInScreen::wideFrom;
+    QFETCH(int, resizedTo);
+    const bool wide = (resizedTo ? resizedTo : width) >= SignInScreen::wideFrom;
     std::optional<ScreenFixture> fixture;
     std::optional<SignInPage> page;
     QWidget* window = nullptr;
@@ -524,6 +532,12 @@ void TestSignInScreen::pageTakesTheKeyboard() {
         screen = fixture->make<SignInScreen>();
         screen->setGeometry(window->rect());
         screen->show();
+    }
+    if (resizedTo) {
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    screen->isAncestorOf(QApplication::focusWidget()));
+        window->resize(resizedTo, 800);
+        screen->setGeometry(window->rect());
     }
     QWidget* expected =
         wide ? static_cast<QWidget*>(screen->phoneField()->editor()) : screen->languageSwitch();
