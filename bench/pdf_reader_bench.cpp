@@ -148,8 +148,11 @@ qint64 bareOpen(const Book& book) {
 }
 
 // The reader made, shown and opened until its first page is drawn; then its scan runs for a
-// while. Gives the time to the first page and, when `watched`, the longest block.
+// while. Gives the time to the first page and, when `watched`, the longest block. The book comes
+// as the application hands it over: its bytes, and the file they were read from, open.
 std::pair<qint64, qint64> readerOpen(const Book& book, int round, bool watched) {
+    auto file = std::make_shared<QFile>(book.path);
+    file->open(QIODevice::ReadOnly);
     ScreenFixture fixture;
     fixture.setDirection(Qt::LeftToRight);
     PreferencesScope::provide(&fixture.window, &fixture.preferences);
@@ -163,7 +166,7 @@ std::pair<qint64, qint64> readerOpen(const Book& book, int round, bool watched) 
             QJsonObject{{"id", QStringLiteral("bench-%1-%2").arg(book.pages).arg(round)},
                         {"title", "Bench"},
                         {"formats", QJsonArray{"pdf"}}}),
-        book.bytes);
+        book.bytes, file);
     fixture.show(QSize(1280, 800));
     runUntil([&] { return screen->viewer() && screen->viewer()->isDrawn(1); });
     const qint64 opened = timer.nsecsElapsed();
