@@ -22,6 +22,7 @@
 #include "screens/reader/pdf_heading_scan.h"
 #include "screens/reader/reader_panel.h"
 #include "services/memory_preferences.h"
+#include "services/preference_writer.h"
 #include "ui/pdf/pdf_document.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_viewer.h"
@@ -181,7 +182,12 @@ std::pair<qint64, qint64> readerOpen(const Book& book, int round, bool watched) 
                (screen->contents() && !screen->contents()->scanning() &&
                 !screen->contents()->headings().isEmpty());
     });
-    return {opened, watch.stop()};
+    const qint64 longest = watch.stop();
+    // What the screen leaves to the preferences' writer (the headings found) is written before
+    // the fixture's folder, which holds the preferences' file, goes.
+    delete screen;
+    PreferenceWriter::shared().flush();
+    return {opened, longest};
 }
 
 qint64 plainPass(const Book& book) {
