@@ -22,6 +22,7 @@
 #include "screens/reader/pdf_heading_scan.h"
 #include "screens/reader/reader_panel.h"
 #include "services/memory_preferences.h"
+#include "services/preference_writer.h"
 #include "ui/pdf/pdf_document.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_viewer.h"
@@ -148,8 +149,11 @@ qint64 bareOpen(const Book& book) {
 }
 
 // The reader made, shown and opened until its first page is drawn; then its scan runs for a
-// while. Gives the time to the first page and, when `watched`, the longest block.
+// while. Gives the time to the first page and, when `watched`, the longest block. The book comes
+// as the application hands it over: its bytes, and the file they were read from, open.
 std::pair<qint64, qint64> readerOpen(const Book& book, int round, bool watched) {
+    auto file = std::make_shared<QFile>(book.path);
+    file->open(QIODevice::ReadOnly);
     ScreenFixture fixture;
     fixture.setDirection(Qt::LeftToRight);
     PreferencesScope::provide(&fixture.window, &fixture.preferences);
@@ -163,7 +167,7 @@ std::pair<qint64, qint64> readerOpen(const Book& book, int round, bool watched) 
             QJsonObject{{"id", QStringLiteral("bench-%1-%2").arg(book.pages).arg(round)},
                         {"title", "Bench"},
                         {"formats", QJsonArray{"pdf"}}}),
-        book.bytes);
+        book.bytes, file);
     fixture.show(QSize(1280, 800));
     runUntil([&] { return screen->viewer() && screen->viewer()->isDrawn(1); });
     const qint64 opened = timer.nsecsElapsed();
@@ -178,7 +182,12 @@ std::pair<qint64, qint64> readerOpen(const Book& book, int round, bool watched) 
                (screen->contents() && !screen->contents()->scanning() &&
                 !screen->contents()->headings().isEmpty());
     });
-    return {opened, watch.stop()};
+    const qint64 longest = watch.stop();
+    // What the screen leaves to the preferences' writer (the headings found) is written before
+    // the fixture's folder, which holds the preferences' file, goes.
+    delete screen;
+    PreferenceWriter::shared().flush();
+    return {opened, longest};
 }
 
 qint64 plainPass(const Book& book) {

@@ -67,7 +67,7 @@ RouteLoaderFrame* readRoute(QString bookId, std::optional<QString> format,
         [location](QWidget* page, const ReadRouteData& data) -> QWidget* {
             if (data.format == u"epub")
                 return new EpubReaderScreen(location, data.book, data.bytes, page);
-            return new BookReaderScreen(data.book, data.bytes, page);
+            return new BookReaderScreen(data.book, data.bytes, data.file, page);
         },
         timeout, parent);
 }

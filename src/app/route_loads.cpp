@@ -33,8 +33,7 @@ Record found(const std::optional<Record>& record, bool listLoaded,
     throw RouteMissing();
 }
 
-QByteArray wholeFile(const QString& path) {
-    QFile file(path);
+QByteArray wholeFile(QFile& file) {
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("The book file cannot be read: %1").arg(file.errorString()));
     QByteArray bytes = file.readAll();
@@ -133,7 +132,10 @@ QCoro::Task<ReadRouteData> loadReadRoute(QPointer<AppSession> session, QString b
         throw Failure(QStringLiteral("No folder for the book file: %1").arg(folder.errorString()));
     const QString path = folder.filePath(QStringLiteral("book"));
     co_await alive(session).api().downloadBook(book.id(), *chosen, path);
-    co_return ReadRouteData{book, *chosen, wholeFile(path)};
+    // Kept open: the PDF reader's page renderers map the file itself.
+    auto file = std::make_shared<QFile>(path);
+    QByteArray bytes = wholeFile(*file);
+    co_return ReadRouteData{book, *chosen, std::move(bytes), std::move(file)};
 }
 
 QCoro::Task<CourseSummary> loadRetakeRoute(QPointer<AppSession> session, QString courseId) {

@@ -9,9 +9,11 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QJsonObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace mivo {
@@ -38,6 +40,8 @@ struct ReadRouteData {
     LibraryBook book;
     QString format; // "pdf" or "epub"
     QByteArray bytes;
+    // The file the bytes were read from, still open (its folder is gone).
+    std::shared_ptr<QFile> file;
 };
 
 // The lesson of a course, enrolling the learner in the course when needed. The roadmap that names

@@ -78,9 +78,14 @@ QVBoxLayout* bareColumn(QWidget* widget) {
 } // namespace
 
 BookReaderScreen::BookReaderScreen(LibraryBook book, QByteArray bytes, QWidget* parent)
+    : BookReaderScreen(std::move(book), std::move(bytes), nullptr, parent) {}
+
+BookReaderScreen::BookReaderScreen(LibraryBook book, QByteArray bytes, std::shared_ptr<QFile> file,
+                                   QWidget* parent)
     : QWidget(parent)
     , _book(std::move(book))
-    , _data(std::move(bytes)) {
+    , _data(std::move(bytes))
+    , _file(std::move(file)) {
     AppSession& session = SessionScope::read(this);
     _route = MivoNav::read(this).uri().path();
 
@@ -257,7 +262,8 @@ void BookReaderScreen::_openViewer() {
     // The viewer opens the book away from the interface's thread and holds the page within the
     // book itself.
     _viewerPage = int(std::clamp<qint64>(_initial->page(), 1, INT_MAX));
-    _viewer->open(_data, _viewerPage);
+    _viewer->open(_data, _viewerPage, _file && _file->isOpen() ? _file->handle() : -1);
+    _file.reset();
 }
 
 void BookReaderScreen::_openFailed(const QString& reason) {

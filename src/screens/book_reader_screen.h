@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QWidget>
 
@@ -52,6 +53,10 @@ public:
     static constexpr std::chrono::milliseconds previewSpacing{70};
 
     BookReaderScreen(LibraryBook book, QByteArray bytes, QWidget* parent);
+    // `file`, open, is the one the bytes were read from: the page renderers map it instead of a
+    // copy of the bytes.
+    BookReaderScreen(LibraryBook book, QByteArray bytes, std::shared_ptr<QFile> file,
+                     QWidget* parent);
     ~BookReaderScreen() override;
 
     // Tests shorten the open time-out; a running one starts again with the new length.
@@ -130,6 +135,8 @@ private:
 
     LibraryBook _book;
     QByteArray _data;
+    // Until the viewer has taken it.
+    std::shared_ptr<QFile> _file;
     std::shared_ptr<PreferenceStore> _preferences;
     ReadingSync* _sync = nullptr;
     bool _failed = false;

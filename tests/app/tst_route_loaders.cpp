@@ -139,6 +139,7 @@ private slots:
     void readingFormat();
     void readingOpensItsReader_data();
     void readingOpensItsReader();
+    void aBookComesWithTheFileItWasReadFrom();
     void retakeNeedsNoEnrolment();
     void pageGoneBeforeTheResult();
 };
@@ -459,6 +460,29 @@ void TestRouteLoaders::readingOpensItsReader() {
         host.fake.requestsTo("/api/v1/me/library/b1/download-link").first().json();
     QCOMPARE(sent[QStringLiteral("format")].toString(),
              screen == u"EpubReaderScreen" ? QStringLiteral("epub") : QStringLiteral("pdf"));
+}
+
+// The downloaded file stays open past its folder's removal, for the PDF reader's renderers to
+// map: it holds the bytes.
+void TestRouteLoaders::aBookComesWithTheFileItWasReadFrom() {
+    Loaders host;
+    host.fake.set(
+        "GET", "/api/v1/me/library",
+        FakeReply::json(QJsonObject{
+            {"items", QJsonArray{QJsonObject{
+                          {"book", QJsonObject{{"id", "b1"}, {"formats", QJsonArray{"pdf"}}}}}}}}));
+    host.fake.set(
+        "POST", "/api/v1/me/library/b1/download-link",
+        FakeReply::json(QJsonObject{{"url", QString::fromUtf8(host.fake.origin() + "/files/b1")}}));
+    host.fake.set("GET", "/files/b1",
+                  FakeReply::text(200, "application/octet-stream", "%PDF-1.7\n%%EOF\n"));
+    const ReadRouteData data =
+        await(loadReadRoute(host.session.get(), QStringLiteral("b1"), QStringLiteral("pdf")));
+    QCOMPARE(data.bytes, QByteArray("%PDF-1.7\n%%EOF\n"));
+    QVERIFY(data.file && data.file->isOpen());
+    QVERIFY(!QFile::exists(data.file->fileName()));
+    QVERIFY(data.file->seek(0));
+    QCOMPARE(data.file->readAll(), data.bytes);
 }
 
 void TestRouteLoaders::retakeNeedsNoEnrolment() {

@@ -52,8 +52,10 @@ constexpr std::chrono::milliseconds firstDrawingWait{300};
 
 class PdfPageWorker::Thread : public QThread {
 public:
-    Thread(QByteArray bytes, int shownPage, FirstScale firstScale, PdfPageWorker* owner)
+    Thread(QByteArray bytes, int bookFile, int shownPage, FirstScale firstScale,
+           PdfPageWorker* owner)
         : _bytes(std::move(bytes))
+        , _bookFile(bookFile)
         , _shownPage(shownPage)
         , _firstScale(std::move(firstScale))
         , _owner(owner) {}
@@ -137,7 +139,7 @@ protected:
         // The pages are drawn by a renderer process, which opens the book itself and tells its
         // page count and the shown page's size; the shown page is drawn before this thread opens
         // its own copy, which serves everything else (the sizes, the outline, the texts).
-        std::optional<PdfRenderProcess> renderer(std::in_place, _bytes);
+        std::optional<PdfRenderProcess> renderer(std::in_place, _bytes, _bookFile.descriptor());
         // A worker with no page to draw at once (one that reads texts only, so far) starts its
         // renderer with the first drawing asked of it.
         if (_firstScale)
@@ -544,6 +546,7 @@ private:
     }
 
     const QByteArray _bytes;
+    const PdfRenderProcess::BookFile _bookFile;
     const int _shownPage;
     const FirstScale _firstScale;
     PdfPageWorker* const _owner;
@@ -577,10 +580,11 @@ private:
     std::atomic<bool> _openedOwnCopy = false;
 };
 
-PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, FirstScale firstScale,
+PdfPageWorker::PdfPageWorker(QByteArray bytes, int shownPage, FirstScale firstScale, int bookFile,
                              QObject* parent)
     : QObject(parent)
-    , _thread(std::make_unique<Thread>(std::move(bytes), shownPage, std::move(firstScale), this))
+    , _thread(std::make_unique<Thread>(std::move(bytes), bookFile, shownPage, std::move(firstScale),
+                                       this))
     , _watchdog(new QTimer(this)) {
     connect(_watchdog, &QTimer::timeout, this, &PdfPageWorker::_watch);
     setRenderTimeLimit(renderTimeLimit);

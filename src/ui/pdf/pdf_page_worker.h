@@ -55,9 +55,11 @@ public:
     // `shownPage` is the page whose size opened() tells. With `firstScale`, the shown page is
     // drawn at that scale right after opened(), before it is asked for: the interface's turn
     // that asks for it may come late, while its first frame is built. A request for that drawing
-    // that arrives while or after it is made is answered by it.
+    // that arrives while or after it is made is answered by it. `bookFile`, a descriptor of the
+    // file the bytes were read from (duplicated here, the caller keeps its own), is what the
+    // renderers map instead of a copy of the bytes (PdfRenderProcess).
     explicit PdfPageWorker(QByteArray bytes, int shownPage = 1, FirstScale firstScale = {},
-                           QObject* parent = nullptr);
+                           int bookFile = -1, QObject* parent = nullptr);
     ~PdfPageWorker() override;
 
     // How much memory drawing one page may take, in bytes.

@@ -118,10 +118,30 @@ void PdfRenderProcess::prepare() {
     spare = spawnRenderer();
 }
 
-PdfRenderProcess::PdfRenderProcess(const QByteArray& bytes) {
+PdfRenderProcess::BookFile::BookFile(int file)
+    : _descriptor(file >= 0 ? ::fcntl(file, F_DUPFD_CLOEXEC, 0) : -1) {}
+
+PdfRenderProcess::BookFile::~BookFile() {
+    if (_descriptor >= 0)
+        ::close(_descriptor);
+}
+
+PdfRenderProcess::PdfRenderProcess(const QByteArray& bytes, int file) {
     if (rendererProgram().isEmpty()) {
         qWarning("The PDF page renderer is missing: pages are drawn without limits");
         return;
+    }
+    // The file the book was read from spares a copy of the whole book, which the first page waits
+    // for (on the shared machine, about 2 ms for the 4 MB of a book of 1,000 pages), and the
+    // memory it takes. A file that cannot be the book's (of another size) is not taken.
+    struct stat given {};
+    if (file >= 0 && ::fstat(file, &given) == 0 && S_ISREG(given.st_mode) &&
+        given.st_size == bytes.size()) {
+        _document = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+        if (_document >= 0) {
+            _available = true;
+            return;
+        }
     }
     _document = ::memfd_create("mivo-pdf", MFD_CLOEXEC);
     if (_document < 0)
@@ -168,7 +188,7 @@ void PdfRenderProcess::start() {
     }
     _renderer = taken->pid;
     _socket = taken->socket;
-    // The book goes over as the descriptor of its copy in memory, with one byte.
+    // The book goes over as the descriptor of its file (or of its copy in memory), with one byte.
     const char mark = 'D';
     const bool sent = pdfrender::sendWith(_socket, &mark, 1, _document);
     // A renderer that cannot take it fails its first drawing.
@@ -475,7 +495,9 @@ void PdfRenderProcess::replaceSpare() {
 #else
 
 void PdfRenderProcess::prepare() {}
-PdfRenderProcess::PdfRenderProcess(const QByteArray&) {}
+PdfRenderProcess::BookFile::BookFile(int) {}
+PdfRenderProcess::BookFile::~BookFile() = default;
+PdfRenderProcess::PdfRenderProcess(const QByteArray&, int) {}
 PdfRenderProcess::~PdfRenderProcess() = default;
 void PdfRenderProcess::start() {}
 void PdfRenderProcess::_end() {}

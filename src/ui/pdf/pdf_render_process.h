@@ -23,11 +23,28 @@ struct Request;
 // drawing starts a fresh renderer. Every call waits for its answer; one thread uses it.
 class PdfRenderProcess {
 public:
-    // The document's bytes are copied once into memory every renderer of it maps.
-    explicit PdfRenderProcess(const QByteArray& bytes);
+    // Every renderer of the document maps `file` (a descriptor of a file that holds exactly
+    // `bytes`, duplicated here) when one is given, the file the book was read from; otherwise the
+    // bytes are copied once into memory every renderer maps.
+    explicit PdfRenderProcess(const QByteArray& bytes, int file = -1);
     ~PdfRenderProcess();
     PdfRenderProcess(const PdfRenderProcess&) = delete;
     PdfRenderProcess& operator=(const PdfRenderProcess&) = delete;
+
+    // A descriptor of its own of the file a book was read from, taken from `file` (none from -1):
+    // it stays open while this lives, whatever becomes of the one it was taken from.
+    class BookFile {
+    public:
+        explicit BookFile(int file);
+        ~BookFile();
+        BookFile(const BookFile&) = delete;
+        BookFile& operator=(const BookFile&) = delete;
+
+        int descriptor() const { return _descriptor; }
+
+    private:
+        int _descriptor = -1;
+    };
 
     // Starts a renderer ahead of the next book, unless one is ready: it gets the engine ready
     // meanwhile, and the next PdfRenderProcess::start() takes it. Any thread may call it.

@@ -55,7 +55,7 @@ PdfViewer::~PdfViewer() {
     delete std::exchange(_access, nullptr);
 }
 
-void PdfViewer::open(QByteArray bytes, int initialPage) {
+void PdfViewer::open(QByteArray bytes, int initialPage, int bookFile) {
     delete _worker;
     _ready = false;
     _allSizes = false;
@@ -69,10 +69,12 @@ void PdfViewer::open(QByteArray bytes, int initialPage) {
     const int width =
         testAttribute(Qt::WA_Resized) || !holder ? viewport()->width() : holder->width();
     const qreal ratio = devicePixelRatioF();
-    _worker = new PdfPageWorker(std::move(bytes), std::max(1, initialPage),
-                                [width, ratio](QSizeF pageSize) {
-                                    return _fitZoomFor(width, pageSize.width()).value_or(0) * ratio;
-                                });
+    _worker = new PdfPageWorker(
+        std::move(bytes), std::max(1, initialPage),
+        [width, ratio](QSizeF pageSize) {
+            return _fitZoomFor(width, pageSize.width()).value_or(0) * ratio;
+        },
+        bookFile);
     connect(_worker, &PdfPageWorker::opened, this,
             [this, initialPage](int pageCount, QSizeF shownPageSize) {
                 _opened(pageCount, shownPageSize, initialPage);

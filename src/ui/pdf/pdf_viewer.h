@@ -53,8 +53,9 @@ public:
     // Opens the book from its bytes away from the interface's thread: opened() once its page
     // count and the size of `initialPage` (held within the book) are known, with that page at
     // the top and every other page taken to be of its size until their own sizes are read;
-    // failed() when the bytes are not a PDF that can be read.
-    void open(QByteArray bytes, int initialPage = 1);
+    // failed() when the bytes are not a PDF that can be read. `bookFile`, a descriptor of the
+    // file the bytes were read from, spares the renderers a copy of them (PdfPageWorker).
+    void open(QByteArray bytes, int initialPage = 1, int bookFile = -1);
 
     bool isReady() const { return _ready; }
     // Every page has its own size in the layout.

@@ -193,6 +193,21 @@ bool hasInk(const QImage& image, const QRect& area) {
     return false;
 }
 
+// How many descriptors of this process hold a copy of a book in memory for its page renderers.
+int booksCopiedForRenderers() {
+    int copies = 0;
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry :
+         folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[256] = {};
+        const QByteArray path = QFile::encodeName(folder.filePath(entry));
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 &&
+            QByteArray(target).startsWith("/memfd:mivo-pdf "))
+            ++copies;
+    }
+    return copies;
+}
+
 // A viewer of 600 x 400 at one pixel per point over the three pages: the document is 600 wide
 // (the view's width) and 1148 high; pages stand at y 12, 324 and 836.
 std::unique_ptr<PdfViewer> viewerAtOne(int initialPage = 1) {
@@ -226,6 +241,8 @@ private slots:
     void opensAwayFromTheInterface();
     void drawsTheShownPageBeforeItIsAskedFor();
     void aLargerPageThanTheFirstComesWhole();
+    void theRenderersMapTheFileTheBookWasReadFrom_data();
+    void theRenderersMapTheFileTheBookWasReadFrom();
     void opensItsOwnCopyOnlyAfterTheFirstDrawing();
     void aPageTooSlowToDrawShowsAsUnreadable();
     void aPageBeyondTheMemoryLimitShowsAsUnreadable();
@@ -427,6 +444,43 @@ void TestPdfViewer::aLargerPageThanTheFirstComesWhole() {
         for (int x = 0; x < page.width(); x += 7)
             QCOMPARE(page.pixelColor(x, y), QColor(Qt::white));
     }
+}
+
+void TestPdfViewer::theRenderersMapTheFileTheBookWasReadFrom_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("no file") << "none" << true;
+    QTest::newRow("the book's file") << "book" << false;
+    QTest::newRow("the book's file, closed and removed at once") << "gone" << false;
+    // A file of another size cannot be the book's: its pages would be drawn in place of the book's.
+    QTest::newRow("another book's file") << "other" << true;
+}
+
+// The renderers map the file the book was read from instead of a copy of its bytes, whatever
+// becomes of the caller's descriptor and of its folder meanwhile.
+void TestPdfViewer::theRenderersMapTheFileTheBookWasReadFrom() {
+    QFETCH(QString, given);
+    QFETCH(bool, copied);
+    const QByteArray bytes = threeSizes();
+    auto folder = std::make_unique<QTemporaryDir>();
+    QFile file(folder->filePath(QStringLiteral("book")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(given == u"other" ? rawPdf(2) : bytes);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const int before = booksCopiedForRenderers();
+    PdfPageWorker worker(
+        bytes, 2, [](QSizeF size) { return 300 / size.width(); },
+        given == u"none" ? -1 : file.handle());
+    if (given == u"gone") {
+        file.close();
+        folder.reset();
+    }
+    QSignalSpy rendered(&worker, &PdfPageWorker::rendered);
+    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 1, 30000);
+    // The book's page 2 (400 x 500 points) at 300 px wide.
+    QCOMPARE(rendered.at(0).at(2).value<QImage>().size(), QSize(300, 375));
+    QCOMPARE(booksCopiedForRenderers() - before, copied ? 1 : 0);
 }
 
 // The renderer tells the page count and the shown page's size and draws that page before the
