@@ -110,9 +110,9 @@ DirectedText* centred(const QString& text, const MivoTextStyle& style, QWidget* 
 }
 
 // Puts the part in the holder in place of what it held; the old part goes once control returns
-// to the event loop (it may be the sender of the tap that rebuilt the page).
-// The keyboard on the old part goes to the same control in the new one: it leaves the old part
-// before that hides (hidden, it would pass the focus on along the chain).
+// to the event loop (it may be the sender of the tap that rebuilt the page). A keyboard on the
+// old part goes to the same control in the new one, leaving the old part before it hides (Qt
+// would pass the focus of a hidden widget on along the chain).
 void replacePart(QWidget* holder, QWidget* part) {
     const MivoFocusMark focus = MivoFocusMark::of(holder);
     if (!focus.isEmpty())
