@@ -214,6 +214,7 @@ private slots:
     void tabFollowsTheReadingOrder();
     void partsBuiltAnewKeepTheKeyboard_data();
     void partsBuiltAnewKeepTheKeyboard();
+    void aControlThatGoesLeavesTheKeyboardInItsPart();
 };
 
 void TestLibraryScreen::readingStatus_data() {
@@ -624,6 +625,21 @@ void TestLibraryScreen::partsBuiltAnewKeepTheKeyboard() {
     QTRY_VERIFY(!before || !before->isVisible()); // built anew
     QTRY_VERIFY(find() && find()->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), find());
+}
+
+// "Clear filters" goes with the part it stood in: the keyboard starts the shelf built anew, on
+// its first filter, where Tab goes on through the books shown again.
+void TestLibraryScreen::aControlThatGoesLeavesTheKeyboardInItsPart() {
+    LibraryPage page({book("b1", "Zeta", {"pdf"}), book("b2", "Alpha", {"pdf"})});
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    page.tap(page.pill(page.text("homeBookDone")));
+    QVERIFY(page.screen->clearFiltersButton());
+    QCoreApplication::processEvents();
+    page.screen->clearFiltersButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page.screen->clearFiltersButton(), Qt::Key_Space);
+    QTRY_VERIFY(!page.screen->noMatchCard() && page.screen->tiles().size() == 2);
+    QTRY_COMPARE(QApplication::focusWidget(), page.screen->pills().constFirst());
 }
 
 QTEST_MAIN(TestLibraryScreen)

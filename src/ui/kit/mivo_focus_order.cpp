@@ -200,7 +200,8 @@ bool MivoFocusMark::restoreIn(const QWidget* root) const {
 namespace {
 
 // Looks for the mark on the next turns of the event loop, while the focus stays where it was
-// given: parts built again in the same turn show only after the first look.
+// given: parts built again in the same turn show only after the first look. A control that has
+// gone for good leaves the keyboard at the root's entry.
 void restoreLater(QWidget* root, const MivoFocusMark& mark, const QPointer<QWidget>& given,
                   int turns) {
     QMetaObject::invokeMethod(
@@ -210,6 +211,8 @@ void restoreLater(QWidget* root, const MivoFocusMark& mark, const QPointer<QWidg
                 return;
             if (turns > 1)
                 restoreLater(root, mark, given, turns - 1);
+            else
+                mivoFocusEntry(root);
         },
         Qt::QueuedConnection);
 }

@@ -56,7 +56,7 @@ public:
     bool restoreIn(const QWidget* root) const;
     // restoreIn for parts just built, which become stops on the next turn of the event loop:
     // looked for again then (and for a few turns, when built again meanwhile), unless the focus
-    // has moved meanwhile.
+    // has moved meanwhile; when the control is not found, the root's entry takes the keyboard.
     void restoreOnceShown(QWidget* root) const;
 
 private:
