@@ -2010,6 +2010,28 @@ void TestJourney::libraryShelf() {
         QCOMPARE(journey.window.findChild<LibraryScreen*>(), library);
         QCOMPARE(shelf(), QStringList{"bk-resguide"});
 
+        // The story book opened from the keyboard and left with Back: the keyboard is on its
+        // tile again, on the shelf the page built anew meanwhile.
+        journey.type(library->searchField()->editor(), QString());
+        QTest::keyClick(library->searchField()->editor(), Qt::Key_Backspace);
+        QVERIFY(journey.waitFor([&] { return shelf().size() == 2; }));
+        const auto cover = [&]() -> QWidget* {
+            for (LibraryTile* tile : library->tiles()) {
+                if (tile->bookId() == u"bk-sma-berattelser")
+                    return tile->coverButton();
+            }
+            return nullptr;
+        };
+        QVERIFY(journey.waitFor([&] { return cover() && cover()->isVisible(); }));
+        cover()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cover(), Qt::Key_Space);
+        const auto reader = [&] { return journey.window.findChild<BookReaderScreen*>(); };
+        QVERIFY(journey.waitFor([&] { return reader() && reader()->isReady(); }));
+        QVERIFY(journey.waitFor([&] { return reader()->viewer()->isDrawn(1); }));
+        journey.root->routerDelegate().back();
+        QVERIFY(journey.waitFor([&] { return !reader(); }));
+        QVERIFY(journey.waitFor([&] { return QApplication::focusWidget() == cover(); }));
+
         tap(library->continueButton());
         QVERIFY(journey.waitFor([&] {
             return journey.root->navigator().pageNames().endsWith(
