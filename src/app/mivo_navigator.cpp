@@ -1,5 +1,6 @@
 #include "app/mivo_navigator.h"
 
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/motion.h"
 
@@ -42,30 +43,27 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
         if (kept != _pages.end() && kept->content) {
             if (page.update)
                 page.update(kept->content);
-            next.append({page.name, page.title, kept->content, kept->left});
+            next.append({page.name, page.title, kept->content});
             _pages.erase(kept);
             continue;
         }
         QWidget* content = page.create(this);
+        MivoFocusScope::install(content);
         _place(content);
         content->hide();
         created.append(content);
-        next.append({page.name, page.title, content, {}});
+        next.append({page.name, page.title, content});
     }
     const QList<Page> gone = std::exchange(_pages, next);
     QWidget* top = _pages.isEmpty() ? nullptr : _pages.last().content.data();
     // A new top page enters over the page that was shown; a page that was shown and went leaves
     // over the page now on top.
     const bool entering = top && created.contains(top) && oldTop;
-    // A focus on the page that gives way goes with it: hidden, Qt would hand it on along the
-    // window's chain, into the new page where it seems taken there, not given by the entry.
-    if (QWidget* focus = window()->focusWidget();
-        top != oldTop && oldTop && focus && oldTop->isAncestorOf(focus)) {
-        for (Page& page : _pages) {
-            if (page.content == oldTop)
-                page.left = MivoFocusMark::at(focus, oldTop);
-        }
-        focus->clearFocus();
+    // The page that gives way keeps where the keyboard was, and lets it go: hidden, Qt would
+    // hand it on along the window's chain, into the new page where it seems taken there.
+    if (top != oldTop && oldTop) {
+        if (MivoFocusScope* scope = MivoFocusScope::of(oldTop); scope && scope->root() == oldTop)
+            scope->leave();
     }
 
     for (const Page& page : gone) {
@@ -94,10 +92,16 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
         _showOnlyTop();
     }
     if (top && top != oldTop)
-        _enter(top, std::exchange(_pages.last().left, {}));
+        _enter(top);
 }
 
-void MivoNavigator::_enter(QWidget* top, const MivoFocusMark& left) {
+bool MivoNavigator::focusNextPrevChild(bool next) {
+    if (MivoFocusScope::catchFallback(this))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void MivoNavigator::_enter(QWidget* top) {
     // With nothing focused the first Tab would reach the window's own buttons, where Enter
     // closes the window. A dialog keeps the focus; it gives it to the page as it closes.
     const QWidget* focus = window()->focusWidget();
@@ -114,14 +118,17 @@ void MivoNavigator::_enter(QWidget* top, const MivoFocusMark& left) {
                     const MivoModalRoute* holder = now ? MivoModalRoute::of(now) : nullptr;
                     if (now && (navigator->isAncestorOf(now) || (holder && holder != route)))
                         return; // in a page, or in another dialog
-                    mivoFocusEntry(page);
+                    if (MivoFocusScope* scope = MivoFocusScope::of(page))
+                        scope->enter();
                 });
+            // The page is on top all the same: its own controls that go meanwhile stay in it.
+            if (MivoFocusScope* scope = MivoFocusScope::of(top))
+                scope->enter(false);
             return;
         }
     }
-    if (left.restoreIn(top))
-        return;
-    mivoFocusEntryOnceShown(top);
+    if (MivoFocusScope* scope = MivoFocusScope::of(top))
+        scope->enter();
 }
 
 void MivoNavigator::_showOnlyTop() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/mivo_route_page.h"
-#include "ui/kit/mivo_focus_order.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,7 +13,8 @@ class QVariantAnimation;
 namespace mivo {
 
 // The page stack of the application. It shows the top page of the list it is given; pages keep
-// their content (and its state) exactly while their names stay in the list. New top pages fade
+// their content (and its state) exactly while their names stay in the list. Each page is a focus
+// scope (MivoFocusScope): the keyboard enters the page on top and stays in it. New top pages fade
 // and slide in and removed top pages out, on windows narrower than 900 logical pixels; wider
 // windows and reduced motion switch pages at once.
 class MivoNavigator : public QWidget {
@@ -42,15 +42,14 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A control of the page on top that went keeps the keyboard in the page (its focus scope).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Page {
         QString name;
         QString title;
         QPointer<QWidget> content;
-        // Where the keyboard was as a page went up over this one: it goes back there when this
-        // page is on top again, to the same control where the page has built its parts anew.
-        MivoFocusMark left;
     };
 
     void _place(QWidget* content) const;
@@ -60,7 +59,7 @@ private:
     void _showOnlyTop();
     // The page now on top takes the keyboard, unless a dialog above the pages holds it: where
     // the learner left it on that page, or else the page's entry.
-    void _enter(QWidget* top, const MivoFocusMark& left);
+    void _enter(QWidget* top);
 
     QList<Page> _pages;
 };

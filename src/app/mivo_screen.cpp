@@ -7,9 +7,9 @@
 #include "app/mivo_side_bar.h"
 #include "app/mivo_tab_bar.h"
 #include "app/mivo_top_bar.h"
-#include "app/mivo_window_frame.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_upsell.h"
 #include "ui/mivo_colors.h"
@@ -118,12 +118,9 @@ QList<MivoNotice*> errorsShownIn(const QWidget* body) {
 // An error notice of the new body that the old one did not show (a failure just reported) is
 // brought into sight, wherever the page was scrolled.
 void MivoScreen::setBody(QWidget* body) {
-    // A focus inside the old body stays in the page: hidden with it, Qt would hand it to the
-    // side bar's first destination.
-    QWidget* focus = window()->focusWidget();
-    const bool keyboardInBody = focus && _body->isAncestorOf(focus);
-    if (keyboardInBody)
-        focus->clearFocus();
+    // A focus inside the old body stays in the page: the page's focus scope takes it to the same
+    // control in the new body, else to its entry.
+    const QWidget* focus = window()->focusWidget();
     // A page that waits for its data (a spinner) gives the keyboard to its top bar as it shows:
     // the body that takes the spinner's place takes it on.
     const bool bodyAwaited = focus && _topBar->isAncestorOf(focus) && mivoTabStops(_body).isEmpty();
@@ -140,10 +137,8 @@ void MivoScreen::setBody(QWidget* body) {
     _body->show();
     _topBar->raise();
     _place();
-    if (keyboardInBody)
-        mivoFocusEntryOnceShown(this);
-    else if (bodyAwaited)
-        mivoFocusEntryOnceShown(_body);
+    if (bodyAwaited)
+        MivoFocusScope::enterPart(_body);
 
     for (MivoNotice* notice : errorsShownIn(_body)) {
         if (!shownErrors.contains(notice->text()))
@@ -254,13 +249,9 @@ QList<QWidget*> MivoScreen::entryParts() const {
 }
 
 bool MivoScreen::focusNextPrevChild(bool next) {
-    // Past the page's last stop (or before its first) Tab reaches the window's own buttons.
-    const QList<QWidget*> stops = mivoTabStops(this);
-    const qsizetype at = stops.indexOf(window()->focusWidget());
-    if (at >= 0 && at == (next ? stops.size() - 1 : 0)) {
-        if (MivoWindowFrame* frame = MivoWindowFrame::of(this); frame && frame->focusButtons(next))
-            return true;
-    }
+    // A control that went keeps the keyboard in the page; Tab goes round the page's stops.
+    if (MivoFocusScope::catchFallback(this))
+        return true;
     return mivoFocusNextStop(this, next) || QWidget::focusNextPrevChild(next);
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/window_menu_bar.h"
 #include "l10n/app_strings.h"
-#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/mivo_colors.h"
 
@@ -15,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -109,6 +109,9 @@ MivoWindowFrame::MivoWindowFrame(QMainWindow& window, std::unique_ptr<WindowPlat
         button->setDiameter(buttonDiameter);
         button->setIconSize(iconSize);
         button->setFill(buttonFill);
+        // As a desktop title bar's: no Tab stop, so that no Return from the page closes the
+        // window. The menu opens with its key.
+        button->setFocusPolicy(Qt::NoFocus);
         _buttons[part] = button;
         return button;
     };
@@ -120,7 +123,7 @@ MivoWindowFrame::MivoWindowFrame(QMainWindow& window, std::unique_ptr<WindowPlat
             &MivoWindowFrame::toggleMaximized);
     MivoIconButton* menu = make(WindowPart::menu, MivoIcon::list);
     menu->setCustomIcon(paintMenuIcon);
-    connect(menu, &MivoPressable::tapped, this, &MivoWindowFrame::_openMenu);
+    connect(menu, &MivoPressable::tapped, this, [this] { _openMenu(false); });
 
     // The toolkit's menu bar would stand above the strip: the menu button stands in for it. A
     // global one stays where it is.
@@ -130,7 +133,9 @@ MivoWindowFrame::MivoWindowFrame(QMainWindow& window, std::unique_ptr<WindowPlat
         bar->hide();
     }
     _window.installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &MivoWindowFrame::_keepFocusInPage);
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), &_window);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] { _openMenu(true); });
     _content = window.centralWidget();
     if (_content) {
         _content->installEventFilter(this);
@@ -241,56 +246,6 @@ void MivoWindowFrame::toggleMaximized() {
         _window.showMaximized();
 }
 
-bool MivoWindowFrame::focusButtons(bool next) {
-    const QList<QWidget*> order = _tabOrder();
-    if (order.isEmpty())
-        return false;
-    (next ? order.first() : order.last())
-        ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-}
-
-bool MivoWindowFrame::focusNextPrevChild(bool next) {
-    const QList<QWidget*> order = _tabOrder();
-    const qsizetype at = order.indexOf(focusWidget());
-    const qsizetype target = at + (next ? 1 : -1);
-    if (at >= 0 && target >= 0 && target < order.size()) {
-        order[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
-    // Out of the buttons: the page's first stop (or its last, going back).
-    if (at >= 0 && _focusPage(next))
-        return true;
-    return QWidget::focusNextPrevChild(next);
-}
-
-void MivoWindowFrame::_keepFocusInPage(QWidget* old, QWidget* now) {
-    // A page control that loses the focus by being disabled or hidden (a button busy with its
-    // work) makes Qt hand it on along the window's chain, which may reach a window button, where
-    // the next Enter closes the window: it goes on to the page's next stop instead.
-    if (!old || !now || !_content || !_content->isAncestorOf(old) || !isAncestorOf(now))
-        return;
-    if (old->isEnabled() && old->isVisible())
-        return;
-    const QList<QWidget*> stops = mivoTabStops(_content);
-    for (QWidget* widget = old->nextInFocusChain(); widget && widget != old;
-         widget = widget->nextInFocusChain()) {
-        if (stops.contains(widget)) {
-            widget->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
-bool MivoWindowFrame::_focusPage(bool next) {
-    const QList<QWidget*> stops = _content ? mivoTabStops(_content) : QList<QWidget*>();
-    if (stops.isEmpty())
-        return false;
-    (next ? stops.first() : stops.last())
-        ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-}
-
 bool MivoWindowFrame::event(QEvent* event) {
     if (titleAreaEvent(this, event))
         return true;
@@ -325,8 +280,6 @@ void MivoWindowFrame::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
         _relabel();
-        // The focus chain follows the reading direction.
-        _place();
     }
 }
 
@@ -459,7 +412,7 @@ QMenuBar* MivoWindowFrame::_hostMenuBar() const {
     return _menuBar && !_menuBar->actions().isEmpty() ? _menuBar.data() : nullptr;
 }
 
-void MivoWindowFrame::_openMenu() {
+void MivoWindowFrame::_openMenu(bool byKey) {
     QMenuBar* bar = _hostMenuBar();
     if (!bar)
         return;
@@ -479,6 +432,9 @@ void MivoWindowFrame::_openMenu() {
     if (buttonLayout().right.contains(WindowPart::menu))
         at.rx() += menuButton->width() - menu->sizeHint().width();
     menu->popup(at);
+    // Opened by its key, the menu is walked by the keyboard from its first item.
+    if (byKey && !menu->actions().isEmpty())
+        menu->setActiveAction(menu->actions().first());
 }
 
 void MivoWindowFrame::_relabel() {
@@ -525,22 +481,6 @@ void MivoWindowFrame::_place() {
         _buttons.at(*part)->move(x, top);
         x -= buttonDiameter + buttonGap;
     }
-    // The window's focus chain passes them in reading order as well.
-    const QList<QWidget*> order = _tabOrder();
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-}
-
-QList<QWidget*> MivoWindowFrame::_tabOrder() const {
-    const WindowButtonLayout layout = buttonLayout();
-    QList<QWidget*> order;
-    for (const QList<WindowPart>& side : {layout.left, layout.right}) {
-        for (const WindowPart part : side)
-            order.append(_buttons.at(part));
-    }
-    if (_readingDirection() == Qt::RightToLeft)
-        std::reverse(order.begin(), order.end());
-    return order;
 }
 
 Qt::LayoutDirection MivoWindowFrame::_readingDirection() const {

@@ -24,7 +24,8 @@ class MivoIconButton;
 // frame's top bar, as the title bar: a drag moves the window with the system's own move, a double
 // click maximises and restores it. A press on any edge or corner resizes it with the system's own
 // resize. The buttons lie on the sides and in the order the desktop uses, whatever the
-// interface's direction; their labels follow the interface's language.
+// interface's direction; their labels follow the interface's language. They take no keyboard
+// focus, as a desktop title bar's; F10 opens the menu.
 class MivoWindowFrame : public QWidget {
     Q_OBJECT
 
@@ -59,15 +60,9 @@ public:
     // The edges a point of the window lies on, for a resize: none while maximised or full screen.
     Qt::Edges edgesAt(const QPoint& point) const;
     void toggleMaximized();
-    // Gives the focus to the first button in reading order (or the last, going back), as Tab does
-    // when it leaves the page: gives whether there was one.
-    bool focusButtons(bool next);
 
 protected:
     bool event(QEvent* event) override;
-    // Tab from button to button in reading order; past the last one (or back from the first) it
-    // goes back into the page.
-    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -84,17 +79,13 @@ private:
     bool _titleEvent(QEvent* event);
     bool _windowHandleEvent(QEvent* event);
     void _followPointer(const QPointF& at);
-    // Gives the focus to the page's first Tab stop (or its last): gives whether it has one.
-    bool _focusPage(bool next);
-    void _keepFocusInPage(QWidget* old, QWidget* now);
     void _hookWindowHandle();
     void _restoreCursor(const QPoint& point);
     QMenuBar* _hostMenuBar() const;
-    void _openMenu();
+    // The host's menu under its button; opened by its key (F10), with its first item active.
+    void _openMenu(bool byKey);
     void _relabel();
     void _place();
-    // The buttons shown, in reading order.
-    QList<QWidget*> _tabOrder() const;
     Qt::LayoutDirection _readingDirection() const;
 
     // Only the widget's side of the window is used after the frame is made: the window may be

@@ -6,7 +6,7 @@
 #include "app/route_missing.h"
 #include "l10n/app_strings.h"
 #include "services/core_api_exception.h"
-#include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_notice.h"
@@ -46,8 +46,9 @@ void RouteLoaderFrame::_loaded(QWidget* screen) {
     std::exchange(_frame, nullptr)->deleteLater();
     layout()->addWidget(screen);
     screen->show();
+    // The page the learner waited for takes the keyboard from the frame that stood in for it.
     if (keyboardInFrame)
-        mivoFocusEntryOnceShown(screen);
+        MivoFocusScope::enterPart(screen);
 }
 
 void RouteLoaderFrame::_failed(std::exception_ptr failure) {

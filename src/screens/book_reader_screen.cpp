@@ -4,6 +4,7 @@
 #include "app/mivo_links.h"
 #include "app/mivo_nav.h"
 #include "app/mivo_screen.h"
+#include "app/mivo_top_bar.h"
 #include "app/preferences_scope.h"
 #include "app/session_scope.h"
 #include "app/study_tracker.h"
@@ -15,6 +16,7 @@
 #include "services/reading/reading_sync.h"
 #include "services/settings_preferences.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -280,6 +282,11 @@ void BookReaderScreen::_ready() {
     if (_disposed || _failed)
         return;
     _viewerHost->setCurrentWidget(_viewer);
+    // The keyboard waited on the top bar while the book opened: the book takes it, where the
+    // reading keys move through it (Space on the way back would leave the book).
+    if (const QWidget* focus = window()->focusWidget();
+        !focus || _frame->topBar()->isAncestorOf(focus))
+        MivoFocusScope::enterPart(_viewer);
     _openTimer->stop();
     _pages = _viewer->pageCount();
     // A locator from another edition of the book may name a page it does not have: the reader

@@ -825,15 +825,18 @@ bool EpubReaderScreen::_command(ReaderCommand command) {
         return true;
     case ReaderCommand::contents:
         _openPanel(Panel::contents);
+        _enterPanel();
         return true;
     case ReaderCommand::bookmark:
         _toggleBookmark();
         return true;
     case ReaderCommand::highlights:
         _openPanel(Panel::highlights);
+        _enterPanel();
         return true;
     case ReaderCommand::textSettings:
         _openPanel(Panel::settings);
+        _enterPanel();
         return true;
     case ReaderCommand::zen:
         _toggleZen();
@@ -1008,6 +1011,20 @@ void EpubReaderScreen::_openPanel(Panel panel) {
                 _searchPanel->field()->editor()->setFocus(Qt::OtherFocusReason);
         });
     }
+}
+
+void EpubReaderScreen::_enterPanel() {
+    // A panel opened by its key takes the keyboard, as the search panel's field does: its first
+    // row, else its close button, once its parts have shown.
+    QTimer::singleShot(0, this, [this] {
+        if (_panel == Panel::none || !_panelFrame || !isVisible())
+            return;
+        QWidget* entry = _panelBody ? mivoEntryStop(_panelBody) : nullptr;
+        if (!entry)
+            entry = mivoEntryStop(_panelFrame);
+        if (entry)
+            entry->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void EpubReaderScreen::_closePanel() {

@@ -202,6 +202,8 @@ public:
     void _toggleZen();
     void _openPanel(Panel panel);
     void _closePanel();
+    // Gives an open panel the keyboard (opened by its key).
+    void _enterPanel();
     void _go(const QString& target);
     void _showHeadingsTab(bool headings);
     void _changeFont(int delta);

@@ -523,20 +523,12 @@ void LessonBottomBar::setInputs(Inputs inputs) {
     }
     _detail->setText(_inputs.detail);
     _detail->setVisible(!_inputs.detail.isEmpty());
-    // The offer to show the answer goes off as it is taken: hidden or turned off under the
-    // keyboard's focus, it would pass it on to the next button of the window's chain (Back).
-    if (_reveal->hasFocus() && (!lessonOffersReveal(state) || state.busy()))
-        setFocus(Qt::OtherFocusReason);
+    // A button that goes off under the keyboard leaves it to the page's focus scope, which
+    // keeps it in the bar.
     _reveal->setVisible(lessonOffersReveal(state));
     _reveal->setEnabled(!state.busy());
     _back->setVisible(_inputs.showBack);
-    // Turned off under the keyboard's focus, the button would pass it on to the window's own
-    // buttons: the bar holds it meanwhile and hands it to the button once it is on again.
-    if (!_button.enabled && _primary->hasFocus())
-        setFocus(Qt::OtherFocusReason);
     _primary->setEnabled(_button.enabled);
-    if (_button.enabled && hasFocus())
-        _primary->setFocus(Qt::OtherFocusReason);
     _primary->setLoading(_button.loading);
     _retranslate();
     if (wasShown && !_result->isHidden() && _title->text() != previousTitle)

@@ -17,6 +17,7 @@
 #include "services/records/exercise_check.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/drop_later.h"
+#include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_notice.h"
@@ -442,8 +443,12 @@ void LessonPlayerScreen::_showPage(QWidget* page, QWidget* start, QWidget* orEls
     page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     _content->layout()->addWidget(page);
     page->show(); // at once, not after the next turn of the event loop
-    if (keyboardInPage && !mivoFocusEntry(start ? start : page) && orElse)
-        orElse->setFocus(Qt::OtherFocusReason);
+    // The step's first control, else the bar's button, else the bar's first control.
+    if (keyboardInPage && !mivoFocusEntry(start ? start : page) && orElse) {
+        auto* bar = qobject_cast<LessonBottomBar*>(orElse);
+        if (!bar || !mivoFocusEntry(bar->primary()))
+            mivoFocusEntry(orElse);
+    }
 }
 
 void LessonPlayerScreen::_clearStepParts() {

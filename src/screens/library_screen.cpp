@@ -111,12 +111,8 @@ DirectedText* centred(const QString& text, const MivoTextStyle& style, QWidget* 
 
 // Puts the part in the holder in place of what it held; the old part goes once control returns
 // to the event loop (it may be the sender of the tap that rebuilt the page). A keyboard on the
-// old part goes to the same control in the new one, leaving the old part before it hides (Qt
-// would pass the focus of a hidden widget on along the chain).
+// old part goes to the same control in the new one (the page's focus scope).
 void replacePart(QWidget* holder, QWidget* part) {
-    const MivoFocusMark focus = MivoFocusMark::of(holder);
-    if (!focus.isEmpty())
-        holder->window()->focusWidget()->clearFocus();
     QLayout* layout = holder->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* old = item->widget()) {
@@ -127,7 +123,6 @@ void replacePart(QWidget* holder, QWidget* part) {
     }
     if (part)
         layout->addWidget(part);
-    focus.restoreOnceShown(holder);
 }
 
 // The page's column. The parts above and below the search field are built anew after it: Tab

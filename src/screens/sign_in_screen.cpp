@@ -13,6 +13,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_latin_digits_formatter.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_lockup.h"
@@ -222,6 +223,8 @@ QList<QWidget*> SignInScreen::focusParts() const {
 }
 
 bool SignInScreen::focusNextPrevChild(bool next) {
+    if (MivoFocusScope::catchFallback(this))
+        return true;
     return mivoFocusNextStop(this, next) || QWidget::focusNextPrevChild(next);
 }
 

@@ -11,6 +11,7 @@
 #include "app/update_controller.h"
 #include "app/update_scope.h"
 #include "await.h"
+#include "page_window.h"
 #include "settle.h"
 #include "signed_in_client.h"
 #include "ui/motion.h"
@@ -44,7 +45,7 @@ struct FrameHost : SignedInClient {
     std::unique_ptr<FeedController> feed;
     std::unique_ptr<StoreController> store;
     std::unique_ptr<MivoRouterDelegate> router;
-    QWidget window;
+    PageWindow window;
 
     explicit FrameHost(QJsonObject account = {}) {
         MivoMotion::setReduced(true);

@@ -2,6 +2,7 @@
 #include "app/current_course.h"
 #include "app/feed_controller.h"
 #include "await.h"
+#include "focus_guard.h"
 #include "message_capture.h"
 #include "services/core_api_exception.h"
 #include "settle.h"
@@ -769,5 +770,5 @@ void TestFeedController::disposedFeedStoresSilently() {
     QCOMPARE(feed.feed->notifications().unreadCount(), 6);
 }
 
-QTEST_MAIN(TestFeedController)
+MIVO_GUARDED_TEST_MAIN(TestFeedController)
 #include "tst_feed_controller.moc"

@@ -2,6 +2,7 @@
 #include "app/mivo_router_delegate.h"
 #include "app/route_table.h"
 #include "app/uri_segments.h"
+#include "focus_guard.h"
 #include "models/course_roadmap_rules.h"
 #include "screen_fixture.h"
 
@@ -171,5 +172,5 @@ void TestLinks::roadmapRoutesAreTheLinks() {
     QCOMPARE(placementEntry("confirmed", id)->route, std::optional(MivoLinks::retake(id)));
 }
 
-QTEST_MAIN(TestLinks)
+MIVO_GUARDED_TEST_MAIN(TestLinks)
 #include "tst_links.moc"

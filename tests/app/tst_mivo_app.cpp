@@ -4,6 +4,7 @@
 #include "app/window_geometry.h"
 #include "app/window_menu_bar.h"
 #include "app_root.h"
+#include "focus_guard.h"
 #include "screens/home_screen.h"
 #include "services/preference_writer.h"
 #include "ui/kit/mivo_button.h"
@@ -29,6 +30,7 @@ namespace {
 QJsonObject badge(const QString& code, bool unseen) {
     return {{"code", code},
             {"name_en", code},
+            {"name_fa", code},
             {"earned_at", "2024-03-01T10:00:00Z"},
             {"unseen", unseen}};
 }
@@ -374,5 +376,5 @@ void TestMivoApp::aWindowWhereItWasLeavesTheFileAlone() {
     QVERIFY(QFileInfo(file).lastModified() > written);
 }
 
-QTEST_MAIN(TestMivoApp)
+MIVO_GUARDED_TEST_MAIN(TestMivoApp)
 #include "tst_mivo_app.moc"

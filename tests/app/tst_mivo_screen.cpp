@@ -9,6 +9,7 @@
 #include "app/mivo_tab_item.h"
 #include "app/mivo_top_bar.h"
 #include "app/profile_names.h"
+#include "focus_guard.h"
 #include "frame_host.h"
 #include "ui/bell_button.h"
 #include "ui/kit/directed_text.h"
@@ -539,11 +540,15 @@ void TestMivoScreen::keyboardFocusStaysOnTheRebuiltPage() {
     QVERIFY(button->isFocusRingShown());
 
     dropLater(part);
-    QCoreApplication::processEvents();
+    // The page's entry takes the keyboard (its top bar, the body having no stop left), never the
+    // side bar, and the one ring shown is the entry's.
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
     QWidget* focus = QApplication::focusWidget();
-    QVERIFY(!focus || !page.screen->sideBar()->isAncestorOf(focus));
-    for (MivoPressable* pressable : page.window.findChildren<MivoPressable*>())
-        QVERIFY2(!pressable->isFocusRingShown(), qPrintable(pressable->label()));
+    QVERIFY(page.screen->topBar()->isAncestorOf(focus));
+    for (MivoPressable* pressable : page.window.findChildren<MivoPressable*>()) {
+        if (pressable != focus && pressable->isVisible())
+            QVERIFY2(!pressable->isFocusRingShown(), qPrintable(pressable->label()));
+    }
 }
 
 void TestMivoScreen::aReplacedBodyLeavesTheKeyboardInThePage_data() {
@@ -566,10 +571,10 @@ void TestMivoScreen::aReplacedBodyLeavesTheKeyboardInThePage() {
     auto* body = new QWidget;
     (new QVBoxLayout(body))->addWidget(new MivoButton(QStringLiteral("Sprache")));
     page.screen->setBody(body);
+    // Once the new body shows, its entry (the control has no namesake there).
+    QTRY_VERIFY(QApplication::focusWidget() && body->isAncestorOf(QApplication::focusWidget()));
     QWidget* focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QVERIFY2(page.screen->topBar()->isAncestorOf(focus) || body->isAncestorOf(focus),
-             focus->metaObject()->className());
+    QVERIFY2(body->isAncestorOf(focus), focus->metaObject()->className());
 }
 
 void TestMivoScreen::bareFrameKeepsClearOfTheWindowButtons_data() {
@@ -633,5 +638,5 @@ void TestMivoScreen::bellCountKeepsClearOfTheActions() {
     QVERIFY2(apart >= 5, qPrintable(QString::number(apart)));
 }
 
-QTEST_MAIN(TestMivoScreen)
+MIVO_GUARDED_TEST_MAIN(TestMivoScreen)
 #include "tst_mivo_screen.moc"

@@ -1,5 +1,6 @@
 #include "animation_clock.h"
 #include "app/mivo_navigator.h"
+#include "focus_guard.h"
 #include "ui/motion.h"
 
 #include <QGraphicsOpacityEffect>
@@ -21,6 +22,7 @@ MivoRoutePage page(const QString& name, int* updates = nullptr) {
             [name](QWidget* parent) {
                 auto* field = new QLineEdit(parent);
                 field->setObjectName(name);
+                field->setAccessibleName(name);
                 return field;
             },
             [updates](QWidget*) {
@@ -184,5 +186,5 @@ void TestNavigator::platformBackReportsTheTopPage() {
     QCOMPARE(shown.navigator->pageNames(), (QStringList{"home", "about"}));
 }
 
-QTEST_MAIN(TestNavigator)
+MIVO_GUARDED_TEST_MAIN(TestNavigator)
 #include "tst_navigator.moc"

@@ -2,6 +2,7 @@
 #include "app/route_loader_frame.h"
 #include "app/route_loader_pages.h"
 #include "app/route_loads.h"
+#include "focus_guard.h"
 #include "frame_host.h"
 #include "screens/billing_screen.h"
 #include "screens/epub_reader_screen.h"
@@ -284,6 +285,7 @@ void TestRouteLoaders::theLoadedScreenTakesTheKeyboardOn() {
     QFETCH(bool, inWaitingPage);
     Loaders host;
     auto* field = new QLineEdit(&host.window);
+    field->setAccessibleName(QStringLiteral("elsewhere"));
     host.layout->addWidget(field);
     host.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
@@ -296,6 +298,10 @@ void TestRouteLoaders::theLoadedScreenTakesTheKeyboardOn() {
     (inWaitingPage ? waiting.first() : field)->setFocus(Qt::TabFocusReason);
     host.fake.releaseHeld();
     QCOMPARE(Loaders::settled(page)->state(), RouteLoaderFrame::State::loaded);
+    // Given once the screen's parts have shown.
+    if (inWaitingPage)
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    page->screen()->isAncestorOf(QApplication::focusWidget()));
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus);
     if (inWaitingPage) {
@@ -508,5 +514,5 @@ void TestRouteLoaders::pageGoneBeforeTheResult() {
     QCOMPARE(host.session->phase(), SessionPhase::ready);
 }
 
-QTEST_MAIN(TestRouteLoaders)
+MIVO_GUARDED_TEST_MAIN(TestRouteLoaders)
 #include "tst_route_loaders.moc"

@@ -1,6 +1,7 @@
 #include "app/route_table.h"
 #include "app/session_scope.h"
 #include "app_root.h"
+#include "focus_guard.h"
 #include "screens/billing_screen.h"
 #include "screens/course_screen.h"
 #include "screens/store_book_screen.h"
@@ -331,5 +332,5 @@ void TestRouteTable::pagesAboveHomeKeepTheirKeys() {
     QVERIFY(!screen->saleOnly());
 }
 
-QTEST_MAIN(TestRouteTable)
+MIVO_GUARDED_TEST_MAIN(TestRouteTable)
 #include "tst_route_table.moc"

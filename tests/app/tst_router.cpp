@@ -2,6 +2,7 @@
 #include "app/mivo_route_parser.h"
 #include "app/mivo_router_delegate.h"
 #include "app/uri_segments.h"
+#include "focus_guard.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
 
@@ -214,5 +215,5 @@ void TestRouter::unparsablePathChangesNothing() {
     QVERIFY(router.delegate.history().isEmpty());
 }
 
-QTEST_MAIN(TestRouter)
+MIVO_GUARDED_TEST_MAIN(TestRouter)
 #include "tst_router.moc"

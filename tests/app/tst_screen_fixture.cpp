@@ -1,5 +1,6 @@
 #include "app/mivo_links.h"
 #include "app/mivo_screen.h"
+#include "focus_guard.h"
 #include "screen_fixture.h"
 #include "screens/course_screen.h"
 #include "ui/bell_button.h"
@@ -69,5 +70,5 @@ void TestScreenFixture::widgetOutsideTheTreeFailsClearly() {
     }
 }
 
-QTEST_MAIN(TestScreenFixture)
+MIVO_GUARDED_TEST_MAIN(TestScreenFixture)
 #include "tst_screen_fixture.moc"

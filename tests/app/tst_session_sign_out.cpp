@@ -1,6 +1,7 @@
 #include "app/app_session.h"
 #include "app/mivo_router_delegate.h"
 #include "await.h"
+#include "focus_guard.h"
 #include "service_paths.h"
 #include "services/core_api_exception.h"
 #include "services/records/badge_collection.h"
@@ -202,5 +203,5 @@ void TestSessionSignOut::nextLearnerNeverJoinsALoadOfTheLast() {
     QVERIFY(!fixture.session->libraryLoading());
 }
 
-QTEST_MAIN(TestSessionSignOut)
+MIVO_GUARDED_TEST_MAIN(TestSessionSignOut)
 #include "tst_session_sign_out.moc"

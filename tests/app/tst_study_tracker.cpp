@@ -5,6 +5,7 @@
 #include "app/study_pulse.h"
 #include "app/study_tracker.h"
 #include "await.h"
+#include "focus_guard.h"
 #include "services/clock.h"
 #include "services/records/local_date_key.h"
 #include "settle.h"
@@ -90,6 +91,7 @@ struct Tracking : SignedInClient {
         content = new QWidget;
         auto* layout = new QVBoxLayout(content);
         field = new QLineEdit;
+        field->setAccessibleName(QStringLiteral("answer"));
         layout->addWidget(field);
         tracker = new StudyTracker(std::move(inputs), content, parent, &pulse);
         if (parent == &window) {
@@ -352,5 +354,5 @@ void TestStudyTracker::goingAwayReportsTheRestAndReloadsStudy() {
            "the study reload");
 }
 
-QTEST_MAIN(TestStudyTracker)
+MIVO_GUARDED_TEST_MAIN(TestStudyTracker)
 #include "tst_study_tracker.moc"

@@ -2,6 +2,7 @@
 #include "app/mivo_top_bar.h"
 #include "app/update_controller.h"
 #include "await.h"
+#include "focus_guard.h"
 #include "frame_host.h"
 #include "scripted_updater.h"
 #include "settle.h"
@@ -631,5 +632,5 @@ void TestUpdateController::topBarBadgeInstallsAndShowsTheFailure() {
     QCOMPARE(script->count(QStringLiteral("install")), 1);
 }
 
-QTEST_MAIN(TestUpdateController)
+MIVO_GUARDED_TEST_MAIN(TestUpdateController)
 #include "tst_update_controller.moc"

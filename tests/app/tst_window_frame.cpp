@@ -14,6 +14,7 @@
 #include "app/mivo_window_frame.h"
 #include "app/window_menu_bar.h"
 #include "await.h"
+#include "focus_guard.h"
 #include "screens/library/library_tile.h"
 #include "screens/library_screen.h"
 #include "settle.h"
@@ -132,6 +133,7 @@ struct FramedWindow {
         page->setLayoutDirection(language == QLocale::Persian ? Qt::RightToLeft : Qt::LeftToRight);
         titleArea->setGeometry(0, MivoWindowFrame::stripHeight, 800, 60);
         field->setGeometry(20, 200, 200, 30);
+        field->setAccessibleName(QStringLiteral("field"));
         frame = showFramed(window, page, channel, calls, composites, size, about, refuses);
     }
 
@@ -272,20 +274,17 @@ private slots:
     void refusedSystemMoveFollowsThePointer_data();
     void refusedSystemMoveFollowsThePointer();
     void buttonsAct();
-    void buttonsAreNamedAndReachedByKeyboard_data();
-    void buttonsAreNamedAndReachedByKeyboard();
+    void buttonsAreNamedButNoTabStops_data();
+    void buttonsAreNamedButNoTabStops();
     void menuButtonReachesAbout();
     void translucentOnlyWhereComposited_data();
     void translucentOnlyWhereComposited();
     // In the application's own frame.
     void topBarIsATitleArea_data();
     void topBarIsATitleArea();
-    void tabFromThePageReachesTheButtons();
-    void tabPassesTheButtonsInReadingOrderAndBack_data();
-    void tabPassesTheButtonsInReadingOrderAndBack();
     void windowMenuSpeaksTheInterfaceLanguage();
-    void tabLeavesTheButtonsForThePage_data();
-    void tabLeavesTheButtonsForThePage();
+    void tabGoesRoundThePageWithoutTheButtons_data();
+    void tabGoesRoundThePageWithoutTheButtons();
     void focusLeftByAControlStaysInThePage_data();
     void focusLeftByAControlStaysInThePage();
     void focusOnALeavingPageGoesToTheNewPage_data();
@@ -582,7 +581,7 @@ void TestWindowFrame::buttonsAct() {
     QVERIFY(framed.calls.isEmpty());
 }
 
-void TestWindowFrame::buttonsAreNamedAndReachedByKeyboard_data() {
+void TestWindowFrame::buttonsAreNamedButNoTabStops_data() {
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<QStringList>("names"); // menu, minimise, maximise, close
     QTest::newRow("Persian") << QLocale::Persian
@@ -592,7 +591,7 @@ void TestWindowFrame::buttonsAreNamedAndReachedByKeyboard_data() {
                              << QStringList{"Mivo", "Minimise", "Maximise", "Close"};
 }
 
-void TestWindowFrame::buttonsAreNamedAndReachedByKeyboard() {
+void TestWindowFrame::buttonsAreNamedButNoTabStops() {
     QFETCH(QLocale::Language, language);
     QFETCH(QStringList, names);
     // The window opens in the other language and then changes to this one.
@@ -611,26 +610,30 @@ void TestWindowFrame::buttonsAreNamedAndReachedByKeyboard() {
     }
     QCOMPARE(heard, names);
 
-    // Tab from the page passes the buttons in reading order (from the right in Persian) and comes
-    // back to the page.
-    QList<WindowPart> order = parts;
-    if (language == QLocale::Persian)
-        std::reverse(order.begin(), order.end());
+    // As a desktop title bar's, the buttons are no Tab stops: Tab and Shift+Tab stay in the page,
+    // where one Return could otherwise close the window. The menu opens with its key, its first
+    // item ready for the arrows.
     framed.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&framed.window));
     framed.field->setFocus(Qt::TabFocusReason);
-    for (const WindowPart part : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), framed.frame->button(part));
+    for (const int key :
+         {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Backtab}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY2(framed.page->isAncestorOf(QApplication::focusWidget()),
+                 QApplication::focusWidget()->metaObject()->className());
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(framed.page->isAncestorOf(QApplication::focusWidget()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), framed.frame->button(order.last()));
-    // Space on a focused button acts as a click.
-    framed.frame->button(WindowPart::maximize)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(framed.frame->button(WindowPart::maximize), Qt::Key_Space);
-    QTRY_VERIFY(framed.window.isMaximized());
+    QTest::mouseClick(framed.frame->button(WindowPart::minimize), Qt::LeftButton);
+    framed.window.showNormal();
+    QVERIFY(!framed.frame->isAncestorOf(framed.window.focusWidget()));
+    QMenu* menu = qobject_cast<QMenu*>(framed.about->associatedObjects().value(0));
+    QVERIFY(menu);
+    framed.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&framed.window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->activeAction(), framed.about);
+    menu->close();
 }
 
 void TestWindowFrame::menuButtonReachesAbout() {
@@ -685,82 +688,6 @@ void TestWindowFrame::topBarIsATitleArea() {
     QCOMPARE(app.calls, calls);
 }
 
-void TestWindowFrame::tabFromThePageReachesTheButtons() {
-    FramedApp app;
-    app.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&app.window));
-    // In the Persian interface, from the right; from the page's first stop.
-    const QList<WindowPart> parts{WindowPart::close, WindowPart::maximize, WindowPart::minimize,
-                                  WindowPart::menu};
-    const QList<QWidget*> stops = mivoTabStops(app.root);
-    QVERIFY(!stops.isEmpty());
-    stops.first()->setFocus(Qt::TabFocusReason);
-    QList<WindowPart> reached;
-    for (int step = 0; step < 400 && reached.size() < parts.size(); ++step) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : &app.window, Qt::Key_Tab);
-        for (const WindowPart part : parts) {
-            if (app.frame->button(part)->hasFocus() && !reached.contains(part))
-                reached << part;
-        }
-    }
-    QCOMPARE(reached, parts);
-}
-
-void TestWindowFrame::tabPassesTheButtonsInReadingOrderAndBack_data() {
-    using enum WindowPart;
-    QTest::addColumn<QLocale::Language>("language");
-    QTest::addColumn<Parts>("order");
-    QTest::newRow("Persian, from the right")
-        << QLocale::Persian << Parts{close, maximize, minimize, menu};
-    QTest::newRow("English, from the left")
-        << QLocale::English << Parts{menu, minimize, maximize, close};
-}
-
-void TestWindowFrame::tabPassesTheButtonsInReadingOrderAndBack() {
-    QFETCH(QLocale::Language, language);
-    QFETCH(Parts, order);
-    FramedApp app;
-    app.speak(language);
-    app.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&app.window));
-    const auto buttonWithFocus = [&]() -> std::optional<WindowPart> {
-        for (const WindowPart part : order) {
-            if (app.frame->button(part)->hasFocus())
-                return part;
-        }
-        return std::nullopt;
-    };
-    const auto tab = [](int key) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key(key));
-    };
-    // From the page's first stop through the page to the first button.
-    const QList<QWidget*> stops = mivoTabStops(app.root);
-    QVERIFY(!stops.isEmpty());
-    stops.first()->setFocus(Qt::TabFocusReason);
-    for (int step = 0; step < 400 && !buttonWithFocus(); ++step)
-        tab(Qt::Key_Tab);
-    Parts reached;
-    for (int step = 0; step < order.size() && buttonWithFocus(); ++step) {
-        reached << *buttonWithFocus();
-        tab(Qt::Key_Tab);
-    }
-    QCOMPARE(reached, order);
-    // Past the last one, back into the page, and back again to the last one.
-    QWidget* inPage = QApplication::focusWidget();
-    QVERIFY(inPage);
-    QVERIFY2(app.root->isAncestorOf(inPage), inPage->metaObject()->className());
-    QVERIFY(inPage->isVisible());
-    tab(Qt::Key_Backtab);
-    QCOMPARE(buttonWithFocus(), std::optional<WindowPart>(order.last()));
-    // Back from the first one leaves the buttons for the page too.
-    app.frame->button(order.first())->setFocus(Qt::TabFocusReason);
-    tab(Qt::Key_Backtab);
-    QVERIFY(!buttonWithFocus());
-    QVERIFY(app.root->isAncestorOf(QApplication::focusWidget()));
-}
-
 void TestWindowFrame::windowMenuSpeaksTheInterfaceLanguage() {
     FramedApp app;
     MivoIconButton* menuButton = app.frame->button(WindowPart::menu);
@@ -789,17 +716,25 @@ void TestWindowFrame::windowMenuSpeaksTheInterfaceLanguage() {
     }
 }
 
-void TestWindowFrame::tabLeavesTheButtonsForThePage_data() {
+void TestWindowFrame::tabGoesRoundThePageWithoutTheButtons_data() {
     QTest::addColumn<QString>("page"); // a plain page, one made after the frame, the application
+    QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<bool>("backwards");
     for (const char* page : {"plain", "made after", "application"}) {
-        QTest::addRow("%s, Tab", page) << QString::fromLatin1(page) << false;
-        QTest::addRow("%s, Shift+Tab", page) << QString::fromLatin1(page) << true;
+        for (const QLocale::Language language : {QLocale::Persian, QLocale::English}) {
+            const char* name = language == QLocale::Persian ? "Persian" : "English";
+            QTest::addRow("%s, %s, Tab", page, name)
+                << QString::fromLatin1(page) << language << false;
+            QTest::addRow("%s, %s, Shift+Tab", page, name)
+                << QString::fromLatin1(page) << language << true;
+        }
     }
 }
 
-void TestWindowFrame::tabLeavesTheButtonsForThePage() {
+// Round the page's stops and back to the first, whichever way, never on a window button.
+void TestWindowFrame::tabGoesRoundThePageWithoutTheButtons() {
     QFETCH(QString, page);
+    QFETCH(QLocale::Language, language);
     QFETCH(bool, backwards);
     std::unique_ptr<FramedWindow> framed;
     std::unique_ptr<FramedApp> app;
@@ -808,17 +743,19 @@ void TestWindowFrame::tabLeavesTheButtonsForThePage() {
     QWidget* content = nullptr;
     if (page == u"application") {
         app = std::make_unique<FramedApp>();
+        app->speak(language);
         window = &app->window;
         frame = app->frame;
         content = app->root;
     } else {
-        framed = std::make_unique<FramedWindow>();
+        framed = std::make_unique<FramedWindow>(QSize(1200, 800), language);
         window = &framed->window;
         frame = framed->frame;
         content = framed->page;
         if (page == u"made after") {
             // As a screen that replaces the first one after the window is shown.
             auto* field = new QLineEdit(framed->page);
+            field->setAccessibleName(QStringLiteral("made after"));
             field->setGeometry(20, 300, 200, 30);
             field->show();
             window->resize(1100, 760);
@@ -827,14 +764,23 @@ void TestWindowFrame::tabLeavesTheButtonsForThePage() {
     }
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    // From inside the buttons Tab (or Shift+Tab) comes back to the page, not round the buttons.
-    frame->button(WindowPart::minimize)->setFocus(Qt::TabFocusReason);
-    bool reachedPage = false;
-    for (int step = 0; step < 8 && !reachedPage; ++step) {
+    QCoreApplication::processEvents();
+    const QList<QWidget*> stops = mivoTabStops(content);
+    QVERIFY(!stops.isEmpty());
+    QWidget* first = stops.first();
+    first->setFocus(Qt::TabFocusReason);
+    // Past the page's last stop (or before its first) the keyboard comes round, never onto
+    // the buttons.
+    bool round = false;
+    for (int step = 0; step < 400 && !round; ++step) {
         QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
-        reachedPage = content->isAncestorOf(QApplication::focusWidget());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!frame->isAncestorOf(focus), qPrintable(frame->accessibleName()));
+        QVERIFY2(content->isAncestorOf(focus), focus->metaObject()->className());
+        round = focus == first;
     }
-    QVERIFY(reachedPage);
+    QVERIFY(round);
 }
 
 void TestWindowFrame::focusLeftByAControlStaysInThePage_data() {
@@ -1210,5 +1156,5 @@ void TestWindowFrame::backOnTheLibraryTheKeyboardIsOnTheBook() {
     QTRY_COMPARE(QApplication::focusWidget(), tileOf(QStringLiteral("b2")));
 }
 
-QTEST_MAIN(TestWindowFrame)
+MIVO_GUARDED_TEST_MAIN(TestWindowFrame)
 #include "tst_window_frame.moc"

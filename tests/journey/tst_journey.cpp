@@ -114,6 +114,7 @@
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_otp_field.h"
 #include "ui/kit/mivo_path_row.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_search_field.h"
 #include "ui/kit/mivo_select.h"
 #include "ui/kit/mivo_sheet_option.h"
@@ -125,6 +126,7 @@
 #include "ui/pdf/pdf_viewer.h"
 #include "ui/update_badge.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -188,6 +190,48 @@ struct Journey {
     }
     bool waitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, 10000);
+    }
+    // The frame of the page on top.
+    MivoScreen* topScreen() const {
+        const QStringList names = root->navigator().pageNames();
+        QWidget* top = names.isEmpty() ? nullptr : root->navigator().content(names.last());
+        if (auto* screen = qobject_cast<MivoScreen*>(top))
+            return screen;
+        for (MivoScreen* screen : top ? top->findChildren<MivoScreen*>() : QList<MivoScreen*>()) {
+            if (screen->isVisible())
+                return screen;
+        }
+        return nullptr;
+    }
+    // A destination of the side bar chosen from the keyboard: the page chosen takes it, in its
+    // body (not in the bars).
+    bool chooseFromTheKeyboard(int destination) {
+        MivoScreen* screen = topScreen();
+        if (!screen || !screen->sideBar())
+            return false;
+        MivoSideBarEntry* entry = screen->sideBar()->entries().value(destination);
+        if (!entry)
+            return false;
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_Space);
+        return waitFor([this] {
+            MivoScreen* shown = topScreen();
+            QWidget* focus = window.focusWidget();
+            return shown && focus && shown->body()->isAncestorOf(focus) && focus->isVisible();
+        });
+    }
+    // The keyboard is on a named control shown in the page on top, as it enters or comes back.
+    bool keyboardInPage() {
+        return waitFor([this] {
+            QWidget* focus = window.focusWidget();
+            const QStringList names = root->navigator().pageNames();
+            const QWidget* top =
+                names.isEmpty() ? nullptr : root->navigator().content(names.last());
+            QAccessibleInterface* node =
+                focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+            return focus && top && top->isAncestorOf(focus) && focus->isVisible() && node &&
+                   !node->text(QAccessible::Name).isEmpty();
+        });
     }
 
     // --- steps built from them ---
@@ -282,6 +326,8 @@ void TestJourney::signIn() {
     journey.completeLearner(QStringLiteral("09120000002"));
     QVERIFY(journey.signInWith(QStringLiteral("09120000002")));
     QVERIFY(journey.waitForPage(QStringLiteral("home")));
+    // Signed in again, home takes the keyboard.
+    QVERIFY(journey.keyboardInPage());
 }
 
 // A course's roadmap with its sections, then a second course started and left again.
@@ -1487,6 +1533,16 @@ void TestJourney::storeBookCartAndCheckout() {
         QVERIFY(journey.waitFor([&] { return store.owns(QStringLiteral("bk-ordlista")); }));
         QVERIFY(journey.waitFor(
             [&] { return button(strings.text(QStringLiteral("storeRead"))) != nullptr; }));
+        // The keyboard, on the button that claimed it, is on "Read" in its place, in sight.
+        QVERIFY(journey.waitFor([&] {
+            QWidget* read = button(strings.text(QStringLiteral("storeRead")));
+            const MivoScrollView* view = MivoScrollView::of(read);
+            return read && journey.window.focusWidget() == read && view && view->shows(read);
+        }));
+        QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+        // From the book's page, the library chosen in the side bar takes the keyboard.
+        QVERIFY(journey.chooseFromTheKeyboard(2));
+        QVERIFY(journey.keyboardInPage());
         QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
     }
     // A badge celebration that went with the window ends its task from the event loop.

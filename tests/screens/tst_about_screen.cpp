@@ -1,5 +1,6 @@
 #include "app/mivo_screen.h"
 #include "build_config.h"
+#include "focus_guard.h"
 #include "l10n/persian_digits.h"
 #include "screen_fixture.h"
 #include "screens/about_screen.h"
@@ -111,5 +112,5 @@ void TestAboutScreen::languageChangeReloadsTheNotes() {
     QCOMPARE(screen->frame()->options().title, std::optional(QStringLiteral("About Mivo")));
 }
 
-QTEST_MAIN(TestAboutScreen)
+MIVO_GUARDED_TEST_MAIN(TestAboutScreen)
 #include "tst_about_screen.moc"

@@ -1,5 +1,6 @@
 #include "app/mivo_links.h"
 #include "app_root.h"
+#include "focus_guard.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
@@ -556,5 +557,5 @@ void TestAccountScreen::runningDeletionCannotBeLeft() {
     QVERIFY(toasts(page.root.window).contains(english().text(QStringLiteral("accountDeleted"))));
 }
 
-QTEST_MAIN(TestAccountScreen)
+MIVO_GUARDED_TEST_MAIN(TestAccountScreen)
 #include "tst_account_screen.moc"

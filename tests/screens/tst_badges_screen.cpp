@@ -2,6 +2,7 @@
 // sheet of a family.
 
 #include "app/mivo_screen.h"
+#include "focus_guard.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/badges/badge_detail.h"
@@ -490,5 +491,5 @@ void TestBadgesScreen::followsTheFeed() {
     QCOMPARE(page.screen->summary()->countText()->text(), QStringLiteral("6 of 10"));
 }
 
-QTEST_MAIN(TestBadgesScreen)
+MIVO_GUARDED_TEST_MAIN(TestBadgesScreen)
 #include "tst_badges_screen.moc"

@@ -2,6 +2,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "in_sight.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
@@ -660,5 +661,5 @@ void TestBillingScreen::amountAndDateTexts() {
              QString::fromUtf8("۱ فروردین ۱۴۰۳"));
 }
 
-QTEST_MAIN(TestBillingScreen)
+MIVO_GUARDED_TEST_MAIN(TestBillingScreen)
 #include "tst_billing_screen.moc"

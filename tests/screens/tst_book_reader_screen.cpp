@@ -3,6 +3,7 @@
 #include "app/preferences_scope.h"
 #include "await.h"
 #include "covered_screen.h"
+#include "focus_guard.h"
 #include "reading_service.h"
 #include "screen_fixture.h"
 #include "screens/book_reader_screen.h"
@@ -127,6 +128,8 @@ private slots:
     void pagesAreReadByScreenReaders();
     void keysMoveThePageHeard_data();
     void keysMoveThePageHeard();
+    void theKeyboardEntersTheBook_data();
+    void theKeyboardEntersTheBook();
     void aPageChosenInThePanelIsHeard_data();
     void aPageChosenInThePanelIsHeard();
     void aSearchResultTellsItsOwnPage();
@@ -715,6 +718,28 @@ void TestBookReaderScreen::keysMoveThePageHeard() {
     QCOMPARE(focusedNames(), QStringList{second});
 }
 
+void TestBookReaderScreen::theKeyboardEntersTheBook_data() {
+    addLanguages();
+}
+
+// Where reading is the point the keyboard starts in the book, not on the way back: Space at
+// once pages down and stays in the book.
+void TestBookReaderScreen::theKeyboardEntersTheBook() {
+    QFETCH(Qt::LayoutDirection, direction);
+    Reader reader;
+    reader.fixture.window.activateWindow();
+    reader.openReady(tenPages(), book(), direction);
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+    PdfViewer* viewer = reader.screen->viewer();
+    QTRY_COMPARE(QApplication::focusWidget(), viewer);
+    const int before = reader.screen->position().page();
+    for (int i = 0; i < 20 && reader.screen->position().page() == before; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(reader.screen->position().page(), before + 1);
+    QCOMPARE(QApplication::focusWidget(), viewer);
+    QVERIFY(reader.screen->isVisible());
+}
+
 void TestBookReaderScreen::aPageChosenInThePanelIsHeard_data() {
     QTest::addColumn<Qt::LayoutDirection>("direction");
     QTest::addColumn<bool>("fromTheBook");
@@ -824,5 +849,5 @@ void TestBookReaderScreen::aPageAskedForIsToldWhereTheViewRests() {
     QCOMPARE(shownMessages(), QStringList{QStringLiteral("Page 6")});
 }
 
-QTEST_MAIN(TestBookReaderScreen)
+MIVO_GUARDED_TEST_MAIN(TestBookReaderScreen)
 #include "tst_book_reader_screen.moc"

@@ -4,6 +4,7 @@
 #include "app/mivo_top_bar.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "l10n/app_strings.h"
 #include "l10n/direction_of.h"
 #include "l10n/study_duration.h"
@@ -822,5 +823,5 @@ void TestCourseScreen::studiedTimeFollowsTheFeed() {
     QCOMPARE(studiedFact(), studyDuration(page.strings(), 900));
 }
 
-QTEST_MAIN(TestCourseScreen)
+MIVO_GUARDED_TEST_MAIN(TestCourseScreen)
 #include "tst_course_screen.moc"

@@ -4,6 +4,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -531,5 +532,5 @@ void TestCoursesTab::homeScreenHostsTheTab() {
     settle([&] { return noOutstandingReply(fixture.api); }, "the roadmap requests");
 }
 
-QTEST_MAIN(TestCoursesTab)
+MIVO_GUARDED_TEST_MAIN(TestCoursesTab)
 #include "tst_courses_tab.moc"

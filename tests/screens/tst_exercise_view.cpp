@@ -1,6 +1,8 @@
+#include "focus_guard.h"
 #include "kit_input.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
+#include "page_window.h"
 #include "screens/lesson/exercise_style.h"
 #include "screens/lesson/exercise_tiles.h"
 #include "screens/lesson/exercise_view.h"
@@ -88,7 +90,7 @@ QJsonObject matchPairs(const QJsonArray& right = {"hus", "katt", "hus"}, int row
 // The lesson player as far as a view sees it: it keeps the answer and the text controllers, and
 // hands every reported answer straight back to the view.
 struct Player {
-    QWidget window;
+    PageWindow window;
     QHash<QString, LessonTextController*> controllers;
     QList<QJsonValue> reported;
     ExerciseView::Inputs inputs;
@@ -945,5 +947,5 @@ private:
     CountingHaptics _haptics;
 };
 
-QTEST_MAIN(TestExerciseView)
+MIVO_GUARDED_TEST_MAIN(TestExerciseView)
 #include "tst_exercise_view.moc"

@@ -2,6 +2,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -459,5 +460,5 @@ void TestHighlightsScreen::tapOpensTheReaderAtTheHighlight() {
     QCOMPARE(MivoLinks::queryValue(uri, MivoQueryName::at), locator);
 }
 
-QTEST_MAIN(TestHighlightsScreen)
+MIVO_GUARDED_TEST_MAIN(TestHighlightsScreen)
 #include "tst_highlights_screen.moc"

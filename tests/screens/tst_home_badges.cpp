@@ -1,5 +1,6 @@
 // The badges strip of the home tabs: what it lists, when it stands back, and where it leads.
 
+#include "focus_guard.h"
 #include "screen_fixture.h"
 #include "screens/home/home_badges.h"
 #include "ui/kit/directed_text.h"
@@ -183,5 +184,5 @@ void TestHomeBadges::followsTheFeed() {
     QVERIFY(!s.strip->isVisible());
 }
 
-QTEST_MAIN(TestHomeBadges)
+MIVO_GUARDED_TEST_MAIN(TestHomeBadges)
 #include "tst_home_badges.moc"

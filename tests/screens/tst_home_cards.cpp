@@ -1,5 +1,6 @@
 // The home cards: the rules that decide what they show and where they paint it.
 
+#include "focus_guard.h"
 #include "kit_rendering.h"
 #include "l10n/direction_of.h"
 #include "l10n/tutor_time_texts.h"
@@ -427,5 +428,5 @@ void TestHomeCards::tutorCardWithAndWithoutASession() {
     QCOMPARE(texts[2], persian().text("homeTutorMinutes", {{"n", 90}}));
 }
 
-QTEST_MAIN(TestHomeCards)
+MIVO_GUARDED_TEST_MAIN(TestHomeCards)
 #include "tst_home_cards.moc"

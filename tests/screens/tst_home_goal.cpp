@@ -3,6 +3,7 @@
 #include "animation_clock.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -665,5 +666,5 @@ void TestHomeGoal::weekStripColoursAndLetters() {
     QCOMPARE(GoalWeekStrip::letterOf(QStringLiteral("not a day"), names), QStringLiteral("د"));
 }
 
-QTEST_MAIN(TestHomeGoal)
+MIVO_GUARDED_TEST_MAIN(TestHomeGoal)
 #include "tst_home_goal.moc"

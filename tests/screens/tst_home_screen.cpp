@@ -4,6 +4,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "home_feed.h"
 #include "l10n/tutor_time_texts.h"
 #include "language_tables.h"
@@ -747,5 +748,5 @@ void TestHomeScreen::refreshReadsTheNextSessionAgain() {
     settle([&] { return noOutstandingReply(fixture.api); }, "the requests");
 }
 
-QTEST_MAIN(TestHomeScreen)
+MIVO_GUARDED_TEST_MAIN(TestHomeScreen)
 #include "tst_home_screen.moc"

@@ -1,4 +1,5 @@
 #include "contrast_ratio.h"
+#include "focus_guard.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
 #include "screens/lesson/auto_direction_text.h"
@@ -511,5 +512,5 @@ void TestLessonContentView::cardSurfaces() {
     QCOMPARE(image.pixelColor(image.width() - 4, image.height() / 2), fill);
 }
 
-QTEST_MAIN(TestLessonContentView)
+MIVO_GUARDED_TEST_MAIN(TestLessonContentView)
 #include "tst_lesson_content_view.moc"

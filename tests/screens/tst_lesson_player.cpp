@@ -4,6 +4,7 @@
 #include "animation_clock.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "screen_fixture.h"
 #include "settle.h"
 
@@ -531,9 +532,12 @@ void TestLessonPlayer::keyboardFocusStaysWithTheBarThroughACheck() {
     QWidget* held = QApplication::focusWidget();
     const bool offButHeld =
         !bar->primary()->isEnabled() && held && (held == bar || bar->isAncestorOf(held));
+    const QString heldName =
+        held ? QString::fromLatin1(held->metaObject()->className()) + u' ' + held->accessibleName()
+             : QStringLiteral("nothing");
     player.fake.releaseHeld();
     settle([&] { return !player.screen->isChecking(); }, "the reply");
-    QVERIFY(offButHeld);
+    QVERIFY2(offButHeld, qPrintable(heldName));
     QCOMPARE(bar->primaryButton().labelKey, QStringLiteral("continue"));
     QVERIFY(bar->primary()->hasFocus());
 }
@@ -591,8 +595,11 @@ void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
         expected = player.screen->completionPanel()->backButton();
     }
     QVERIFY(expected);
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus == expected, focus ? focus->metaObject()->className() : "nothing");
+    // Put right once the step's parts have shown.
+    QTRY_VERIFY2(QApplication::focusWidget() == expected,
+                 QApplication::focusWidget()
+                     ? QApplication::focusWidget()->metaObject()->className()
+                     : "nothing");
 }
 
 void TestLessonPlayer::theBarColourMovesOver180Ms() {
@@ -1042,5 +1049,5 @@ void TestLessonPlayer::panelsInBothDirections() {
     shoot("done");
 }
 
-QTEST_MAIN(TestLessonPlayer)
+MIVO_GUARDED_TEST_MAIN(TestLessonPlayer)
 #include "tst_lesson_player.moc"

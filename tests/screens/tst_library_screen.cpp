@@ -3,6 +3,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -642,5 +643,5 @@ void TestLibraryScreen::aControlThatGoesLeavesTheKeyboardInItsPart() {
     QTRY_COMPARE(QApplication::focusWidget(), page.screen->pills().constFirst());
 }
 
-QTEST_MAIN(TestLibraryScreen)
+MIVO_GUARDED_TEST_MAIN(TestLibraryScreen)
 #include "tst_library_screen.moc"

@@ -1,3 +1,4 @@
+#include "focus_guard.h"
 #include "kit_input.h"
 #include "kit_rendering.h"
 #include "screens/home/notification_row.h"
@@ -262,5 +263,5 @@ void TestNotificationsPanel::agesAndDirection() {
     QCOMPARE(row->label(), row->view().title + ". " + row->view().body);
 }
 
-QTEST_MAIN(TestNotificationsPanel)
+MIVO_GUARDED_TEST_MAIN(TestNotificationsPanel)
 #include "tst_notifications_panel.moc"

@@ -2,6 +2,7 @@
 #include "app/mivo_top_bar.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/feed_row.h"
@@ -18,9 +19,12 @@
 #include "ui/kit/mivo_toast.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -147,6 +151,7 @@ private slots:
     void openingMarksReadAndGoes_data();
     void openingMarksReadAndGoes();
     void markAllReadsEveryRow();
+    void markAllFromTheKeyboardKeepsItInThePage();
     void screenReadersHearWhichRowsAreUnread_data();
     void screenReadersHearWhichRowsAreUnread();
     void refusedMarkAllSaysSo();
@@ -301,6 +306,35 @@ void TestNotificationsScreen::markAllReadsEveryRow() {
         QVERIFY(!row->isUnread());
     QCOMPARE(page.subtitle(), QStringLiteral("You're all caught up"));
     QVERIFY(!page.screen->markAllButton());
+    settle([&page] { return page.posts("/api/v1/me/notifications/read-all") == 1; },
+           "the mark all");
+}
+
+// The button goes once everything is read: the keyboard stays in the page, on its list.
+void TestNotificationsScreen::markAllFromTheKeyboardKeepsItInThePage() {
+    Page page;
+    const QDateTime now = page.now();
+    page.serve(QJsonArray{item("n1", now.addSecs(-60)), item("n2", now.addDays(-1))}, 2);
+    page.fake.set("POST", "/api/v1/me/notifications/read-all", FakeReply::json(QJsonObject{}));
+    page.open();
+    page.fixture->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture->window));
+    MivoPressable* markAll = page.screen->markAllButton();
+    QVERIFY(markAll);
+    markAll->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(markAll, Qt::Key_Space);
+    QVERIFY(!page.screen->markAllButton());
+    const auto inList = [&page] {
+        const QWidget* focus = QApplication::focusWidget();
+        const QList<FeedRow*> rows = page.screen->rows();
+        return focus && std::any_of(rows.begin(), rows.end(), [focus](const FeedRow* row) {
+                   return row == focus || row->isAncestorOf(focus);
+               });
+    };
+    QTRY_VERIFY(inList());
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY(inList());
     settle([&page] { return page.posts("/api/v1/me/notifications/read-all") == 1; },
            "the mark all");
 }
@@ -494,5 +528,5 @@ void TestNotificationsScreen::firstHeadingStandsClearOfTheCount() {
              qPrintable(QStringLiteral("count ends at %1, heading at %2").arg(below).arg(heading)));
 }
 
-QTEST_MAIN(TestNotificationsScreen)
+MIVO_GUARDED_TEST_MAIN(TestNotificationsScreen)
 #include "tst_notifications_screen.moc"

@@ -1,3 +1,4 @@
+#include "focus_guard.h"
 #include "l10n/interface_language.h"
 #include "screens/exam/exam_blank_sentence.h"
 #include "screens/exam/exam_choice_row.h"
@@ -191,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPersianViews)
+MIVO_GUARDED_TEST_MAIN(TestPersianViews)
 #include "tst_persian_views.moc"

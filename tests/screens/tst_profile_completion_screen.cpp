@@ -1,5 +1,6 @@
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
@@ -21,6 +22,7 @@
 #include "ui/kit/mivo_wheel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
@@ -145,6 +147,8 @@ private slots:
     void enterSavesOnce();
     void replyAfterTheScreenWent_data();
     void replyAfterTheScreenWent();
+    void theKeyboardStaysThroughAChangeOfWidth_data();
+    void theKeyboardStaysThroughAChangeOfWidth();
 };
 
 void TestProfileCompletionScreen::idError_data() {
@@ -639,5 +643,32 @@ void TestProfileCompletionScreen::replyAfterTheScreenWent() {
     QVERIFY(!screen);
 }
 
-QTEST_MAIN(TestProfileCompletionScreen)
+void TestProfileCompletionScreen::theKeyboardStaysThroughAChangeOfWidth_data() {
+    QTest::addColumn<bool>("persian");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("narrowed, Persian") << true << 1280 << 420;
+    QTest::newRow("widened, English") << false << 420 << 1280;
+}
+
+// The form laid out again for another width keeps the keyboard on the field it was in.
+void TestProfileCompletionScreen::theKeyboardStaysThroughAChangeOfWidth() {
+    QFETCH(bool, persian);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    ProfilePage page(true, filledAccount(), QSize(from, 800), persian);
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    QWidget* editor = page.screen->cityField()->editor();
+    editor->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    page.fixture.window.resize(to, 800);
+    page.screen->resize(to, 800);
+    QTRY_COMPARE(QApplication::focusWidget(), page.screen->cityField()->editor());
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), page.screen->cityField()->editor());
+}
+
+MIVO_GUARDED_TEST_MAIN(TestProfileCompletionScreen)
 #include "tst_profile_completion_screen.moc"

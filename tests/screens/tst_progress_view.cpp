@@ -3,6 +3,7 @@
 
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "home_feed.h"
 #include "l10n/persian_digits.h"
 #include "language_tables.h"
@@ -428,5 +429,5 @@ void TestProgressView::loadsOnCreationAndCountsExams() {
     settle([&] { return noOutstandingReply(fixture.api); }, "the feed's requests");
 }
 
-QTEST_MAIN(TestProgressView)
+MIVO_GUARDED_TEST_MAIN(TestProgressView)
 #include "tst_progress_view.moc"

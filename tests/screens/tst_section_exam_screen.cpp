@@ -4,6 +4,7 @@
 
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "screen_fixture.h"
 #include "scripted_media.h"
 #include "settle.h"
@@ -737,11 +738,11 @@ void TestSectionExamScreen::keyboardStaysInThePageAfterSubmitting() {
     screen->actionButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(screen->actionButton(), Qt::Key_Return);
     settle([&] { return !screen->isBusy(); }, "the submission");
-    QCoreApplication::processEvents(); // the entry of a body just built
     QCOMPARE(screen->result().has_value(), status == 201);
+    // Put right once the body just built has shown.
+    QTRY_VERIFY(screen->window()->focusWidget() &&
+                screen->frame()->body()->isAncestorOf(screen->window()->focusWidget()));
     QWidget* focus = screen->window()->focusWidget();
-    QVERIFY(focus);
-    QVERIFY(screen->frame()->body()->isAncestorOf(focus));
     if (status != 201)
         QCOMPARE(focus, screen->actionButton());
 }
@@ -969,5 +970,5 @@ void TestSectionExamScreen::pageInBothDirections() {
     shoot("pending");
 }
 
-QTEST_MAIN(TestSectionExamScreen)
+MIVO_GUARDED_TEST_MAIN(TestSectionExamScreen)
 #include "tst_section_exam_screen.moc"

@@ -1,4 +1,5 @@
 #include "contrast_ratio.h"
+#include "focus_guard.h"
 #include "l10n/app_strings.h"
 #include "screen_fixture.h"
 #include "screens/sign_in_brand.h"
@@ -301,5 +302,5 @@ void TestSignInBrand::chipTextsReadOnTheBrandField() {
     QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
 }
 
-QTEST_MAIN(TestSignInBrand)
+MIVO_GUARDED_TEST_MAIN(TestSignInBrand)
 #include "tst_sign_in_brand.moc"

@@ -1,5 +1,6 @@
 #include "accessibility_walk.h"
 #include "app_root.h"
+#include "focus_guard.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
@@ -682,5 +683,5 @@ void TestSignInScreen::spokenTextsAreInTheInterfaceLanguage() {
     QVERIFY(QTest::qWaitFor([&page] { return !page.screen->isBusy(); }));
 }
 
-QTEST_MAIN(TestSignInScreen)
+MIVO_GUARDED_TEST_MAIN(TestSignInScreen)
 #include "tst_sign_in_screen.moc"

@@ -1,6 +1,7 @@
 #include "app/mivo_links.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -467,5 +468,5 @@ void TestStoreBookScreen::showMoreOnlyForLongDescriptions() {
     QCOMPARE(page.screen->moreLink()->label(), page.text("storeShowLess"));
 }
 
-QTEST_MAIN(TestStoreBookScreen)
+MIVO_GUARDED_TEST_MAIN(TestStoreBookScreen)
 #include "tst_store_book_screen.moc"

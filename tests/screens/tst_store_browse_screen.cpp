@@ -2,6 +2,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/store/store_book_card.h"
@@ -17,6 +18,7 @@
 #include "ui/kit/mivo_search_field.h"
 #include "ui/kit/mivo_toast.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QTest>
 #include <QUrlQuery>
@@ -375,6 +377,46 @@ private slots:
         page.settleLoads();
     }
 
+    // A filter chosen from the keyboard, or the filters cleared, rebuild the page under the
+    // keyboard: it stays on the pill chosen, or goes to the pills' first, never to the page's
+    // scroll area.
+    void theKeyboardStaysWithTheFilters_data() {
+        QTest::addColumn<QString>("tap"); // "sale", a category's slug, or "clear"
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("sale, Persian") << "sale" << Qt::RightToLeft;
+        QTest::newRow("a category, English") << "travel" << Qt::LeftToRight;
+        QTest::newRow("filters cleared, Persian") << "clear" << Qt::RightToLeft;
+        QTest::newRow("filters cleared, English") << "clear" << Qt::LeftToRight;
+    }
+
+    void theKeyboardStaysWithTheFilters() {
+        QFETCH(QString, tap);
+        QFETCH(Qt::LayoutDirection, direction);
+        const bool clear = tap == u"clear";
+        BrowsePage page(clear ? Arguments{.category = "travel"} : Arguments{},
+                        clear ? pageOf(1, 0, 0) : pageOf(1, 3, 3), std::nullopt, direction);
+        page.fixture.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+        const auto pressed = [&]() -> QWidget* {
+            if (clear)
+                return page.screen->clearFiltersButton();
+            return tap == u"sale" ? page.screen->salePill() : page.screen->categoryPill(tap);
+        };
+        QVERIFY(pressed());
+        pressed()->setFocus(Qt::TabFocusReason);
+        if (clear)
+            page.fake.set("GET", booksPath, pageOf(1, 3, 3));
+        QTest::keyClick(pressed(), Qt::Key_Space);
+        page.settleLoads();
+        const auto expected = [&]() -> QWidget* {
+            return clear ? static_cast<QWidget*>(page.screen->pills().value(0)) : pressed();
+        };
+        QTRY_VERIFY(expected() && QApplication::focusWidget() == expected());
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), expected());
+    }
+
     void titleAndCategoryPills_data() {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("title");
@@ -501,5 +543,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStoreBrowseScreen)
+MIVO_GUARDED_TEST_MAIN(TestStoreBrowseScreen)
 #include "tst_store_browse_screen.moc"

@@ -1,7 +1,10 @@
 #include "app/mivo_links.h"
 #include "app/mivo_screen.h"
+#include "app/mivo_side_bar.h"
+#include "app/mivo_top_bar.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "in_sight.h"
 #include "l10n/app_strings.h"
 #include "l10n/store_texts.h"
@@ -591,6 +594,21 @@ void TestStoreCartScreen::keyboardFocusStaysWithTheCart() {
                                              {"problem", "coupon_expired"}};
     }
     page.fake.set("GET", cartPath, FakeReply::json(after.json()));
+    // Where the keyboard passes on its way, each stop heard by a screen reader: never the bars,
+    // nor a line when the coupon was used.
+    QStringList strayed;
+    connect(qApp, &QApplication::focusChanged, &page.fixture.window,
+            [&page, &strayed, act](QWidget*, QWidget* now) {
+                MivoScreen* frame = page.screen->frame();
+                if (!now || !frame)
+                    return;
+                const bool inBars = frame->topBar()->isAncestorOf(now) ||
+                                    (frame->sideBar() && frame->sideBar()->isAncestorOf(now));
+                const bool onALine = act == u"coupon"_s && qobject_cast<MivoIconButton*>(now);
+                if (inBars || onALine)
+                    strayed << QString::fromLatin1(now->metaObject()->className()) + u' ' +
+                                   now->accessibleName();
+            });
     if (act == u"coupon"_s) {
         QWidget* editor = page.screen->couponField()->editor();
         editor->setFocus(Qt::TabFocusReason);
@@ -616,6 +634,7 @@ void TestStoreCartScreen::keyboardFocusStaysWithTheCart() {
                                         expected()->isAncestorOf(QApplication::focusWidget())),
         QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                     : "nowhere");
+    QCOMPARE(strayed, QStringList());
 }
 
 void TestStoreCartScreen::couponProblemGoesWithTheVisit() {
@@ -674,5 +693,5 @@ void TestStoreCartScreen::emptyAndFailedCarts() {
     QCOMPARE(page.screen->lines().size(), 1);
 }
 
-QTEST_MAIN(TestStoreCartScreen)
+MIVO_GUARDED_TEST_MAIN(TestStoreCartScreen)
 #include "tst_store_cart_screen.moc"

@@ -1,6 +1,7 @@
 #include "animation_clock.h"
 #include "app/mivo_links.h"
 #include "await.h"
+#include "focus_guard.h"
 #include "kit_input.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
@@ -556,5 +557,5 @@ void TestStoreElements::categoryTile() {
              std::optional<QString>(awkwardSlug));
 }
 
-QTEST_MAIN(TestStoreElements)
+MIVO_GUARDED_TEST_MAIN(TestStoreElements)
 #include "tst_store_elements.moc"

@@ -2,6 +2,7 @@
 #include "app/mivo_screen.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -491,5 +492,5 @@ void TestStoreOrders::reopenOpensOnlyWebAddresses() {
         QCOMPARE(launcher.opened.first(), QUrl(address));
 }
 
-QTEST_MAIN(TestStoreOrders)
+MIVO_GUARDED_TEST_MAIN(TestStoreOrders)
 #include "tst_store_orders.moc"

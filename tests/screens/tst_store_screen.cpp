@@ -4,6 +4,7 @@
 #include "app/store_controller.h"
 #include "app/store_scope.h"
 #include "await.h"
+#include "focus_guard.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "screens/store/category_tile.h"
@@ -571,5 +572,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStoreScreen)
+MIVO_GUARDED_TEST_MAIN(TestStoreScreen)
 #include "tst_store_screen.moc"

@@ -1,5 +1,6 @@
 // The study chart: what the card shows for the statistics and where its bars stand.
 
+#include "focus_guard.h"
 #include "kit_rendering.h"
 #include "l10n/date_texts.h"
 #include "language_tables.h"
@@ -516,5 +517,5 @@ void TestStudyChart::followsItsPlaceAndLanguage() {
     QCOMPARE(card->bars()->labels(), (QStringList{"M", "T"}));
 }
 
-QTEST_MAIN(TestStudyChart)
+MIVO_GUARDED_TEST_MAIN(TestStudyChart)
 #include "tst_study_chart.moc"

@@ -1,5 +1,6 @@
 // The study insights: the six figures and where the time went.
 
+#include "focus_guard.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -368,5 +369,5 @@ void TestStudyInsights::followsItsPlaceAndLanguage() {
     QCOMPARE(insights->tileTexts(4), (QStringList{"Best day", "10 min", "Tuesday 15 Dec"}));
 }
 
-QTEST_MAIN(TestStudyInsights)
+MIVO_GUARDED_TEST_MAIN(TestStudyInsights)
 #include "tst_study_insights.moc"

@@ -6,6 +6,7 @@
 #include "accessibility_walk.h"
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "scripted_file_picker.h"
@@ -614,5 +615,5 @@ void TestTutorPages::mixedTitles() {
     }
 }
 
-QTEST_MAIN(TestTutorPages)
+MIVO_GUARDED_TEST_MAIN(TestTutorPages)
 #include "tst_tutor_pages.moc"

@@ -5,6 +5,7 @@
 
 #include "await.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "settle.h"
@@ -657,5 +658,5 @@ void TestTutorScreen::reviewRowMixedTitles() {
     }
 }
 
-QTEST_MAIN(TestTutorScreen)
+MIVO_GUARDED_TEST_MAIN(TestTutorScreen)
 #include "tst_tutor_screen.moc"

@@ -10,6 +10,7 @@
 #include "app/store_scope.h"
 #include "app/update_controller.h"
 #include "app/update_scope.h"
+#include "page_window.h"
 #include "services/core_api.h"
 #include "services/memory_secure_store.h"
 #include "services/records/account_profile.h"
@@ -125,7 +126,7 @@ struct ScreenFixture {
     std::unique_ptr<CannedFeed> feed;
     std::unique_ptr<StoreController> store;
     std::unique_ptr<MivoRouterDelegate> router;
-    QWidget window;
+    PageWindow window;
 
     explicit ScreenFixture(const CannedState& state = CannedState())
         : api(state.service.value_or(QStringLiteral("http://127.0.0.1:9/api/v1")),

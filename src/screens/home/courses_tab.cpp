@@ -39,14 +39,6 @@ constexpr int myCoursesGap = 18;
 constexpr int catalogueGap = 14;
 constexpr qreal emptyTitleSize = 24;
 
-QString courseOf(const QWidget* card) {
-    if (auto* mine = qobject_cast<const MyCourse*>(card))
-        return mine->course().id();
-    if (auto* other = qobject_cast<const HomeCourseCard*>(card))
-        return other->course().id();
-    return {};
-}
-
 QWidget* makeEmptyCard(const QWidget* context, const AppStrings& strings) {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -114,23 +106,10 @@ void CoursesTab::rebuild() {
     if (_skill && !lists.skills.contains(*_skill))
         _skill.reset(); // the skill has gone from the catalogue: show everything again
 
-    // Everything below is made anew: a keyboard in the column stays in it, on the same pill or
-    // the same course's card where the new column has them, else at the column's entry.
-    const QWidget* focus = window()->focusWidget();
-    if (QWidget* column = _column->parentWidget(); focus && column->isAncestorOf(focus))
-        _keyboardPlace = _keyboardPlaceOf(focus, column);
-    else if (focus != _keyboardHolder)
-        _keyboardPlace.reset(); // it has moved on since the column was last built
+    // Everything below is made anew: a keyboard in the column stays in it (the page's focus
+    // scope), on the same pill or the same course's card where the new column has them.
     // The filter row keeps where it was scrolled to.
     const int filterScroll = _filter ? _filter->horizontalScrollBar()->value() : 0;
-    qsizetype focusedChip = -1;
-    if (_filter) {
-        const QList<MivoFilterChip*> chips = _filter->chips();
-        for (qsizetype i = 0; i < chips.size(); ++i) {
-            if (chips[i]->hasFocus())
-                focusedChip = i;
-        }
-    }
     while (QLayoutItem* item = _column->takeAt(0)) {
         dropLater(item->widget()); // a card or a pill may be inside its own tap
         delete item;
@@ -162,6 +141,7 @@ void CoursesTab::rebuild() {
                              !feed.roadmapsLoaded(), strings);
             const QString id = pair.first.id();
             connect(card, &MyCourse::opened, this, [this, id] { _open(id); });
+            mivoSetFocusKey(card, QStringLiteral("mine ") + id);
             cards.append(card);
         }
         _column->addWidget(_mine);
@@ -189,6 +169,7 @@ void CoursesTab::rebuild() {
             auto* card = new HomeCourseCard(course, strings);
             const QString id = course.id();
             connect(card, &MivoPressable::tapped, this, [this, id] { _open(id); });
+            mivoSetFocusKey(card, QStringLiteral("more ") + id);
             cards.append(card);
         }
         _column->addWidget(_catalogue);
@@ -196,49 +177,8 @@ void CoursesTab::rebuild() {
     }
     _column->addStretch(1);
 
-    if (_filter) {
+    if (_filter)
         _filter->horizontalScrollBar()->setValue(filterScroll);
-        const QList<MivoFilterChip*> chips = _filter->chips();
-        if (focusedChip >= 0 && focusedChip < chips.size()) {
-            chips[focusedChip]->setFocus(Qt::OtherFocusReason);
-            _keyboardPlace.reset();
-            return;
-        }
-    }
-    if (_keyboardPlace) {
-        // The new parts become stops once shown, on the next turn of the event loop.
-        _keyboardHolder = window()->focusWidget();
-        ++_keyboardWaits;
-        QMetaObject::invokeMethod(this, &CoursesTab::_giveKeyboardBack, Qt::QueuedConnection);
-    }
-}
-
-CoursesTab::KeyboardPlace CoursesTab::_keyboardPlaceOf(const QWidget* focus,
-                                                       const QWidget* column) {
-    for (const QWidget* card = focus; card && card != column; card = card->parentWidget()) {
-        if (const QString course = courseOf(card); !course.isEmpty())
-            return {course, qobject_cast<const MyCourse*>(card) != nullptr,
-                    mivoTabStops(card).indexOf(focus)};
-    }
-    return {};
-}
-
-void CoursesTab::_giveKeyboardBack() {
-    // Only the last call acts: the parts of a column built again meanwhile show just before it.
-    if (--_keyboardWaits > 0 || !_keyboardPlace)
-        return;
-    const KeyboardPlace place = *std::exchange(_keyboardPlace, std::nullopt);
-    if (window()->focusWidget() != _keyboardHolder)
-        return; // it has moved on meanwhile
-    const CourseGrid* grid = place.mine ? _mine : _catalogue;
-    for (QWidget* card : grid && !place.courseId.isEmpty() ? grid->cards() : QList<QWidget*>()) {
-        const QList<QWidget*> stops = mivoTabStops(card);
-        if (courseOf(card) == place.courseId && !stops.isEmpty()) {
-            stops.value(place.stop, stops.first())->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    mivoFocusEntry(_column->parentWidget());
 }
 
 void CoursesTab::_open(const QString& courseId) {

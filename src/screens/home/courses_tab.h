@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -45,16 +44,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Where the keyboard goes back to once the column built anew shows: the same place among
-    // the stops of the card of the same course; without a course, the column's entry.
-    struct KeyboardPlace {
-        QString courseId;
-        bool mine = false;
-        qsizetype stop = -1;
-    };
-
-    static KeyboardPlace _keyboardPlaceOf(const QWidget* focus, const QWidget* column);
-    void _giveKeyboardBack();
     void _open(const QString& courseId);
 
     std::optional<QString> _error;
@@ -67,9 +56,6 @@ private:
     QWidget* _moreTitle = nullptr;
     SkillFilter* _filter = nullptr;
     CourseGrid* _catalogue = nullptr;
-    std::optional<KeyboardPlace> _keyboardPlace;
-    QPointer<QWidget> _keyboardHolder; // what holds the keyboard meanwhile, if anything
-    int _keyboardWaits = 0;            // the calls of _giveKeyboardBack on their way
 };
 
 } // namespace mivo

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "ui/kit/mivo_focus_scope.h"
+
 #include <QApplication>
 #include <QWidget>
 
 namespace mivo {
 
 // Removes a child that may be inside its own event (the button whose tap asked for this): it
-// disappears now and is deleted once the event is over. A focus inside it stays where it was:
-// with the nearest ancestor that can hold it (a page's scroll view), else nowhere, instead of
-// passing, as hiding does, to whatever comes next in the window (a side bar's first entry,
-// which would show a ring nobody asked for).
+// disappears now and is deleted once the event is over. A focus inside it stays in the page: the
+// page's focus scope takes it to the same control built anew, else the nearest one, once the new
+// parts have shown. Outside a scope it stays with the nearest ancestor that can hold it, else
+// nowhere, instead of passing, as hiding does, to whatever comes next in the window.
 inline void dropLater(QWidget* child) {
     if (!child)
         return;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == child || child->isAncestorOf(focus))) {
+    const auto inChild = [child](const QWidget* focus) {
+        return focus && (focus == child || child->isAncestorOf(focus));
+    };
+    if (QWidget* focus = QApplication::focusWidget();
+        inChild(focus) && !MivoFocusScope::handOver(child)) {
         QWidget* holder = child->parentWidget();
         while (holder && !holder->isWindow() &&
                (holder->focusPolicy() == Qt::NoFocus || holder->focusProxy()))

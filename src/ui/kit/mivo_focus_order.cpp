@@ -87,6 +87,8 @@ QWidget* entryStop(const QWidget* root, const QWidget* except) {
     return entry != stops.end() ? *entry : stops.first();
 }
 
+constexpr const char* focusKey = "mivoFocusKey";
+
 QString accessibleName(QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(QAccessible::Name) : QString();
@@ -99,6 +101,10 @@ QList<QWidget*> mivoTabStops(const QWidget* root) {
     QSet<const QWidget*> seen;
     collect(root, stops, seen);
     return stops;
+}
+
+QWidget* mivoEntryStop(const QWidget* root, const QWidget* except) {
+    return entryStop(root, except);
 }
 
 bool mivoFocusNextStop(const QWidget* root, bool next) {
@@ -150,6 +156,10 @@ void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except) {
         Qt::QueuedConnection);
 }
 
+void mivoSetFocusKey(QWidget* part, const QString& key) {
+    part->setProperty(focusKey, key);
+}
+
 MivoFocusMark MivoFocusMark::of(const QWidget* root) {
     return at(root->window()->focusWidget(), root);
 }
@@ -161,6 +171,13 @@ MivoFocusMark MivoFocusMark::at(QWidget* widget, const QWidget* root) {
     mark._widget = widget;
     mark._kind = widget->metaObject()->className();
     mark._name = accessibleName(widget);
+    for (const QWidget* part = widget; part && part != root; part = part->parentWidget()) {
+        if (const QString key = part->property(focusKey).toString(); !key.isEmpty()) {
+            mark._key = key;
+            mark._inKeyed = std::max<qsizetype>(0, mivoTabStops(part).indexOf(widget));
+            break;
+        }
+    }
     for (QWidget* stop : mivoTabStops(root)) {
         if (stop == widget)
             break;
@@ -170,12 +187,28 @@ MivoFocusMark MivoFocusMark::at(QWidget* widget, const QWidget* root) {
     return mark;
 }
 
-QWidget* MivoFocusMark::findIn(const QWidget* root) const {
+QWidget* MivoFocusMark::findIn(const QWidget* root, bool lastLook) const {
     if (isEmpty())
         return nullptr;
     const QList<QWidget*> stops = mivoTabStops(root);
     if (_widget && stops.contains(_widget.data()))
         return _widget;
+    if (!_key.isEmpty()) {
+        bool building = false;
+        for (QWidget* part : root->findChildren<QWidget*>()) {
+            if (part->property(focusKey).toString() != _key || !part->isVisibleTo(root->window()))
+                continue;
+            const QList<QWidget*> inside = mivoTabStops(part);
+            if (_inKeyed < inside.size())
+                return inside.at(_inKeyed);
+            if (!inside.isEmpty() && lastLook)
+                return inside.first();
+            building = true;
+        }
+        // Its part not shown yet, or still building: looked for again, before any namesake.
+        if (building || !lastLook)
+            return nullptr;
+    }
     QWidget* found = nullptr;
     qsizetype seen = 0;
     for (QWidget* stop : stops) {

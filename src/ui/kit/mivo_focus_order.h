@@ -33,15 +33,22 @@ bool mivoFocusNextStop(const QWidget* root, bool next);
 // it); else the first stop in reading order that lies in the entry parts, else the first stop.
 // Stops inside `except` (a dialog on its way out) are left out. Gives false when there is none.
 bool mivoFocusEntry(QWidget* root, const QWidget* except = nullptr);
+// The stop mivoFocusEntry gives the focus to when nothing inside holds it; null when none.
+QWidget* mivoEntryStop(const QWidget* root, const QWidget* except = nullptr);
 
 // mivoFocusEntry for a widget just built: the parts its layouts took show, and become stops, only
 // on the next turn of the event loop. Where the focus was not kept, the entry is looked for once
 // more then, and taken unless the focus has moved meanwhile.
 void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except = nullptr);
 
+// Names a part that stands for one thing (a course's card) for the keyboard: built anew, wherever
+// it then stands among its kind, the keyboard returns to the same stop inside it.
+void mivoSetFocusKey(QWidget* part, const QString& key);
+
 // Where the keyboard was in a root, found again once the root has built its parts anew: the
-// widget itself while it is still a stop there, else the stop of the same kind and name (a tile
-// for the same book, a filter of the same label), counted in reading order among its namesakes.
+// widget itself while it is still a stop there; else, inside a part with a focus key, the stop at
+// the same place in the part with that key; else the stop of the same kind and name (a tile for
+// the same book, a filter of the same label), counted in reading order among its namesakes.
 class MivoFocusMark {
 public:
     MivoFocusMark() = default;
@@ -51,7 +58,9 @@ public:
 
     bool isEmpty() const { return _kind.isEmpty(); }
     // The stop marked among the root's stops now; null when there is none of its kind and name.
-    QWidget* findIn(const QWidget* root) const;
+    // Until `lastLook`, a keyed part that does not show as many stops as it had yet is taken for
+    // one still building.
+    QWidget* findIn(const QWidget* root, bool lastLook = true) const;
     // Gives the stop found the focus unless it has it already; gives false when none is found.
     bool restoreIn(const QWidget* root) const;
     // restoreIn for parts just built, which become stops on the next turn of the event loop:
@@ -64,6 +73,8 @@ private:
     QByteArray _kind;
     QString _name;
     qsizetype _namesake = 0;
+    QString _key;
+    qsizetype _inKeyed = 0;
 };
 
 } // namespace mivo

@@ -4,6 +4,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_focus_highlight.h"
 #include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_overlay.h"
 #include "ui/kit/mivo_scale_fade_effect.h"
 #include "ui/mivo_colors.h"
@@ -144,6 +145,19 @@ MivoModalRoute::MivoModalRoute(QWidget* content, MivoModalOptions options)
     connect(_progress, &QVariantAnimation::finished, this, &MivoModalRoute::_finish);
     content->installEventFilter(this);
     _card->installEventFilter(this);
+    // A control of the dialog turned off under the keyboard while the dialog is busy (a code
+    // field while its code is checked): Qt lets the focus go to nothing. The dialog holds it
+    // meanwhile, named by its title, and gives it back once the control is on again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now || !old || old == this || !isAncestorOf(old) || old->isEnabled() ||
+            !old->isVisible() || !isVisible())
+            return;
+        if (_offWhileBusy)
+            _offWhileBusy->removeEventFilter(this);
+        _offWhileBusy = old;
+        old->installEventFilter(this);
+        setFocus(Qt::OtherFocusReason);
+    });
 }
 
 MivoModalRoute::~MivoModalRoute() {
@@ -321,6 +335,11 @@ bool MivoModalRoute::focusNextPrevChild(bool next) {
     QWidget* current = window()->focusWidget();
     if (!isAncestorOf(current))
         current = this;
+    // A control turned off while the dialog is busy keeps the keyboard until Tab moves it on:
+    // Qt would hand it on, or to nothing.
+    if (current != this && current->isVisible() && !current->isEnabled() &&
+        !MivoFocusScope::tabbing())
+        return true;
     QWidget* candidate = current;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
@@ -333,6 +352,14 @@ bool MivoModalRoute::focusNextPrevChild(bool next) {
 }
 
 bool MivoModalRoute::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _offWhileBusy.data() && event->type() == QEvent::EnabledChange &&
+        _offWhileBusy->isEnabled()) {
+        QWidget* control = _offWhileBusy.data();
+        control->removeEventFilter(this);
+        _offWhileBusy.clear();
+        if (window()->focusWidget() == this && control->isVisible())
+            control->setFocus(Qt::OtherFocusReason);
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
         if (MivoFocusHighlight::pressedBefore(*static_cast<QKeyEvent*>(event), _outcome->shownAt))

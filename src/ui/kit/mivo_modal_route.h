@@ -88,6 +88,7 @@ private:
     bool _closing = false;
     bool _barrierPressed = false;
     QPointer<QWidget> _previousFocus;
+    QPointer<QWidget> _offWhileBusy; // a control turned off under the keyboard, while busy
     std::shared_ptr<Outcome> _outcome;
 };
 

@@ -3,6 +3,7 @@
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/live_region.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
@@ -105,6 +106,16 @@ void MivoNotice::reveal() {
             // Layouts still asked for (a page just built) place the notice first.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             view->keepVisible(this);
+            // The control the keyboard is on now lies out of sight (the failure stands far above
+            // the button that met it, on a narrow page): the keyboard comes to the notice, which
+            // says what happened, so that no key acts on a control nobody sees.
+            const QWidget* focus = window()->focusWidget();
+            if (focus && view->widget()->isAncestorOf(focus) && !view->shows(focus)) {
+                QWidget* link = mivoEntryStop(this);
+                if (!link)
+                    setFocusPolicy(Qt::TabFocus);
+                (link ? link : this)->setFocus(Qt::OtherFocusReason);
+            }
         },
         Qt::QueuedConnection);
 }

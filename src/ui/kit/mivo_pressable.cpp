@@ -3,6 +3,7 @@
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/mivo_focus_highlight.h"
 #include "ui/kit/mivo_focus_ring.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_pressable_accessible.h"
 #include "ui/mivo_animated_value.h"
 
@@ -28,7 +29,8 @@ MivoPressable::MivoPressable(QWidget* parent)
     : QWidget(parent)
     , _scale(new MivoAnimatedValue(this, 1.0)) {
     installAccessibleNode<MivoPressable, MivoPressableAccessible>();
-    setFocusPolicy(Qt::TabFocus);
+    // A click leaves the keyboard on what was clicked (no ring shows for a pointer).
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
             &MivoPressable::_updateFocusRing);
@@ -99,11 +101,12 @@ bool MivoPressable::activate() {
 void MivoPressable::refreshPressState() {
     const bool enabled = _enabled();
     if (enabled != _shownState.enabled) {
-        setFocusPolicy(enabled ? Qt::TabFocus : Qt::NoFocus);
+        setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
         setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        // A disabled element gives the focus up; one that takes no taps for a while (a button
-        // busy with its work) keeps it, so that the keyboard goes on from there.
-        if (!isEnabled() && hasFocus())
+        // A disabled element gives the focus up (in a page, to the page's focus scope, which puts
+        // it right); one that takes no taps for a while (a button busy with its work) keeps it,
+        // so that the keyboard goes on from there.
+        if (!isEnabled() && hasFocus() && !MivoFocusScope::of(this))
             clearFocus();
         QAccessible::State changed;
         changed.disabled = true;

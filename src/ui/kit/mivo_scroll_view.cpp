@@ -120,7 +120,9 @@ MivoScrollView::MivoScrollView(QWidget* child, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::ClickFocus);
+    // A container, never a place for the keyboard: a click on its blank parts leaves the focus
+    // where it was.
+    setFocusPolicy(Qt::NoFocus);
     // The page shows what lies behind it (the frame's ink).
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
@@ -180,6 +182,25 @@ void MivoScrollView::_fit() {
     _placeThumb();
 }
 
+void MivoScrollView::_keepFocusInSightLater() {
+    // A widget given the focus as its part is built (the keyboard put back after a rebuild) may
+    // move once the layouts inside settle: it is brought into sight again then.
+    // Not when the page was scrolled meanwhile (a failure brought into sight).
+    if (_focusInSightPending)
+        return;
+    _focusInSightPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, scrolled = verticalScrollBar()->value()] {
+            _focusInSightPending = false;
+            const QWidget* focus = window()->focusWidget();
+            if (focus && focus->isVisible() && widget()->isAncestorOf(focus) &&
+                verticalScrollBar()->value() == scrolled)
+                keepVisible(focus);
+        },
+        Qt::QueuedConnection);
+}
+
 int MivoScrollView::page() const {
     return std::max(1, viewport()->height() - _padding.top());
 }
@@ -191,6 +212,14 @@ void MivoScrollView::_placeThumb() {
                             .toRect()
                             .translated(viewport()->pos()));
     _thumb->raise();
+}
+
+bool MivoScrollView::shows(const QWidget* descendant) const {
+    if (!descendant || !descendant->isVisible() || !widget()->isAncestorOf(descendant))
+        return false;
+    const QRect box(descendant->mapTo(viewport(), QPoint(0, 0)), descendant->size());
+    const QRect sight = viewport()->rect().adjusted(0, _padding.top(), 0, -_padding.bottom());
+    return sight.intersects(box);
 }
 
 void MivoScrollView::keepVisible(const QWidget* descendant, const QRect& rect) {
@@ -210,8 +239,10 @@ void MivoScrollView::keepVisible(const QWidget* descendant, const QRect& rect) {
 }
 
 void MivoScrollView::_focusChanged(QWidget* now) {
-    if (now && widget()->isAncestorOf(now))
+    if (now && widget()->isAncestorOf(now)) {
         keepVisible(now);
+        _keepFocusInSightLater();
+    }
 }
 
 bool MivoScrollView::event(QEvent* event) {

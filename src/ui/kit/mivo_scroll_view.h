@@ -14,8 +14,8 @@ class MivoScrollThumb;
 // child that expands vertically fills at least the visible height) and scrolls under whatever
 // floats over the view, such as a frame's floating top bar. The wheel, Page Up, Page Down, Home,
 // End and the arrows scroll it, and a widget inside that takes the focus is brought into sight
-// clear of the padding. The scroll bar is the kit's: a thin thumb at the end side, over the
-// content, that can be dragged.
+// clear of the padding (again once the layouts inside have settled). The
+// scroll bar is the kit's: a thin thumb at the end side, over the content, that can be dragged.
 class MivoScrollView : public QScrollArea {
     Q_OBJECT
 
@@ -41,6 +41,8 @@ public:
     // The least scroll that shows the rectangle (in the descendant's coordinates; the whole
     // descendant when empty) inside the padding, or its top when it is taller than that.
     void keepVisible(const QWidget* descendant, const QRect& rect = {});
+    // Whether some of the descendant lies in sight, clear of the padding.
+    bool shows(const QWidget* descendant) const;
     // The nearest scroll view above the widget; none when there is none.
     static MivoScrollView* of(const QWidget* widget);
 
@@ -59,11 +61,13 @@ private:
     void _fit();
     void _placeThumb();
     void _focusChanged(QWidget* now);
+    void _keepFocusInSightLater();
 
     QPointer<QWidget> _child;
     MivoScrollThumb* _thumb;
     Padding _paddingOf;
     QMargins _padding;
+    bool _focusInSightPending = false;
     // Cut when the view goes: a focused widget inside it loses the focus only after this class's
     // part of the view is gone.
     QMetaObject::Connection _focusWatch;

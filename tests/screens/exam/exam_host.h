@@ -1,5 +1,7 @@
 #pragma once
 
+#include "page_window.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QMouseEvent>
@@ -11,7 +13,7 @@ namespace mivo::test {
 // A page for one exam input in an interface language: Persian right to left or English left to
 // right, laid out at a width.
 struct ExamHost {
-    QWidget window;
+    PageWindow window;
 
     explicit ExamHost(Qt::LayoutDirection direction) {
         const bool persian = direction == Qt::RightToLeft;

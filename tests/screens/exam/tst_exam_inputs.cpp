@@ -1,4 +1,5 @@
 #include "exam_host.h"
+#include "focus_guard.h"
 #include "kit_input.h"
 #include "kit_rendering.h"
 #include "screens/exam/exam_blank_sentence.h"
@@ -529,5 +530,5 @@ void TestExamInputs::pillsShowTheirState() {
     QCOMPARE(input->pills(0).at(1)->checkedMark(), std::optional<bool>(false));
 }
 
-QTEST_MAIN(TestExamInputs)
+MIVO_GUARDED_TEST_MAIN(TestExamInputs)
 #include "tst_exam_inputs.moc"

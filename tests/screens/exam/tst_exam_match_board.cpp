@@ -1,4 +1,5 @@
 #include "exam_host.h"
+#include "focus_guard.h"
 #include "kit_rendering.h"
 #include "screens/exam/exam_match_board.h"
 #include "ui/kit/mivo_focus_highlight.h"
@@ -383,5 +384,5 @@ void TestExamMatchBoard::drawsWiresAndDots() {
     QCOMPARE(there.pointAtPercent(0.25).y() < 25, true);
 }
 
-QTEST_MAIN(TestExamMatchBoard)
+MIVO_GUARDED_TEST_MAIN(TestExamMatchBoard)
 #include "tst_exam_match_board.moc"

@@ -5,6 +5,7 @@
 #include "await.h"
 #include "dev_service.h"
 #include "exam_host.h"
+#include "focus_guard.h"
 #include "screens/exam/exam_listen_player.h"
 #include "screens/exam/exam_recorder.h"
 #include "services/core_api.h"
@@ -185,5 +186,5 @@ void TestExamSound::playsAListeningClipToItsEnd() {
     QCOMPARE(player->used(), 1);
 }
 
-QTEST_MAIN(TestExamSound)
+MIVO_GUARDED_TEST_MAIN(TestExamSound)
 #include "tst_exam_sound.moc"

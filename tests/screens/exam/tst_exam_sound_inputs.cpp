@@ -1,6 +1,7 @@
 // The spoken-answer recorder and the listening player of the exam page, over scripted media.
 
 #include "exam_host.h"
+#include "focus_guard.h"
 #include "held_loads.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
@@ -601,5 +602,5 @@ void TestExamSoundInputs::playerGoesWithTheControl() {
     QCOMPARE(late.media.audio.size(), 0);
 }
 
-QTEST_MAIN(TestExamSoundInputs)
+MIVO_GUARDED_TEST_MAIN(TestExamSoundInputs)
 #include "tst_exam_sound_inputs.moc"

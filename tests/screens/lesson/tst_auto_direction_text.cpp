@@ -1,3 +1,4 @@
+#include "focus_guard.h"
 #include "kit_rendering.h"
 #include "screens/lesson/auto_direction_text.h"
 #include "ui/kit/directed_text.h"
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAutoDirectionText)
+MIVO_GUARDED_TEST_MAIN(TestAutoDirectionText)
 #include "tst_auto_direction_text.moc"

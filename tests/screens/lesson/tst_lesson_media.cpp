@@ -1,3 +1,4 @@
+#include "focus_guard.h"
 #include "held_loads.h"
 #include "kit_rendering.h"
 #include "language_tables.h"
@@ -479,5 +480,5 @@ void TestLessonMedia::videoLinkAfterTheElementWentMakesNoPlayer() {
     QCOMPARE(fixture.media.videos.size(), 0);
 }
 
-QTEST_MAIN(TestLessonMedia)
+MIVO_GUARDED_TEST_MAIN(TestLessonMedia)
 #include "tst_lesson_media.moc"

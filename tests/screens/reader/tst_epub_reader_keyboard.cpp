@@ -163,6 +163,8 @@ class TestEpubReaderKeyboard : public QObject {
     Q_OBJECT
 
 private slots:
+    void aPanelOpenedByItsKeyTakesTheKeyboard_data();
+    void aPanelOpenedByItsKeyTakesTheKeyboard();
     void tabLeadsOutOfTheBookAndBack_data();
     void tabLeadsOutOfTheBookAndBack();
     void tabLeadsOutFromInsideThePage_data();
@@ -206,6 +208,33 @@ void TestEpubReaderKeyboard::tabLeadsOutOfTheBookAndBack() {
     QVERIFY2(reader.pressUntil(
                  Qt::Key_Backtab, Qt::ShiftModifier, [&] { return reader.inTopBar(); }, 12),
              "Shift+Tab never left the book for the top bar");
+}
+
+void TestEpubReaderKeyboard::aPanelOpenedByItsKeyTakesTheKeyboard_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("key");
+    QTest::newRow("highlights, Persian, wide")
+        << Qt::RightToLeft << QSize(1200, 800) << int(Qt::Key_H);
+    QTest::newRow("highlights, English, narrow")
+        << Qt::LeftToRight << QSize(420, 800) << int(Qt::Key_H);
+    QTest::newRow("contents, English, wide")
+        << Qt::LeftToRight << QSize(1200, 800) << int(Qt::Key_C);
+}
+
+// The panel a key opens from the book takes the keyboard, so that the arrows and Tab go through
+// it; Escape closes it and the keyboard is back in the book.
+void TestEpubReaderKeyboard::aPanelOpenedByItsKeyTakesTheKeyboard() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, size);
+    QFETCH(int, key);
+    Reader reader(direction, size, true);
+    QTRY_COMPARE(Reader::focus(), reader.screen->readerFocus());
+    QTest::keyClick(Reader::focus(), Qt::Key(key));
+    QTRY_VERIFY(reader.screen->panelWidget());
+    QTRY_VERIFY(Reader::focus() && reader.screen->panelWidget()->isAncestorOf(Reader::focus()));
+    QTest::keyClick(Reader::focus(), Qt::Key_Escape);
+    QTRY_VERIFY(reader.inBook());
 }
 
 void TestEpubReaderKeyboard::tabLeadsOutFromInsideThePage_data() {

@@ -1,6 +1,7 @@
 #include "await.h"
 #include "covered_screen.h"
 #include "fake_service.h"
+#include "focus_guard.h"
 #include "screen_fixture.h"
 #include "scripted_epub_page.h"
 #include "settle.h"
@@ -1101,5 +1102,5 @@ void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered() {
     }
 }
 
-QTEST_MAIN(TestEpubReaderScreen)
+MIVO_GUARDED_TEST_MAIN(TestEpubReaderScreen)
 #include "tst_epub_reader_screen.moc"

@@ -1,4 +1,5 @@
 #include "accessibility_walk.h"
+#include "focus_guard.h"
 #include "screens/reader/pdf_heading_scan.h"
 #include "screens/reader/pdf_search_view.h"
 #include "screens/reader/reader_panel.h"
@@ -447,5 +448,5 @@ void TestPdfReaderParts::searchViewTellsThePagesLeftOut() {
     QTRY_VERIFY2(shownTexts(view).contains(note), qPrintable(shownTexts(view).join(u'|')));
 }
 
-QTEST_MAIN(TestPdfReaderParts)
+MIVO_GUARDED_TEST_MAIN(TestPdfReaderParts)
 #include "tst_pdf_reader_parts.moc"

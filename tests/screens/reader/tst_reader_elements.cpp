@@ -1,3 +1,4 @@
+#include "focus_guard.h"
 #include "kit_input.h"
 #include "screens/reader/highlight_editor.h"
 #include "screens/reader/reader_keys.h"
@@ -626,5 +627,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReaderElements)
+MIVO_GUARDED_TEST_MAIN(TestReaderElements)
 #include "tst_reader_elements.moc"

@@ -1,0 +1,381 @@
+#include "ui/kit/mivo_focus_scope.h"
+
+#include "ui/kit/mivo_modal_route.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace mivo {
+
+namespace {
+
+constexpr const char* scopeProperty = "mivoFocusScope";
+// Turns of the event loop a control built anew is looked for: parts a layout took show on the
+// next turn, and parts built again in that turn a turn later.
+constexpr int lookTurns = 3;
+int pendingRecoveries = 0;
+
+bool within(const QWidget* widget, const QWidget* area) {
+    return widget && area && (widget == area || area->isAncestorOf(widget));
+}
+
+// Still a place for the keyboard: shown and enabled.
+bool holds(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled();
+}
+
+// A frame around parts some of which the keyboard does not start in (the screen frame beside
+// its bars): the nearest control is not looked for across it.
+bool isFrame(const QWidget* widget) {
+    const auto* parts = dynamic_cast<const MivoFocusParts*>(widget);
+    return parts && parts->entryParts() != parts->focusParts();
+}
+
+// Whether a Tab (or Shift+Tab) press is being delivered just now.
+class TabWatch : public QObject {
+public:
+    static TabWatch& instance() {
+        static TabWatch* watch = new TabWatch(qApp);
+        return *watch;
+    }
+    bool tabbing() const { return _tabbing; }
+    bool forward() const { return _forward; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            _tabbing = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            _forward = key == Qt::Key_Tab &&
+                       !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier);
+            if (_tabbing)
+                QMetaObject::invokeMethod(
+                    this, [this] { _tabbing = false; }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit TabWatch(QObject* parent)
+        : QObject(parent) {
+        qApp->installEventFilter(this);
+    }
+
+    bool _tabbing = false;
+    bool _forward = true;
+};
+
+} // namespace
+
+MivoFocusScope::~MivoFocusScope() {
+    _setPending(false);
+}
+
+MivoFocusScope::MivoFocusScope(QWidget* root, bool entered)
+    : QObject(root)
+    , _entered(entered) {
+    root->setProperty(scopeProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    TabWatch::instance();
+    connect(qApp, &QApplication::focusChanged, this, &MivoFocusScope::_focusChanged);
+}
+
+MivoFocusScope* MivoFocusScope::install(QWidget* root, bool entered) {
+    if (MivoFocusScope* scope = of(root); scope && scope->root() == root)
+        return scope;
+    return new MivoFocusScope(root, entered);
+}
+
+MivoFocusScope* MivoFocusScope::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant scope = w->property(scopeProperty);
+        if (scope.isValid())
+            return qobject_cast<MivoFocusScope*>(scope.value<QObject*>());
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QWidget* MivoFocusScope::root() const {
+    return static_cast<QWidget*>(parent());
+}
+
+bool MivoFocusScope::_inside(const QWidget* widget) const {
+    return within(widget, root());
+}
+
+void MivoFocusScope::enter(bool takeKeyboard) {
+    _entered = true;
+    if (!takeKeyboard)
+        return;
+    QWidget* page = root();
+    QWidget* focus = page->window()->focusWidget();
+    if (focus && _inside(focus) && holds(focus)) {
+        _note(focus);
+        return;
+    }
+    if (!_place.mark.isEmpty()) {
+        if (QWidget* found = _place.mark.findIn(page)) {
+            found->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // Built anew while it lay under: its entry now, the same control once it shows.
+        if (QWidget* entry = mivoEntryStop(page)) {
+            entry->setFocus(Qt::OtherFocusReason);
+            _note(entry);
+        }
+        _lookAgainOnEntry(_place, _holding, lookTurns);
+        return;
+    }
+    mivoFocusEntryOnceShown(page);
+}
+
+void MivoFocusScope::leave() {
+    _entered = false;
+    QWidget* focus = root()->window()->focusWidget();
+    if (focus && _inside(focus)) {
+        if (holds(focus))
+            _note(focus);
+        focus->clearFocus();
+    }
+}
+
+bool MivoFocusScope::catchFallback(const QWidget* from) {
+    QWidget* focus = from->window()->focusWidget();
+    if (!within(focus, from) || holds(focus))
+        return false;
+    MivoFocusScope* scope = of(focus);
+    if (!scope || !scope->_entered || !scope->root()->isVisible())
+        return false;
+    // Tab pressed on a control that went (or is off): on to the stop that follows it.
+    if (TabWatch::instance().tabbing()) {
+        const QList<QWidget*> stops = mivoTabStops(scope->root());
+        const bool next = TabWatch::instance().forward();
+        for (QWidget* w = next ? focus->nextInFocusChain() : focus->previousInFocusChain();
+             w && w != focus; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+            if (stops.contains(w)) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+    // Turned off while busy, still shown: the keyboard waits on it, as on a busy button.
+    if (focus->isVisible())
+        return true;
+    scope->_recoverSoon();
+    return true;
+}
+
+bool MivoFocusScope::handOver(const QWidget* leaving) {
+    const QWidget* focus = leaving->window()->focusWidget();
+    MivoFocusScope* scope = of(leaving);
+    if (!within(focus, leaving) || !scope || !scope->_entered || !scope->root()->isVisible() ||
+        scope->root() == leaving)
+        return false;
+    scope->_recoverSoon();
+    return true;
+}
+
+void MivoFocusScope::enterPart(QWidget* part) {
+    MivoFocusScope* scope = of(part);
+    if (!scope || !scope->_entered) {
+        mivoFocusEntryOnceShown(part);
+        return;
+    }
+    scope->_entering = part;
+    scope->_recoverSoon();
+}
+
+void MivoFocusScope::_note(QWidget* focus) {
+    _holding = focus;
+    _place.mark = MivoFocusMark::at(focus, root());
+    _place.parts.clear();
+    const QList<QWidget*> stops = mivoTabStops(root());
+    const qsizetype at = stops.indexOf(focus);
+    // The parts around it, up to the first that holds a part the keyboard does not enter (the
+    // screen frame's panel, beside its bars): the nearest control is not looked for there.
+    QList<const QWidget*> passed;
+    for (const QWidget* w = focus; w && w != root(); w = w->parentWidget()) {
+        if (const auto* parts = dynamic_cast<const MivoFocusParts*>(w)) {
+            const QList<QWidget*> entry = parts->entryParts();
+            for (const QWidget* part : parts->focusParts()) {
+                if (part && !entry.contains(part))
+                    passed.append(part);
+            }
+        }
+    }
+    for (QWidget* part = focus->parentWidget(); part && part != root();
+         part = part->parentWidget()) {
+        const bool holdsPassed = std::any_of(passed.begin(), passed.end(),
+                                             [part](const QWidget* p) { return within(p, part); });
+        if (holdsPassed || isFrame(part))
+            break;
+        qsizetype index = 0;
+        for (qsizetype i = 0; i < at; ++i) {
+            if (part->isAncestorOf(stops[i]))
+                ++index;
+        }
+        _place.parts.append({part, index});
+    }
+}
+
+void MivoFocusScope::_focusChanged(QWidget* old, QWidget* now) {
+    if (_recovering)
+        return;
+    QWidget* page = root();
+    if (now && _inside(now)) {
+        if (holds(now))
+            _note(now);
+        // Qt handing the keyboard on along the window's chain from a control that went, where
+        // no frame caught it: put right once the page's parts have shown.
+        if (_entered && old && old == _holding.data() && old != now && !holds(old) &&
+            page->isVisible())
+            _recoverSoon();
+        return;
+    }
+    if (!_entered || !page->isVisible() || !old || old != _holding.data())
+        return;
+    // A dialog, a menu or another window took it; or the learner sent it outside while the
+    // control is still there.
+    if (now && (now->window() != page->window() || MivoModalRoute::of(now) || holds(old)))
+        return;
+    // Out of the page, or to nothing (the control deleted, its focus cleared).
+    _recoverSoon();
+}
+
+QWidget* MivoFocusScope::_nearest(const Place& place) const {
+    for (qsizetype i = 0; i < place.parts.size(); ++i) {
+        const QWidget* part = place.parts[i].part.data();
+        if (!part || !part->isVisible())
+            continue;
+        // In the row or list that held it, the control now in its place (the next, or the
+        // last); where its whole part went, the entry of what holds that part.
+        if (i == 0) {
+            const QList<QWidget*> stops = mivoTabStops(part);
+            if (!stops.isEmpty())
+                return stops[std::min(place.parts[i].index, stops.size() - 1)];
+            continue;
+        }
+        if (QWidget* entry = mivoEntryStop(part))
+            return entry;
+    }
+    return nullptr;
+}
+
+void MivoFocusScope::_lookAgainOnEntry(const Place& place, const QPointer<QWidget>& given,
+                                       int turns) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, place, given, turns] {
+            QWidget* page = root();
+            QWidget* focus = page->window()->focusWidget();
+            if (!_entered || focus != given.data())
+                return;
+            if (QWidget* found = place.mark.findIn(page)) {
+                found->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            // The entry itself may show only now.
+            if (!focus || !holds(focus)) {
+                if (QWidget* entry = mivoEntryStop(page)) {
+                    entry->setFocus(Qt::OtherFocusReason);
+                    if (turns > 1)
+                        _lookAgainOnEntry(place, entry, turns - 1);
+                    return;
+                }
+            }
+            if (turns > 1)
+                _lookAgainOnEntry(place, given, turns - 1);
+        },
+        Qt::QueuedConnection);
+}
+
+bool MivoFocusScope::tabbing() {
+    return TabWatch::instance().tabbing();
+}
+
+int MivoFocusScope::recovering() {
+    return pendingRecoveries;
+}
+
+void MivoFocusScope::_setPending(bool pending) {
+    if (pending != _pending)
+        pendingRecoveries += pending ? 1 : -1;
+    _pending = pending;
+}
+
+void MivoFocusScope::_recoverSoon() {
+    // A control lost while an earlier recovery waits: the newer loss is the one put right.
+    ++_generation;
+    _setPending(true);
+    _recoverOnTurn(_place, _holding, lookTurns);
+}
+
+void MivoFocusScope::_recoverOnTurn(const Place& place, const QPointer<QWidget>& lost, int turns) {
+    // The parts built in place of the one that went show on the next turn, or a turn later when
+    // built again meanwhile: the same control is looked for then. Until it is found, the keyboard
+    // stays on the control that went, so that it passes nowhere else on its way, heard.
+    QMetaObject::invokeMethod(
+        this,
+        [this, place, lost, turns, generation = _generation] {
+            if (generation != _generation)
+                return;
+            QWidget* page = root();
+            QWidget* focus = page->window()->focusWidget();
+            // Taken meanwhile: by the learner, a dialog, or a page that placed it itself.
+            const bool taken = focus && focus != lost.data() && holds(focus);
+            if (taken || !_entered || !page->isVisible()) {
+                _setPending(false);
+                _entering.clear();
+                return;
+            }
+            QWidget* entering = _entering.data();
+            QWidget* target =
+                entering ? mivoEntryStop(entering) : place.mark.findIn(page, turns <= 1);
+            if (!target && turns > 1) {
+                _recoverOnTurn(place, lost, turns - 1);
+                return;
+            }
+            _setPending(false);
+            _entering.clear();
+            if (!target && !entering)
+                target = _nearest(place);
+            if (!target)
+                target = mivoEntryStop(page);
+            if (!target)
+                return;
+            _recovering = true;
+            target->setFocus(Qt::OtherFocusReason);
+            _recovering = false;
+            _note(target);
+            // A control turned off while busy, still shown: back to it once it is on again,
+            // unless the keyboard has moved on meanwhile.
+            if (QWidget* busy = lost.data(); busy && busy->isVisible() && !busy->isEnabled()) {
+                if (_busy)
+                    _busy->removeEventFilter(this);
+                _busy = busy;
+                _busyHolder = target;
+                busy->installEventFilter(this);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+bool MivoFocusScope::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _busy.data() && event->type() == QEvent::EnabledChange) {
+        QWidget* busy = _busy.data();
+        if (busy->isEnabled()) {
+            busy->removeEventFilter(this);
+            _busy.clear();
+            if (busy->isVisible() && _entered &&
+                root()->window()->focusWidget() == _busyHolder.data())
+                busy->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace mivo

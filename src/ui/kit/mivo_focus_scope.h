@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ui/kit/mivo_focus_order.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace mivo {
+
+// A page's hold on the keyboard. While the page is shown the keyboard stays in it: when the
+// control holding it goes (hidden, deleted, disabled, its part built anew, the page laid out
+// again for another width) it moves to the same control where the page has one again, else to
+// the control nearest it in the part that stays, else to the page's entry; never to nothing, to
+// a container, or out of the page (to the bars beside the body, to the window's own buttons).
+// The page going under keeps where the keyboard was; back on top, the keyboard returns there.
+//
+// The page stack gives each page one; a page's widgets need nothing of it. A widget that moves
+// the focus by itself (Tab, a dialog, a panel that opens) does so as before: the scope only
+// follows where it is.
+class MivoFocusScope : public QObject {
+    Q_OBJECT
+
+public:
+    // Gives `root` a scope, owned by it. An entered scope holds the keyboard at once (a page
+    // shown alone); the page stack enters its pages as they come on top.
+    static MivoFocusScope* install(QWidget* root, bool entered = false);
+    // The scope of the nearest ancestor (or the widget itself) that has one.
+    static MivoFocusScope* of(const QWidget* widget);
+    ~MivoFocusScope() override;
+
+    QWidget* root() const;
+    bool isEntered() const { return _entered; }
+
+    // The page is on top: the keyboard goes where it was left, else to the page's entry (both
+    // looked for again once the page's parts have shown). Without `takeKeyboard` (a dialog above
+    // holds it) the page only keeps what goes in it from then on.
+    void enter(bool takeKeyboard = true);
+    // The page goes under: where the keyboard is stays marked, and the focus leaves the page
+    // without falling on along the window's chain.
+    void leave();
+
+    // For a widget's focusNextPrevChild: when the focused widget inside `from` is no longer a
+    // stop (hidden or disabled), Qt is handing the focus on along the window's chain; the scope
+    // takes it to its place instead and this gives true. A real Tab gives false.
+    static bool catchFallback(const QWidget* from);
+    // The control holding the keyboard inside `leaving` is about to go (a part replaced): gives
+    // whether a scope takes the keyboard to its place once the page's parts have shown.
+    static bool handOver(const QWidget* leaving);
+    // The keyboard, which was in what `part` replaces (a spinner), enters `part` once its own
+    // parts have shown, rather than looking for the control it was on.
+    static void enterPart(QWidget* part);
+    // Whether a Tab or Shift+Tab press is being delivered just now.
+    static bool tabbing();
+    // How many scopes are putting the keyboard right just now (for tests that wait for it).
+    static int recovering();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit MivoFocusScope(QWidget* root, bool entered);
+
+    // Where the keyboard was: the control, what names it, and its place in each part around it.
+    struct Place {
+        MivoFocusMark mark;
+        struct InPart {
+            QPointer<QWidget> part;
+            qsizetype index = 0;
+        };
+        QList<InPart> parts; // innermost first, up to the page's frame
+    };
+
+    void _focusChanged(QWidget* old, QWidget* now);
+    void _note(QWidget* focus);
+    // The control holding the keyboard went: on the next turns, once the parts built in its
+    // place have shown, the keyboard goes to the same control, else the nearest one in the part
+    // that stays, else the page's entry.
+    void _recoverSoon();
+    void _setPending(bool pending);
+    void _recoverOnTurn(const Place& place, const QPointer<QWidget>& lost, int turns);
+    QWidget* _nearest(const Place& place) const;
+    // Entered at its entry: the control marked, shown a turn or two later, takes the keyboard
+    // unless the learner moved it meanwhile.
+    void _lookAgainOnEntry(const Place& place, const QPointer<QWidget>& given, int turns);
+    bool _inside(const QWidget* widget) const;
+
+    bool _entered;
+    Place _place;
+    QPointer<QWidget> _holding;
+    bool _recovering = false;
+    bool _pending = false;
+    quint64 _generation = 0; // of the recovery under way
+    // A control turned off under the keyboard while busy, and what holds it meanwhile.
+    QPointer<QWidget> _busy;
+    QPointer<QWidget> _busyHolder;
+    // Where a pending recovery enters instead of looking for the control that went.
+    QPointer<QWidget> _entering;
+};
+
+} // namespace mivo

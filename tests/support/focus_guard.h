@@ -1,0 +1,244 @@
+#pragma once
+
+#include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_focus_scope.h"
+#include "ui/kit/mivo_modal_route.h"
+#include "ui/kit/mivo_scroll_view.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace mivo::test {
+
+// Watches where the keyboard lands in every window while a test runs, and fails the running
+// test function when, once an action has settled, it lands where no learner sent it:
+//  - on nothing, in a window that had the focus;
+//  - on the window's own buttons (the frame strip);
+//  - outside the page on top of the window's page stack (not in a dialog above it);
+//  - on a widget that is hidden, that lies wholly out of view (scrolled away, or under the
+//    padding a floating bar covers), or that has no accessible name.
+// An action is a key or mouse press, or any change of the focus; it has settled once the event
+// loop has turned a few times without the focus moving.
+//
+// MIVO_GUARDED_TEST_MAIN (below) puts it on for a whole test program. A test that takes the
+// keyboard away on purpose names why with a FocusGuard::Pause while it does.
+class FocusGuard : public QObject {
+public:
+    FocusGuard() {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now)
+                now->window()->setProperty(hadFocus, true);
+            _schedule();
+        });
+        qApp->installEventFilter(this);
+        _active = this;
+    }
+    ~FocusGuard() override { _active = nullptr; }
+
+    // Lets the keyboard go anywhere while it lives: for tests of the very fallbacks the guard
+    // catches. Give the reason; keep it short-lived.
+    class Pause {
+    public:
+        explicit Pause(const char* reason)
+            : _reason(reason) {
+            if (_active)
+                ++_active->_paused;
+        }
+        ~Pause() {
+            if (_active) {
+                --_active->_paused;
+                _active->_schedule();
+            }
+        }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        const char* _reason;
+    };
+
+    // What is wrong with where the keyboard is in `window` now; empty when nothing is.
+    static QString fault(QWidget* window) {
+        QWidget* focus = window->focusWidget();
+        if (!focus) {
+            // Where nothing can hold it (every control gone), nothing does.
+            const QWidget* page = topPage(window);
+            if (mivoTabStops(page ? page : window).isEmpty())
+                return {};
+            return QStringLiteral("the keyboard is on nothing");
+        }
+        if (inside(focus, "mivo::MivoWindowFrame"))
+            return QStringLiteral("the keyboard is on the window's own buttons");
+        if (!focus->isVisible())
+            return QStringLiteral("the keyboard is on a hidden widget");
+        if (!MivoModalRoute::of(focus)) {
+            if (const QWidget* page = topPage(window); page && !page->isAncestorOf(focus))
+                return QStringLiteral("the keyboard left the page on top");
+        }
+        if (!inView(focus))
+            return QStringLiteral("the keyboard is on a widget out of view");
+        if (nameOf(focus).isEmpty())
+            return QStringLiteral("the keyboard is on a widget without a name");
+        return {};
+    }
+
+    static QString describe(QWidget* widget) {
+        if (!widget)
+            return QStringLiteral("(none)");
+        QString text = QString::fromLatin1(widget->metaObject()->className());
+        if (!widget->objectName().isEmpty())
+            text += u'#' + widget->objectName();
+        const QString name = nameOf(widget);
+        if (!name.isEmpty())
+            text += QStringLiteral(" \"%1\"").arg(name);
+        if (QWidget* parent = widget->parentWidget())
+            text += QStringLiteral(" in %1").arg(
+                QString::fromLatin1(parent->metaObject()->className()));
+        return text;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (watched->isWidgetType()) {
+                _action = QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()).toString();
+                _schedule();
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched->isWidgetType()) {
+                _action =
+                    QStringLiteral("a click on %1").arg(describe(static_cast<QWidget*>(watched)));
+                _schedule();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool inside(const QWidget* widget, const char* className) {
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            if (w->inherits(className))
+                return true;
+        }
+        return false;
+    }
+
+    // The page on top of the window's page stack, when it has one: the page its scope entered
+    // (one leaving may still show, fading out above it).
+    static const QWidget* topPage(const QWidget* window) {
+        for (const QWidget* navigator : window->findChildren<QWidget*>()) {
+            if (!navigator->inherits("mivo::MivoNavigator") || !navigator->isVisible())
+                continue;
+            for (const QWidget* page :
+                 navigator->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const MivoFocusScope* scope = MivoFocusScope::of(page);
+                if (page->isVisible() && scope && scope->root() == page && scope->isEntered())
+                    return page;
+            }
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+    static bool inView(const QWidget* widget) {
+        QRect box(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+        for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+            box &= QRect(w->mapTo(widget->window(), QPoint(0, 0)), w->size());
+            if (auto* view = qobject_cast<const MivoScrollView*>(w)) {
+                const QRect sight = view->viewport()->rect().adjusted(0, view->padding().top(), 0,
+                                                                      -view->padding().bottom());
+                box &=
+                    QRect(view->viewport()->mapTo(widget->window(), sight.topLeft()), sight.size());
+            }
+        }
+        return !box.isEmpty();
+    }
+
+    static QString nameOf(QWidget* widget) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (!face)
+            return {};
+        // A widget whose accessible face is a child's (a view's focus proxy) counts by it.
+        if (QAccessibleInterface* focused = face->focusChild(); focused && focused != face) {
+            const QString inner = focused->text(QAccessible::Name);
+            if (!inner.isEmpty())
+                return inner;
+        }
+        return face->text(QAccessible::Name).trimmed();
+    }
+
+    void _schedule() {
+        ++_generation;
+        // An action of an earlier test function is not held against this one.
+        if (const char* function = QTest::currentTestFunction(); _function != function) {
+            _function = function;
+            _action.clear();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation = _generation] { _tick(generation, settleTurns); },
+            Qt::QueuedConnection);
+    }
+
+    // Turns of the event loop, each after the events posted before it: the keyboard put right
+    // "once the new parts have shown" takes a few.
+    static constexpr int settleTurns = 5;
+
+    void _tick(quint64 generation, int turns) {
+        if (generation != _generation)
+            return;
+        // A page's scope putting the keyboard right has not settled yet.
+        if (turns > 0 || MivoFocusScope::recovering() > 0) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, turns] { _tick(generation, std::max(0, turns - 1)); },
+                Qt::QueuedConnection);
+            return;
+        }
+        _check();
+    }
+
+    void _check() {
+        if (_paused || !QTest::currentTestFunction() || _function != QTest::currentTestFunction())
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || !window->property(hadFocus).toBool() ||
+                window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+                window != QApplication::activeWindow())
+                continue;
+            const QString wrong = fault(window);
+            if (wrong.isEmpty())
+                continue;
+            const QString message =
+                QStringLiteral("Focus guard: %1 (%2) after %3 in %4")
+                    .arg(wrong, describe(window->focusWidget()),
+                         _action.isEmpty() ? QStringLiteral("a change") : _action,
+                         QString::fromLatin1(QTest::currentTestFunction()));
+            // Once per action: the next action looks again.
+            _action.clear();
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+            return;
+        }
+    }
+
+    static constexpr const char* hadFocus = "mivoFocusGuardHadFocus";
+    static inline FocusGuard* _active = nullptr;
+    quint64 _generation = 0;
+    int _paused = 0;
+    QString _action;
+    const char* _function = nullptr;
+};
+
+} // namespace mivo::test
+
+// A test program's main with the focus guard on from its first test function to its last.
+#define MIVO_GUARDED_TEST_MAIN(TestObject)                                                         \
+    QTEST_MAIN_WRAPPER(TestObject, QTEST_MAIN_SETUP() mivo::test::FocusGuard focusGuard;)
