@@ -13,6 +13,7 @@
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QProcess;
 
 namespace mivo {
 
@@ -42,6 +43,8 @@ public:
             std::unique_ptr<WindowPlatform> platform = std::make_unique<WindowPlatform>());
     // The frame of the widget's window, if it has one.
     static MivoWindowFrame* of(const QWidget* widget);
+    // Ends GNOME's settings tool if it has not answered yet.
+    ~MivoWindowFrame() override;
     // Lets a title area (the strip, the top bar) handle a mouse event that reached it, that is one
     // none of its children took: gives whether it did.
     static bool titleAreaEvent(QWidget* area, QEvent* event);
@@ -91,6 +94,7 @@ private:
     void _restoreCursor(const QPoint& point);
     QMenuBar* _hostMenuBar() const;
     void _openMenu();
+    void _endDesktopTool();
     void _relabel();
     void _place();
     // The buttons shown, in reading order.
@@ -106,6 +110,9 @@ private:
     WindowButtonLayout _layout;
     // What the toolkit settings file says of the layout; empty when it says nothing.
     QString _layoutFromFile;
+    // GNOME's settings tool while it has not answered: it goes with the frame, or with the
+    // application when that quits first.
+    QPointer<QProcess> _desktopTool;
     std::map<WindowPart, MivoIconButton*> _buttons;
     QPointer<QWindow> _handle;
     QPointer<QMenu> _menu;
