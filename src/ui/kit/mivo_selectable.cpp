@@ -116,6 +116,8 @@ bool byTouch(const QMouseEvent* event) {
 MivoSelectable::MivoSelectable(QWidget* child, QWidget* parent)
     : QWidget(parent)
     , _child(child) {
+    // Before the parts below are added, which may have screen readers ask for its node.
+    installAccessibleNode<MivoSelectable, SelectableAccessible>();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
@@ -125,7 +127,6 @@ MivoSelectable::MivoSelectable(QWidget* child, QWidget* parent)
     setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::ClickFocus);
     MivoScrollBehavior::keepDrags(this);
-    installAccessibleNode<MivoSelectable, SelectableAccessible>();
     connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
             &MivoSelectable::_updateFocusRing);
 }
