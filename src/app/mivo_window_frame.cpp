@@ -32,6 +32,8 @@ bool systemRightToLeft() {
     return QLocale::system().textDirection() == Qt::RightToLeft;
 }
 constexpr int iconSize = 14;
+// How long GNOME's settings tool, killed as the frame goes, is waited for.
+constexpr int toolEndMs = 1000;
 // A faint circle, so that each button reads as one before the pointer finds it.
 const QColor buttonFill = mivoFaded(MivoColors::text, 0.08);
 
@@ -148,6 +150,10 @@ MivoWindowFrame::MivoWindowFrame(QMainWindow& window, std::unique_ptr<WindowPlat
     show();
 }
 
+MivoWindowFrame::~MivoWindowFrame() {
+    _endDesktopTool();
+}
+
 MivoWindowFrame* MivoWindowFrame::of(const QWidget* widget) {
     const QWidget* window = widget ? widget->window() : nullptr;
     return window ? window->findChild<MivoWindowFrame*>(QString(), Qt::FindDirectChildrenOnly)
@@ -186,8 +192,12 @@ void MivoWindowFrame::askDesktopButtonLayout() {
     if (!_layoutFromFile.isEmpty() ||
         !desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive))
         return;
+    if (_desktopTool)
+        return; // the question asked answers
     // It answers in quotes.
     auto* settings = new QProcess(this);
+    _desktopTool = settings;
+    connect(qApp, &QCoreApplication::aboutToQuit, settings, [this] { _endDesktopTool(); });
     connect(settings, &QProcess::finished, this, [this, settings](int code) {
         const QString answer = QString::fromUtf8(settings->readAllStandardOutput()).trimmed();
         settings->deleteLater();
@@ -199,6 +209,18 @@ void MivoWindowFrame::askDesktopButtonLayout() {
     settings->start(QStringLiteral("gsettings"),
                     {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.wm.preferences"),
                      QStringLiteral("button-layout")});
+}
+
+void MivoWindowFrame::_endDesktopTool() {
+    // What it would answer no longer matters: it is killed rather than waited for, and only the
+    // few moments the system takes to reap it are waited.
+    QProcess* tool = _desktopTool;
+    if (!tool || tool->state() == QProcess::NotRunning)
+        return;
+    disconnect(tool, nullptr, this, nullptr);
+    tool->kill();
+    tool->waitForFinished(toolEndMs);
+    delete tool;
 }
 
 WindowButtonLayout MivoWindowFrame::buttonLayout() const {

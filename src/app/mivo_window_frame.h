@@ -13,6 +13,7 @@
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QProcess;
 
 namespace mivo {
 
@@ -43,6 +44,8 @@ public:
             std::unique_ptr<WindowPlatform> platform = std::make_unique<WindowPlatform>());
     // The frame of the widget's window, if it has one.
     static MivoWindowFrame* of(const QWidget* widget);
+    // Ends GNOME's settings tool if it has not answered yet.
+    ~MivoWindowFrame() override;
     // Lets a title area (the strip, the top bar) handle a mouse event that reached it, that is one
     // none of its children took: gives whether it did.
     static bool titleAreaEvent(QWidget* area, QEvent* event);
@@ -84,6 +87,7 @@ private:
     QMenuBar* _hostMenuBar() const;
     // The host's menu under its button; opened by its key (F10), with its first item active.
     void _openMenu(bool byKey);
+    void _endDesktopTool();
     void _relabel();
     void _place();
     Qt::LayoutDirection _readingDirection() const;
@@ -97,6 +101,9 @@ private:
     WindowButtonLayout _layout;
     // What the toolkit settings file says of the layout; empty when it says nothing.
     QString _layoutFromFile;
+    // GNOME's settings tool while it has not answered: it goes with the frame, or with the
+    // application when that quits first.
+    QPointer<QProcess> _desktopTool;
     std::map<WindowPart, MivoIconButton*> _buttons;
     QPointer<QWindow> _handle;
     QPointer<QMenu> _menu;

@@ -146,9 +146,14 @@ QCoro::Task<> StoreOrderScreen::_run(QPointer<StoreOrderScreen> screen, bool qui
         StoreOrder order = co_await api->storeOrder(id);
         if (!screen)
             co_return;
+        const bool failedNow = order.failed() && !(screen->_order && screen->_order->failed());
         screen->_order = order;
         screen->_error = nullptr;
         screen->_render();
+        // Told once the load has settled, by the page it leaves on screen: a page built over
+        // again a moment later would take its message away while it is still being read.
+        if (failedNow)
+            screen->_tellFailure = true;
         if (!order.pending() && !screen->_paidHandled) {
             // Set before the wait, so that loads that overlap hand it over once.
             screen->_paidHandled = true;
@@ -223,6 +228,7 @@ void StoreOrderScreen::_render() {
         column->addWidget(_itemsOf(*_order));
     }
     _frame->setBody(mivoScrollPage(new MivoPage(content, columnWidth)));
+    _tellFailure = false;
 }
 
 QWidget* StoreOrderScreen::_panelOf(const StoreOrder& order) {
@@ -237,6 +243,8 @@ QWidget* StoreOrderScreen::_panelOf(const StoreOrder& order) {
         new DirectedText(strings.text(look.titleKey),
                          mivoDisplay(this, statusTitleSize, MivoColors::onPastel), inside);
     title->setHeading(true);
+    // A failed payment is heard as it shows, as a failure on the billing page is.
+    title->setLive(order.failed() && _tellFailure);
     column->addWidget(title);
     column->addWidget(new DirectedText(
         strings.text(look.bodyKey),

@@ -83,6 +83,8 @@ private:
     std::exception_ptr _error;
     bool _loading = false;
     bool _paidHandled = false;
+    // The order has just turned out failed: the next page built tells it to screen readers.
+    bool _tellFailure = false;
     QTimer* _poll = nullptr;
     BrowserLauncher* _launcher = nullptr;
 

@@ -32,7 +32,9 @@ QCoro::Task<> tellNotOpened(QWidget* context, QString address) {
     auto* place = new QWidget;
     auto* column = new QVBoxLayout(place);
     column->setContentsMargins(0, addressGap, 0, 0);
-    column->addWidget(new MivoSelectable(text));
+    auto* selectable = new MivoSelectable(text);
+    selectable->setTabStop(true); // no pointer needed to copy it
+    column->addWidget(selectable);
     auto* body =
         new MivoDialogBody(strings.text(QStringLiteral("browserNotOpenedTitle")),
                            strings.text(QStringLiteral("browserNotOpenedBody")), {close}, place);

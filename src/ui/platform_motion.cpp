@@ -112,9 +112,23 @@ std::optional<bool> kdeSetting() {
     return std::nullopt;
 }
 
+// How long a killed read of GNOME's key is waited for as its reader goes.
+constexpr int endMs = 1000;
+
 // GNOME's key, read through the gsettings command where it is installed (it reads dconf's
 // database, which has no format of its own worth parsing here), and KDE's file.
 class DesktopReader final : public PlatformMotion {
+public:
+    ~DesktopReader() override {
+        // A read that has not answered goes with the reader, as the application quits: what it
+        // would answer no longer matters, so it is killed rather than waited for.
+        if (!_gsettings || _gsettings->state() == QProcess::NotRunning)
+            return;
+        disconnect(_gsettings, nullptr, this, nullptr);
+        _gsettings->kill();
+        _gsettings->waitForFinished(endMs);
+    }
+
 protected:
     void ask() override {
         if (_gsettings)

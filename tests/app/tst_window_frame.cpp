@@ -15,6 +15,7 @@
 #include "app/window_menu_bar.h"
 #include "await.h"
 #include "focus_guard.h"
+#include "message_capture.h"
 #include "screens/library/library_tile.h"
 #include "screens/library_screen.h"
 #include "settle.h"
@@ -27,6 +28,7 @@
 #include "ui/mivo_colors.h"
 #include "ui/motion.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,9 +38,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
+#include <signal.h>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -263,6 +270,8 @@ private slots:
     void layoutReadsTheDesktopsNotation();
     void layoutFromTheSettingsFile_data();
     void layoutFromTheSettingsFile();
+    void desktopsAnswerEndsWithTheWindow_data();
+    void desktopsAnswerEndsWithTheWindow();
     void windowIsTitleLess();
     void buttonsSitWhereTheDesktopPutsThem_data();
     void buttonsSitWhereTheDesktopPutsThem();
@@ -363,6 +372,59 @@ void TestWindowFrame::layoutFromTheSettingsFile() {
         settings.write(file);
     }
     QCOMPARE(desktopButtonLayoutFromSettingsFile(config.path()), layout);
+}
+
+void TestWindowFrame::desktopsAnswerEndsWithTheWindow_data() {
+    QTest::addColumn<QByteArray>("answer"); // what the stand-in for GNOME's tool does
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("answers") << QByteArray("echo \"'close,minimize:maximize'\"") << true;
+    QTest::newRow("never answers") << QByteArray("exec sleep 60") << false;
+}
+
+// GNOME's layout is asked of a process of its own. An answer moves the buttons; a process that
+// has not answered when the window goes ends with it, at once and without a word in the log,
+// rather than running on after the application.
+void TestWindowFrame::desktopsAnswerEndsWithTheWindow() {
+#ifndef Q_OS_LINUX
+    QSKIP("GNOME's settings tool.");
+#else
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, answers);
+    QTemporaryDir bin;
+    const QString pidFile = bin.filePath(QStringLiteral("pid"));
+    {
+        QFile script(bin.filePath(QStringLiteral("gsettings")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit() + "'\n" + answer + "\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+    });
+
+    std::optional<FramedWindow> framed(std::in_place);
+    framed->frame->askDesktopButtonLayout();
+    QTRY_VERIFY(QFile(pidFile).size() > 0);
+    QFile noted(pidFile);
+    QVERIFY(noted.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(noted.readAll().trimmed().toLongLong());
+    QVERIFY(pid > 0);
+    if (answers)
+        QTRY_VERIFY(framed->frame->buttonLayout().left.contains(WindowPart::close));
+
+    MessageCapture log;
+    QElapsedTimer going;
+    going.start();
+    framed.reset();
+    QVERIFY2(going.elapsed() < 2000, qPrintable(QString::number(going.elapsed())));
+    QCOMPARE(log.messages(), QStringList());
+    QVERIFY2(::kill(pid, 0) != 0, "the tool still runs");
+#endif
 }
 
 void TestWindowFrame::windowIsTitleLess() {

@@ -3,6 +3,7 @@
 #include "focus_guard.h"
 #include "kit_rendering.h"
 #include "l10n/direction_of.h"
+#include "l10n/spoken_list.h"
 #include "l10n/tutor_time_texts.h"
 #include "language_tables.h"
 #include "screens/home/gauge.h"
@@ -426,6 +427,13 @@ void TestHomeCards::tutorCardWithAndWithoutASession() {
     QCOMPARE(texts.size(), 3);
     QCOMPARE(texts[1], tutorDateTime(persian(), booked.upcomingSessions().first().startsAt()));
     QCOMPARE(texts[2], persian().text("homeTutorMinutes", {{"n", 90}}));
+
+    // Screen readers hear the card as it reads: the session's date and time with its caption.
+    const auto spoken = [](QWidget& card) {
+        return QAccessible::queryAccessibleInterface(&card)->text(QAccessible::Name);
+    };
+    QCOMPARE(spoken(next), spokenList(persian().locale(), texts));
+    QCOMPARE(spoken(empty), spokenList(english().locale(), textsOf(empty)));
 }
 
 MIVO_GUARDED_TEST_MAIN(TestHomeCards)

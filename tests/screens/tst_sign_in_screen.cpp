@@ -97,6 +97,7 @@ private slots:
     void keyboardStaysOnItsControl_data();
     void keyboardStaysOnItsControl();
     void narrowPageKeepsClearOfTheWindowButtons();
+    void errorIsAnnouncedOnceWithItsText_data();
     void errorIsAnnouncedOnceWithItsText();
     void spokenTextsAreInTheInterfaceLanguage();
 };
@@ -630,25 +631,50 @@ void TestSignInScreen::narrowPageKeepsClearOfTheWindowButtons() {
                  qPrintable(QString::number(topOf(screen->languageSwitch()))));
 }
 
-// The error notice is heard once, as it appears, with its message; the countdown's ticks do not
-// repeat it, and its text is not read a second time as a child.
+void TestSignInScreen::errorIsAnnouncedOnceWithItsText_data() {
+    QTest::addColumn<bool>("codeStep");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("phone, wide") << false << QSize(1280, 800);
+    QTest::newRow("phone, narrow") << false << QSize(420, 800);
+    QTest::newRow("code, wide") << true << QSize(1280, 800);
+    QTest::newRow("code, narrow") << true << QSize(420, 800);
+}
+
+// The error notice is heard once, as it appears, with its message, on either step; the
+// countdown's ticks do not repeat it, and its text is not read a second time as a child.
 void TestSignInScreen::errorIsAnnouncedOnceWithItsText() {
-    SignInPage page;
-    QVERIFY(page.reachCodeStep());
-    page.screen->setCountdownInterval(5);
-    EventRecorder recorder;
-    page.root.fake.set("POST", "/api/v1/auth/verify",
-                       FakeReply::json(QJsonObject{{"code", "invalid_code"}}, 400));
-    page.typeCode(QStringLiteral("123456"));
+    QFETCH(bool, codeStep);
+    QFETCH(QSize, size);
+    SignInPage page(size);
+    QString message;
+    std::optional<EventRecorder> recorder;
+    if (codeStep) {
+        QVERIFY(page.reachCodeStep());
+        page.screen->setCountdownInterval(5);
+        recorder.emplace();
+        page.root.fake.set("POST", "/api/v1/auth/verify",
+                           FakeReply::json(QJsonObject{{"code", "invalid_code"}}, 400));
+        page.typeCode(QStringLiteral("123456"));
+        message = persian().text(QStringLiteral("errorInvalidCode"));
+    } else {
+        recorder.emplace();
+        page.root.fake.set("POST", "/api/v1/auth/start",
+                           FakeReply::json(QJsonObject{{"code", "invalid_phone"}}, 422));
+        page.typePhone(QStringLiteral("12"));
+        page.press(page.screen->primaryButton());
+        message = persian().text(QStringLiteral("errorInvalidPhone"));
+    }
     QVERIFY(QTest::qWaitFor([&page] { return !page.screen->isBusy(); }));
     QTest::qWait(100); // ticks of the countdown
     MivoNotice* notice = page.screen->notice();
-    const QString message = persian().text(QStringLiteral("errorInvalidCode"));
+    QVERIFY(notice->isVisible());
     const QList<RecordedEvent> shown = EventRecorder::of(notice, QAccessible::ObjectShow);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().name, message);
     QCOMPARE(shown.first().role, QAccessible::AlertMessage);
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(notice);
+    QCOMPARE(node->role(), QAccessible::AlertMessage);
+    QCOMPARE(node->text(QAccessible::Name), message);
     for (int i = 0; i < node->childCount(); ++i)
         QVERIFY(node->child(i)->text(QAccessible::Name) != message);
 }

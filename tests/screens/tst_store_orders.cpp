@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app/mivo_links.h"
 #include "app/mivo_screen.h"
 #include "await.h"
@@ -142,6 +143,8 @@ private slots:
     void foregroundReloadsOnlyAnOrderThatMayChange();
     void failuresAfterTheOrderWasShownAreSilent();
     void failureBeforeAnyOrderShowsTheNotice();
+    void failedPaymentIsHeard_data();
+    void failedPaymentIsHeard();
     void aSecondVisitToAPaidOrderLeavesTheCartAlone();
     void reopenOpensOnlyWebAddresses_data();
     void reopenOpensOnlyWebAddresses();
@@ -441,6 +444,47 @@ void TestStoreOrders::failureBeforeAnyOrderShowsTheNotice() {
     page.settleLoads();
     QVERIFY(!screen->notice());
     QVERIFY(screen->order());
+}
+
+void TestStoreOrders::failedPaymentIsHeard_data() {
+    QTest::addColumn<QStringList>("statuses"); // as the page loads the order, one after another
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("heard");
+    QTest::newRow("failed, Persian") << QStringList{"failed"} << Qt::RightToLeft << true;
+    QTest::newRow("failed, English") << QStringList{"failed"} << Qt::LeftToRight << true;
+    QTest::newRow("pending, then failed")
+        << QStringList{"pending", "failed"} << Qt::RightToLeft << true;
+    QTest::newRow("paid") << QStringList{"paid"} << Qt::RightToLeft << false;
+    QTest::newRow("pending") << QStringList{"pending"} << Qt::RightToLeft << false;
+}
+
+// A payment that failed is told to screen readers as it shows, once, as the billing page tells
+// its own: the order's status title is an alert, not only a heading. Later loads and ticks of
+// the page do not repeat it.
+void TestStoreOrders::failedPaymentIsHeard() {
+    QFETCH(QStringList, statuses);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, heard);
+    OrdersPage page(direction);
+    for (const QString& status : statuses)
+        page.fake.on("GET", ordersPath + "/o1", FakeReply::json(order("o1", status)));
+    EventRecorder recorder;
+    StoreOrderScreen* screen = page.openOrder("o1");
+    for (qsizetype i = 1; i <= statuses.size(); ++i) {
+        screen->_tick();
+        page.settleLoads();
+    }
+    const QString title = page.text("orderFailedTitle");
+    int alerts = 0;
+    for (const RecordedEvent& event : EventRecorder::events())
+        alerts += event.type == QAccessible::ObjectShow &&
+                  event.role == QAccessible::AlertMessage && event.name == title;
+    QCOMPARE(alerts, heard ? 1 : 0);
+    int otherAlerts = 0;
+    for (const RecordedEvent& event : EventRecorder::events())
+        otherAlerts += event.type == QAccessible::ObjectShow &&
+                       event.role == QAccessible::AlertMessage && event.name != title;
+    QCOMPARE(otherAlerts, 0);
 }
 
 void TestStoreOrders::aSecondVisitToAPaidOrderLeavesTheCartAlone() {

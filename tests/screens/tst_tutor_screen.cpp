@@ -15,6 +15,7 @@
 #include "app/mivo_screen.h"
 #include "l10n/app_strings.h"
 #include "l10n/direction_of.h"
+#include "l10n/spoken_list.h"
 #include "l10n/tutor_time_texts.h"
 #include "screens/tutor/slot_picker.h"
 #include "screens/tutor/tutor_status.h"
@@ -302,6 +303,16 @@ void TestTutorScreen::slotsGroupByLocalDay() {
     QCOMPARE(times, (QStringList{tutorTime(strings, openSlots.at(0).startsAt()),
                                  tutorTime(strings, openSlots.at(2).startsAt()),
                                  tutorTime(strings, openSlots.at(1).startsAt())}));
+    // Heard one by one, each time names its day: times of different days may read the same.
+    const QList<qsizetype> order{0, 2, 1};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const QDateTime start = openSlots.at(order.at(i)).startsAt();
+        QAccessibleInterface* node =
+            QAccessible::queryAccessibleInterface(picker.timeButtons().at(i));
+        QCOMPARE(
+            node->text(QAccessible::Name),
+            spokenList(picker.locale(), {tutorDay(strings, start), tutorTime(strings, start)}));
+    }
 }
 
 void TestTutorScreen::sessionStatus_data() {

@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "l10n/app_strings.h"
 #include "services/updates/platform/browser_launcher.h"
 #include "services/web_address.h"
@@ -6,6 +7,7 @@
 #include "ui/kit/mivo_selectable.h"
 #include "ui/open_web_address.h"
 
+#include <QClipboard>
 #include <QTest>
 
 using namespace mivo;
@@ -33,6 +35,8 @@ private slots:
     void onlyWebAddressesOpen();
     void aBrowserThatDoesNotOpenIsTold_data();
     void aBrowserThatDoesNotOpenIsTold();
+    void theAddressIsReachedAndCopiedByKeyboard_data();
+    void theAddressIsReachedAndCopiedByKeyboard();
 };
 
 void TestOpenWebAddress::onlyWebAddressesOpen_data() {
@@ -126,6 +130,57 @@ void TestOpenWebAddress::aBrowserThatDoesNotOpenIsTold() {
     selectable->selectAll();
     QCOMPARE(selectable->selectedText(), text);
     MivoModalRoute::close(address);
+    QTRY_VERIFY(window.findChildren<MivoModalRoute*>().isEmpty());
+}
+
+void TestOpenWebAddress::theAddressIsReachedAndCopiedByKeyboard_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English);
+    QTest::newRow("Persian") << QLocale(QLocale::Persian, QLocale::Iran);
+}
+
+// Without a pointer the address is still the learner's to copy: Tab stops on it and selects it
+// whole, Ctrl+C copies it, and a screen reader hears it as read-only text by its address.
+void TestOpenWebAddress::theAddressIsReachedAndCopiedByKeyboard() {
+    Q_INIT_RESOURCE(mivo_assets);
+    QFETCH(QLocale, locale);
+    const QString text = QStringLiteral("https://meet.example.com/s/1?room=42");
+    QWidget window;
+    window.setLocale(locale);
+    window.setLayoutDirection(locale.textDirection());
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* button = new QWidget(&window);
+    RecordingLauncher launcher;
+    launcher.opens = false;
+    QVERIFY(!openWebAddress(text, launcher, button));
+    auto* route = window.findChild<MivoModalRoute*>();
+    QVERIFY(route);
+    auto* selectable = route->findChild<MivoSelectable*>();
+    QVERIFY(selectable);
+    QTRY_VERIFY(route->isAncestorOf(QApplication::focusWidget()));
+
+    // Tab goes round the dialog's stops (the address and "close") and comes to the address.
+    int presses = 0;
+    do
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    while (QApplication::focusWidget() != selectable && ++presses < 3);
+    QVERIFY2(QApplication::focusWidget() == selectable, "Tab never stops on the address");
+    QCOMPARE(selectable->selectedText(), text);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(selectable, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(selectable);
+    QCOMPARE(node->role(), QAccessible::EditableText);
+    QVERIFY(node->state().readOnly);
+    QVERIFY(node->state().focused);
+    QCOMPARE(node->text(QAccessible::Name), text);
+    QCOMPARE(mivo::test::accessibilityFaults(route), QStringList());
+
+    MivoModalRoute::close(selectable);
     QTRY_VERIFY(window.findChildren<MivoModalRoute*>().isEmpty());
 }
 

@@ -1,10 +1,14 @@
+#include "message_capture.h"
 #include "ui/motion.h"
 #include "ui/platform_motion.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 using namespace mivo;
 
@@ -63,6 +67,7 @@ private slots:
     void followsOnEveryActivation();
     void desktopReader_data();
     void desktopReader();
+    void anUnansweredReadEndsWithTheReader();
 };
 
 void TestPlatformMotion::gnomeKey_data() {
@@ -182,6 +187,43 @@ void TestPlatformMotion::desktopReader() {
         QTest::qWait(300);
         QCOMPARE(MivoMotion::reduced(), before);
     }
+#endif
+}
+
+// GNOME's tool that has not answered when the reader goes (the application quits) ends with it,
+// at once and without a word in the log, rather than running on after the application.
+void TestPlatformMotion::anUnansweredReadEndsWithTheReader() {
+#ifndef Q_OS_LINUX
+    QSKIP("The desktop reader of Linux.");
+#else
+    using namespace mivo::test;
+    QTemporaryDir bin;
+    QTemporaryDir config;
+    const QString pidFile = bin.filePath(QStringLiteral("pid"));
+    {
+        QFile script(bin.filePath(QStringLiteral("gsettings")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit() + "'\nexec sleep 60\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const Environment path("PATH", bin.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+    const Environment home("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    std::unique_ptr<PlatformMotion> desktop = PlatformMotion::make();
+    QVERIFY(desktop);
+    desktop->follow();
+    QTRY_VERIFY(QFile(pidFile).size() > 0);
+    QFile noted(pidFile);
+    QVERIFY(noted.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(noted.readAll().trimmed().toLongLong());
+    QVERIFY(pid > 0);
+
+    MessageCapture log;
+    QElapsedTimer going;
+    going.start();
+    desktop.reset();
+    QVERIFY2(going.elapsed() < 2000, qPrintable(QString::number(going.elapsed())));
+    QCOMPARE(log.messages(), QStringList());
+    QVERIFY2(::kill(pid, 0) != 0, "the tool still runs");
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "screens/home/home_tutor_card.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/spoken_list.h"
 #include "l10n/tutor_time_texts.h"
 #include "ui/kit/directed_text.h"
 #include "ui/mivo_colors.h"
@@ -43,6 +44,11 @@ HomeTutorCard::HomeTutorCard(const TutoringOverview& overview, const AppStrings&
                              QWidget* parent)
     : MivoCard(content(overview, strings), parent) {
     setLabel(strings.text(QStringLiteral("homeTutorNext")));
+    // Heard as it reads: the caption alone would leave out the session's date and time.
+    QStringList shown;
+    for (const DirectedText* text : findChildren<DirectedText*>())
+        shown << text->text();
+    setAccessibleName(spokenList(strings.locale(), shown));
     setTappable(true);
 }
 

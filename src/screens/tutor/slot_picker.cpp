@@ -1,6 +1,7 @@
 #include "screens/tutor/slot_picker.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/spoken_list.h"
 #include "l10n/tutor_time_texts.h"
 #include "screens/tutor/tutor_status.h"
 #include "ui/kit/directed_text.h"
@@ -43,10 +44,13 @@ SlotPicker::SlotPicker(const QList<TutorSlot>& openSlots, const QWidget* context
             auto* times = new QWidget;
             auto* wrap = new MivoWrapLayout(times, 8, 8, Qt::AlignLeading);
             for (const qsizetype index : day) {
-                auto* button =
-                    new MivoButton(tutorTime(strings, openSlots.at(index).startsAt().toLocalTime()),
-                                   MivoButtonKind::outline);
+                const QDateTime start = openSlots.at(index).startsAt().toLocalTime();
+                auto* button = new MivoButton(tutorTime(strings, start), MivoButtonKind::outline);
                 button->setCompact(true);
+                // Heard one by one, times of different days may read the same: each names its
+                // day too.
+                button->setAccessibleName(spokenList(
+                    strings.locale(), {tutorDay(strings, start), tutorTime(strings, start)}));
                 connect(button, &MivoPressable::tapped, this,
                         [this, index] { MivoModalRoute::close(this, QVariant(int(index))); });
                 wrap->addWidget(button);

@@ -66,6 +66,9 @@ MivoNotice::MivoNotice(MivoIcon icon, const QString& text, bool error, MivoLink*
     , _icon(icon)
     , _error(error)
     , _text(new DirectedText(text, MivoText::small().withLineHeight(1.6).withColor(_color()))) {
+    // Before anything here tells screen readers of the notice (its name just below): the node
+    // made then is kept for the notice's life, and only this one is an alert.
+    installAccessibleNode<MivoNotice, NoticeAccessible>();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(0);
@@ -73,9 +76,8 @@ MivoNotice::MivoNotice(MivoIcon icon, const QString& text, bool error, MivoLink*
     row->addWidget(_text, 1);
     if (link)
         row->addWidget(link);
-    setAccessibleName(text);
     // An error is heard as it appears; other notices are read in their place.
-    installAccessibleNode<MivoNotice, NoticeAccessible>();
+    setAccessibleName(text);
 }
 
 QColor MivoNotice::_color() const {

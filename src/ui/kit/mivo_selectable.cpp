@@ -1,11 +1,15 @@
 #include "ui/kit/mivo_selectable.h"
 
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_context_menu.h"
+#include "ui/kit/mivo_focus_highlight.h"
+#include "ui/kit/mivo_focus_ring.h"
 #include "ui/kit/mivo_selection_controls.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_scroll_behavior.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -21,6 +25,9 @@
 namespace mivo {
 
 namespace {
+
+// The corners of the focus ring around a text reached by Tab.
+constexpr qreal ringRadius = 6;
 
 // A selection handle; dragging it reports where its selection point would go.
 class SelectionHandle : public QWidget {
@@ -64,6 +71,41 @@ private:
     QPointF _grab;
 };
 
+// A selectable text the keyboard reaches is read-only text, named by its text, which stands for
+// the texts inside (they would be read a second time). Any other is read through its texts.
+class SelectableAccessible : public QAccessibleWidget {
+public:
+    explicit SelectableAccessible(MivoSelectable* selectable)
+        : QAccessibleWidget(selectable) {}
+
+    QAccessible::Role role() const override {
+        return _reached() ? QAccessible::EditableText : QAccessibleWidget::role();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (_reached()) {
+            state.readOnly = true;
+            state.selectableText = true;
+        }
+        return state;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && _reached())
+            return static_cast<MivoSelectable*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return _reached() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override {
+        return _reached() ? nullptr : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return _reached() ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    bool _reached() const { return static_cast<MivoSelectable*>(widget())->isTabStop(); }
+};
+
 bool byTouch(const QMouseEvent* event) {
     return event->pointingDevice() &&
            event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
@@ -74,6 +116,8 @@ bool byTouch(const QMouseEvent* event) {
 MivoSelectable::MivoSelectable(QWidget* child, QWidget* parent)
     : QWidget(parent)
     , _child(child) {
+    // Before the parts below are added, which may have screen readers ask for its node.
+    installAccessibleNode<MivoSelectable, SelectableAccessible>();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
@@ -83,6 +127,33 @@ MivoSelectable::MivoSelectable(QWidget* child, QWidget* parent)
     setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::ClickFocus);
     MivoScrollBehavior::keepDrags(this);
+    connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
+            &MivoSelectable::_updateFocusRing);
+}
+
+MivoSelectable::~MivoSelectable() {
+    delete _ring; // it lives in an ancestor
+}
+
+void MivoSelectable::setTabStop(bool tabStop) {
+    _tabStop = tabStop;
+    setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    _updateFocusRing();
+}
+
+QString MivoSelectable::text() const {
+    QStringList parts;
+    for (const DirectedText* piece : _pieces())
+        parts << piece->text();
+    return parts.join(u'\n');
+}
+
+void MivoSelectable::_updateFocusRing() {
+    const bool shown = _tabStop && hasFocus() && MivoFocusHighlight::keyboard() && parentWidget();
+    if (shown && !_ring)
+        _ring = new MivoFocusRing(this, MivoCorners::all(ringRadius));
+    else if (!shown && _ring)
+        delete _ring;
 }
 
 QList<DirectedText*> MivoSelectable::_pieces() const {
@@ -269,11 +340,21 @@ void MivoSelectable::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
+void MivoSelectable::focusInEvent(QFocusEvent* event) {
+    // Reached by Tab, the whole text is ready to copy, as in a read-only field.
+    if (_tabStop &&
+        (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
+        selectAll();
+    _updateFocusRing();
+    QWidget::focusInEvent(event);
+}
+
 void MivoSelectable::focusOutEvent(QFocusEvent* event) {
     // The menu's popup and another window take the focus for a while; anything else here ends
     // the selection.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         clearSelection();
+    _updateFocusRing();
     QWidget::focusOutEvent(event);
 }
 
