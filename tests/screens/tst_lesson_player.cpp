@@ -1,6 +1,7 @@
 // The lesson player: its steps, checking on the machine and with the service, the points, the
 // submission, leaving, and its panels in both directions.
 
+#include "accessibility_walk.h"
 #include "animation_clock.h"
 #include "await.h"
 #include "fake_service.h"
@@ -192,6 +193,8 @@ private slots:
     void aFailedCheckShowsTheNoticeAndKeepsTheBar();
     void editingAfterAWrongCheckClearsIt();
     void resultRowsTellTheCheck();
+    void theResultIsHeardWithWhatItShows_data();
+    void theResultIsHeardWithWhatItShows();
     void keyboardFocusStaysWithTheBarThroughACheck();
     void aNewPageTakesTheKeyboardOn_data();
     void aNewPageTakesTheKeyboardOn();
@@ -510,6 +513,61 @@ void TestLessonPlayer::resultRowsTellTheCheck() {
     QCOMPARE(player.screen->bottomBar()->resultDetail(), QStringLiteral("Hej är en hälsning."));
     QCOMPARE(player.screen->bottomBar()->targetColor(), QColor(MivoColors::blueDeep));
     QCOMPARE(player.screen->bottomBar()->resultGlyph()->icon(), MivoIcon::circleCheck);
+}
+
+void TestLessonPlayer::theResultIsHeardWithWhatItShows_data() {
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QStringList>("steps"); // answer:<text>, check, reveal
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("answer"); // in "acceptedAnswer"; empty: no such line
+    QTest::addColumn<bool>("feedback");
+    QTest::newRow("wrong") << false << QStringList{"answer:hallå", "check"} << "notQuite"
+                           << QString() << false;
+    QTest::newRow("right") << false << QStringList{"answer:hej", "check"} << "thatsRight"
+                           << QString() << true;
+    QTest::newRow("shown here") << false << QStringList{"answer:hallå", "check", "reveal"}
+                                << "hereIsTheAnswer"
+                                << "hej" << true;
+    QTest::newRow("shown by the service")
+        << true << QStringList{"answer:hallå", "check", "reveal"} << "hereIsTheAnswer"
+        << "hej" << true;
+}
+
+// A screen reader hears the check's result as the row shows it: the answer shown is in what it
+// announces, not only the words that introduce it.
+void TestLessonPlayer::theResultIsHeardWithWhatItShows() {
+    QFETCH(bool, online);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, title);
+    QFETCH(QString, answer);
+    QFETCH(bool, feedback);
+    EventRecorder recorder;
+    Player player(hejLesson(), online);
+    for (const QString& step : steps) {
+        EventRecorder::events().clear();
+        if (step.startsWith(u"answer:"))
+            player.answer(step.mid(7));
+        else if (step == u"check")
+            player.press(player.screen->bottomBar()->primary());
+        else if (step == u"reveal")
+            player.press(player.screen->bottomBar()->reveal());
+        settle([&] { return !player.screen->isChecking(); }, "the check");
+    }
+    QStringList lines{player.text(title.toLatin1().constData())};
+    if (!answer.isEmpty())
+        lines.append(player.text("acceptedAnswer", {{"answer", answer}}));
+    if (feedback)
+        lines.append(QStringLiteral("Hej är en hälsning."));
+    // The last announcement of the last step is the one heard.
+    QString heard;
+    LessonBottomBar* bar = player.screen->bottomBar();
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        auto* widget = qobject_cast<QWidget*>(event.object.data());
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage &&
+            widget && bar->isAncestorOf(widget))
+            heard = event.name;
+    }
+    QCOMPARE(heard, lines.join(u'\n'));
 }
 
 // A learner on the keyboard checks an answer: while the check is under way the button is off, and
