@@ -176,6 +176,18 @@ struct Player {
     }
 };
 
+// What a screen reader last heard announced from the bar, as recorded.
+QString heardFrom(const LessonBottomBar* bar) {
+    QString heard;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        auto* widget = qobject_cast<QWidget*>(event.object.data());
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage &&
+            widget && bar->isAncestorOf(widget))
+            heard = event.name;
+    }
+    return heard;
+}
+
 } // namespace
 
 class TestLessonPlayer : public QObject {
@@ -195,6 +207,8 @@ private slots:
     void resultRowsTellTheCheck();
     void theResultIsHeardWithWhatItShows_data();
     void theResultIsHeardWithWhatItShows();
+    void aRevealedStepShownAgainShowsItsAnswer_data();
+    void aRevealedStepShownAgainShowsItsAnswer();
     void keyboardFocusStaysWithTheBarThroughACheck();
     void aNewPageTakesTheKeyboardOn_data();
     void aNewPageTakesTheKeyboardOn();
@@ -502,17 +516,81 @@ void TestLessonPlayer::resultRowsTellTheCheck() {
     QVERIFY(!bar->reveal()->isVisible());
     QCOMPARE(bar->primary()->label(), player.text("continue"));
 
-    // Shown again, the revealed exercise is right in its view and unchecked in the bar.
-    player.screen->_advance();
-    player.screen->_goBack();
-    QCOMPARE(player.screen->exerciseInputs()->result, std::optional(true));
-    QVERIFY(bar != player.screen->bottomBar());
-    QVERIFY(player.screen->bottomBar()->resultRow()->isHidden());
+    // Checked right, the bar turns blue with the feedback.
+    Player right(hejLesson());
+    right.answer("hej");
+    right.check();
+    bar = right.screen->bottomBar();
+    QCOMPARE(bar->resultTitle(), right.text("thatsRight"));
+    QCOMPARE(bar->resultDetail(), QStringLiteral("Hej är en hälsning."));
+    QCOMPARE(bar->targetColor(), QColor(MivoColors::blueDeep));
+    QCOMPARE(bar->resultGlyph()->icon(), MivoIcon::circleCheck);
+}
+
+void TestLessonPlayer::aRevealedStepShownAgainShowsItsAnswer_data() {
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("wordOrder"); // else the short answer "hej"
+    QTest::addColumn<QString>("way");    // back to the step: "back", or "review" from the end
+    QTest::addColumn<QString>("answer"); // as "acceptedAnswer" names it
+    QTest::addColumn<QString>("feedback");
+    QTest::newRow("word order, back") << false << true << "back"
+                                      << "Jag heter Sara"
+                                      << "Jag kommer först.";
+    QTest::newRow("word order, played again") << false << true << "review"
+                                              << "Jag heter Sara"
+                                              << "Jag kommer först.";
+    QTest::newRow("short answer shown by the service, back") << true << false << "back"
+                                                             << "hej"
+                                                             << "Hej är en hälsning.";
+}
+
+// A step whose answer was shown, come back to, shows and says what it did then: the answer, not a
+// verdict on it; its inputs stay locked and the way on is open, with nothing asked of the service.
+void TestLessonPlayer::aRevealedStepShownAgainShowsItsAnswer() {
+    QFETCH(bool, online);
+    QFETCH(bool, wordOrder);
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(QString, feedback);
+    const QJsonObject order =
+        exercise(QStringLiteral("order"), {{"question_type", "word_order"},
+                                           {"prompt", "Bygg meningen."},
+                                           {"sentence", "Jag heter Sara"},
+                                           {"feedback", "Jag kommer först."}});
+    Player player(lessonOf({activity(1, "Svara.", {wordOrder ? order : sayHej()}),
+                            activity(2, "Läs.", {text("after")})}),
+                  online);
+    EventRecorder recorder;
+    player.answer(wordOrder ? QJsonValue(QJsonArray{"heter", "Jag", "Sara"}) : QJsonValue("hallå"));
     player.check();
-    QCOMPARE(player.screen->bottomBar()->resultTitle(), player.text("thatsRight"));
-    QCOMPARE(player.screen->bottomBar()->resultDetail(), QStringLiteral("Hej är en hälsning."));
-    QCOMPARE(player.screen->bottomBar()->targetColor(), QColor(MivoColors::blueDeep));
-    QCOMPARE(player.screen->bottomBar()->resultGlyph()->icon(), MivoIcon::circleCheck);
+    player.press(player.screen->bottomBar()->reveal());
+    settle([&] { return !player.screen->isChecking(); }, "the answer");
+    const int checks = int(player.checkBodies().size());
+    player.press(player.screen->bottomBar()->primary());
+    QCOMPARE(player.screen->stepIndex(), 1);
+    if (way == u"back") {
+        player.press(player.screen->bottomBar()->back());
+    } else {
+        player.press(player.screen->bottomBar()->primary());
+        QVERIFY(player.screen->completionPanel());
+        player.screen->_review();
+    }
+    QCOMPARE(player.screen->stepIndex(), 0);
+
+    LessonBottomBar* bar = player.screen->bottomBar();
+    const QString detail = player.text("acceptedAnswer", {{"answer", answer}}) + u'\n' + feedback;
+    QCOMPARE(bar->resultTitle(), player.text("hereIsTheAnswer"));
+    QCOMPARE(bar->resultDetail(), detail);
+    QCOMPARE(bar->targetColor(), QColor(MivoColors::surface));
+    QVERIFY(!bar->reveal()->isVisible());
+    QCOMPARE(bar->primary()->label(), player.text("continue"));
+    QCOMPARE(player.screen->exerciseInputs()->locked, true);
+    QCOMPARE(player.screen->exerciseInputs()->result, std::optional(true));
+    QCOMPARE(heardFrom(bar), player.text("hereIsTheAnswer") + u'\n' + detail);
+    QCOMPARE(player.checkBodies().size(), checks);
+    // On from there as from the reveal.
+    player.press(bar->primary());
+    QCOMPARE(player.screen->stepIndex(), 1);
 }
 
 void TestLessonPlayer::theResultIsHeardWithWhatItShows_data() {
@@ -558,16 +636,7 @@ void TestLessonPlayer::theResultIsHeardWithWhatItShows() {
         lines.append(player.text("acceptedAnswer", {{"answer", answer}}));
     if (feedback)
         lines.append(QStringLiteral("Hej är en hälsning."));
-    // The last announcement of the last step is the one heard.
-    QString heard;
-    LessonBottomBar* bar = player.screen->bottomBar();
-    for (const RecordedEvent& event : EventRecorder::events()) {
-        auto* widget = qobject_cast<QWidget*>(event.object.data());
-        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage &&
-            widget && bar->isAncestorOf(widget))
-            heard = event.name;
-    }
-    QCOMPARE(heard, lines.join(u'\n'));
+    QCOMPARE(heardFrom(player.screen->bottomBar()), lines.join(u'\n'));
 }
 
 // A learner on the keyboard checks an answer: while the check is under way the button is off, and
