@@ -1167,6 +1167,16 @@ void TestLessonPlayer::panelsInBothDirections() {
     QVERIFY(rtl ? backIcon.right() > size.width() / 2 : backIcon.left() < size.width() / 2);
     QCOMPARE(panel->subtitle(), strings.text("youFinished", {{"title", "Hälsningar"}}));
     shoot("done");
+
+    // Played again, the step whose answer was shown shows it as it did then, inside the window.
+    screen->_review();
+    screen->_advance();
+    QCoreApplication::processEvents();
+    bar = screen->bottomBar();
+    QCOMPARE(bar->resultTitle(), strings.text("hereIsTheAnswer"));
+    QTRY_VERIFY(at(bar).bottom() < size.height());
+    QVERIFY(at(bar->resultRow()).left() >= 0 && at(bar->resultRow()).right() < size.width());
+    shoot("revealed");
 }
 
 QTEST_MAIN(TestLessonPlayer)
