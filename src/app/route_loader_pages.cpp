@@ -4,6 +4,7 @@
 #include "app/mivo_nav.h"
 #include "app/route_loader.h"
 #include "app/route_loads.h"
+#include "l10n/course_code.h"
 #include "screens/billing_screen.h"
 #include "screens/book_reader_screen.h"
 #include "screens/epub_reader_screen.h"
@@ -34,7 +35,7 @@ RouteLoaderFrame* lessonRoute(QString courseId, QString nodeKey, QWidget* parent
             const CourseSummary& course = data.course;
             return new LessonPlayerScreen(
                 data.lesson.node(), &SessionScope::read(page).api(), data.lesson.enrollmentId(),
-                nodeKey, course.skillName() + QStringLiteral(" · ") + course.code(),
+                nodeKey, course.skillName() + QStringLiteral(" · ") + courseCodeText(course.code()),
                 data.lesson.accessMode() == u"view_only", next, nextTitle, page);
         },
         timeout, parent);

@@ -4,6 +4,7 @@
 #include "l10n/direction_of.h"
 #include "models/text_direction.h"
 #include "screens/lesson/auto_direction_text.h"
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/live_region.h"
 #include "ui/kit/mivo_button.h"
@@ -59,6 +60,34 @@ DirectedText* centred(const QString& text, const MivoTextStyle& style) {
     label->setAlignment(Qt::AlignHCenter);
     return label;
 }
+
+// The result row is an alert message named with all it says, so its texts are left out (they
+// would be read a second time); the offer to show the answer stays.
+class ResultRowAccessible : public MivoAlertAccessible {
+public:
+    explicit ResultRowAccessible(LessonResultRow* row)
+        : MivoAlertAccessible(row) {}
+
+    int childCount() const override { return int(_children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAccessibleInterface*> children = _children();
+        return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return int(_children().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> _children() const {
+        QList<QAccessibleInterface*> children;
+        for (int i = 0; i < MivoAlertAccessible::childCount(); ++i) {
+            QAccessibleInterface* child = MivoAlertAccessible::child(i);
+            if (child && qobject_cast<MivoPressable*>(child->object()))
+                children.append(child);
+        }
+        return children;
+    }
+};
 
 } // namespace
 
@@ -448,13 +477,20 @@ QString CompletionPanel::nextTitleText() const {
     return _nextTitle ? _nextTitle->text() : QString();
 }
 
+// --- LessonResultRow ----------------------------------------------------------------------------
+
+LessonResultRow::LessonResultRow(QWidget* parent)
+    : QWidget(parent) {
+    installAccessibleNode<LessonResultRow, ResultRowAccessible>();
+}
+
 // --- LessonBottomBar ----------------------------------------------------------------------------
 
 LessonBottomBar::LessonBottomBar(QWidget* parent)
     : QWidget(parent)
     , _target(MivoColors::ink)
     , _fill(new MivoAnimatedValue(this, MivoColors::ink, colorMilliseconds))
-    , _result(new QWidget)
+    , _result(new LessonResultRow)
     , _glyph(new LessonGlyph(MivoIcon::circleCheck, 26, MivoColors::text))
     , _title(new DirectedText(QString(), MivoText::body()))
     , _detail(new DirectedText(QString(), MivoText::small()))
@@ -476,7 +512,6 @@ LessonBottomBar::LessonBottomBar(QWidget* parent)
     row->addWidget(texts, 1);
     _reveal->setCompact(true);
     row->addWidget(_reveal, 0, Qt::AlignVCenter);
-    _title->setLive(true);
     layout->addWidget(_result);
 
     auto* buttons = new QHBoxLayout;
@@ -514,8 +549,7 @@ void LessonBottomBar::setInputs(Inputs inputs) {
     _fill->setTarget(look.bar);
 
     const bool wasShown = !_result->isHidden();
-    const QString previousTitle = _title->text();
-    _result->setVisible(checkState != LessonCheckState::unchecked);
+    const QString previousMessage = _result->accessibleName();
     if (look.glyph) {
         _glyph->setIcon(*look.glyph);
         _glyph->setColor(*look.accent);
@@ -523,6 +557,8 @@ void LessonBottomBar::setInputs(Inputs inputs) {
     }
     _detail->setText(_inputs.detail);
     _detail->setVisible(!_inputs.detail.isEmpty());
+    _retranslate(); // the message is whole before the row shows with it
+    _result->setVisible(checkState != LessonCheckState::unchecked);
     // A button that goes off under the keyboard leaves it to the page's focus scope, which
     // keeps it in the bar.
     _reveal->setVisible(lessonOffersReveal(state));
@@ -530,15 +566,16 @@ void LessonBottomBar::setInputs(Inputs inputs) {
     _back->setVisible(_inputs.showBack);
     _primary->setEnabled(_button.enabled);
     _primary->setLoading(_button.loading);
-    _retranslate();
-    if (wasShown && !_result->isHidden() && _title->text() != previousTitle)
-        announceLive(_title);
+    if (wasShown && !_result->isHidden() && _result->accessibleName() != previousMessage)
+        announceLive(_result);
 }
 
 void LessonBottomBar::_retranslate() {
     const AppStrings strings = AppStrings::of(this);
     const LessonCheckLook look = lessonCheckLook(lessonCheckState(_inputs.state));
     _title->setText(look.titleKey.isEmpty() ? QString() : strings.text(look.titleKey));
+    _result->setAccessibleName(_inputs.detail.isEmpty() ? _title->text()
+                                                        : _title->text() + u'\n' + _inputs.detail);
     _reveal->setLabel(strings.text(QStringLiteral("showAnswer")));
     _primary->setLabel(strings.text(_button.labelKey));
     _back->setLabel(strings.text(QStringLiteral("back")));

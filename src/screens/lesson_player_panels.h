@@ -225,6 +225,16 @@ private:
 
 // The bottom bar of a step page: the check result over the back and primary buttons, on a panel
 // whose colour tells the check state.
+// The row of a check's result: glyph, title and details, and the offer to show the answer. Screen
+// readers hear it as one message, its title and details together (its accessible name), as it
+// shows and whenever that message changes.
+class LessonResultRow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LessonResultRow(QWidget* parent = nullptr);
+};
+
 class LessonBottomBar : public QWidget {
     Q_OBJECT
 
@@ -268,7 +278,7 @@ private:
     LessonPrimaryButton _button;
     QColor _target;
     MivoAnimatedValue* _fill;
-    QWidget* _result;
+    LessonResultRow* _result;
     LessonGlyph* _glyph;
     DirectedText* _title;
     // A translated sentence (the answer set apart in it) and the feedback under it.

@@ -250,7 +250,7 @@ void LessonPlayerScreen::_check(bool reveal) {
     _lastCorrect = right;
     _feedback = payload->feedback();
     if (reveal)
-        _applySolution(key, payload->localSolution());
+        _applySolution(key, payload->localSolution(), _feedback);
     if (right) {
         const bool first = !_correctKeys.contains(key);
         _correctKeys.insert(key);
@@ -270,12 +270,12 @@ void LessonPlayerScreen::_applyCheck(const QString& key, bool reveal, const Exer
         _lastCorrect = reveal ? false : check.correct();
         _feedback = check.feedback();
         if (reveal)
-            _applySolution(key, check.solution());
+            _applySolution(key, check.solution(), _feedback);
     } else if (reveal) {
         // The learner stepped away while the answer was on its way: it is kept for the exercise
         // it belongs to, and the shown step keeps its own state.
         const std::optional<QJsonValue> kept = _solution;
-        _applySolution(key, check.solution());
+        _applySolution(key, check.solution(), check.feedback());
         _solution = kept;
     }
     _render();
@@ -288,8 +288,10 @@ void LessonPlayerScreen::_checkFailed(std::exception_ptr failure) {
 }
 
 void LessonPlayerScreen::_applySolution(const QString& key,
-                                        const std::optional<QJsonValue>& solution) {
+                                        const std::optional<QJsonValue>& solution,
+                                        const QString& feedback) {
     _revealedKeys.insert(key);
+    _revealed.insert(key, {solution, feedback});
     _solution = solution;
     if (!solution)
         return;
@@ -315,6 +317,18 @@ void LessonPlayerScreen::_resetCheck() {
     _solution.reset();
     _hintOpen = false;
     _checkError.reset();
+    // A step whose answer was shown, come back to, shows it as it did then: a check of the answer
+    // put in place would only tell that the solution is right. Its inputs stay locked, so this is
+    // never the reset of "tryAgain" or of an edit.
+    if (const std::optional<LessonContentBlock> block = _currentExerciseBlock()) {
+        const auto revealed = _revealed.constFind(block->key());
+        if (revealed != _revealed.constEnd()) {
+            _checked = true;
+            _lastCorrect = false;
+            _feedback = revealed->feedback;
+            _solution = revealed->solution;
+        }
+    }
     _render();
 }
 

@@ -126,7 +126,11 @@ public:
     // The exercise view reported a new answer for the shown exercise.
     void _answerChanged(const QJsonValue& answer);
     void _check(bool reveal = false);
-    void _applySolution(const QString& key, const std::optional<QJsonValue>& solution);
+    // Puts the solution in place and keeps what the reveal showed (the solution and `feedback`)
+    // for the exercise.
+    void _applySolution(const QString& key, const std::optional<QJsonValue>& solution,
+                        const QString& feedback);
+    // Clears the check state, except on a step whose answer was shown, which shows it again.
     void _resetCheck();
     void _advance();
     void _submitLesson();
@@ -178,6 +182,13 @@ private:
     std::map<QString, LessonTextController*> _controllers;
     QSet<QString> _correctKeys;
     QSet<QString> _revealedKeys;
+    // What each reveal showed, by block key: the solution (none when the service gave none) and
+    // the feedback.
+    struct Revealed {
+        std::optional<QJsonValue> solution;
+        QString feedback;
+    };
+    QHash<QString, Revealed> _revealed;
     int _stepIndex = 0;
     int _points = 0;
     bool _checked = false;

@@ -408,13 +408,16 @@ void SectionExamScreen::_continue() {
 
 namespace {
 
-// The confirmation, and the course data marked stale once the service has it, whether or not
-// the page is still there.
-QCoro::Task<> confirmPlacementOf(CoreApi* api, QPointer<AppSession> session, QString enrollmentId,
+// The confirmation, and once the service has it, whether or not the page is still there, the
+// course data marked stale and the feed reloaded (home's next lesson follows the new start).
+QCoro::Task<> confirmPlacementOf(CoreApi* api, QPointer<AppSession> session,
+                                 QPointer<FeedController> feed, QString enrollmentId,
                                  QString attemptId) {
     co_await api->confirmPlacement(std::move(enrollmentId), std::move(attemptId));
     if (session)
         session->invalidate();
+    if (feed)
+        feed->refresh(); // not awaited: the feed loads on its own
 }
 
 } // namespace
@@ -430,7 +433,8 @@ void SectionExamScreen::_confirmPlacement() {
     _error.reset();
     _render();
     runFor(
-        this, confirmPlacementOf(&session.api(), &session, _enrollmentId, attempt),
+        this,
+        confirmPlacementOf(&session.api(), &session, FeedScope::find(this), _enrollmentId, attempt),
         [](SectionExamScreen& screen) {
             screen._busy = false;
             MivoNav::read(&screen).back();

@@ -19,6 +19,7 @@
 #include "ui/kit/mivo_lockup.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_otp_field.h"
+#include "ui/kit/mivo_scale_fade_effect.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_text_field.h"
 #include "ui/kit/mivo_toast.h"
@@ -27,15 +28,15 @@
 #include "ui/motion.h"
 #include "ui/widget_task.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPropertyAnimation>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -61,6 +62,26 @@ MivoScrollView* scrollOf(QWidget* content, QWidget* parent) {
     auto* scroll = new MivoScrollView(content, parent);
     scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
+}
+
+// A fade of the form, from one opacity to the other, not yet started. The form is drawn through
+// a picture of it at every step: an opacity effect draws a wholly opaque form straight onto the
+// window, where the code boxes' editor, hidden by an effect of its own, would be refused a
+// painter.
+QVariantAnimation* fadeOf(QWidget* form, qreal from, qreal to) {
+    auto* effect = new MivoScaleFadeEffect;
+    effect->setScaleAndOpacity(1, from);
+    form->setGraphicsEffect(effect); // owned by the form from here
+    auto* animation = new QVariantAnimation(form);
+    animation->setDuration(stepFadeMs);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, form,
+                     [effect = QPointer<MivoScaleFadeEffect>(effect)](const QVariant& value) {
+                         if (effect)
+                             effect->setScaleAndOpacity(1, value.toReal());
+                     });
+    return animation;
 }
 
 // Holds the forms of the two steps on top of each other while one fades into the other.
@@ -92,29 +113,22 @@ public:
                 dropLater(old);
                 continue;
             }
-            auto* effect = new QGraphicsOpacityEffect(old);
-            old->setGraphicsEffect(effect);
-            auto* out = new QPropertyAnimation(effect, "opacity", old);
-            out->setDuration(stepFadeMs);
-            out->setStartValue(1.0);
-            out->setEndValue(0.0);
-            connect(out, &QPropertyAnimation::finished, old, &QWidget::deleteLater);
-            out->start();
+            QVariantAnimation* out = fadeOf(old, 1.0, 0.0);
+            connect(out, &QVariantAnimation::finished, old, &QWidget::deleteLater);
+            out->start(QAbstractAnimation::DeleteWhenStopped);
         }
         form->setParent(this);
         form->setGeometry(rect());
         if (fade) {
-            auto* effect = new QGraphicsOpacityEffect(form);
-            effect->setOpacity(0);
-            form->setGraphicsEffect(effect);
-            auto* in = new QPropertyAnimation(effect, "opacity", form);
-            in->setDuration(stepFadeMs);
-            in->setStartValue(0.0);
-            in->setEndValue(1.0);
-            // The effect goes at the end: a form at rest paints directly.
-            connect(in, &QPropertyAnimation::finished, form,
-                    [form] { form->setGraphicsEffect(nullptr); });
-            in->start();
+            QVariantAnimation* in = fadeOf(form, 0.0, 1.0);
+            // The effect goes at the end: a form at rest paints directly. (One leaving meanwhile
+            // keeps the effect it fades out with.)
+            connect(in, &QVariantAnimation::finished, form,
+                    [form, effect = QPointer<QGraphicsEffect>(form->graphicsEffect())] {
+                        if (form->graphicsEffect() == effect)
+                            form->setGraphicsEffect(nullptr);
+                    });
+            in->start(QAbstractAnimation::DeleteWhenStopped);
         }
         form->show();
         updateGeometry();

@@ -42,7 +42,7 @@ struct Loaders : FrameHost {
         fake.set("GET", "/api/v1/courses",
                  FakeReply::json(QJsonArray{
                      QJsonObject{{"id", "sv"},
-                                 {"code", "SV1"},
+                                 {"code", "sv-a1"},
                                  {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}}}));
         if (catalogueLoaded)
             enrolled(true);
@@ -183,7 +183,8 @@ void TestRouteLoaders::lessonAndItsNext() {
     QVERIFY(player->api());
     QCOMPARE(player->enrollmentId(), std::optional<QString>("e1"));
     QCOMPARE(player->nodeKey(), std::optional(nodeKey));
-    QCOMPARE(player->subtitle(), QStringLiteral("Swedish · SV1"));
+    // The code as the course page writes it, whatever case the service gave.
+    QCOMPARE(player->subtitle(), QStringLiteral("Swedish · SV-A1"));
     QVERIFY(player->isViewOnly());
     QCOMPARE(QStringLiteral("next=") + player->nextTitle().value_or(QStringLiteral("none")), next);
     QCOMPARE(bool(player->onNext()), player->nextTitle().has_value());

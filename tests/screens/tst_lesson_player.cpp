@@ -1,6 +1,7 @@
 // The lesson player: its steps, checking on the machine and with the service, the points, the
 // submission, leaving, and its panels in both directions.
 
+#include "accessibility_walk.h"
 #include "animation_clock.h"
 #include "await.h"
 #include "fake_service.h"
@@ -176,6 +177,18 @@ struct Player {
     }
 };
 
+// What a screen reader last heard announced from the bar, as recorded.
+QString heardFrom(const LessonBottomBar* bar) {
+    QString heard;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        auto* widget = qobject_cast<QWidget*>(event.object.data());
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage &&
+            widget && bar->isAncestorOf(widget))
+            heard = event.name;
+    }
+    return heard;
+}
+
 } // namespace
 
 class TestLessonPlayer : public QObject {
@@ -193,6 +206,10 @@ private slots:
     void aFailedCheckShowsTheNoticeAndKeepsTheBar();
     void editingAfterAWrongCheckClearsIt();
     void resultRowsTellTheCheck();
+    void theResultIsHeardWithWhatItShows_data();
+    void theResultIsHeardWithWhatItShows();
+    void aRevealedStepShownAgainShowsItsAnswer_data();
+    void aRevealedStepShownAgainShowsItsAnswer();
     void keyboardFocusStaysWithTheBarThroughACheck();
     void aNewPageTakesTheKeyboardOn_data();
     void aNewPageTakesTheKeyboardOn();
@@ -500,17 +517,127 @@ void TestLessonPlayer::resultRowsTellTheCheck() {
     QVERIFY(!bar->reveal()->isVisible());
     QCOMPARE(bar->primary()->label(), player.text("continue"));
 
-    // Shown again, the revealed exercise is right in its view and unchecked in the bar.
-    player.screen->_advance();
-    player.screen->_goBack();
-    QCOMPARE(player.screen->exerciseInputs()->result, std::optional(true));
-    QVERIFY(bar != player.screen->bottomBar());
-    QVERIFY(player.screen->bottomBar()->resultRow()->isHidden());
+    // Checked right, the bar turns blue with the feedback.
+    Player right(hejLesson());
+    right.answer("hej");
+    right.check();
+    bar = right.screen->bottomBar();
+    QCOMPARE(bar->resultTitle(), right.text("thatsRight"));
+    QCOMPARE(bar->resultDetail(), QStringLiteral("Hej är en hälsning."));
+    QCOMPARE(bar->targetColor(), QColor(MivoColors::blueDeep));
+    QCOMPARE(bar->resultGlyph()->icon(), MivoIcon::circleCheck);
+}
+
+void TestLessonPlayer::aRevealedStepShownAgainShowsItsAnswer_data() {
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("wordOrder"); // else the short answer "hej"
+    QTest::addColumn<QString>("way");    // back to the step: "back", or "review" from the end
+    QTest::addColumn<QString>("answer"); // as "acceptedAnswer" names it
+    QTest::addColumn<QString>("feedback");
+    QTest::newRow("word order, back") << false << true << "back"
+                                      << "Jag heter Sara"
+                                      << "Jag kommer först.";
+    QTest::newRow("word order, played again") << false << true << "review"
+                                              << "Jag heter Sara"
+                                              << "Jag kommer först.";
+    QTest::newRow("short answer shown by the service, back") << true << false << "back"
+                                                             << "hej"
+                                                             << "Hej är en hälsning.";
+}
+
+// A step whose answer was shown, come back to, shows and says what it did then: the answer, not a
+// verdict on it; its inputs stay locked and the way on is open, with nothing asked of the service.
+void TestLessonPlayer::aRevealedStepShownAgainShowsItsAnswer() {
+    QFETCH(bool, online);
+    QFETCH(bool, wordOrder);
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(QString, feedback);
+    const QJsonObject order =
+        exercise(QStringLiteral("order"), {{"question_type", "word_order"},
+                                           {"prompt", "Bygg meningen."},
+                                           {"sentence", "Jag heter Sara"},
+                                           {"feedback", "Jag kommer först."}});
+    Player player(lessonOf({activity(1, "Svara.", {wordOrder ? order : sayHej()}),
+                            activity(2, "Läs.", {text("after")})}),
+                  online);
+    EventRecorder recorder;
+    player.answer(wordOrder ? QJsonValue(QJsonArray{"heter", "Jag", "Sara"}) : QJsonValue("hallå"));
     player.check();
-    QCOMPARE(player.screen->bottomBar()->resultTitle(), player.text("thatsRight"));
-    QCOMPARE(player.screen->bottomBar()->resultDetail(), QStringLiteral("Hej är en hälsning."));
-    QCOMPARE(player.screen->bottomBar()->targetColor(), QColor(MivoColors::blueDeep));
-    QCOMPARE(player.screen->bottomBar()->resultGlyph()->icon(), MivoIcon::circleCheck);
+    player.press(player.screen->bottomBar()->reveal());
+    settle([&] { return !player.screen->isChecking(); }, "the answer");
+    const int checks = int(player.checkBodies().size());
+    player.press(player.screen->bottomBar()->primary());
+    QCOMPARE(player.screen->stepIndex(), 1);
+    if (way == u"back") {
+        player.press(player.screen->bottomBar()->back());
+    } else {
+        player.press(player.screen->bottomBar()->primary());
+        QVERIFY(player.screen->completionPanel());
+        player.screen->_review();
+    }
+    QCOMPARE(player.screen->stepIndex(), 0);
+
+    LessonBottomBar* bar = player.screen->bottomBar();
+    const QString detail = player.text("acceptedAnswer", {{"answer", answer}}) + u'\n' + feedback;
+    QCOMPARE(bar->resultTitle(), player.text("hereIsTheAnswer"));
+    QCOMPARE(bar->resultDetail(), detail);
+    QCOMPARE(bar->targetColor(), QColor(MivoColors::surface));
+    QVERIFY(!bar->reveal()->isVisible());
+    QCOMPARE(bar->primary()->label(), player.text("continue"));
+    QCOMPARE(player.screen->exerciseInputs()->locked, true);
+    QCOMPARE(player.screen->exerciseInputs()->result, std::optional(true));
+    QCOMPARE(heardFrom(bar), player.text("hereIsTheAnswer") + u'\n' + detail);
+    QCOMPARE(player.checkBodies().size(), checks);
+    // On from there as from the reveal.
+    player.press(bar->primary());
+    QCOMPARE(player.screen->stepIndex(), 1);
+}
+
+void TestLessonPlayer::theResultIsHeardWithWhatItShows_data() {
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QStringList>("steps"); // answer:<text>, check, reveal
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("answer"); // in "acceptedAnswer"; empty: no such line
+    QTest::addColumn<bool>("feedback");
+    QTest::newRow("wrong") << false << QStringList{"answer:hallå", "check"} << "notQuite"
+                           << QString() << false;
+    QTest::newRow("right") << false << QStringList{"answer:hej", "check"} << "thatsRight"
+                           << QString() << true;
+    QTest::newRow("shown here") << false << QStringList{"answer:hallå", "check", "reveal"}
+                                << "hereIsTheAnswer"
+                                << "hej" << true;
+    QTest::newRow("shown by the service")
+        << true << QStringList{"answer:hallå", "check", "reveal"} << "hereIsTheAnswer"
+        << "hej" << true;
+}
+
+// A screen reader hears the check's result as the row shows it: the answer shown is in what it
+// announces, not only the words that introduce it.
+void TestLessonPlayer::theResultIsHeardWithWhatItShows() {
+    QFETCH(bool, online);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, title);
+    QFETCH(QString, answer);
+    QFETCH(bool, feedback);
+    EventRecorder recorder;
+    Player player(hejLesson(), online);
+    for (const QString& step : steps) {
+        EventRecorder::events().clear();
+        if (step.startsWith(u"answer:"))
+            player.answer(step.mid(7));
+        else if (step == u"check")
+            player.press(player.screen->bottomBar()->primary());
+        else if (step == u"reveal")
+            player.press(player.screen->bottomBar()->reveal());
+        settle([&] { return !player.screen->isChecking(); }, "the check");
+    }
+    QStringList lines{player.text(title.toLatin1().constData())};
+    if (!answer.isEmpty())
+        lines.append(player.text("acceptedAnswer", {{"answer", answer}}));
+    if (feedback)
+        lines.append(QStringLiteral("Hej är en hälsning."));
+    QCOMPARE(heardFrom(player.screen->bottomBar()), lines.join(u'\n'));
 }
 
 // A learner on the keyboard checks an answer: while the check is under way the button is off, and
@@ -1047,6 +1174,16 @@ void TestLessonPlayer::panelsInBothDirections() {
     QVERIFY(rtl ? backIcon.right() > size.width() / 2 : backIcon.left() < size.width() / 2);
     QCOMPARE(panel->subtitle(), strings.text("youFinished", {{"title", "Hälsningar"}}));
     shoot("done");
+
+    // Played again, the step whose answer was shown shows it as it did then, inside the window.
+    screen->_review();
+    screen->_advance();
+    QCoreApplication::processEvents();
+    bar = screen->bottomBar();
+    QCOMPARE(bar->resultTitle(), strings.text("hereIsTheAnswer"));
+    QTRY_VERIFY(at(bar).bottom() < size.height());
+    QVERIFY(at(bar->resultRow()).left() >= 0 && at(bar->resultRow()).right() < size.width());
+    shoot("revealed");
 }
 
 MIVO_GUARDED_TEST_MAIN(TestLessonPlayer)

@@ -826,6 +826,9 @@ void TestSectionExamScreen::confirmingAPlacement() {
     if (status == 200) {
         settle([&] { return page.fixture.uri() == u"/courses/sv-fa"; }, "the way back");
         QVERIFY(page.fixture.session->revision() != revision);
+        // Home's next lesson follows the new starting point without a refresh by hand.
+        settle([&] { return !page.fake.requestsTo("/api/v1/me/activity").isEmpty(); },
+               "the feed's reload");
     } else {
         settle([&] { return !screen->isBusy(); }, "the refusal");
         QCOMPARE(screen->error(), std::optional(page.text("unexpectedError")));

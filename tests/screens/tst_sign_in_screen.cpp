@@ -1,9 +1,11 @@
 #include "accessibility_walk.h"
+#include "animation_clock.h"
 #include "app_root.h"
 #include "focus_guard.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
+#include "message_capture.h"
 #include "screen_fixture.h"
 #include "screens/sign_in_screen.h"
 #include "ui/kit/directed_text.h"
@@ -89,6 +91,7 @@ private slots:
     void verifyFailures();
     void incompleteCodeDoesNotVerify();
     void differentPhoneKeepsTheNumber();
+    void theStepsFadeIntoEachOtherWhole();
     void failedRequestShowsTheError();
     void tabFollowsTheReadingOrder_data();
     void tabFollowsTheReadingOrder();
@@ -401,6 +404,29 @@ void TestSignInScreen::differentPhoneKeepsTheNumber() {
     // Back on the code step, the boxes are empty.
     QVERIFY(page.reachCodeStep(QString()));
     QCOMPARE(page.screen->codeField()->text(), "");
+}
+
+// The code step fades into the phone step and back. The code boxes hide their editor behind an
+// effect of its own; each frame of the fades paints every form whole, no painter being refused
+// for that editor (which would leave the boxes unpainted for the frame).
+void TestSignInScreen::theStepsFadeIntoEachOtherWhole() {
+    SignInPage page(QSize(420, 800));
+    QVERIFY(page.reachCodeStep());
+    MivoMotion::setReduced(false);
+    AnimationClock clock;
+    MessageCapture messages;
+    const auto fade = [&] {
+        for (int elapsed = 0; elapsed <= 240; elapsed += 20) {
+            page.root.window.repaint();
+            clock.advance(std::chrono::milliseconds(20));
+        }
+    };
+    page.press(page.screen->differentPhoneLink());
+    fade();
+    QVERIFY(page.reachCodeStep(QString()));
+    fade();
+    MivoMotion::setReduced(true);
+    QCOMPARE(messages.messages().filter(QStringLiteral("QPainter")), QStringList());
 }
 
 void TestSignInScreen::failedRequestShowsTheError() {

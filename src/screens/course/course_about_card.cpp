@@ -1,6 +1,7 @@
 #include "screens/course/course_about_card.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/course_code.h"
 #include "l10n/study_duration.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_card.h"
@@ -25,7 +26,8 @@ CourseAboutCard::CourseAboutCard(const Inputs& inputs, const QWidget* context, Q
     auto* top = new QHBoxLayout;
     top->setSpacing(14);
     const LanguageLook look = LanguageLook::of({course.code(), course.skillName(), course.title()});
-    top->addWidget(new MivoPastelTile(look, course.code().toUpper(), content), 0, Qt::AlignVCenter);
+    top->addWidget(new MivoPastelTile(look, courseCodeText(course.code()), content), 0,
+                   Qt::AlignVCenter);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     names->addStretch(1);

@@ -1,6 +1,7 @@
 #include "screens/course/course_preview.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/course_code.h"
 #include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
@@ -107,13 +108,13 @@ CoursePreview::CoursePreview(const Inputs& inputs, const QWidget* context, QWidg
     column->setSpacing(16);
 
     column->addWidget(
-        new PreviewBanner(look.color(), look.name().value_or(course.code().toUpper()), this));
+        new PreviewBanner(look.color(), look.name().value_or(courseCodeText(course.code())), this));
 
     QStringList meta;
     if (!course.skillName().isEmpty())
         meta << course.skillName();
     if (!course.code().isEmpty())
-        meta << course.code().toUpper();
+        meta << courseCodeText(course.code());
     if (!meta.isEmpty())
         column->addWidget(new DirectedText(meta.join(QStringLiteral(" · ")),
                                            MivoText::caption().withWeight(QFont::Bold), this));

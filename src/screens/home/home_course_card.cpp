@@ -1,6 +1,7 @@
 #include "screens/home/home_course_card.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/course_code.h"
 #include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/language_look.h"
@@ -82,7 +83,7 @@ HomeCourseCard::HomeCourseCard(const CourseSummary& course, const AppStrings& st
 }
 
 QString HomeCourseCard::headerText(const CourseSummary& course) {
-    return lookOf(course).name().value_or(course.code().toUpper());
+    return lookOf(course).name().value_or(courseCodeText(course.code()));
 }
 
 QColor HomeCourseCard::headerColor(const CourseSummary& course) {

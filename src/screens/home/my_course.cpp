@@ -1,6 +1,7 @@
 #include "screens/home/my_course.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/course_code.h"
 #include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
@@ -64,7 +65,7 @@ MyCourse::Parts MyCourse::_build(const CourseSummary& course, const LearnerEnrol
     auto* head = new QHBoxLayout;
     head->setSpacing(14);
     const LanguageLook look = LanguageLook::of({course.code(), course.skillName(), course.title()});
-    head->addWidget(new MivoPastelTile(look, course.code().toUpper()), 0, Qt::AlignTop);
+    head->addWidget(new MivoPastelTile(look, courseCodeText(course.code())), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* title = new DirectedText(displayTitle(course.title(), strings),

@@ -104,6 +104,10 @@ QByteArray withWrongChecksum(QByteArray archive, const QByteArray& name) {
 // The first text frame of the book on screen, reached from the page.
 const QString bookDocument =
     QStringLiteral("document.querySelector('foliate-view').renderer.getContents()[0].doc");
+// The boxes painted over its highlights (search hits are only outlined: not filled).
+const QString paintedBoxes =
+    QStringLiteral("[...document.querySelector('foliate-view').renderer.getContents()[0]"
+                   ".overlayer.element.querySelectorAll('g:not([fill=none]) rect')]");
 
 } // namespace
 
@@ -121,6 +125,7 @@ private slots:
     void reportsTheBookmarkAtTheLocationAfterEveryBookmarksMessage();
     void displayGoesToAChapterAndNamesItAsTheContentsDo();
     void aSelectionBecomesAHighlightThroughThePopup();
+    void aHighlightAcrossBlocksIsPaintedOverEach();
     void selectsByKeysFromTheVisiblePage_data();
     void selectsByKeysFromTheVisiblePage();
     void aKeyboardSelectionBecomesAHighlightThroughThePopup();
@@ -398,6 +403,57 @@ void TestEpubReaderPage::aSelectionBecomesAHighlightThroughThePopup() {
                     .toBool());
     _bridge->send(message(QStringLiteral("clearSelection")));
     QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+}
+
+// A highlight from a heading into the paragraph after it is painted over both, as far as its
+// words go: over the heading's line and the paragraph's first line, not the paragraph's last.
+void TestEpubReaderPage::aHighlightAcrossBlocksIsPaintedOverEach() {
+    _displayChapter(0);
+    const QString select =
+        QStringLiteral("(() => { const doc = %1; const h = doc.querySelector('h2');"
+                       " const p = doc.querySelector('p');"
+                       " doc.getSelection().setBaseAndExtent(h.firstChild, 0, p.firstChild, 9);"
+                       " return doc.getSelection().toString() })()")
+            .arg(bookDocument);
+    const QString selected = evaluate(_bridge->page(), select).toString();
+    QVERIFY2(selected.startsWith(QLatin1String("First steps")) &&
+                 selected.endsWith(QLatin1String("The quick")),
+             qPrintable(selected));
+    const QString range =
+        _next(QStringLiteral("selection")).value(QLatin1String("cfiRange")).toString();
+    QVERIFY(range.startsWith(QLatin1String("epubcfi(")));
+    _bridge->send(message(QStringLiteral("clearSelection")));
+    QVERIFY(!_next(QStringLiteral("selectionCleared")).isEmpty());
+    _bridge->send(message(QStringLiteral("hidePopup")));
+
+    _bridge->send(message(
+        QStringLiteral("annotations"),
+        {{QStringLiteral("items"),
+          QJsonArray{QJsonObject{{"id", "hl-across"}, {"locator", range}, {"color", "yellow"}}}}}));
+    // Which blocks the painted boxes lie over, by the middle of each box.
+    const QString over =
+        QStringLiteral(
+            "(() => { const doc = %1; const over = [];"
+            " for (const box of %2) {"
+            "  const y = Number(box.getAttribute('y')) + Number(box.getAttribute('height')) / 2;"
+            "  const block = [...doc.querySelectorAll('h2, p')].find(b => {"
+            "   const r = b.getBoundingClientRect(); return y >= r.top && y <= r.bottom });"
+            "  const name = block ? block.localName : 'elsewhere';"
+            "  if (!over.includes(name)) over.push(name) }"
+            " return over.join() })()")
+            .arg(bookDocument, paintedBoxes);
+    QTRY_COMPARE(evaluate(_bridge->page(), over).toString(), QStringLiteral("h2,p"));
+    // Of the paragraph, only its first line holds highlighted words.
+    const QString firstLineOnly =
+        QStringLiteral("(() => { const p = %1.querySelector('p').getBoundingClientRect();"
+                       " return %2.every(box => Number(box.getAttribute('y')) < p.top + "
+                       "p.height / 2) })()")
+            .arg(bookDocument, paintedBoxes);
+    QVERIFY(evaluate(_bridge->page(), firstLineOnly).toBool());
+
+    _bridge->send(
+        message(QStringLiteral("annotations"), {{QStringLiteral("items"), QJsonArray()}}));
+    QTRY_COMPARE(evaluate(_bridge->page(), paintedBoxes + QStringLiteral(".length")).toInt(), 0);
 }
 
 void TestEpubReaderPage::_focusPage() {

@@ -23,33 +23,29 @@ export class Overlayer {
         }
         return 1.0
     }
-    #splitRangeByParagraph(range) {
-        const ancestor = range.commonAncestorContainer
-        const paragraphs = Array.from(ancestor.querySelectorAll?.('p') || [])
-        if (paragraphs.length === 0) return [range]
-
-        const splitRanges = []
-        paragraphs.forEach((p) => {
-            const pRange = document.createRange()
-            if (range.intersectsNode(p)) {
-                pRange.selectNodeContents(p)
-                if (pRange.compareBoundaryPoints(Range.START_TO_START, range) < 0) {
-                    pRange.setStart(range.startContainer, range.startOffset)
-                }
-                if (pRange.compareBoundaryPoints(Range.END_TO_END, range) > 0) {
-                    pRange.setEnd(range.endContainer, range.endOffset)
-                }
-                splitRanges.push(pRange)
-            }
-        })
-        return splitRanges
+    #splitRangeByText(range) {
+        const root = range.commonAncestorContainer
+        if (root.nodeType === 3) return [range]
+        const doc = root.ownerDocument ?? root
+        const walker = doc.createTreeWalker(root, 4)
+        const parts = []
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            if (range.comparePoint(node, 0) > 0) break
+            if (!range.intersectsNode(node)) continue
+            const part = doc.createRange()
+            part.selectNodeContents(node)
+            if (node === range.startContainer) part.setStart(node, range.startOffset)
+            if (node === range.endContainer) part.setEnd(node, range.endOffset)
+            parts.push(part)
+        }
+        return parts
     }
     add(key, range, draw, options) {
         if (this.#map.has(key)) this.remove(key)
         if (typeof range === 'function') range = range(this.#svg.getRootNode())
         const zoom = this.#zoom
         let rects = []
-        this.#splitRangeByParagraph(range).forEach((pRange) => {
+        this.#splitRangeByText(range).forEach((pRange) => {
             const pRects = Array.from(pRange.getClientRects()).map(rect => ({
                 left: rect.left * zoom,
                 top: rect.top * zoom,
@@ -75,7 +71,7 @@ export class Overlayer {
             this.#svg.removeChild(element)
             const zoom = this.#zoom
             let rects = []
-            this.#splitRangeByParagraph(range).forEach((pRange) => {
+            this.#splitRangeByText(range).forEach((pRange) => {
                 const pRects = Array.from(pRange.getClientRects()).map(rect => ({
                     left: rect.left * zoom,
                     top: rect.top * zoom,
