@@ -9,6 +9,7 @@
 #include "ui/kit/live_region.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_progress_ring.h"
 #include "ui/kit/mivo_scroll_view.h"
@@ -559,15 +560,31 @@ void LessonBottomBar::setInputs(Inputs inputs) {
     _detail->setVisible(!_inputs.detail.isEmpty());
     _retranslate(); // the message is whole before the row shows with it
     _result->setVisible(checkState != LessonCheckState::unchecked);
-    // A button that goes off under the keyboard leaves it to the page's focus scope, which
-    // keeps it in the bar.
+    // The offer to show the answer goes as it is taken: the keyboard goes on to the bar's button
+    // (once it is on), what the learner does next. Anything else that goes under the keyboard
+    // leaves it to the page's focus scope.
+    const bool revealTaken = _reveal->hasFocus() && (!lessonOffersReveal(state) || state.busy());
     _reveal->setVisible(lessonOffersReveal(state));
     _reveal->setEnabled(!state.busy());
     _back->setVisible(_inputs.showBack);
     _primary->setEnabled(_button.enabled);
     _primary->setLoading(_button.loading);
+    if (revealTaken)
+        takeKeyboard();
+    else if (_keyboardWaits && _button.enabled) {
+        _keyboardWaits = false;
+        if (const QWidget* focus = window()->focusWidget(); focus && isAncestorOf(focus))
+            _primary->setFocus(Qt::OtherFocusReason);
+    }
     if (wasShown && !_result->isHidden() && _result->accessibleName() != previousMessage)
         announceLive(_result);
+}
+
+void LessonBottomBar::takeKeyboard() {
+    if (mivoFocusEntry(_primary))
+        return;
+    _keyboardWaits = true;
+    mivoFocusEntry(this);
 }
 
 void LessonBottomBar::_retranslate() {

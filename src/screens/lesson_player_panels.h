@@ -256,6 +256,9 @@ public:
     void setInputs(Inputs inputs);
 
     MivoButton* primary() const { return _primary; }
+    // Gives the bar's button the keyboard, at once or once it is on (a check under way); the
+    // bar's first control holds it meanwhile.
+    void takeKeyboard();
     MivoIconButton* back() const { return _back; }
     MivoButton* reveal() const { return _reveal; }
     QWidget* resultRow() const { return _result; }
@@ -275,6 +278,7 @@ private:
     void _retranslate();
 
     Inputs _inputs;
+    bool _keyboardWaits = false; // for the button to be on
     LessonPrimaryButton _button;
     QColor _target;
     MivoAnimatedValue* _fill;

@@ -457,11 +457,20 @@ void LessonPlayerScreen::_showPage(QWidget* page, QWidget* start, QWidget* orEls
     page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     _content->layout()->addWidget(page);
     page->show(); // at once, not after the next turn of the event loop
-    // The step's first control, else the bar's button, else the bar's first control.
+    // The step's first control, else the bar's button (once the bar has its inputs, after this
+    // turn), else the bar's first control.
     if (keyboardInPage && !mivoFocusEntry(start ? start : page) && orElse) {
-        auto* bar = qobject_cast<LessonBottomBar*>(orElse);
-        if (!bar || !mivoFocusEntry(bar->primary()))
-            mivoFocusEntry(orElse);
+        QMetaObject::invokeMethod(
+            this,
+            [bar = QPointer<QWidget>(orElse)] {
+                if (!bar || !bar->isVisible())
+                    return;
+                if (auto* lessonBar = qobject_cast<LessonBottomBar*>(bar.data()))
+                    lessonBar->takeKeyboard();
+                else
+                    mivoFocusEntry(bar);
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_date_picker.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_latin_digits_formatter.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_lockup.h"
@@ -659,8 +660,10 @@ void ProfileCompletionScreen::_save() {
     _submitted = true;
     _error.reset();
     _apply();
-    if (!_complete())
+    if (!_complete()) {
+        _enterFirstError();
         return;
+    }
     _busy = true;
     _apply();
 
@@ -681,6 +684,25 @@ void ProfileCompletionScreen::_save() {
         [](ProfileCompletionScreen& screen, std::exception_ptr failure) {
             screen._failed(failure);
         });
+}
+
+void ProfileCompletionScreen::_enterFirstError() {
+    // The keyboard goes to the first field that says what is missing, brought into sight, rather
+    // than staying on the button as the errors push it down out of sight.
+    for (QWidget* stop : mivoTabStops(this)) {
+        for (MivoTextField* field :
+             {_firstName, _lastName, _birthDate, _city, _occupation, _nationalId}) {
+            if (field->error() && (stop == field || field->isAncestorOf(stop))) {
+                stop->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        if (_genderSelect->error() &&
+            (stop == _genderSelect || _genderSelect->isAncestorOf(stop))) {
+            stop->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void ProfileCompletionScreen::_saved() {

@@ -122,6 +122,8 @@ private:
     void _followLanguage();
     void _showBirthDate();
     bool _complete() const;
+    // A refused save: the first field with an error takes the keyboard.
+    void _enterFirstError();
     void _saved();
     void _failed(std::exception_ptr failure);
     QString _trimmed(MivoTextField* field) const;

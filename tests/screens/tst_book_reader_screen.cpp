@@ -1,5 +1,7 @@
 #include "accessibility_walk.h"
 #include "app/mivo_links.h"
+#include "app/mivo_screen.h"
+#include "app/mivo_top_bar.h"
 #include "app/preferences_scope.h"
 #include "await.h"
 #include "covered_screen.h"
@@ -841,6 +843,8 @@ void TestBookReaderScreen::aPageAskedForIsToldWhereTheViewRests() {
     Reader reader;
     reader.openReady();
     PdfViewer* viewer = reader.screen->viewer();
+    // Asked for from outside the book (a panel's row): the keyboard is not on the page.
+    mivoTabStops(reader.screen->frame()->topBar()).value(0)->setFocus(Qt::TabFocusReason);
     EventRecorder::events().clear();
     viewer->pageAccess()->tellNextPage(6);
     viewer->centreOn(viewer->pageLayout().at(5).center(), std::chrono::milliseconds(1000));

@@ -724,9 +724,7 @@ void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
     QVERIFY(expected);
     // Put right once the step's parts have shown.
     QTRY_VERIFY2(QApplication::focusWidget() == expected,
-                 QApplication::focusWidget()
-                     ? QApplication::focusWidget()->metaObject()->className()
-                     : "nothing");
+                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
 }
 
 void TestLessonPlayer::theBarColourMovesOver180Ms() {

@@ -252,6 +252,8 @@ void TestSignInScreen::countsPerLanguageFromTheCatalogue() {
                                    course("xx", "Klingon", 40), course("de", "Deutsch", 0)}));
     // A new page loads the counts when it is made.
     await(root.root->session().changeLocale(QLocale(QLocale::English)));
+    // A second sign-in page, made beside the page stack, takes the keyboard into its field.
+    FocusGuard::Pause outsideTheStack("a page made outside the page stack");
     auto* screen = new SignInScreen(root.root);
     screen->resize(1200, 800);
     screen->show();

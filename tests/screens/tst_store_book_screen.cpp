@@ -37,16 +37,19 @@ QJsonObject money(qint64 toman) {
 
 // A store book; `extra` adds or replaces members.
 QJsonObject bookJson(const QString& id, const QJsonObject& extra = {}) {
-    QJsonObject json{{"id", id},
-                     {"slug", id == u"b1" ? u"the-book"_s : id},
-                     {"title", u"Book "_s + id},
-                     {"author", "Anna Lind"},
-                     {"price", money(50000)},
-                     {"list_price", money(50000)},
-                     {"on_sale", false},
-                     {"free", false},
-                     {"formats", QJsonArray{"pdf"}},
-                     {"categories", QJsonArray{QJsonObject{{"slug", "travel"}, {"color", "sky"}}}}};
+    QJsonObject json{
+        {"id", id},
+        {"slug", id == u"b1" ? u"the-book"_s : id},
+        {"title", u"Book "_s + id},
+        {"author", "Anna Lind"},
+        {"price", money(50000)},
+        {"list_price", money(50000)},
+        {"on_sale", false},
+        {"free", false},
+        {"formats", QJsonArray{"pdf"}},
+        {"categories",
+         QJsonArray{QJsonObject{
+             {"slug", "travel"}, {"name_en", "Travel"}, {"name_fa", "سفر"}, {"color", "sky"}}}}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         json.insert(it.key(), it.value());
     return json;

@@ -378,8 +378,8 @@ private slots:
     }
 
     // A filter chosen from the keyboard, or the filters cleared, rebuild the page under the
-    // keyboard: it stays on the pill chosen, or goes to the pills' first, never to the page's
-    // scroll area.
+    // keyboard: it stays on the pill chosen, or, the button gone with the filters, goes to the
+    // page's entry, the search field; never to the page's scroll area.
     void theKeyboardStaysWithTheFilters_data() {
         QTest::addColumn<QString>("tap"); // "sale", a category's slug, or "clear"
         QTest::addColumn<Qt::LayoutDirection>("direction");
@@ -402,16 +402,17 @@ private slots:
                 return page.screen->clearFiltersButton();
             return tap == u"sale" ? page.screen->salePill() : page.screen->categoryPill(tap);
         };
-        QVERIFY(pressed());
+        QTRY_VERIFY(pressed() && pressed()->isVisible()); // the row built last has shown
         pressed()->setFocus(Qt::TabFocusReason);
         if (clear)
             page.fake.set("GET", booksPath, pageOf(1, 3, 3));
         QTest::keyClick(pressed(), Qt::Key_Space);
         page.settleLoads();
         const auto expected = [&]() -> QWidget* {
-            return clear ? static_cast<QWidget*>(page.screen->pills().value(0)) : pressed();
+            return clear ? static_cast<QWidget*>(page.screen->searchField()->editor()) : pressed();
         };
-        QTRY_VERIFY(expected() && QApplication::focusWidget() == expected());
+        QTRY_VERIFY2(expected() && QApplication::focusWidget() == expected(),
+                     qPrintable(FocusGuard::describe(QApplication::focusWidget())));
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), expected());

@@ -16,6 +16,7 @@
 #include "settle.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_text_field.h"
@@ -340,8 +341,13 @@ void TestStoreCartScreen::payFailureIsSeenOnANarrowPage() {
     CartPage page(many, QSize(420, 700));
     page.fake.set("POST", ordersPath,
                   FakeReply::json(QJsonObject{{"code", "order_failed"}, {"message", "no"}}, 422));
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
     QScrollBar* bar = MivoScrollView::of(page.screen->payButton())->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
+    // The page has put the keyboard in its body (on its first line, in sight) before the learner
+    // scrolls down to pay.
+    QTRY_COMPARE(MivoFocusScope::recovering(), 0);
     bar->setValue(bar->maximum());
     QCoreApplication::processEvents();
     QVERIFY(inSight(page.screen->payButton()));

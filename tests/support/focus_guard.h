@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace mivo::test {
 
 // Watches where the keyboard lands in every window while a test runs, and fails the running
@@ -96,7 +98,9 @@ public:
         const QString name = nameOf(widget);
         if (!name.isEmpty())
             text += QStringLiteral(" \"%1\"").arg(name);
-        if (QWidget* parent = widget->parentWidget())
+        // The two parts around it, for finding it.
+        const QWidget* parent = widget->parentWidget();
+        for (int level = 0; parent && level < 2; ++level, parent = parent->parentWidget())
             text += QStringLiteral(" in %1").arg(
                 QString::fromLatin1(parent->metaObject()->className()));
         return text;
@@ -104,20 +108,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The receiver is only compared, never called: it may be on its way out.
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (watched->isWidgetType()) {
-                _action = QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()).toString();
-                _schedule();
-            }
+            _action = QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()).toString();
+            _schedule();
             break;
-        case QEvent::MouseButtonPress:
-            if (watched->isWidgetType()) {
-                _action =
-                    QStringLiteral("a click on %1").arg(describe(static_cast<QWidget*>(watched)));
-                _schedule();
-            }
+        case QEvent::MouseButtonPress: {
+            const QWidgetList widgets = QApplication::allWidgets();
+            const auto receiver =
+                std::find(widgets.begin(), widgets.end(), static_cast<const void*>(watched));
+            if (receiver == widgets.end())
+                break;
+            _action = QStringLiteral("a click on %1").arg(describe(*receiver));
+            _schedule();
             break;
+        }
         default:
             break;
         }

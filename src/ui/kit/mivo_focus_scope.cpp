@@ -227,8 +227,10 @@ void MivoFocusScope::_focusChanged(QWidget* old, QWidget* now) {
         return;
     QWidget* page = root();
     if (now && _inside(now)) {
-        if (holds(now))
+        if (holds(now)) {
             _note(now);
+            _wanted.reset(); // the learner (or the page) chose where it is
+        }
         // Qt handing the keyboard on along the window's chain from a control that went, where
         // no frame caught it: put right once the page's parts have shown.
         if (_entered && old && old == _holding.data() && old != now && !holds(old) &&
@@ -333,14 +335,25 @@ void MivoFocusScope::_recoverOnTurn(const Place& place, const QPointer<QWidget>&
                 return;
             }
             QWidget* entering = _entering.data();
-            QWidget* target =
-                entering ? mivoEntryStop(entering) : place.mark.findIn(page, turns <= 1);
+            QWidget* target = nullptr;
+            if (entering) {
+                // The control lost over a wait (a page that showed a spinner meanwhile) comes
+                // first, where the part entered has it again.
+                QWidget* wanted = _wanted ? _wanted->mark.findIn(page, turns <= 1) : nullptr;
+                target = within(wanted, entering) ? wanted : mivoEntryStop(entering);
+            } else {
+                target = place.mark.findIn(page, turns <= 1);
+            }
             if (!target && turns > 1) {
                 _recoverOnTurn(place, lost, turns - 1);
                 return;
             }
             _setPending(false);
             _entering.clear();
+            if (entering)
+                _wanted.reset();
+            else if (!target && !place.mark.isEmpty())
+                _wanted = place; // looked for again when the page enters a part it waited for
             if (!target && !entering)
                 target = _nearest(place);
             if (!target)

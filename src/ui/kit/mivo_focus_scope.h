@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace mivo {
 
 // A page's hold on the keyboard. While the page is shown the keyboard stays in it: when the
@@ -97,6 +99,8 @@ private:
     QPointer<QWidget> _busyHolder;
     // Where a pending recovery enters instead of looking for the control that went.
     QPointer<QWidget> _entering;
+    // A control not found again when it went, looked for first when the page enters a part.
+    std::optional<Place> _wanted;
 };
 
 } // namespace mivo

@@ -237,8 +237,18 @@ void MivoModalRoute::pop(std::optional<QVariant> value) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The opener takes the focus back; it shows its ring when the keyboard closed the route.
     _reorderHost(); // the page behind is read again
+    // Its opener gone, the keyboard enters the page on top (its focus scope), else the host.
+    MivoFocusScope* page = nullptr;
+    if (parentWidget() && !(_previousFocus && _previousFocus->isVisible())) {
+        for (MivoFocusScope* scope : parentWidget()->findChildren<MivoFocusScope*>()) {
+            if (scope->isEntered() && scope->root()->isVisible() && !isAncestorOf(scope->root()))
+                page = scope;
+        }
+    }
     if (_previousFocus && _previousFocus->isVisible() && _previousFocus->isEnabled())
         _previousFocus->setFocus(Qt::OtherFocusReason);
+    else if (page)
+        page->enter();
     else if (!parentWidget() || !mivoFocusEntry(parentWidget(), this)) {
         if (isAncestorOf(window()->focusWidget()))
             window()->focusWidget()->clearFocus();

@@ -44,6 +44,7 @@ public:
     void setHint(const std::optional<QString>& hint);
     void setNote(const std::optional<QString>& note);
     void setError(const std::optional<QString>& error);
+    const std::optional<QString>& error() const { return _error; }
     void setLeadingIcon(std::optional<MivoIcon> icon);
     void setTrailingIcon(std::optional<MivoIcon> icon, const QColor& color);
     // The direction of the text and the hint; by default the field's own.

@@ -8,6 +8,7 @@
 #include "ui/pdf/pdf_render_process.h"
 #include "ui/pdf/pdf_text_searcher.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -241,6 +242,19 @@ void PdfViewer::paintEvent(QPaintEvent* event) {
         }
         painter.restore();
     }
+}
+
+void PdfViewer::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space &&
+        (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        verticalScrollBar()->triggerAction(modifiers == Qt::ShiftModifier
+                                               ? QAbstractSlider::SliderPageStepSub
+                                               : QAbstractSlider::SliderPageStepAdd);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PdfViewer::resizeEvent(QResizeEvent* event) {

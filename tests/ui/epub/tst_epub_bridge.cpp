@@ -273,5 +273,5 @@ void TestEpubBridge::thePageLoadsOnlyItsOwnResources() {
     QCOMPARE(log.events.last().value(QLatin1String("ok")).toBool(), allowed);
 }
 
-MIVO_EPUB_TEST_MAIN(TestEpubBridge)
+MIVO_EPUB_PAGE_TEST_MAIN(TestEpubBridge)
 #include "tst_epub_bridge.moc"

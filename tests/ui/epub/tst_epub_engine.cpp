@@ -101,6 +101,6 @@ void TestEpubEngine::anEngineThatCannotLoadRefusesTheBook() {
     QCOMPARE(events.count(), 1);
 }
 
-MIVO_EPUB_TEST_MAIN(TestEpubEngine)
+MIVO_EPUB_PAGE_TEST_MAIN(TestEpubEngine)
 
 #include "tst_epub_engine.moc"

@@ -907,5 +907,5 @@ void TestEpubReaderPage::cleanupTestCase() {
     _bridge.reset();
 }
 
-MIVO_EPUB_TEST_MAIN(TestEpubReaderPage)
+MIVO_EPUB_PAGE_TEST_MAIN(TestEpubReaderPage)
 #include "tst_epub_reader_page.moc"
