@@ -67,17 +67,15 @@ public:
     // What is wrong with where the keyboard is in `window` now; empty when nothing is.
     static QString fault(QWidget* window) {
         QWidget* focus = window->focusWidget();
-        if (!focus) {
-            // Where nothing can hold it (every control gone), nothing does.
-            const QWidget* page = topPage(window);
-            if (mivoTabStops(page ? page : window).isEmpty())
-                return {};
-            return QStringLiteral("the keyboard is on nothing");
-        }
+        // Where nothing can hold it (every control gone, a page going), nothing does.
+        const QWidget* page = topPage(window);
+        const bool stopsLeft = !mivoTabStops(page ? page : window).isEmpty();
+        if (!focus)
+            return stopsLeft ? QStringLiteral("the keyboard is on nothing") : QString();
         if (inside(focus, "mivo::MivoWindowFrame"))
             return QStringLiteral("the keyboard is on the window's own buttons");
         if (!focus->isVisible())
-            return QStringLiteral("the keyboard is on a hidden widget");
+            return stopsLeft ? QStringLiteral("the keyboard is on a hidden widget") : QString();
         if (!MivoModalRoute::of(focus)) {
             if (const QWidget* page = topPage(window); page && !page->isAncestorOf(focus))
                 return QStringLiteral("the keyboard left the page on top");

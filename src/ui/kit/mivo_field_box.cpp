@@ -84,7 +84,7 @@ void MivoFieldBox::setTapTarget(bool tapTarget) {
     if (tapTarget == _tapTarget)
         return;
     _tapTarget = tapTarget;
-    setFocusPolicy(tapTarget ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(tapTarget ? Qt::TabFocus : Qt::NoFocus);
     if (!tapTarget && hasFocus())
         clearFocus();
     _updateFocusRing();

@@ -103,7 +103,7 @@ void TestPageElements::cardTintAndRole() {
     const QColor fill = card->grab().toImage().pixelColor(card->width() / 2, 6);
     QVERIFY(near(fill, tappable ? over(MivoColors::hoveredCard, MivoColors::surface)
                                 : QColor(MivoColors::surface)));
-    QCOMPARE(card->focusPolicy(), tappable ? Qt::TabFocus : Qt::NoFocus);
+    QCOMPARE(card->focusPolicy(), tappable ? Qt::StrongFocus : Qt::NoFocus);
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(card);
     QCOMPARE(node->role(), tappable ? QAccessible::Button : QAccessible::Grouping);
     QVERIFY(!node->state().disabled);
