@@ -1,5 +1,7 @@
 #include "ui/kit/mivo_focus_highlight.h"
 
+#include <QKeyEvent>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -50,6 +52,15 @@ bool MivoFocusHighlight::eventFilter(QObject* watched, QEvent* event) {
         const auto* press = static_cast<const QInputEvent*>(event);
         if (press->timestamp() != 0 && (!_lastPress || press->timestamp() != _lastPress->timestamp))
             _lastPress = Press{press->timestamp(), now()};
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !_tabbing) // over once the press has been delivered
+            QMetaObject::invokeMethod(
+                this, [this] { _tabbing = false; }, Qt::QueuedConnection);
+        _tabbing = tab;
+        _tabbingForward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
     }
     switch (event->type()) {
     case QEvent::KeyPress:

@@ -20,6 +20,9 @@ public:
     // The one instance, watching the application's input from its first use.
     static MivoFocusHighlight& instance();
     static bool keyboard() { return instance()._keyboard; }
+    // Whether a Tab (or, `forward` false, a Shift+Tab) press is being delivered just now.
+    static bool tabbing() { return instance()._tabbing; }
+    static bool tabbingForward() { return instance()._tabbingForward; }
     // What a platform that reports the mode itself, or a test, sets.
     static void setKeyboard(bool keyboard);
 
@@ -42,6 +45,8 @@ private:
     MivoFocusHighlight();
 
     bool _keyboard = false;
+    bool _tabbing = false;
+    bool _tabbingForward = true;
     // The latest key or pointer press delivered that carried a timestamp: its timestamp (ms of
     // the window system's clock) and when it was delivered.
     struct Press {

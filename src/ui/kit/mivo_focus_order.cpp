@@ -160,11 +160,8 @@ void mivoSetFocusKey(QWidget* part, const QString& key) {
     part->setProperty(focusKey, key);
 }
 
-MivoFocusMark MivoFocusMark::of(const QWidget* root) {
-    return at(root->window()->focusWidget(), root);
-}
-
-MivoFocusMark MivoFocusMark::at(QWidget* widget, const QWidget* root) {
+MivoFocusMark MivoFocusMark::at(QWidget* widget, const QWidget* root,
+                                const QList<QWidget*>& stops) {
     MivoFocusMark mark;
     if (!widget || !within(widget, root))
         return mark;
@@ -178,7 +175,7 @@ MivoFocusMark MivoFocusMark::at(QWidget* widget, const QWidget* root) {
             break;
         }
     }
-    for (QWidget* stop : mivoTabStops(root)) {
+    for (QWidget* stop : stops.isEmpty() ? mivoTabStops(root) : stops) {
         if (stop == widget)
             break;
         if (stop->metaObject()->className() == mark._kind && accessibleName(stop) == mark._name)

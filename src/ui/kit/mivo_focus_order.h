@@ -52,9 +52,9 @@ void mivoSetFocusKey(QWidget* part, const QString& key);
 class MivoFocusMark {
 public:
     MivoFocusMark() = default;
-    // The focused widget, when it lies in the root.
-    static MivoFocusMark of(const QWidget* root);
-    static MivoFocusMark at(QWidget* widget, const QWidget* root);
+    // The widget, when it lies in the root; `stops` are the root's Tab stops when at hand.
+    static MivoFocusMark at(QWidget* widget, const QWidget* root,
+                            const QList<QWidget*>& stops = {});
 
     bool isEmpty() const { return _kind.isEmpty(); }
     // The stop marked among the root's stops now; null when there is none of its kind and name.

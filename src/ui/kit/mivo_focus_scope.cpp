@@ -1,10 +1,10 @@
 #include "ui/kit/mivo_focus_scope.h"
 
+#include "ui/kit/mivo_focus_highlight.h"
 #include "ui/kit/mivo_modal_route.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -34,40 +34,6 @@ bool isFrame(const QWidget* widget) {
     return parts && parts->entryParts() != parts->focusParts();
 }
 
-// Whether a Tab (or Shift+Tab) press is being delivered just now.
-class TabWatch : public QObject {
-public:
-    static TabWatch& instance() {
-        static TabWatch* watch = new TabWatch(qApp);
-        return *watch;
-    }
-    bool tabbing() const { return _tabbing; }
-    bool forward() const { return _forward; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            _tabbing = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-            _forward = key == Qt::Key_Tab &&
-                       !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier);
-            if (_tabbing)
-                QMetaObject::invokeMethod(
-                    this, [this] { _tabbing = false; }, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    explicit TabWatch(QObject* parent)
-        : QObject(parent) {
-        qApp->installEventFilter(this);
-    }
-
-    bool _tabbing = false;
-    bool _forward = true;
-};
-
 } // namespace
 
 MivoFocusScope::~MivoFocusScope() {
@@ -78,7 +44,7 @@ MivoFocusScope::MivoFocusScope(QWidget* root, bool entered)
     : QObject(root)
     , _entered(entered) {
     root->setProperty(scopeProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-    TabWatch::instance();
+    MivoFocusHighlight::instance(); // it notes the Tab presses
     connect(qApp, &QApplication::focusChanged, this, &MivoFocusScope::_focusChanged);
 }
 
@@ -123,11 +89,10 @@ void MivoFocusScope::enter(bool takeKeyboard) {
             return;
         }
         // Built anew while it lay under: its entry now, the same control once it shows.
-        if (QWidget* entry = mivoEntryStop(page)) {
+        const MivoFocusMark mark = _place.mark;
+        if (QWidget* entry = mivoEntryStop(page))
             entry->setFocus(Qt::OtherFocusReason);
-            _note(entry);
-        }
-        _lookAgainOnEntry(_place, _holding, lookTurns);
+        mark.restoreOnceShown(page);
         return;
     }
     mivoFocusEntryOnceShown(page);
@@ -151,9 +116,9 @@ bool MivoFocusScope::catchFallback(const QWidget* from) {
     if (!scope || !scope->_entered || !scope->root()->isVisible())
         return false;
     // Tab pressed on a control that went (or is off): on to the stop that follows it.
-    if (TabWatch::instance().tabbing()) {
+    if (MivoFocusHighlight::tabbing()) {
         const QList<QWidget*> stops = mivoTabStops(scope->root());
-        const bool next = TabWatch::instance().forward();
+        const bool next = MivoFocusHighlight::tabbingForward();
         for (QWidget* w = next ? focus->nextInFocusChain() : focus->previousInFocusChain();
              w && w != focus; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
             if (stops.contains(w)) {
@@ -191,10 +156,9 @@ void MivoFocusScope::enterPart(QWidget* part) {
 
 void MivoFocusScope::_note(QWidget* focus) {
     _holding = focus;
-    _place.mark = MivoFocusMark::at(focus, root());
-    _place.parts.clear();
     const QList<QWidget*> stops = mivoTabStops(root());
-    const qsizetype at = stops.indexOf(focus);
+    _place.mark = MivoFocusMark::at(focus, root(), stops);
+    _place.parts.clear();
     // The parts around it, up to the first that holds a part the keyboard does not enter (the
     // screen frame's panel, beside its bars): the nearest control is not looked for there.
     QList<const QWidget*> passed;
@@ -213,10 +177,14 @@ void MivoFocusScope::_note(QWidget* focus) {
                                              [part](const QWidget* p) { return within(p, part); });
         if (holdsPassed || isFrame(part))
             break;
+        // Its place is counted only in the row that holds it: further out, a part's entry.
         qsizetype index = 0;
-        for (qsizetype i = 0; i < at; ++i) {
-            if (part->isAncestorOf(stops[i]))
-                ++index;
+        if (_place.parts.isEmpty()) {
+            for (const QWidget* stop : stops) {
+                if (stop == focus)
+                    break;
+                index += part->isAncestorOf(stop) ? 1 : 0;
+            }
         }
         _place.parts.append({part, index});
     }
@@ -265,38 +233,6 @@ QWidget* MivoFocusScope::_nearest(const Place& place) const {
             return entry;
     }
     return nullptr;
-}
-
-void MivoFocusScope::_lookAgainOnEntry(const Place& place, const QPointer<QWidget>& given,
-                                       int turns) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, place, given, turns] {
-            QWidget* page = root();
-            QWidget* focus = page->window()->focusWidget();
-            if (!_entered || focus != given.data())
-                return;
-            if (QWidget* found = place.mark.findIn(page)) {
-                found->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-            // The entry itself may show only now.
-            if (!focus || !holds(focus)) {
-                if (QWidget* entry = mivoEntryStop(page)) {
-                    entry->setFocus(Qt::OtherFocusReason);
-                    if (turns > 1)
-                        _lookAgainOnEntry(place, entry, turns - 1);
-                    return;
-                }
-            }
-            if (turns > 1)
-                _lookAgainOnEntry(place, given, turns - 1);
-        },
-        Qt::QueuedConnection);
-}
-
-bool MivoFocusScope::tabbing() {
-    return TabWatch::instance().tabbing();
 }
 
 int MivoFocusScope::recovering() {

@@ -53,8 +53,6 @@ public:
     // The keyboard, which was in what `part` replaces (a spinner), enters `part` once its own
     // parts have shown, rather than looking for the control it was on.
     static void enterPart(QWidget* part);
-    // Whether a Tab or Shift+Tab press is being delivered just now.
-    static bool tabbing();
     // How many scopes are putting the keyboard right just now (for tests that wait for it).
     static int recovering();
 
@@ -71,7 +69,7 @@ private:
             QPointer<QWidget> part;
             qsizetype index = 0;
         };
-        QList<InPart> parts; // innermost first, up to the page's frame
+        QList<InPart> parts; // innermost first, up to the page's frame; `index` in the first
     };
 
     void _focusChanged(QWidget* old, QWidget* now);
@@ -83,9 +81,6 @@ private:
     void _setPending(bool pending);
     void _recoverOnTurn(const Place& place, const QPointer<QWidget>& lost, int turns);
     QWidget* _nearest(const Place& place) const;
-    // Entered at its entry: the control marked, shown a turn or two later, takes the keyboard
-    // unless the learner moved it meanwhile.
-    void _lookAgainOnEntry(const Place& place, const QPointer<QWidget>& given, int turns);
     bool _inside(const QWidget* widget) const;
 
     bool _entered;

@@ -348,7 +348,7 @@ bool MivoModalRoute::focusNextPrevChild(bool next) {
     // A control turned off while the dialog is busy keeps the keyboard until Tab moves it on:
     // Qt would hand it on, or to nothing.
     if (current != this && current->isVisible() && !current->isEnabled() &&
-        !MivoFocusScope::tabbing())
+        !MivoFocusHighlight::tabbing())
         return true;
     QWidget* candidate = current;
     do {
