@@ -486,6 +486,15 @@ QWidget* SignInScreen::_form(bool wide) {
 
 void SignInScreen::_apply() {
     const AppStrings strings = AppStrings::of(this);
+    // A field turned off while its request runs would lose the keyboard to the page's first stop
+    // (heard on the way): it waits on the button the request belongs to, loading, instead, and
+    // goes on to the next step or back to the field from there.
+    _primary->setLoading(_busy);
+    if (const QWidget* focus = window()->focusWidget();
+        _busy && focus &&
+        ((_phoneField && _phoneField->isAncestorOf(focus)) ||
+         (_codeField && _codeField->isAncestorOf(focus))))
+        _primary->setFocus(Qt::OtherFocusReason);
     if (_phoneField)
         _phoneField->setEnabled(!_busy);
     if (_codeField) {
@@ -510,7 +519,6 @@ void SignInScreen::_apply() {
     if (_error)
         _notice->setText(strings.error(*_error));
     _notice->setVisible(_error.has_value());
-    _primary->setLoading(_busy);
     _fitHeights();
 }
 
@@ -631,9 +639,10 @@ void SignInScreen::_noteFocus() {
 }
 
 void SignInScreen::_returnFocus() {
-    // Only a focus that went with the form comes back: one the learner has moved stays.
+    // Only a focus that went with the form, or waited on its button, comes back: one the
+    // learner has moved stays.
     const QWidget* focus = window()->focusWidget();
-    if (!_focusBeforeBusy || (focus && isAncestorOf(focus)))
+    if (!_focusBeforeBusy || (focus && focus != _primary && isAncestorOf(focus)))
         return;
     if (_focusBeforeBusy->isVisible() && _focusBeforeBusy->isEnabled())
         _focusBeforeBusy->setFocus(Qt::OtherFocusReason);

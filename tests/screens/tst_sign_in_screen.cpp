@@ -591,12 +591,16 @@ void TestSignInScreen::keyboardStaysOnItsControl_data() {
     QTest::newRow("short phone and Enter, wide") << "phone" << 1280;
     QTest::newRow("short phone and Enter, narrow") << "phone" << 420;
     QTest::newRow("wrong code") << "code" << 1280;
+    QTest::newRow("code sent, wide") << "sent" << 1280;
+    QTest::newRow("code sent, narrow") << "sent" << 420;
     QTest::newRow("language switch, wide") << "switch" << 1280;
     QTest::newRow("language switch, narrow") << "switch" << 420;
 }
 
 // A change made from the keyboard leaves the keyboard on the control in question: a refused
-// request turns the form off while it runs and gives the focus back to its field, and the
+// request turns the form off while it runs and gives the focus back to its field, a code sent
+// takes it from the phone to the code by way of the button sending it only (a screen reader
+// reads every stop on the way), and the
 // language switch, made again in the new language, keeps it. Left nowhere, the next Tab would
 // start over from the window's own buttons.
 void TestSignInScreen::keyboardStaysOnItsControl() {
@@ -624,6 +628,23 @@ void TestSignInScreen::keyboardStaysOnItsControl() {
         QVERIFY(screen->isBusy());
         QVERIFY(QTest::qWaitFor([screen] { return !screen->isBusy(); }));
         QVERIFY(screen->codeInvalid());
+        expected = [screen] { return screen->codeField()->editor(); };
+    } else if (change == u"sent") {
+        page.root.fake.set("POST", "/api/v1/auth/start", FakeReply::json(QJsonObject{}));
+        page.typePhone(QStringLiteral("09121234567"));
+        QWidget* phone = screen->phoneField()->editor();
+        QList<QPointer<QWidget>> passed;
+        const QMetaObject::Connection watch =
+            connect(qApp, &QApplication::focusChanged, this,
+                    [&passed](QWidget*, QWidget* now) { passed << QPointer<QWidget>(now); });
+        QTest::keyClick(phone, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([screen] { return screen->codeSent() && !screen->isBusy(); }));
+        QTRY_COMPARE(QApplication::focusWidget(), screen->codeField()->editor());
+        disconnect(watch);
+        for (const QPointer<QWidget>& stop : passed)
+            QVERIFY2(!stop || stop == screen->codeField()->editor() ||
+                         stop == screen->primaryButton(),
+                     qPrintable(FocusGuard::describe(stop)));
         expected = [screen] { return screen->codeField()->editor(); };
     } else {
         screen->languageSwitch()->setFocus(Qt::TabFocusReason);
