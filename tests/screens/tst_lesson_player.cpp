@@ -7,10 +7,13 @@
 #include "fake_service.h"
 #include "focus_guard.h"
 #include "screen_fixture.h"
+#include "scripted_media.h"
 #include "settle.h"
 
 #include "app/study_tracker.h"
 #include "l10n/app_strings.h"
+#include "screens/lesson/exercise_view.h"
+#include "screens/lesson/lesson_audio_button.h"
 #include "screens/lesson/lesson_text_controller.h"
 #include "screens/lesson_player_panels.h"
 #include "screens/lesson_player_screen.h"
@@ -23,6 +26,7 @@
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/kit/mivo_progress_ring.h"
 #include "ui/kit/mivo_scroll_view.h"
+#include "ui/kit/mivo_text_field.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
 #include "ui/motion.h"
@@ -30,6 +34,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -213,6 +218,8 @@ private slots:
     void keyboardFocusStaysWithTheBarThroughACheck();
     void aNewPageTakesTheKeyboardOn_data();
     void aNewPageTakesTheKeyboardOn();
+    void thePlayButtonKeepsTheKeyboard_data();
+    void thePlayButtonKeepsTheKeyboard();
     void theBarColourMovesOver180Ms();
     void primaryButton_data();
     void primaryButton();
@@ -724,6 +731,64 @@ void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
     QVERIFY(expected);
     // Put right once the step's parts have shown.
     QTRY_VERIFY2(QApplication::focusWidget() == expected,
+                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
+}
+
+void TestLessonPlayer::thePlayButtonKeepsTheKeyboard_data() {
+    QTest::addColumn<QString>("clip"); // how far the clip has got when the learner goes on
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("fetching, played with Space") << "fetching" << Qt::Key_Space;
+    QTest::newRow("fetching, played with Enter") << "fetching" << Qt::Key_Return;
+    QTest::newRow("playing") << "playing" << Qt::Key_Space;
+    QTest::newRow("ended") << "ended" << Qt::Key_Space;
+}
+
+void TestLessonPlayer::thePlayButtonKeepsTheKeyboard() {
+    // A listen-and-type exercise played from the keyboard: the play button keeps the keyboard
+    // while the clip is fetched, while it plays and after it ends, and Tab goes on from it to the
+    // answer field.
+    QFETCH(QString, clip);
+    QFETCH(Qt::Key, key);
+    ScriptedMediaBackend media;
+    Player player(
+        lessonOf({activity(1, "Lyssna.",
+                           {exercise("hear", {{"question_type", "listen_type"},
+                                              {"prompt", "Skriv det du hör."},
+                                              {"asset_id", "aud-1"},
+                                              {"accepted_answers", QJsonArray{"hej"}}})})}),
+        true);
+    QWidget* window = player.screen->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(player.screen->exerciseView());
+    auto* audio = player.screen->exerciseView()->findChild<LessonAudioButton*>();
+    QVERIFY(audio && audio->isEnabledForPlay());
+    player.fake.set("GET", "/api/v1/enrollments/e1/media/aud-1",
+                    FakeReply::text(200, "audio/wav", "WAVE").parked());
+    // A fetch still held when the row ends (or fails) goes out, so that the player can go.
+    const auto release = qScopeGuard([&] { player.fake.releaseHeld(); });
+    audio->button()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(audio->button(), key);
+    settle([&] { return player.fake.heldCount() == 1; }, "the clip's fetch");
+    QVERIFY(audio->isLoading());
+    if (clip != u"fetching") {
+        player.fake.releaseHeld();
+        settle([&] { return !media.audio.isEmpty() && !media.audio[0]->plays.isEmpty(); },
+               "the clip to reach the player");
+        media.audio[0]->start();
+        QVERIFY(audio->isPlaying());
+        if (clip == u"ended")
+            media.audio[0]->complete();
+    }
+    // However long it takes: the page has long settled.
+    QTest::qWait(100);
+    QVERIFY2(QApplication::focusWidget() == audio->button(),
+             qPrintable(FocusGuard::describe(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    MivoTextField* field = player.screen->exerciseView()->findChild<MivoTextField*>();
+    QVERIFY(field);
+    QTRY_VERIFY2(field->isAncestorOf(QApplication::focusWidget()) ||
+                     QApplication::focusWidget() == field,
                  qPrintable(FocusGuard::describe(QApplication::focusWidget())));
 }
 

@@ -22,15 +22,18 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_line_editor.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/kit/mivo_score_bar.h"
 #include "ui/kit/mivo_text_field.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -247,6 +250,8 @@ private slots:
     void pendingReviewGoesBackToTheCourse();
     void keyboardStaysInThePageAfterSubmitting_data();
     void keyboardStaysInThePageAfterSubmitting();
+    void keyboardStaysOnThePlayButton_data();
+    void keyboardStaysOnThePlayButton();
     void tryAgainStartsAfreshWithoutARequest();
     void continueMarksCourseDataStale();
     void confirmingAPlacement_data();
@@ -745,6 +750,65 @@ void TestSectionExamScreen::keyboardStaysInThePageAfterSubmitting() {
     QWidget* focus = screen->window()->focusWidget();
     if (status != 201)
         QCOMPARE(focus, screen->actionButton());
+}
+
+void TestSectionExamScreen::keyboardStaysOnThePlayButton_data() {
+    QTest::addColumn<int>("plays");    // the item's limit
+    QTest::addColumn<QString>("clip"); // how far the clip has got when the learner goes on
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("fetching") << 2 << "fetching" << Qt::Key_Space;
+    QTest::newRow("fetching, played with Enter") << 2 << "fetching" << Qt::Key_Return;
+    QTest::newRow("playing") << 2 << "playing" << Qt::Key_Space;
+    QTest::newRow("ended, a play left") << 2 << "ended" << Qt::Key_Space;
+    QTest::newRow("ended, the last play used") << 1 << "ended" << Qt::Key_Space;
+}
+
+void TestSectionExamScreen::keyboardStaysOnThePlayButton() {
+    // A listening item played from the keyboard: the play button, off while the clip is fetched
+    // and played, keeps the keyboard, also once the last play is used and it stays off; Tab goes
+    // on from it to the item's answer field, never from the top bar or from nothing.
+    QFETCH(int, plays);
+    QFETCH(QString, clip);
+    QFETCH(Qt::Key, key);
+    QJsonObject item = itemOf("listening");
+    QJsonObject prompt = item.value("prompt").toObject();
+    prompt.insert("max_plays", plays);
+    item.insert("prompt", prompt);
+    Page page(examOf({item}));
+    QWidget* window = page.screen->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    ExamListenPlayer* listen = page.screen->listenPlayer("q");
+    MivoTextField* field = page.screen->textField("q");
+    QVERIFY(listen && field);
+    page.fake.set("GET", "/api/v1/enrollments/e1/media/aud-1",
+                  FakeReply::text(200, "audio/wav", "WAVE").parked());
+    // A fetch still held when the row ends (or fails) goes out, so that the page can go.
+    const auto release = qScopeGuard([&] { page.fake.releaseHeld(); });
+    const qsizetype players = _media.audio.size();
+    listen->button()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(listen->button(), key);
+    settle([&] { return page.fake.heldCount() == 1; }, "the clip's fetch");
+    QVERIFY(listen->isLoading());
+    if (clip != u"fetching") {
+        page.fake.releaseHeld();
+        settle(
+            [&] { return _media.audio.size() > players && !_media.audio.last()->plays.isEmpty(); },
+            "the clip to reach the player");
+        _media.audio.last()->start();
+        QVERIFY(listen->isPlaying());
+        if (clip == u"ended")
+            _media.audio.last()->complete();
+    }
+    QCOMPARE(listen->mayPlay(), clip == u"ended" && plays > 1);
+    // However long it takes: the page has long settled.
+    QTest::qWait(100);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus == listen->button(), qPrintable(FocusGuard::describe(focus)));
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QTRY_VERIFY2(QApplication::focusWidget() == field ||
+                     field->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
 }
 
 void TestSectionExamScreen::tryAgainStartsAfreshWithoutARequest() {

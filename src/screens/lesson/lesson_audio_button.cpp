@@ -8,7 +8,6 @@
 #include "ui/widget_task.h"
 
 #include <QEvent>
-#include <QPainter>
 
 namespace mivo {
 
@@ -105,20 +104,13 @@ void LessonAudioButton::_refresh() {
     _button->setFill(enabled ? MivoColors::blue : MivoColors::surface);
     _button->setIconColor(enabled ? MivoColors::white : MivoColors::muted);
     _button->setEnabled(enabled);
-    // While loading: a plain disc with the spinner, which takes no taps.
-    _button->setVisible(!_loading);
+    // While loading: the disc without its glyph under the spinner. It stays shown, so that the
+    // keyboard stays on it; a tap meanwhile does nothing.
+    if (_loading)
+        _button->setCustomIcon([](QPainter&, const QRectF&, const QColor&) {});
+    else
+        _button->setCustomIcon({});
     _spinner->setVisible(_loading);
-    update();
-}
-
-void LessonAudioButton::paintEvent(QPaintEvent*) {
-    if (!_loading)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(MivoColors::blue);
-    painter.drawEllipse(QRectF(rect()));
 }
 
 void LessonAudioButton::changeEvent(QEvent* event) {

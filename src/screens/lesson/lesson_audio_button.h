@@ -35,7 +35,6 @@ public slots:
     void toggle();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

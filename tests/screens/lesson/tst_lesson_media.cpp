@@ -10,6 +10,7 @@
 #include "screens/lesson/lesson_video_tap.h"
 #include "scripted_media.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_spinner.h"
 #include "ui/media/video_progress_bar.h"
 #include "ui/motion.h"
 
@@ -121,10 +122,12 @@ void TestLessonMedia::audioPlaysStopsAndCompletes() {
     QVERIFY(near(discFill(*button), MivoColors::blue));
     QCOMPARE(button->button()->label(), persian().text("playAudio"));
 
-    // A tap asks for the bytes and shows the spinner; a second tap meanwhile does nothing.
+    // A tap asks for the bytes and shows the spinner over the button, which stays (the keyboard
+    // stays on it); a second tap meanwhile does nothing.
     QVERIFY(button->button()->activate());
     QVERIFY(button->isLoading());
-    QVERIFY(!button->button()->isVisible());
+    QVERIFY(button->button()->isVisible());
+    QVERIFY(button->findChild<MivoSpinner*>()->isVisible());
     QVERIFY(near(discFill(*button), MivoColors::blue));
     button->toggle();
     QCOMPARE(loads.count(), 1);
