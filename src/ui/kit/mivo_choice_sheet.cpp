@@ -72,8 +72,8 @@ MivoChoiceSheet::MivoChoiceSheet(const AppStrings& strings, const QString& title
     : QWidget(parent)
     , _strings(strings)
     , _noResults(new DirectedText(QString(), MivoText::body().withColor(MivoColors::muted)))
-    , _list(
-          new ChoiceList(searchable, selected && *selected > 2 ? (*selected - 2) * rowPitch : 0)) {
+    , _list(new ChoiceList(searchable, selected && *selected > 2 ? (*selected - 2) * rowPitch : 0))
+    , _selected(selected) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 12);
     column->setSpacing(0);
@@ -131,9 +131,12 @@ MivoChoiceSheet::MivoChoiceSheet(const AppStrings& strings, const QString& title
 
 void MivoChoiceSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // On a narrow window the keyboard would cover half the list.
+    // The keyboard starts on the choice: the search (not on a narrow window, where the keyboard
+    // would cover half the list), else the row chosen, else the first.
     if (_search && MivoModalRoute::isWide(this))
         _search->setFocus(Qt::OtherFocusReason);
+    else if (!_rows.isEmpty())
+        _rows.value(_selected.value_or(0), _rows.first())->setFocus(Qt::OtherFocusReason);
 }
 
 void MivoChoiceSheet::changeEvent(QEvent* event) {

@@ -65,6 +65,7 @@ private:
     QList<MivoSheetOption*> _rows;
     DirectedText* _noResults;
     QScrollArea* _list;
+    std::optional<int> _selected; // the row chosen, where the keyboard starts
     QHBoxLayout* _header = nullptr;
 };
 

@@ -73,6 +73,8 @@ private slots:
     void noResultsNamesTheQueryAsTyped();
     void selectedRowOpensThird_data();
     void selectedRowOpensThird();
+    void theKeyboardStartsOnTheChoice_data();
+    void theKeyboardStartsOnTheChoice();
     void closingPicksNothing();
     void selectShowsItsValue();
     void selectStandsAsTallAsATextField();
@@ -196,6 +198,38 @@ void TestChoice::selectedRowOpensThird() {
     QCOMPARE(sheet->listOffset(), offset);
     for (int i = 0; i < 20; ++i)
         QCOMPARE(sheet->rows()[i]->isSelected(), QVariant(i) == selected);
+    MivoModalRoute::close(sheet);
+}
+
+void TestChoice::theKeyboardStartsOnTheChoice_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QVariant>("selected");
+    QTest::addColumn<int>("focused"); // the row, or -1 for the search field
+    QTest::newRow("nothing chosen yet") << 4 << 800 << QVariant() << 0;
+    QTest::newRow("a choice made") << 4 << 800 << QVariant(2) << 2;
+    QTest::newRow("searchable, wide") << 12 << 800 << QVariant(9) << -1;
+    QTest::newRow("searchable, narrow") << 12 << 420 << QVariant(9) << 9;
+}
+
+// A sheet opened from the keyboard starts on the choice it offers, as a desktop list does: the
+// search when it takes typing, else the row chosen, else the first. Its close button would make
+// the first key close it.
+void TestChoice::theKeyboardStartsOnTheChoice() {
+    QFETCH(int, count);
+    QFETCH(int, width);
+    QFETCH(QVariant, selected);
+    QFETCH(int, focused);
+    Window w;
+    w.window.resize(width, 900);
+    showMivoChoice(&w.window, numbered(count), selected, u"Pick"_s);
+    MivoChoiceSheet* sheet = w.sheet();
+    QVERIFY(sheet);
+    QWidget* expected = focused < 0 ? static_cast<QWidget*>(sheet->searchField()->editor())
+                                    : sheet->rows()[focused];
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    const QRect shown = expected->rect().translated(expected->mapTo(sheet, QPoint()));
+    QVERIFY(sheet->rect().contains(shown)); // in sight
     MivoModalRoute::close(sheet);
 }
 
