@@ -18,6 +18,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
@@ -213,6 +214,8 @@ private slots:
     void refreshReloadsEverything();
     void tabFollowsTheReadingOrder_data();
     void tabFollowsTheReadingOrder();
+    void theKeyboardEntersTheShelf_data();
+    void theKeyboardEntersTheShelf();
     void partsBuiltAnewKeepTheKeyboard_data();
     void partsBuiltAnewKeepTheKeyboard();
     void aControlThatGoesLeavesTheKeyboardInItsPart();
@@ -572,6 +575,32 @@ void TestLibraryScreen::tabFollowsTheReadingOrder() {
         order(walk(landmarks.constLast(), landmarks.constFirst(), Qt::ShiftModifier));
     QVERIFY2(std::is_sorted(backward.rbegin(), backward.rend()) && !backward.contains(-1),
              qPrintable(shown(backward)));
+}
+
+void TestLibraryScreen::theKeyboardEntersTheShelf_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("continues"); // a book to continue
+    QTest::newRow("Persian, wide, a book to continue") << Qt::RightToLeft << 1280 << true;
+    QTest::newRow("English, narrow, nothing begun") << Qt::LeftToRight << 420 << false;
+}
+
+// The page is entered on the shelf, not on the switch to the store, where the first Space would
+// leave the library.
+void TestLibraryScreen::theKeyboardEntersTheShelf() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, width);
+    QFETCH(bool, continues);
+    QHash<QString, QPair<double, int>> progress;
+    if (continues)
+        progress.insert(QStringLiteral("b2"), {0.42, 5});
+    LibraryPage page({book("b1", "Alpha", {"pdf"}), book("b2", "Beta", {"epub"})}, progress,
+                     highlightsOf(2, 1), direction, QSize(width, 800));
+    QCOMPARE(page.screen->body(), LibraryScreen::Body::content);
+    QWidget* expected = continues ? static_cast<QWidget*>(page.screen->continueButton())
+                                  : page.screen->highlightsEntry();
+    QVERIFY(expected);
+    QCOMPARE(mivoEntryStop(page.screen), expected);
 }
 
 void TestLibraryScreen::partsBuiltAnewKeepTheKeyboard_data() {

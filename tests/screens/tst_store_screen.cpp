@@ -550,6 +550,20 @@ private slots:
         QTest::newRow("en narrow") << QSize(420, 800) << Qt::LeftToRight;
     }
 
+    void theKeyboardEntersAtTheSearch_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 800);
+        QTest::newRow("narrow") << QSize(420, 800);
+    }
+
+    // The page is entered at the search, not on the switch to the shelf, where the first Space
+    // would leave the store.
+    void theKeyboardEntersAtTheSearch() {
+        QFETCH(QSize, size);
+        StorePage page(fullShelves(), size);
+        QCOMPARE(mivoEntryStop(page.screen), page.screen->searchField()->editor());
+    }
+
     // The page in both directions and widths: the switch and the search lead at the start side,
     // the carousel fills the column.
     void looks() {

@@ -85,6 +85,10 @@ QSize ShelfStoreSwitch::sizeHint() const {
     return {int(std::ceil(2 * (widest + 40) + 2 * padding)), segmentHeight + 2 * padding};
 }
 
+QList<QWidget*> ShelfStoreSwitch::focusParts() const {
+    return {_shelf, _store};
+}
+
 QSize ShelfStoreSwitch::minimumSizeHint() const {
     return {0, segmentHeight + 2 * padding};
 }
