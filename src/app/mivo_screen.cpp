@@ -248,6 +248,10 @@ QList<QWidget*> MivoScreen::entryParts() const {
     return {_body};
 }
 
+QList<QWidget*> MivoScreen::elsewhereParts() const {
+    return {_sideBar, _tabBar, _upsell};
+}
+
 bool MivoScreen::focusNextPrevChild(bool next) {
     // A control that went keeps the keyboard in the page; Tab goes round the page's stops.
     if (MivoFocusScope::catchFallback(this))

@@ -45,6 +45,7 @@ public:
     // The page's body, which the learner came for; the top bar while the body has no stop (it
     // waits for its data). The bars lead to other pages.
     QList<QWidget*> entryParts() const override;
+    QList<QWidget*> elsewhereParts() const override;
 
 public slots:
     void rebuild();

@@ -306,6 +306,8 @@ private slots:
     void backOnTheLibraryTheKeyboardIsOnTheBook();
     void windowIsNamedByItsPage_data();
     void windowIsNamedByItsPage();
+    void aPageLeftFromTheBarsComesBackInItsBody_data();
+    void aPageLeftFromTheBarsComesBackInItsBody();
     void narrowWindowStaysUsable_data();
     void narrowWindowStaysUsable();
     void materialAroundThePanelIsTranslucent_data();
@@ -974,7 +976,10 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
         } else if (step == u"rebuild" || step == u"focus last") {
             if (step == u"focus last")
                 QCoreApplication::processEvents(); // the page's parts shown
-            kept = mivoTabStops(app.topPage()).constLast();
+            // The page's own last control: one in the bars only leads to other pages, and a
+            // page left from there is entered anew.
+            MivoScreen* screen = screenOf(app.topPage());
+            kept = mivoTabStops(screen ? screen->body() : app.topPage()).constLast();
             kept->setFocus(Qt::TabFocusReason);
             if (step == u"rebuild")
                 app.root->rebuild();
@@ -1112,6 +1117,46 @@ void TestWindowFrame::windowIsNamedByItsPage() {
     app.root->routerDelegate().go(path);
     QCOMPARE(app.window.windowTitle(), name);
     QCOMPARE(QAccessible::queryAccessibleInterface(&app.window)->text(QAccessible::Name), name);
+}
+
+void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("width");
+    QTest::newRow("side bar, Persian") << QLocale::Persian << 1200;
+    QTest::newRow("tab bar, English") << QLocale::English << 420;
+}
+
+// The home page stays under the library. Left from its bar for the library, and chosen again
+// (another of its tabs) from the library's bar, it takes the keyboard in its body: not on the
+// bar entry it was left from, where the keyboard would seem not to have moved.
+void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, width);
+    FramedApp app(QSize(width, 800));
+    app.speak(language);
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    const auto choose = [&app, width](int destination) {
+        MivoScreen* screen = screenOf(app.topPage());
+        QVERIFY(screen);
+        MivoPressable* item =
+            width >= 960 ? static_cast<MivoPressable*>(screen->sideBar()->entries()[destination])
+                         : screen->tabBar()->items()[destination];
+        item->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(item, Qt::Key_Space);
+    };
+    const auto bodyStops = [&app] {
+        MivoScreen* shown = screenOf(app.topPage());
+        return shown ? mivoTabStops(shown->body()) : QList<QWidget*>();
+    };
+    const auto focusName = [] { return FocusGuard::describe(QApplication::focusWidget()); };
+    choose(2); // the library
+    QCOMPARE(app.root->routerDelegate().currentUri().path(), QStringLiteral("/library"));
+    QTRY_VERIFY(!bodyStops().isEmpty());
+    choose(3); // progress, a tab of the home page under it
+    QCOMPARE(app.root->routerDelegate().currentUri().path(), QStringLiteral("/progress"));
+    QTRY_VERIFY(!bodyStops().isEmpty());
+    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), qPrintable(focusName()));
 }
 
 void TestWindowFrame::narrowWindowStaysUsable_data() {

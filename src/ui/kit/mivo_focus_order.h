@@ -18,6 +18,9 @@ public:
     // The parts the keyboard starts in when the widget is newly shown: all of them, unless some
     // only lead elsewhere (the side bar's entries beside a page).
     virtual QList<QWidget*> entryParts() const { return focusParts(); }
+    // The parts whose controls only lead to other pages (the bars beside a page): a page left
+    // from there is entered anew when it comes back, not on the control it was left from.
+    virtual QList<QWidget*> elsewhereParts() const { return {}; }
 };
 
 // The Tab stops inside the widget, itself included, in reading order: the parts of a

@@ -34,6 +34,19 @@ bool isFrame(const QWidget* widget) {
     return parts && parts->entryParts() != parts->focusParts();
 }
 
+// In a part that only leads to other pages, up to the root.
+bool leadsElsewhere(const QWidget* widget, const QWidget* root) {
+    for (const QWidget* w = widget->parentWidget(); w && within(w, root); w = w->parentWidget()) {
+        if (const auto* parts = dynamic_cast<const MivoFocusParts*>(w)) {
+            const QList<QWidget*> elsewhere = parts->elsewhereParts();
+            if (std::any_of(elsewhere.begin(), elsewhere.end(),
+                            [widget](const QWidget* part) { return within(widget, part); }))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 MivoFocusScope::~MivoFocusScope() {
@@ -104,6 +117,8 @@ void MivoFocusScope::leave() {
     if (focus && _inside(focus)) {
         if (holds(focus))
             _note(focus);
+        if (leadsElsewhere(focus, root()))
+            _place = {}; // left from a bar: entered at its entry when it comes back
         focus->clearFocus();
     }
 }
