@@ -39,6 +39,16 @@ namespace mivo {
 
 namespace {
 
+// The row of the exit beside the progress: the lesson is not entered there, where the first
+// Space would leave it.
+class TopRow : public QWidget, public MivoFocusParts {
+public:
+    QList<QWidget*> focusParts() const override {
+        return findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    }
+    QList<QWidget*> entryParts() const override { return {}; }
+};
+
 // The completion page's column.
 constexpr int completionWidth = 640;
 
@@ -562,7 +572,7 @@ void LessonPlayerScreen::_buildStepPage() {
     auto* layout = column(page, 0);
 
     // Top bar: exit, progress, step counter.
-    auto* top = new QWidget;
+    auto* top = new TopRow;
     auto* topRow = new QHBoxLayout(top);
     const int gutter = mivoGutter(this);
     topRow->setContentsMargins(gutter, 12, gutter, 8);

@@ -216,6 +216,8 @@ private slots:
     void aRevealedStepShownAgainShowsItsAnswer_data();
     void aRevealedStepShownAgainShowsItsAnswer();
     void keyboardFocusStaysWithTheBarThroughACheck();
+    void theLessonIsEnteredOnItsStep_data();
+    void theLessonIsEnteredOnItsStep();
     void aNewPageTakesTheKeyboardOn_data();
     void aNewPageTakesTheKeyboardOn();
     void thePlayButtonKeepsTheKeyboard_data();
@@ -645,6 +647,29 @@ void TestLessonPlayer::theResultIsHeardWithWhatItShows() {
     if (feedback)
         lines.append(QStringLiteral("Hej är en hälsning."));
     QCOMPARE(heardFrom(player.screen->bottomBar()), lines.join(u'\n'));
+}
+
+void TestLessonPlayer::theLessonIsEnteredOnItsStep_data() {
+    QTest::addColumn<bool>("exercise"); // else a text to read
+    QTest::addColumn<int>("width");
+    QTest::newRow("an exercise, narrow") << true << 420;
+    QTest::newRow("a text to read, wide") << false << 1200;
+}
+
+// The lesson opens on its step, not on the exit beside the progress, where the first Space would
+// leave it: the exercise's answer, else the bar's button.
+void TestLessonPlayer::theLessonIsEnteredOnItsStep() {
+    QFETCH(bool, exercise);
+    QFETCH(int, width);
+    Player player(lessonOf({activity(1, "Svara.", {exercise ? sayHej() : text("Läs.")})}), false,
+                  false, false, QSize(width, 800));
+    QCoreApplication::processEvents();
+    QWidget* entry = mivoEntryStop(player.screen);
+    QVERIFY(entry);
+    QVERIFY2(entry != player.screen->exitButton(), qPrintable(FocusGuard::describe(entry)));
+    QWidget* expected = exercise ? mivoTabStops(player.screen->exerciseView()).value(0)
+                                 : static_cast<QWidget*>(player.screen->bottomBar()->primary());
+    QCOMPARE(entry, expected);
 }
 
 // A learner on the keyboard checks an answer: while the check is under way the button is off, and
