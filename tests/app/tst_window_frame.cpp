@@ -15,16 +15,21 @@
 #include "app/window_menu_bar.h"
 #include "await.h"
 #include "focus_guard.h"
+#include "in_sight.h"
 #include "message_capture.h"
+#include "screens/home/home_badges.h"
+#include "screens/home/progress_view.h"
 #include "screens/library/library_tile.h"
 #include "screens/library_screen.h"
 #include "settle.h"
 #include "signed_in_client.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/home_section_title.h"
 #include "ui/kit/mivo_dialogs.h"
 #include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
 #include "ui/motion.h"
 
@@ -304,6 +309,8 @@ private slots:
     void aPageChosenInTheBarsTakesTheKeyboard();
     void backOnTheLibraryTheKeyboardIsOnTheBook_data();
     void backOnTheLibraryTheKeyboardIsOnTheBook();
+    void backFromTheBadgesTheKeyboardIsOnSeeAll_data();
+    void backFromTheBadgesTheKeyboardIsOnSeeAll();
     void windowIsNamedByItsPage_data();
     void windowIsNamedByItsPage();
     void aPageLeftFromTheBarsComesBackInItsBody_data();
@@ -1261,6 +1268,68 @@ void TestWindowFrame::backOnTheLibraryTheKeyboardIsOnTheBook() {
     app.root->routerDelegate().back();
     QTRY_VERIFY(tileOf(QStringLiteral("b2")));
     QTRY_COMPARE(QApplication::focusWidget(), tileOf(QStringLiteral("b2")));
+}
+
+void TestWindowFrame::backFromTheBadgesTheKeyboardIsOnSeeAll_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Persian, narrow") << QLocale::Persian << 420;
+    QTest::newRow("English, wide") << QLocale::English << 1200;
+}
+
+// Down the progress tab to its badges, the learner opens them all from the keyboard and comes
+// back: the keyboard is on "see all" again, and the tab is scrolled so that it shows.
+void TestWindowFrame::backFromTheBadgesTheKeyboardIsOnSeeAll() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, width);
+    FramedApp app(QSize(width, 800));
+    const auto earned = [](const char* code) {
+        return QJsonObject{{"code", code},
+                           {"name_en", code},
+                           {"name_fa", code},
+                           {"earned_at", "2024-03-01T10:00:00Z"},
+                           {"unseen", false}};
+    };
+    app.fake.set("GET", "/api/v1/me/badges",
+                 FakeReply::json(QJsonObject{{"items", QJsonArray{earned("first")}}}));
+    await(app.root->feed().refresh());
+    // The catalogue is in, so that the home page shows its tab again, not a spinner, as it comes
+    // back.
+    app.fake.set("GET", "/api/v1/courses", FakeReply::json(QJsonArray{}));
+    app.fake.set("GET", "/api/v1/me/enrollments",
+                 FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+    await(app.root->session().loadCatalog(true));
+    app.speak(language);
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    app.root->routerDelegate().go(QStringLiteral("/progress"));
+    const auto seeAll = [&app]() -> QWidget* {
+        QWidget* page = app.topPage();
+        for (const ProgressView* progress :
+             page ? page->findChildren<ProgressView*>() : QList<ProgressView*>()) {
+            const HomeBadges* badges = progress->isVisible() ? progress->badges() : nullptr;
+            const HomeSectionTitle* title = badges ? badges->title() : nullptr;
+            if (title && title->action()->isVisible())
+                return title->action();
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(seeAll());
+    MivoScrollView::of(seeAll())->keepVisible(seeAll());
+    seeAll()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(inSight(seeAll()));
+    QTest::keyClick(seeAll(), Qt::Key_Space);
+    QTRY_VERIFY(app.root->navigator().pageNames().endsWith(QStringLiteral("badges")));
+    QCoreApplication::processEvents(); // the badges page's parts shown
+
+    app.root->routerDelegate().back();
+    QTRY_VERIFY(seeAll());
+    const auto where = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return FocusGuard::describe(focus) +
+               (focus && !inSight(focus) ? QStringLiteral(", out of sight") : QString());
+    };
+    QTRY_VERIFY2(QApplication::focusWidget() == seeAll() && inSight(seeAll()), qPrintable(where()));
 }
 
 MIVO_GUARDED_TEST_MAIN(TestWindowFrame)

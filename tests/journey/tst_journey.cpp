@@ -20,6 +20,8 @@
 #include "data/demo_lesson.h"
 #include "dev_service.h"
 #include "epub_test_main.h"
+#include "focus_guard.h"
+#include "in_sight.h"
 #include "install_folder_fixture.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
@@ -1999,6 +2001,12 @@ void TestJourney::pdfReader() {
 // PDF. Filters, order and search narrow it; the highlights are one tap away; a book opens in its
 // reader.
 void TestJourney::libraryShelf() {
+    // The guide opens in the scripted reader page, which is ready at once.
+    EpubReaderScreen::setDefaultBridgeFactory(
+        [] { return std::make_unique<ScriptedEpubPage>(ScriptedEpubPage::sampleBook()); });
+    struct Restore {
+        ~Restore() { EpubReaderScreen::setDefaultBridgeFactory({}); }
+    } restore;
     {
         Journey journey;
         const QString phone = QStringLiteral("09120000021");
@@ -2088,11 +2096,27 @@ void TestJourney::libraryShelf() {
         QVERIFY(journey.waitFor([&] { return !reader(); }));
         QVERIFY(journey.waitFor([&] { return QApplication::focusWidget() == cover(); }));
 
-        tap(library->continueButton());
-        QVERIFY(journey.waitFor([&] {
-            return journey.root->navigator().pageNames().endsWith(
-                QStringLiteral("library/bk-resguide/read//"));
-        }));
+        // The guide, opened from the keyboard with its Read button and left with Back: the
+        // keyboard is on that button again, in sight.
+        const auto read = [&] { return library->continueButton(); };
+        QVERIFY(journey.waitFor([&] { return read() && read()->isVisible(); }));
+        read()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(read(), Qt::Key_Space);
+        const auto epub = [&] { return journey.window.findChild<EpubReaderScreen*>(); };
+        QVERIFY(journey.waitFor([&] { return epub() && epub()->isReady(); }));
+        QVERIFY(journey.root->navigator().pageNames().endsWith(
+            QStringLiteral("library/bk-resguide/read//")));
+        journey.root->routerDelegate().back();
+        QVERIFY(journey.waitFor([&] { return !epub(); }));
+        const auto where = [] {
+            QWidget* focus = QApplication::focusWidget();
+            return FocusGuard::describe(focus) +
+                   (focus && !inSight(focus) ? QStringLiteral(", out of sight") : QString());
+        };
+        QVERIFY2(journey.waitFor([&] {
+            return read() && QApplication::focusWidget() == read() && inSight(read());
+        }),
+                 qPrintable(where()));
         QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
     }
     // Loads of the pages that went with the window end their tasks from the event loop.
