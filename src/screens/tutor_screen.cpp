@@ -9,6 +9,7 @@
 #include "l10n/app_strings.h"
 #include "l10n/direction_of.h"
 #include "l10n/language_names.h"
+#include "l10n/spoken_list.h"
 #include "l10n/tutor_time_texts.h"
 #include "screens/tutor/slot_picker.h"
 #include "screens/tutor/time_split_bar.h"
@@ -410,6 +411,12 @@ QWidget* TutorScreen::_sessionsBlock(const TutoringOverview& overview) {
     lines->addWidget(new DirectedText(strings.text(QStringLiteral("nextSession")),
                                       MivoText::small().withColor(MivoColors::teal)));
     const QList<TutorSession>& upcoming = overview.upcomingSessions();
+    // Heard one by one, the buttons of two sessions would read the same: each names its session.
+    const auto nameBySession = [&strings](MivoPressable* button, const TutorSession& session) {
+        button->setAccessibleName(spokenList(
+            strings.locale(),
+            {button->label(), tutorDateTime(strings, session.startsAt().toLocalTime())}));
+    };
     if (upcoming.isEmpty()) {
         lines->addWidget(
             new DirectedText(strings.text(QStringLiteral("noUpcomingSessions")), MivoText::body()));
@@ -426,12 +433,14 @@ QWidget* TutorScreen::_sessionsBlock(const TutoringOverview& overview) {
         if (!session.meetingUrl().isEmpty()) {
             auto* join = new MivoButton(strings.text(QStringLiteral("joinSession")));
             join->setIcon(MivoIcon::playerPlay);
+            nameBySession(join, session);
             connect(join, &MivoPressable::tapped, this, [this, session] { _joinSession(session); });
             wrap->addWidget(join);
         }
         auto* cancel =
             new MivoButton(strings.text(QStringLiteral("cancelSession")), MivoButtonKind::ghost);
         cancel->setEnabled(!_busy);
+        nameBySession(cancel, session);
         connect(cancel, &MivoPressable::tapped, this, [this, session] { _cancelSession(session); });
         _cancelButtons << cancel;
         wrap->addWidget(cancel);
@@ -456,12 +465,14 @@ QWidget* TutorScreen::_sessionsBlock(const TutoringOverview& overview) {
             linkRow->setSpacing(12);
             if (!session.meetingUrl().isEmpty()) {
                 auto* join = new MivoLink(strings.text(QStringLiteral("joinSession")));
+                nameBySession(join, session);
                 connect(join, &MivoPressable::tapped, this,
                         [this, session] { _joinSession(session); });
                 linkRow->addWidget(join);
             }
             auto* cancel = new MivoLink(strings.text(QStringLiteral("cancelSession")));
             cancel->setEnabled(!_busy);
+            nameBySession(cancel, session);
             connect(cancel, &MivoPressable::tapped, this,
                     [this, session] { _cancelSession(session); });
             _cancelButtons << cancel;

@@ -30,6 +30,8 @@
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_toast.h"
 
+#include <QAccessible>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -167,6 +169,8 @@ class TestTutorScreen : public QObject {
 private slots:
     void laterSessionDatesStayOnOneLine_data();
     void laterSessionDatesStayOnOneLine();
+    void eachSessionsButtonsNameTheirSession_data();
+    void eachSessionsButtonsNameTheirSession();
     void reviewOrder_data();
     void reviewOrder();
     void submissionTone_data();
@@ -641,6 +645,50 @@ void TestTutorScreen::laterSessionDatesStayOnOneLine() {
         }
     }
     QCOMPARE(checked, 2);
+}
+
+void TestTutorScreen::eachSessionsButtonsNameTheirSession_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("Persian") << Qt::RightToLeft;
+    QTest::newRow("English") << Qt::LeftToRight;
+}
+
+// Heard one by one, the next session's buttons and the later sessions' links would all read
+// "Join" and "Cancel session": each names its session's date and time.
+void TestTutorScreen::eachSessionsButtonsNameTheirSession() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QJsonObject overview = overviewJson();
+    QJsonArray upcoming;
+    const QList<const char*> starts{"2026-03-20T18:00:00Z", "2026-03-24T09:30:00Z",
+                                    "2026-03-27T14:00:00Z"};
+    for (const char* at : starts)
+        upcoming.append(QJsonObject{{"id", at},
+                                    {"starts_at", at},
+                                    {"minutes", 30},
+                                    {"status", "booked"},
+                                    {"meeting_url", "https://meet.example/x"}});
+    overview.insert("upcoming_sessions", upcoming);
+    Dashboard page(overview, QSize(1200, 1400));
+    page.fixture.setDirection(direction);
+    QCoreApplication::processEvents();
+    const AppStrings strings = AppStrings::of(page.screen);
+    const auto heard = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    const auto cancels = page.screen->cancelButtons();
+    QCOMPARE(cancels.size(), starts.size());
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const QString date =
+            tutorDateTime(strings, QDateTime::fromString(starts[i], Qt::ISODate).toLocalTime());
+        const QString name = heard(cancels[i]);
+        QVERIFY2(name.startsWith(strings.text(u"cancelSession"_s)) && name.contains(date),
+                 qPrintable(name));
+    }
+    QSet<QString> joins;
+    for (MivoPressable* pressable : page.screen->findChildren<MivoPressable*>())
+        if (pressable->label() == strings.text(u"joinSession"_s))
+            joins.insert(heard(pressable));
+    QCOMPARE(joins.size(), starts.size());
 }
 
 // A review's lesson and course titles that mix Swedish and Persian are laid out as on every other
