@@ -335,8 +335,6 @@ QString StoreCartScreen::_signature() const {
                       QString::number(narrow()),
                       QString::number(store.cartLoaded()),
                       QString::number(bool(store.cartError())),
-                      QString::number(store.busy()),
-                      QString::number(_busy),
                       _payError.value_or(QStringLiteral("-")),
                       store.couponCode(),
                       store.couponProblem(),
@@ -358,14 +356,17 @@ void StoreCartScreen::_render() {
     if (!_frame)
         return;
     const QString signature = _signature();
-    if (signature == _shown)
+    if (signature == _shown) {
+        _applyBusy();
         return;
+    }
     _shown = signature;
     _applyFrame();
     if (const QString part = _partOf(QApplication::focusWidget()); !part.isEmpty())
         _focusPart = part;
     _forgetParts();
     _frame->setBody(mivoScrollPage(_content(), maxWidth));
+    _applyBusy();
     // The body was made anew: the focus goes back to the part used, or the one in its place,
     // once that is usable (not while the cart is busy).
     if (_focusPart.isEmpty())
@@ -411,6 +412,18 @@ QWidget* StoreCartScreen::_successorOf(const QString& part) const {
         return _payButton;
     const qsizetype at = part.section(u':', 1).toInt();
     return removes.value(std::min(at, removes.size() - 1));
+}
+
+void StoreCartScreen::_applyBusy() {
+    // Set on the parts shown rather than by building them again: a control the keyboard is on
+    // stays, turned off or showing its spinner, until the cart's change comes back.
+    const bool cartBusy = StoreScope::read(this).busy();
+    for (MivoIconButton* remove : removeButtons())
+        remove->setEnabled(!cartBusy);
+    if (_applyButton)
+        _applyButton->setLoading(cartBusy);
+    if (_payButton)
+        _payButton->setLoading(_busy || cartBusy);
 }
 
 void StoreCartScreen::_forgetParts() {
@@ -515,7 +528,6 @@ QWidget* StoreCartScreen::_cartLine(int index) {
 
     auto* remove =
         new MivoIconButton(MivoIcon::trash, strings.text(QStringLiteral("cartRemove")), inside);
-    remove->setEnabled(!store.busy());
     connect(remove, &MivoPressable::tapped, this, [this, id = book.id()] {
         [[maybe_unused]] QCoro::Task<bool> removing = StoreScope::read(this).removeFromCart(id);
     });
@@ -579,7 +591,6 @@ QWidget* StoreCartScreen::_couponCard(QWidget* parent) {
         auto* apply =
             new MivoButton(strings.text(QStringLiteral("cartApply")), MivoButtonKind::secondary);
         apply->setParent(inside);
-        apply->setLoading(store.busy());
         connect(apply, &MivoPressable::tapped, this, [this] { _apply(); });
         row->addWidget(apply, 0, Qt::AlignTop);
         _couponField = field;
@@ -650,7 +661,6 @@ QWidget* StoreCartScreen::_summary(QWidget* parent) {
     pay->setParent(inside);
     pay->setExpand(true);
     pay->setEnabled(buyable && (quote.total() == 0 || quote.checkoutAvailable()));
-    pay->setLoading(_busy || store.busy());
     connect(pay, &MivoPressable::tapped, this, [this] { _pay(); });
     layout->addSpacing(4);
     layout->addWidget(pay);

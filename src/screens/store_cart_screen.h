@@ -81,6 +81,8 @@ private:
     void _endPay(std::optional<QString> error);
     void _applyFrame();
     void _render();
+    // The cart's and the page's busy state on the parts shown.
+    void _applyBusy();
     QString _partOf(const QWidget* focus) const;
     QWidget* _successorOf(const QString& part) const;
     void _forgetParts();

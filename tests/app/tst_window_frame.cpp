@@ -1010,23 +1010,38 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
 void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard_data() {
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("from");    // the page the learner is on; empty: the home page
     QTest::addColumn<int>("destination"); // learn, courses, library, progress
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("enrolled"); // in the course, whose sections come after the page
     QTest::newRow("library in the side bar, Persian")
-        << QLocale::Persian << 1200 << 2 << "/library" << false;
+        << QLocale::Persian << 1200 << "" << 2 << "/library" << false;
     QTest::newRow("library in the tab bar, English")
-        << QLocale::English << 420 << 2 << "/library" << false;
+        << QLocale::English << 420 << "" << 2 << "/library" << false;
     // Another tab of the home page: the page and its bars stay.
     QTest::newRow("courses in the side bar, English")
-        << QLocale::English << 1200 << 1 << "/courses" << false;
+        << QLocale::English << 1200 << "" << 1 << "/courses" << false;
     QTest::newRow("progress in the tab bar, Persian")
-        << QLocale::Persian << 420 << 3 << "/progress" << false;
+        << QLocale::Persian << 420 << "" << 3 << "/progress" << false;
     // The learner's course card is made again once its sections land.
     QTest::newRow("courses with a course of one's own in the side bar, Persian")
-        << QLocale::Persian << 1200 << 1 << "/courses" << true;
+        << QLocale::Persian << 1200 << "" << 1 << "/courses" << true;
     QTest::newRow("courses with a course of one's own in the tab bar, English")
-        << QLocale::English << 420 << 1 << "/courses" << true;
+        << QLocale::English << 420 << "" << 1 << "/courses" << true;
+    // From a page over the store, whose pages go, or from another destination: the keyboard
+    // is not left on the top bar's bell while the page's courses show.
+    QTest::newRow("courses in the side bar from the orders, Persian")
+        << QLocale::Persian << 1200 << "/store/orders" << 1 << "/courses" << false;
+    QTest::newRow("courses in the side bar from the orders, English")
+        << QLocale::English << 980 << "/store/orders" << 1 << "/courses" << false;
+    QTest::newRow("library in the side bar from the orders, English")
+        << QLocale::English << 1200 << "/store/orders" << 2 << "/library" << false;
+    QTest::newRow("courses in the side bar from a store book, English")
+        << QLocale::English << 1200 << "/store/book/the-book" << 1 << "/courses" << false;
+    QTest::newRow("courses in the side bar from the library, English")
+        << QLocale::English << 1200 << "/library" << 1 << "/courses" << false;
+    QTest::newRow("courses in the tab bar from the library, Persian")
+        << QLocale::Persian << 420 << "/library" << 1 << "/courses" << false;
 }
 
 // A destination chosen from the keyboard in the side bar (wide) or the tab bar (narrow) gives
@@ -1035,11 +1050,34 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard_data() {
 void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     QFETCH(QLocale::Language, language);
     QFETCH(int, width);
+    QFETCH(QString, from);
     QFETCH(int, destination);
     QFETCH(QString, path);
     QFETCH(bool, enrolled);
     FramedApp app(QSize(width, 800));
     app.speak(language);
+    // The pages the learner may start from: an order, a book of the store and one of theirs.
+    app.fake.set("GET", "/api/v1/me/store/orders",
+                 FakeReply::json(QJsonObject{
+                     {"items", QJsonArray{QJsonObject{{"id", "o1"},
+                                                      {"status", "paid"},
+                                                      {"total", QJsonObject{{"toman", 50000}}},
+                                                      {"items", QJsonArray{}}}}}}));
+    app.fake.set("GET", "/api/v1/store/books/the-book",
+                 FakeReply::json(QJsonObject{{"id", "b1"},
+                                             {"slug", "the-book"},
+                                             {"title", "Book"},
+                                             {"price", QJsonObject{{"toman", 50000}}},
+                                             {"formats", QJsonArray{"pdf"}}}));
+    app.fake.set("GET", "/api/v1/store/books",
+                 FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+    app.fake.set("GET", "/api/v1/me/cart", FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+    app.fake.set("GET", "/api/v1/me/library",
+                 FakeReply::json(QJsonObject{
+                     {"items", QJsonArray{QJsonObject{
+                                   {"book", QJsonObject{{"id", "b2"},
+                                                        {"title", "Mine"},
+                                                        {"formats", QJsonArray{"pdf"}}}}}}}}));
     // A catalogue, so that the courses tab shows courses to open.
     app.fake.set("GET", "/api/v1/courses",
                  FakeReply::json(QJsonArray{
@@ -1066,6 +1104,15 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     await(app.root->session().loadCatalog(true));
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    const auto bodyStops = [&app] {
+        MivoScreen* shown = screenOf(app.topPage());
+        return shown ? mivoTabStops(shown->body()) : QList<QWidget*>();
+    };
+    if (!from.isEmpty()) {
+        app.root->routerDelegate().go(from);
+        QTRY_VERIFY(!bodyStops().isEmpty()); // its data came
+        QTRY_VERIFY(noOutstandingReply(app.api));
+    }
     MivoScreen* screen = screenOf(app.topPage());
     QVERIFY(screen);
     MivoPressable* item =
@@ -1076,16 +1123,11 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     QTest::keyClick(item, Qt::Key_Space);
     QCOMPARE(app.root->routerDelegate().currentUri().path(), path);
 
-    const auto bodyStops = [&app] {
-        MivoScreen* shown = screenOf(app.topPage());
-        return shown ? mivoTabStops(shown->body()) : QList<QWidget*>();
-    };
     QTRY_VERIFY(!bodyStops().isEmpty()); // the page's data came
     const auto focusName = [] {
-        const QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->metaObject()->className() : "nothing";
+        return FocusGuard::describe(QApplication::focusWidget()).toUtf8();
     };
-    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName());
+    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName().constData());
     if (!enrolled)
         return;
     // The sections land and the card is made again: the keyboard stays on it, and Tab goes on
@@ -1094,9 +1136,9 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     app.fake.releaseHeld();
     QTRY_VERIFY(app.root->feed().roadmapsLoaded() && noOutstandingReply(app.api));
     QCoreApplication::processEvents();
-    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName());
+    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName().constData());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(1), focusName());
+    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(1), focusName().constData());
 }
 
 void TestWindowFrame::windowIsNamedByItsPage_data() {

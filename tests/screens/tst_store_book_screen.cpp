@@ -10,6 +10,7 @@
 #include "services/updates/platform/browser_launcher.h"
 #include "settle.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_toast.h"
@@ -352,7 +353,9 @@ void TestStoreBookScreen::focusMovesToTheActionThatTakesOver_data() {
 }
 
 // A keyboard learner presses the action; the page is made anew with the action that follows,
-// which takes the focus instead of leaving it nowhere.
+// which takes the focus instead of leaving it nowhere. Every place the keyboard passes is heard:
+// it waits on the pressed action while the store works (the cart's count changing above it) and
+// goes nowhere else, not to the side bar nor to another control of the page.
 void TestStoreBookScreen::focusMovesToTheActionThatTakesOver() {
     QFETCH(bool, free);
     QFETCH(QByteArray, pressed);
@@ -369,12 +372,21 @@ void TestStoreBookScreen::focusMovesToTheActionThatTakesOver() {
     MivoButton* button = buttonLabelled(page.screen, page.text(pressed.constData()));
     QVERIFY(button);
     button->setFocus(Qt::TabFocusReason);
+    const QString pressedName = FocusGuard::describe(button);
+    QStringList passed;
+    QObject watching;
+    connect(qApp, &QApplication::focusChanged, &watching,
+            [&passed](QWidget*, QWidget* now) { passed << FocusGuard::describe(now); });
     QTest::keyClick(button, Qt::Key_Space);
     settle([&] { return page.actionLabels().contains(page.text(after.constData())); },
            "the action that follows");
     page.settleLoads();
     QTRY_COMPARE(QApplication::focusWidget(),
                  buttonLabelled(page.screen, page.text(after.constData())));
+    QTRY_COMPARE(MivoFocusScope::recovering(), 0);
+    passed.removeAll(pressedName);
+    passed.removeAll(FocusGuard::describe(QApplication::focusWidget()));
+    QVERIFY2(passed.isEmpty(), qPrintable(u"passed "_s + passed.join(u", then "_s)));
 }
 
 void TestStoreBookScreen::refusedClaimReloadsNothing() {

@@ -600,30 +600,23 @@ void TestStoreCartScreen::keyboardFocusStaysWithTheCart() {
                                              {"problem", "coupon_expired"}};
     }
     page.fake.set("GET", cartPath, FakeReply::json(after.json()));
-    // Where the keyboard passes on its way, each stop heard by a screen reader: never the bars,
-    // nor a line when the coupon was used.
-    QStringList strayed;
-    connect(qApp, &QApplication::focusChanged, &page.fixture.window,
-            [&page, &strayed, act](QWidget*, QWidget* now) {
-                MivoScreen* frame = page.screen->frame();
-                if (!now || !frame)
-                    return;
-                const bool inBars = frame->topBar()->isAncestorOf(now) ||
-                                    (frame->sideBar() && frame->sideBar()->isAncestorOf(now));
-                const bool onALine = act == u"coupon"_s && qobject_cast<MivoIconButton*>(now);
-                if (inBars || onALine)
-                    strayed << QString::fromLatin1(now->metaObject()->className()) + u' ' +
-                                   now->accessibleName();
-            });
+    QWidget* used = act == u"coupon"_s
+                        ? page.screen->couponField()->editor()
+                        : static_cast<QWidget*>(page.screen->removeButtons().constFirst());
+    used->setFocus(Qt::TabFocusReason);
+    // Every place the keyboard passes on its way is heard by a screen reader: it stays on the
+    // part used, or on the one made in its place, and goes nowhere else between (not to the
+    // bars, nor to the first line of the body made anew).
+    const QString usedName = FocusGuard::describe(used);
+    QStringList passed;
+    QObject watching;
+    connect(qApp, &QApplication::focusChanged, &watching,
+            [&passed](QWidget*, QWidget* now) { passed << FocusGuard::describe(now); });
     if (act == u"coupon"_s) {
-        QWidget* editor = page.screen->couponField()->editor();
-        editor->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(editor, applied ? u"WELCOME10"_s : u"NOWRUZ"_s);
-        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(used, applied ? u"WELCOME10"_s : u"NOWRUZ"_s);
+        QTest::keyClick(used, Qt::Key_Return);
     } else {
-        MivoIconButton* remove = page.screen->removeButtons().constFirst();
-        remove->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(remove, Qt::Key_Space);
+        QTest::keyClick(used, Qt::Key_Space);
     }
     page.settleLoads();
     settle([&] { return !page.fixture.store->busy(); }, "the cart's change");
@@ -635,12 +628,14 @@ void TestStoreCartScreen::keyboardFocusStaysWithTheCart() {
         return page.screen->removeButtons().value(0);
     };
     QTRY_VERIFY(expected());
-    QTRY_VERIFY2(
-        QApplication::focusWidget() && (QApplication::focusWidget() == expected() ||
-                                        expected()->isAncestorOf(QApplication::focusWidget())),
-        QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                    : "nowhere");
-    QCOMPARE(strayed, QStringList());
+    QTRY_VERIFY2(QApplication::focusWidget() &&
+                     (QApplication::focusWidget() == expected() ||
+                      expected()->isAncestorOf(QApplication::focusWidget())),
+                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
+    QTRY_COMPARE(MivoFocusScope::recovering(), 0);
+    passed.removeAll(usedName);
+    passed.removeAll(FocusGuard::describe(QApplication::focusWidget()));
+    QVERIFY2(passed.isEmpty(), qPrintable(u"passed "_s + passed.join(u", then "_s)));
 }
 
 void TestStoreCartScreen::couponProblemGoesWithTheVisit() {

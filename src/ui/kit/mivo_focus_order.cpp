@@ -239,10 +239,14 @@ void restoreLater(QWidget* root, const MivoFocusMark& mark, const QPointer<QWidg
         [root, mark, given, turns] {
             if (root->window()->focusWidget() != given.data() || mark.restoreIn(root))
                 return;
-            if (turns > 1)
+            if (turns > 1) {
                 restoreLater(root, mark, given, turns - 1);
-            else
-                mivoFocusEntry(root);
+                return;
+            }
+            // What held the keyboard meanwhile (the top bar, while the body had no stop yet)
+            // gives way to the entry as it is now.
+            if (QWidget* entry = entryStop(root, nullptr); entry && entry != given.data())
+                entry->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);
 }

@@ -213,6 +213,13 @@ void MivoFocusScope::_focusChanged(QWidget* old, QWidget* now) {
         if (holds(now)) {
             _note(now);
             _wanted.reset(); // the learner (or the page) chose where it is
+            // A recovery still waiting for its turn puts nothing right any more, even once the
+            // control chosen is turned off (busy with what it was pressed for).
+            if (_pending) {
+                ++_generation;
+                _setPending(false);
+                _entering.clear();
+            }
         }
         // Qt handing the keyboard on along the window's chain from a control that went, where
         // no frame caught it: put right once the page's parts have shown.
