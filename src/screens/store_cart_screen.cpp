@@ -528,6 +528,8 @@ QWidget* StoreCartScreen::_cartLine(int index) {
 
     auto* remove =
         new MivoIconButton(MivoIcon::trash, strings.text(QStringLiteral("cartRemove")), inside);
+    // Heard one by one, every line's button would read "Remove" alone: each says its book.
+    remove->setAccessibleDescription(book.titleFor(language));
     connect(remove, &MivoPressable::tapped, this, [this, id = book.id()] {
         [[maybe_unused]] QCoro::Task<bool> removing = StoreScope::read(this).removeFromCart(id);
     });

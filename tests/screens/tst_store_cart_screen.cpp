@@ -529,6 +529,14 @@ void TestStoreCartScreen::summaryAndPayButton() {
     QCOMPARE(page.screen->paymentOffNote() != nullptr, paymentOffNote);
     QCOMPARE(page.screen->summaryRows(), rows);
     QCOMPARE(page.screen->lines().size(), quote.lines.size());
+    // Each line's remove button is heard with its book.
+    QStringList removing;
+    for (MivoIconButton* remove : page.screen->removeButtons())
+        removing << QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Description);
+    QStringList titles;
+    for (const auto& line : quote.lines)
+        titles << u"Book "_s + line.first;
+    QCOMPARE(removing, titles);
     const int buyable = int(std::count_if(quote.lines.begin(), quote.lines.end(),
                                           [](const auto& line) { return line.second.isEmpty(); }));
     QCOMPARE(page.screen->frame()->options().subtitle,

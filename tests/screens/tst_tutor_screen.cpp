@@ -31,9 +31,9 @@
 #include "ui/kit/mivo_toast.h"
 
 #include <QAccessible>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 using namespace mivo;

@@ -60,6 +60,8 @@ HomeSectionTitle::HomeSectionTitle(const QString& title, const std::optional<QSt
     row->addWidget(heading, 1);
     if (actionLabel) {
         _action = new SectionAction(*actionLabel);
+        // Heard one by one, every section's "See all" would read the same: each says its section.
+        _action->setAccessibleDescription(title);
         connect(_action, &MivoPressable::tapped, this, &HomeSectionTitle::actionTapped);
         row->addWidget(_action);
     }

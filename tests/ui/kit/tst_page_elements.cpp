@@ -285,6 +285,10 @@ void TestPageElements::sectionTitleAction() {
     withAction.show();
     QTest::mouseClick(withAction.action(), Qt::LeftButton);
     QCOMPARE(tapped.count(), 1);
+    // Heard alone, the action says which section it shows all of.
+    QAccessibleInterface* action = QAccessible::queryAccessibleInterface(withAction.action());
+    QCOMPARE(action->text(QAccessible::Name), u"See all"_s);
+    QCOMPARE(action->text(QAccessible::Description), u"Courses"_s);
 }
 
 void TestPageElements::supportOpensTheContactPage_data() {
