@@ -124,6 +124,10 @@ void TestNotificationsPanel::rowsAndLinks() {
         QCOMPARE(shown.panel->caughtUpText()->text(), QStringLiteral("You're all caught up"));
     if (viewAll) {
         QCOMPARE(shown.panel->viewAllLink()->label(), QStringLiteral("View all"));
+        // Heard alone, it says of what.
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown.panel->viewAllLink())
+                     ->text(QAccessible::Description),
+                 QStringLiteral("Notifications"));
         // At the start side, below the rows.
         QVERIFY(shown.panel->viewAllLink()->isVisible());
         QVERIFY(shown.panel->viewAllLink()->x() < 40);

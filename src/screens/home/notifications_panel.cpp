@@ -181,6 +181,7 @@ void NotificationsPanel::_rebuildCard() {
     }
     if (_feed.items().size() > shownRows) {
         auto* link = new ViewAllLink(strings.text(QStringLiteral("homeViewAll")));
+        link->setAccessibleDescription(strings.text(QStringLiteral("homeNotifications")));
         link->setParent(_content);
         connect(link, &MivoPressable::tapped, this, &NotificationsPanel::viewAllTapped);
         rows->addSpacing(linkTop);

@@ -218,8 +218,10 @@ void StudyChartCard::rebuild() {
     const RangeLook& look = lookOf(range());
 
     _title->setText(strings.text(QStringLiteral("studyTitle")));
-    if (_seeAll)
+    if (_seeAll) {
         _seeAll->setLabel(strings.text(QStringLiteral("studySeeAll")));
+        _seeAll->setAccessibleDescription(_title->text()); // heard alone, it says of what
+    }
     for (MivoPressable* pressable : std::as_const(_chips)) {
         auto* chip = static_cast<RangeChip*>(pressable);
         chip->setLabel(rangeLabel(strings, chip->range()));
