@@ -981,8 +981,11 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
         if (step == u"back") {
             app.root->routerDelegate().back();
         } else if (step == u"rebuild" || step == u"focus last") {
-            if (step == u"focus last")
-                QCoreApplication::processEvents(); // the page's parts shown
+            if (step == u"focus last") {
+                // The page's data come and its parts shown: a part of its waiting goes.
+                QTRY_VERIFY(noOutstandingReply(app.api));
+                QCoreApplication::processEvents();
+            }
             // The page's own last control: one in the bars only leads to other pages, and a
             // page left from there is entered anew.
             MivoScreen* screen = screenOf(app.topPage());
@@ -1127,7 +1130,23 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     const auto focusName = [] {
         return FocusGuard::describe(QApplication::focusWidget()).toUtf8();
     };
-    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName().constData());
+    // The page's entry: its first stop, past a switch that only leads to another page (the
+    // library's shelf and store switch). The library's search takes it before the cards above it
+    // (the book to continue, every highlight) have come, and keeps it as they come.
+    const auto entry = [&app, &path]() -> QWidget* {
+        MivoScreen* shown = screenOf(app.topPage());
+        if (!shown)
+            return nullptr;
+        if (path == u"/library") {
+            QWidget* top = app.topPage();
+            auto* library = qobject_cast<LibraryScreen*>(top);
+            if (!library)
+                library = top->findChild<LibraryScreen*>();
+            return library ? library->searchField()->editor() : nullptr;
+        }
+        return mivoEntryStop(shown->body());
+    };
+    QTRY_VERIFY2(QApplication::focusWidget() == entry(), focusName().constData());
     if (!enrolled)
         return;
     // The sections land and the card is made again: the keyboard stays on it, and Tab goes on
@@ -1136,9 +1155,10 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     app.fake.releaseHeld();
     QTRY_VERIFY(app.root->feed().roadmapsLoaded() && noOutstandingReply(app.api));
     QCoreApplication::processEvents();
-    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), focusName().constData());
+    QTRY_VERIFY2(QApplication::focusWidget() == entry(), focusName().constData());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(1), focusName().constData());
+    QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(bodyStops().indexOf(entry()) + 1),
+                 focusName().constData());
 }
 
 void TestWindowFrame::windowIsNamedByItsPage_data() {
