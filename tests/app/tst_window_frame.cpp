@@ -1191,8 +1191,17 @@ void TestWindowFrame::windowIsNamedByItsPage() {
 void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody_data() {
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<int>("width");
-    QTest::newRow("side bar, Persian") << QLocale::Persian << 1200;
-    QTest::newRow("tab bar, English") << QLocale::English << 420;
+    QTest::addColumn<int>("destination"); // another tab of the home page
+    QTest::addColumn<QString>("path");
+    QTest::newRow("progress in the side bar, Persian")
+        << QLocale::Persian << 1200 << 3 << "/progress";
+    QTest::newRow("progress in the tab bar, English")
+        << QLocale::English << 420 << 3 << "/progress";
+    // The courses tab is laid out a turn after it is made: the top bar's bell holds the
+    // keyboard meanwhile.
+    QTest::newRow("courses in the side bar, English")
+        << QLocale::English << 1200 << 1 << "/courses";
+    QTest::newRow("courses in the tab bar, Persian") << QLocale::Persian << 420 << 1 << "/courses";
 }
 
 // The home page stays under the library. Left from its bar for the library, and chosen again
@@ -1201,8 +1210,19 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody_data() {
 void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
     QFETCH(QLocale::Language, language);
     QFETCH(int, width);
+    QFETCH(int, destination);
+    QFETCH(QString, path);
     FramedApp app(QSize(width, 800));
     app.speak(language);
+    // A catalogue, so that the courses tab shows courses to open.
+    app.fake.set("GET", "/api/v1/courses",
+                 FakeReply::json(QJsonArray{
+                     QJsonObject{{"id", "sv"},
+                                 {"code", "SV1"},
+                                 {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}}}));
+    app.fake.set("GET", "/api/v1/me/enrollments",
+                 FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+    await(app.root->session().loadCatalog(true));
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
     const auto choose = [&app, width](int destination) {
@@ -1222,8 +1242,8 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
     choose(2); // the library
     QCOMPARE(app.root->routerDelegate().currentUri().path(), QStringLiteral("/library"));
     QTRY_VERIFY(!bodyStops().isEmpty());
-    choose(3); // progress, a tab of the home page under it
-    QCOMPARE(app.root->routerDelegate().currentUri().path(), QStringLiteral("/progress"));
+    choose(destination); // a tab of the home page under it
+    QCOMPARE(app.root->routerDelegate().currentUri().path(), path);
     QTRY_VERIFY(!bodyStops().isEmpty());
     QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), qPrintable(focusName()));
 }

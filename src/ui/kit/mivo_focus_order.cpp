@@ -87,6 +87,25 @@ QWidget* entryStop(const QWidget* root, const QWidget* except) {
     return entry != stops.end() ? *entry : stops.first();
 }
 
+// Gives the focus to the root's entry on a later turn, once it is another stop than the one
+// given (what held the keyboard meanwhile: the top bar while the body had no stop yet).
+void entryLater(QWidget* root, const QPointer<QWidget>& given,
+                const QPointer<const QWidget>& leaving, bool excepted, int turns) {
+    QMetaObject::invokeMethod(
+        root,
+        [root, given, leaving, excepted, turns] {
+            QWidget* now = root->window()->focusWidget();
+            if (now != given.data() || (excepted && !leaving))
+                return;
+            QWidget* stop = entryStop(root, leaving.data());
+            if (stop && stop != now)
+                stop->setFocus(Qt::OtherFocusReason);
+            else if (turns > 1)
+                entryLater(root, given, leaving, excepted, turns - 1);
+        },
+        Qt::QueuedConnection);
+}
+
 constexpr const char* focusKey = "mivoFocusKey";
 
 QString accessibleName(QWidget* widget) {
@@ -139,21 +158,9 @@ void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except) {
     if (kept)
         return;
     // The parts a layout took while its widget was shown show on the next turn of the event
-    // loop, and only then are they stops: the entry is looked for again then, unless the focus
-    // has moved meanwhile.
-    const QPointer<QWidget> given = root->window()->focusWidget();
-    const QPointer<const QWidget> leaving = except;
-    QMetaObject::invokeMethod(
-        root,
-        [root, given, leaving, excepted = except != nullptr] {
-            QWidget* now = root->window()->focusWidget();
-            if (now != given.data() || (excepted && !leaving))
-                return;
-            QWidget* stop = entryStop(root, leaving.data());
-            if (stop && stop != now)
-                stop->setFocus(Qt::OtherFocusReason);
-        },
-        Qt::QueuedConnection);
+    // loop, and only then are they stops (a grid placing its cards a turn later still): the
+    // entry is looked for again on the next turns, unless the focus has moved meanwhile.
+    entryLater(root, root->window()->focusWidget(), except, except != nullptr, 3);
 }
 
 void mivoSetFocusKey(QWidget* part, const QString& key) {
