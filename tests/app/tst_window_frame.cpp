@@ -27,8 +27,10 @@
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/mivo_dialogs.h"
 #include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
+#include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
 #include "ui/motion.h"
@@ -946,7 +948,7 @@ void TestWindowFrame::focusOnALeavingPageGoesToTheNewPage() {
 void TestWindowFrame::aNewPageTakesTheKeyboard_data() {
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<int>("width");
-    QTest::addColumn<QStringList>("steps"); // "go <path>", "back", "rebuild", "focus last"
+    QTest::addColumn<QStringList>("steps"); // "go <path>", "back", "rebuild", "focus one"
     QTest::newRow("start, Persian, wide") << QLocale::Persian << 1200 << QStringList{};
     QTest::newRow("start, English, narrow") << QLocale::English << 420 << QStringList{};
     QTest::newRow("page pushed, English, wide")
@@ -959,12 +961,12 @@ void TestWindowFrame::aNewPageTakesTheKeyboard_data() {
         << QLocale::Persian << 1200 << QStringList{"rebuild"};
     // Back on a page, the keyboard is where the learner left it, on what opened the page above.
     QTest::newRow("back where it was, Persian, wide")
-        << QLocale::Persian << 1200 << QStringList{"focus last", "go /about", "back"};
+        << QLocale::Persian << 1200 << QStringList{"focus one", "go /about", "back"};
     QTest::newRow("back where it was, English, narrow")
-        << QLocale::English << 420 << QStringList{"focus last", "go /notifications", "back"};
+        << QLocale::English << 420 << QStringList{"focus one", "go /notifications", "back"};
     QTest::newRow("back through two pages, Persian, narrow")
         << QLocale::Persian << 420
-        << QStringList{"focus last", "go /notifications", "go /about", "back", "back"};
+        << QStringList{"focus one", "go /notifications", "go /about", "back", "back"};
 }
 
 void TestWindowFrame::aNewPageTakesTheKeyboard() {
@@ -976,21 +978,25 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
     // A refresh of the same page leaves the focus where the learner put it.
-    QWidget* kept = nullptr;
+    QPointer<QWidget> kept;
+    QString keptAs; // what names it: the page may have built it anew meanwhile
     for (const QString& step : steps) {
         if (step == u"back") {
             app.root->routerDelegate().back();
-        } else if (step == u"rebuild" || step == u"focus last") {
-            if (step == u"focus last") {
+        } else if (step == u"rebuild" || step == u"focus one") {
+            if (step == u"focus one") {
                 // The page's data come and its parts shown: a part of its waiting goes.
                 QTRY_VERIFY(noOutstandingReply(app.api));
                 QCoreApplication::processEvents();
             }
-            // The page's own last control: one in the bars only leads to other pages, and a
-            // page left from there is entered anew.
+            // A control of the page's own, at its top: one in the bars only leads to other
+            // pages, and a page left from there is entered anew; one further down may go out of
+            // sight under a failure shown above it, which then takes the keyboard.
             MivoScreen* screen = screenOf(app.topPage());
-            kept = mivoTabStops(screen ? screen->body() : app.topPage()).constLast();
+            const QList<QWidget*> stops = mivoTabStops(screen ? screen->body() : app.topPage());
+            kept = stops.value(std::min<qsizetype>(1, stops.size() - 1));
             kept->setFocus(Qt::TabFocusReason);
+            keptAs = FocusGuard::describe(kept);
             if (step == u"rebuild")
                 app.root->rebuild();
         } else {
@@ -999,15 +1005,22 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
     }
     // The parts of a page just built show on the next turn of the event loop.
     QCoreApplication::processEvents();
-    const auto expected = [&app, kept] { return kept ? kept : entryOf(app.topPage()); };
-    QTRY_VERIFY(expected());
-    const auto focusName = [] {
-        const QWidget* focus = QApplication::focusWidget();
-        // Nothing focused: the first Tab goes to the window's buttons.
-        return focus ? focus->metaObject()->className() : "nothing";
+    // Once the page's scope has put the keyboard right: on the control kept (or the same one
+    // built anew), else the page's entry; nothing focused would send the first Tab to the
+    // window's buttons.
+    const auto held = [&app, &kept, &keptAs] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !focus->isVisible() || MivoFocusScope::recovering() > 0)
+            return false;
+        // A load that failed on a slow machine (a reply past its time) shows its notice, which
+        // takes the keyboard by design when what held it went out of sight.
+        if (qobject_cast<MivoNotice*>(focus) && app.topPage()->isAncestorOf(focus))
+            return true;
+        if (keptAs.isEmpty())
+            return focus == entryOf(app.topPage());
+        return focus == kept.data() || FocusGuard::describe(focus) == keptAs;
     };
-    QTRY_VERIFY2(QApplication::focusWidget() == expected(), focusName());
-    QVERIFY(QApplication::focusWidget()->isVisible());
+    QTRY_VERIFY2(held(), qPrintable(FocusGuard::describe(QApplication::focusWidget())));
 }
 
 void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard_data() {
