@@ -1215,6 +1215,9 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody_data() {
     QTest::newRow("courses in the side bar, English")
         << QLocale::English << 1200 << 1 << "/courses";
     QTest::newRow("courses in the tab bar, Persian") << QLocale::Persian << 420 << 1 << "/courses";
+    // A course of one's own, whose sections come a while after the tab.
+    QTest::newRow("courses of one's own in the side bar, Persian")
+        << QLocale::Persian << 1200 << 1 << "/courses enrolled";
 }
 
 // The home page stays under the library. Left from its bar for the library, and chosen again
@@ -1233,8 +1236,21 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
                      QJsonObject{{"id", "sv"},
                                  {"code", "SV1"},
                                  {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}}}));
+    const bool enrolled = path.endsWith(u" enrolled");
+    path = path.section(u' ', 0, 0);
+    QJsonArray enrollments;
+    if (enrolled)
+        enrollments.append(QJsonObject{
+            {"id", "e1"}, {"course_id", "sv"}, {"completed_count", 1}, {"required_count", 10}});
     app.fake.set("GET", "/api/v1/me/enrollments",
-                 FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+                 FakeReply::json(QJsonObject{{"items", enrollments}}));
+    app.fake.set(
+        "GET", "/api/v1/enrollments/e1/roadmap",
+        FakeReply::json(
+            QJsonObject{{"enrollment", QJsonObject{{"id", "e1"}, {"current_node_key", "k1"}}},
+                        {"nodes", QJsonArray{QJsonObject{
+                                      {"key", "k1"}, {"title", "Hej"}, {"state", "current"}}}}})
+            .parked());
     await(app.root->session().loadCatalog(true));
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
@@ -1257,7 +1273,17 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
     QTRY_VERIFY(!bodyStops().isEmpty());
     choose(destination); // a tab of the home page under it
     QCOMPARE(app.root->routerDelegate().currentUri().path(), path);
-    QTRY_VERIFY(!bodyStops().isEmpty());
+    if (!enrolled) {
+        QTRY_VERIFY(!bodyStops().isEmpty());
+        QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), qPrintable(focusName()));
+        return;
+    }
+    // While the sections load the tab has nothing to take the keyboard and the top bar holds it;
+    // once they come, the card is made again and takes it.
+    QTRY_VERIFY(app.fake.heldCount() > 0);
+    app.fake.releaseHeld();
+    QTRY_VERIFY(app.root->feed().roadmapsLoaded() && noOutstandingReply(app.api));
+    QCoreApplication::processEvents();
     QTRY_VERIFY2(QApplication::focusWidget() == bodyStops().value(0), qPrintable(focusName()));
 }
 

@@ -5,6 +5,7 @@
 #include "app/mivo_layout.h"
 #include "app/mivo_links.h"
 #include "app/mivo_nav.h"
+#include "app/mivo_top_bar.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "screens/home/course_grid.h"
@@ -18,6 +19,7 @@
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_filter_chip.h"
 #include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_colors.h"
@@ -106,6 +108,14 @@ void CoursesTab::rebuild() {
     if (_skill && !lists.skills.contains(*_skill))
         _skill.reset(); // the skill has gone from the catalogue: show everything again
 
+    // A tab with nothing to take the keyboard yet (a course of one's own waiting for its
+    // sections) leaves it on the top bar as the page is entered: the tab takes it once it has.
+    const QWidget* focus = window()->focusWidget();
+    bool topBarHolds = false;
+    for (const QWidget* w = focus; w && !topBarHolds; w = w->parentWidget())
+        topBarHolds = qobject_cast<const MivoTopBar*>(w) != nullptr;
+    const bool awaited = topBarHolds && isVisible() && mivoTabStops(this).isEmpty();
+
     // Everything below is made anew: a keyboard in the column stays in it (the page's focus
     // scope), on the same pill or the same course's card where the new column has them.
     // The filter row keeps where it was scrolled to.
@@ -179,6 +189,8 @@ void CoursesTab::rebuild() {
 
     if (_filter)
         _filter->horizontalScrollBar()->setValue(filterScroll);
+    if (awaited)
+        MivoFocusScope::enterPart(this);
 }
 
 void CoursesTab::_open(const QString& courseId) {
