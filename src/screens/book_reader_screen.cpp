@@ -105,6 +105,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, QByteArray bytes, std::shar
     _body = new QStackedWidget(_content);
     _column->addWidget(_body);
     _loading = new MivoLoading;
+    _loading->setFocusPolicy(Qt::TabFocus);
     _body->addWidget(_loading);
     _body->addWidget(_makeNotice());
     _reading = new QWidget;
@@ -236,12 +237,21 @@ void BookReaderScreen::_started() {
     if (!_initial)
         _initial = PdfPosition(legacyRead ? std::max<qint64>(legacy, 1) : 1, 0);
     _rebuild();
+    // The keyboard waits on the loading view of the book, heard as busy, rather than on Back,
+    // where the first Space would leave the book.
+    if (_keyboardWaits())
+        MivoFocusScope::enterPart(_viewerHost);
     // The viewer opens as soon as its holder is laid out (the width its first page is drawn at),
     // so that the book is read while the loading view's frame is drawn; a holder not shown in
     // this turn gets it in the next.
     if (_viewerHost)
         _viewerHost->installEventFilter(this);
     QMetaObject::invokeMethod(this, &BookReaderScreen::_openViewer, Qt::QueuedConnection);
+}
+
+bool BookReaderScreen::_keyboardWaits() const {
+    const QWidget* focus = window()->focusWidget();
+    return !focus || _frame->topBar()->isAncestorOf(focus) || focus->inherits("mivo::MivoLoading");
 }
 
 bool BookReaderScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -272,7 +282,10 @@ void BookReaderScreen::_openFailed(const QString& reason) {
     if (_disposed || _failed)
         return;
     qDebug().noquote() << "Book reader could not open the PDF: " + reason;
+    const bool waited = _keyboardWaits();
     _viewerHost->setCurrentIndex(_viewerHost->addWidget(_makeNotice()));
+    if (waited)
+        MivoFocusScope::enterPart(_viewerHost);
 }
 
 // The document is ready.
@@ -281,11 +294,11 @@ void BookReaderScreen::_ready() {
     // A book that opens after the reader gave up on it stays given up.
     if (_disposed || _failed)
         return;
+    // The keyboard waited while the book opened, on the loading view or the top bar: the book
+    // takes it, where the reading keys move through it (Space on the way back would leave it).
+    const bool waited = _keyboardWaits();
     _viewerHost->setCurrentWidget(_viewer);
-    // The keyboard waited on the top bar while the book opened: the book takes it, where the
-    // reading keys move through it (Space on the way back would leave the book).
-    if (const QWidget* focus = window()->focusWidget();
-        !focus || _frame->topBar()->isAncestorOf(focus))
+    if (waited)
         MivoFocusScope::enterPart(_viewer);
     _openTimer->stop();
     _pages = _viewer->pageCount();
@@ -635,7 +648,9 @@ void BookReaderScreen::_rebuild() {
         if (!_panelLayout) {
             auto* column = bareColumn(_reading);
             _viewerHost = new QStackedWidget;
-            _viewerHost->addWidget(new MivoLoading);
+            auto* opening = new MivoLoading;
+            opening->setFocusPolicy(Qt::TabFocus);
+            _viewerHost->addWidget(opening);
             _panelLayout = new ReaderPanelLayout(_viewerHost, _reading);
             column->addWidget(_panelLayout, 1);
         }

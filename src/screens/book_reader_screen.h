@@ -119,6 +119,8 @@ private:
     void _openViewer();
     void _openFailed(const QString& reason);
     void _ready();
+    // Whether the keyboard waits for the book: on nothing, the top bar or a loading view.
+    bool _keyboardWaits() const;
     void _scrolled();
     void _remoteFound(std::optional<ReadingPosition> position);
     void _loadOutline(const QList<PdfOutlineEntry>& entries);

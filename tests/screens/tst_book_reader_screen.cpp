@@ -730,8 +730,16 @@ void TestBookReaderScreen::theKeyboardEntersTheBook() {
     QFETCH(Qt::LayoutDirection, direction);
     Reader reader;
     reader.fixture.window.activateWindow();
-    reader.openReady(tenPages(), book(), direction);
+    reader.open(tenPages(), book(), direction);
     QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+    // While the book opens the keyboard waits on what says so, not on Back, where a Space
+    // pressed at once would leave the book.
+    QVERIFY2(!reader.screen->isReady(), "the book opened before its loading could be seen");
+    QWidget* waiting = QApplication::focusWidget();
+    QVERIFY2(waiting && waiting->inherits("mivo::MivoLoading"),
+             qPrintable(FocusGuard::describe(waiting)));
+    QTest::keyClick(waiting, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(reader.screen->isReady(), 10000);
     PdfViewer* viewer = reader.screen->viewer();
     QTRY_COMPARE(QApplication::focusWidget(), viewer);
     const int before = reader.screen->position().page();

@@ -119,7 +119,9 @@ inline QStringList accessibilityFaults(QWidget* root) {
             widget && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
         const QString what =
             widget ? QString::fromLatin1(widget->metaObject()->className()) : QStringLiteral("?");
-        if (tabStop && !isInteractiveRole(node->role()))
+        // A page's loading view holds the keyboard until the page's data comes, heard as busy.
+        const bool loading = node->role() == QAccessible::ProgressBar && node->state().busy;
+        if (tabStop && !isInteractiveRole(node->role()) && !loading)
             faults.append(QStringLiteral("%1: Tab stop with role %2").arg(what).arg(node->role()));
         if (isInteractiveRole(node->role()) && !node->state().disabled &&
             node->text(QAccessible::Name).trimmed().isEmpty())
