@@ -30,7 +30,7 @@ MivoScreenOptions frameOptions() {
 
 RouteLoaderFrame::RouteLoaderFrame(QWidget* parent)
     : QWidget(parent)
-    , _frame(new MivoScreen(new MivoLoading, frameOptions(), this)) {
+    , _frame(new MivoScreen(MivoLoading::holdingTheKeyboard(), frameOptions(), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -81,7 +81,7 @@ void RouteLoaderFrame::_show() {
         return;
     const AppStrings strings = AppStrings::of(this);
     if (_state == State::loading) {
-        _frame->setBody(new MivoLoading);
+        _frame->setBody(MivoLoading::holdingTheKeyboard());
         return;
     }
     const bool missing = _state == State::missing;

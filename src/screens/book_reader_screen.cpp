@@ -104,8 +104,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, QByteArray bytes, std::shar
     _column = bareColumn(_content);
     _body = new QStackedWidget(_content);
     _column->addWidget(_body);
-    _loading = new MivoLoading;
-    _loading->setFocusPolicy(Qt::TabFocus);
+    _loading = MivoLoading::holdingTheKeyboard();
     _body->addWidget(_loading);
     _body->addWidget(_makeNotice());
     _reading = new QWidget;
@@ -237,8 +236,7 @@ void BookReaderScreen::_started() {
     if (!_initial)
         _initial = PdfPosition(legacyRead ? std::max<qint64>(legacy, 1) : 1, 0);
     _rebuild();
-    // The keyboard waits on the loading view of the book, heard as busy, rather than on Back,
-    // where the first Space would leave the book.
+    // The keyboard waits on the loading view of the book rather than on Back.
     if (_keyboardWaits())
         MivoFocusScope::enterPart(_viewerHost);
     // The viewer opens as soon as its holder is laid out (the width its first page is drawn at),
@@ -648,9 +646,7 @@ void BookReaderScreen::_rebuild() {
         if (!_panelLayout) {
             auto* column = bareColumn(_reading);
             _viewerHost = new QStackedWidget;
-            auto* opening = new MivoLoading;
-            opening->setFocusPolicy(Qt::TabFocus);
-            _viewerHost->addWidget(opening);
+            _viewerHost->addWidget(MivoLoading::holdingTheKeyboard());
             _panelLayout = new ReaderPanelLayout(_viewerHost, _reading);
             column->addWidget(_panelLayout, 1);
         }

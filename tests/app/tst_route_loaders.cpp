@@ -294,9 +294,16 @@ void TestRouteLoaders::theLoadedScreenTakesTheKeyboardOn() {
                   Loaders::lesson("interactive").parked());
     RouteLoaderFrame* page = host.add(lessonRoute("sv", "n1", &host.window));
     settle([&] { return host.fake.heldCount() == 1; }, "the lesson's request");
-    const QList<QWidget*> waiting = mivoTabStops(page);
-    QVERIFY(!waiting.isEmpty()); // the way back
-    (inWaitingPage ? waiting.first() : field)->setFocus(Qt::TabFocusReason);
+    if (inWaitingPage) {
+        // The waiting page is entered on its loading view, heard as busy, not on the way back,
+        // where a Space pressed at once would leave it.
+        QVERIFY(mivoFocusEntry(page));
+        QWidget* waiting = QApplication::focusWidget();
+        QVERIFY2(waiting && waiting->inherits("mivo::MivoLoading"),
+                 qPrintable(FocusGuard::describe(waiting)));
+    } else {
+        field->setFocus(Qt::TabFocusReason);
+    }
     host.fake.releaseHeld();
     QCOMPARE(Loaders::settled(page)->state(), RouteLoaderFrame::State::loaded);
     // Given once the screen's parts have shown.

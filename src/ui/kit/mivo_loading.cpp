@@ -29,4 +29,10 @@ MivoLoading::MivoLoading(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+MivoLoading* MivoLoading::holdingTheKeyboard() {
+    auto* loading = new MivoLoading;
+    loading->setFocusPolicy(Qt::TabFocus);
+    return loading;
+}
+
 } // namespace mivo

@@ -10,6 +10,9 @@ class MivoLoading : public MivoSpinner {
 
 public:
     explicit MivoLoading(QWidget* parent = nullptr);
+    // A loading view that holds the keyboard while its page waits (a route's data, a book that
+    // opens): heard as busy, and where a Space pressed at once presses nothing, as it would Back.
+    static MivoLoading* holdingTheKeyboard();
 };
 
 } // namespace mivo
