@@ -4,6 +4,7 @@
 #include "app/route_loads.h"
 #include "focus_guard.h"
 #include "frame_host.h"
+#include "l10n/app_strings.h"
 #include "screens/billing_screen.h"
 #include "screens/epub_reader_screen.h"
 #include "screens/lesson_player_screen.h"
@@ -14,6 +15,7 @@
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -301,6 +303,10 @@ void TestRouteLoaders::theLoadedScreenTakesTheKeyboardOn() {
         QWidget* waiting = QApplication::focusWidget();
         QVERIFY2(waiting && waiting->inherits("mivo::MivoLoading"),
                  qPrintable(FocusGuard::describe(waiting)));
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(waiting);
+        QCOMPARE(node->text(QAccessible::Name),
+                 AppStrings::of(page).text(QStringLiteral("loading")));
+        QVERIFY(node->state().busy);
     } else {
         field->setFocus(Qt::TabFocusReason);
     }
