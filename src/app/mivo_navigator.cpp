@@ -48,7 +48,12 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
             continue;
         }
         QWidget* content = page.create(this);
-        MivoFocusScope::install(content);
+        MivoFocusScope* scope = MivoFocusScope::install(content);
+        // The same page built anew from the history: the keyboard goes back where it was left.
+        if (const auto left = _leftAt.find(page.name); left != _leftAt.end()) {
+            scope->expect(*left);
+            _leftAt.erase(left);
+        }
         _place(content);
         content->hide();
         created.append(content);
@@ -69,6 +74,14 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     for (const Page& page : gone) {
         if (!page.content)
             continue;
+        // Where the keyboard was left in a page that goes with its stack (another tab's page
+        // chosen): for the same page built anew when the learner comes back to it.
+        if (MivoFocusScope* scope = MivoFocusScope::of(page.content);
+            scope && scope->root() == page.content && !scope->leftAt().isEmpty()) {
+            if (_leftAt.size() >= keptMarks)
+                _leftAt.clear();
+            _leftAt.insert(page.name, scope->leftAt());
+        }
         if (page.content == oldTop && !entering) {
             page.content->raise();
             _animate(page.content, false, [content = page.content] {

@@ -2,6 +2,9 @@
 
 #include "app/mivo_route_page.h"
 
+#include "ui/kit/mivo_focus_order.h"
+
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -62,6 +65,9 @@ private:
     void _enter(QWidget* top);
 
     QList<Page> _pages;
+    // Where the keyboard was left in pages gone with their stack, by page name: a few at most.
+    static constexpr qsizetype keptMarks = 16;
+    QHash<QString, MivoFocusMark> _leftAt;
 };
 
 } // namespace mivo

@@ -16,15 +16,18 @@
 #include "await.h"
 #include "focus_guard.h"
 #include "in_sight.h"
+#include "l10n/app_strings.h"
 #include "message_capture.h"
 #include "screens/home/home_badges.h"
 #include "screens/home/progress_view.h"
 #include "screens/library/library_tile.h"
 #include "screens/library_screen.h"
+#include "screens/store_book_screen.h"
 #include "settle.h"
 #include "signed_in_client.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/home_section_title.h"
+#include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_dialogs.h"
 #include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_focus_scope.h"
@@ -313,6 +316,8 @@ private slots:
     void backOnTheLibraryTheKeyboardIsOnTheBook();
     void backFromTheBadgesTheKeyboardIsOnSeeAll_data();
     void backFromTheBadgesTheKeyboardIsOnSeeAll();
+    void backFromABookTheKeyboardIsOnRead_data();
+    void backFromABookTheKeyboardIsOnRead();
     void windowIsNamedByItsPage_data();
     void windowIsNamedByItsPage();
     void aPageLeftFromTheBarsComesBackInItsBody_data();
@@ -1451,6 +1456,68 @@ void TestWindowFrame::backFromTheBadgesTheKeyboardIsOnSeeAll() {
                (focus && !inSight(focus) ? QStringLiteral(", out of sight") : QString());
     };
     QTRY_VERIFY2(QApplication::focusWidget() == seeAll() && inSight(seeAll()), qPrintable(where()));
+}
+
+void TestWindowFrame::backFromABookTheKeyboardIsOnRead_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Persian, narrow") << QLocale::Persian << 420;
+    QTest::newRow("English, wide") << QLocale::English << 1200;
+}
+
+// "Read" pressed on a book of the store opens it among the library's pages; back on the book's
+// page, built anew, the keyboard is on "Read" again once the book is shown, in sight.
+void TestWindowFrame::backFromABookTheKeyboardIsOnRead() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, width);
+    FramedApp app(QSize(width, 800));
+    const QJsonObject book{{"id", "b1"},
+                           {"slug", "the-book"},
+                           {"title", "Book"},
+                           {"price", QJsonObject{{"toman", 50000}}},
+                           {"formats", QJsonArray{"pdf"}}};
+    app.fake.set("GET", "/api/v1/store/books/the-book", FakeReply::json(book));
+    app.fake.set("GET", "/api/v1/store/books",
+                 FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+    app.fake.set("GET", "/api/v1/me/cart", FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
+    app.fake.set("GET", "/api/v1/me/library",
+                 FakeReply::json(QJsonObject{{"items", QJsonArray{QJsonObject{{"book", book}}}}}));
+    app.speak(language);
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    app.root->routerDelegate().go(QStringLiteral("/store/book/the-book"));
+    const auto read = [&app]() -> MivoButton* {
+        for (StoreBookScreen* page : app.window.findChildren<StoreBookScreen*>()) {
+            const QString label = AppStrings::of(page).text(QStringLiteral("storeRead"));
+            const QList<MivoButton*> buttons =
+                page->isVisible() ? page->actionButtons() : QList<MivoButton*>();
+            for (MivoButton* button : buttons) {
+                if (button->label() == label && button->isVisible())
+                    return button;
+            }
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(noOutstandingReply(app.api));
+    QTRY_VERIFY(read());
+    QTRY_VERIFY(noOutstandingReply(app.api));
+    QCoreApplication::processEvents();
+    read()->setFocus(Qt::TabFocusReason);
+    const QStringList onTheBook = app.root->navigator().pageNames();
+    QTest::keyClick(read(), Qt::Key_Space);
+    QTRY_VERIFY(app.root->navigator().pageNames() != onTheBook);
+    QTRY_VERIFY(noOutstandingReply(app.api));
+    QCoreApplication::processEvents();
+
+    app.root->routerDelegate().back();
+    QTRY_COMPARE(app.root->navigator().pageNames(), onTheBook);
+    QTRY_VERIFY(read());
+    const auto where = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return FocusGuard::describe(focus) +
+               (focus && !inSight(focus) ? QStringLiteral(", out of sight") : QString());
+    };
+    QTRY_VERIFY2(QApplication::focusWidget() == read() && inSight(read()), qPrintable(where()));
 }
 
 MIVO_GUARDED_TEST_MAIN(TestWindowFrame)

@@ -92,6 +92,23 @@ void MivoFocusScope::enter(bool takeKeyboard) {
         return;
     QWidget* page = root();
     QWidget* focus = page->window()->focusWidget();
+    if (_wanted && _place.mark.isEmpty()) {
+        // Built anew from the history: the control it was left on, else its entry until the
+        // part it waits for comes with that control.
+        QWidget* target = _wanted->mark.findIn(page);
+        if (target)
+            _wanted.reset();
+        else
+            target = mivoEntryStop(page);
+        if (target && target != focus) {
+            _recovering = true;
+            target->setFocus(Qt::OtherFocusReason);
+            _recovering = false;
+        }
+        if (target)
+            _note(target);
+        return;
+    }
     if (focus && _inside(focus) && holds(focus)) {
         _note(focus);
         return;
@@ -109,6 +126,11 @@ void MivoFocusScope::enter(bool takeKeyboard) {
         return;
     }
     mivoFocusEntryOnceShown(page);
+}
+
+void MivoFocusScope::expect(const MivoFocusMark& mark) {
+    if (!mark.isEmpty())
+        _wanted = Place{mark, {}};
 }
 
 void MivoFocusScope::leave() {
@@ -300,7 +322,11 @@ void MivoFocusScope::_recoverOnTurn(const Place& place, const QPointer<QWidget>&
                 QWidget* wanted = _wanted ? _wanted->mark.findIn(page, turns <= 1) : nullptr;
                 target = within(wanted, entering) ? wanted : mivoEntryStop(entering);
             } else {
-                target = place.mark.findIn(page, turns <= 1);
+                // A control lost over a wait that has come back comes first.
+                QWidget* wanted = _wanted ? _wanted->mark.findIn(page, turns <= 1) : nullptr;
+                target = wanted ? wanted : place.mark.findIn(page, turns <= 1);
+                if (wanted)
+                    _wanted.reset();
             }
             if (!target && turns > 1) {
                 _recoverOnTurn(place, lost, turns - 1);

@@ -42,6 +42,11 @@ public:
     // The page goes under: where the keyboard is stays marked, and the focus leaves the page
     // without falling on along the window's chain.
     void leave();
+    // Where the keyboard was left in the page (empty: nowhere, or in the bars), for the same page
+    // built anew from the history; `expect` gives that page the mark, looked for as it enters
+    // and again once it enters the part it waits for (its data come).
+    MivoFocusMark leftAt() const { return _place.mark; }
+    void expect(const MivoFocusMark& mark);
 
     // For a widget's focusNextPrevChild: when the focused widget inside `from` is no longer a
     // stop (hidden or disabled), Qt is handing the focus on along the window's chain; the scope
