@@ -249,7 +249,8 @@ void BookReaderScreen::_started() {
 
 bool BookReaderScreen::_keyboardWaits() const {
     const QWidget* focus = window()->focusWidget();
-    return !focus || _frame->topBar()->isAncestorOf(focus) || focus->inherits("mivo::MivoLoading");
+    return !focus || _frame->topBar()->isAncestorOf(focus) ||
+           qobject_cast<const MivoLoading*>(focus);
 }
 
 bool BookReaderScreen::eventFilter(QObject* watched, QEvent* event) {

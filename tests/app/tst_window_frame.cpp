@@ -270,6 +270,25 @@ QWidget* entryOf(QWidget* page) {
     return body.isEmpty() ? mivoTabStops(screen->topBar()).value(0) : body.first();
 }
 
+// The learner enrolled in "sv" or in nothing, its course's sections held until the page has taken
+// the keyboard, and the catalogue loaded.
+void serveEnrolment(FramedApp& app, bool enrolled) {
+    QJsonArray enrollments;
+    if (enrolled)
+        enrollments.append(QJsonObject{
+            {"id", "e1"}, {"course_id", "sv"}, {"completed_count", 1}, {"required_count", 10}});
+    app.fake.set("GET", "/api/v1/me/enrollments",
+                 FakeReply::json(QJsonObject{{"items", enrollments}}));
+    app.fake.set(
+        "GET", "/api/v1/enrollments/e1/roadmap",
+        FakeReply::json(
+            QJsonObject{{"enrollment", QJsonObject{{"id", "e1"}, {"current_node_key", "k1"}}},
+                        {"nodes", QJsonArray{QJsonObject{
+                                      {"key", "k1"}, {"title", "Hej"}, {"state", "current"}}}}})
+            .parked());
+    await(app.root->session().loadCatalog(true));
+}
+
 } // namespace
 
 class TestWindowFrame : public QObject {
@@ -1108,21 +1127,7 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
                      QJsonObject{{"id", "sv2"},
                                  {"code", "SV2"},
                                  {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}}}));
-    QJsonArray enrollments;
-    if (enrolled)
-        enrollments.append(QJsonObject{
-            {"id", "e1"}, {"course_id", "sv"}, {"completed_count", 1}, {"required_count", 10}});
-    app.fake.set("GET", "/api/v1/me/enrollments",
-                 FakeReply::json(QJsonObject{{"items", enrollments}}));
-    // The course's sections, held until the page has taken the keyboard.
-    app.fake.set(
-        "GET", "/api/v1/enrollments/e1/roadmap",
-        FakeReply::json(
-            QJsonObject{{"enrollment", QJsonObject{{"id", "e1"}, {"current_node_key", "k1"}}},
-                        {"nodes", QJsonArray{QJsonObject{
-                                      {"key", "k1"}, {"title", "Hej"}, {"state", "current"}}}}})
-            .parked());
-    await(app.root->session().loadCatalog(true));
+    serveEnrolment(app, enrolled);
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
     const auto bodyStops = [&app] {
@@ -1243,20 +1248,7 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
                                  {"skill", QJsonObject{{"id", "sk1"}, {"name", "Swedish"}}}}}));
     const bool enrolled = path.endsWith(u" enrolled");
     path = path.section(u' ', 0, 0);
-    QJsonArray enrollments;
-    if (enrolled)
-        enrollments.append(QJsonObject{
-            {"id", "e1"}, {"course_id", "sv"}, {"completed_count", 1}, {"required_count", 10}});
-    app.fake.set("GET", "/api/v1/me/enrollments",
-                 FakeReply::json(QJsonObject{{"items", enrollments}}));
-    app.fake.set(
-        "GET", "/api/v1/enrollments/e1/roadmap",
-        FakeReply::json(
-            QJsonObject{{"enrollment", QJsonObject{{"id", "e1"}, {"current_node_key", "k1"}}},
-                        {"nodes", QJsonArray{QJsonObject{
-                                      {"key", "k1"}, {"title", "Hej"}, {"state", "current"}}}}})
-            .parked());
-    await(app.root->session().loadCatalog(true));
+    serveEnrolment(app, enrolled);
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
     const auto choose = [&app, width](int destination) {
