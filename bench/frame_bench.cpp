@@ -1,15 +1,20 @@
 // Cold start of the application to the first frame of a screen the learner can act on (sign-in,
-// or home for a stored session), against a bare Qt Widgets program that opens one window: both
-// are started as new processes, in turn, and timed until they report that frame. Prints the goal
-// and the spread of the paired ratios; exits 1 when the median misses, or when there is no Xvfb
-// to judge it on.
+// or home for a stored session), against a bare Qt Widgets program that opens one window with a
+// line of text: each is started as a new process, in turn, and timed until it reports that frame.
+// Prints the goal and the spread of the paired ratios; exits 1 when the median misses, or when
+// there is no Xvfb to judge it on.
+//
+// The baseline shows text because a screen one can act on cannot do without: its first line
+// brings up the font system (the system's font configuration read, its fonts listed, a face
+// found for the script, the line shaped and its glyphs drawn), which a blank window never does.
+// The blank window is timed as well, in the same rounds, and its ratio printed for information.
 //
 // The goal is judged on an X11 server (Xvfb, started here), the platform a Linux desktop runs the
 // application on, where the display connection and the platform's OpenGL take part. The same
-// pair is measured on the offscreen platform the other benchmarks use, and printed for
-// information only: no learner sees it. Both windows are 1200 by 800: the offscreen platform gets
+// programs are measured on the offscreen platform the other benchmarks use, and printed for
+// information only: no learner sees it. All windows are 1200 by 800: the offscreen platform gets
 // a desktop-sized screen, as its default (800 by 600) would shrink the application's window below
-// the width at which pages fade in, while the bare window keeps the size it asks for.
+// the width at which pages fade in, while the bare windows keep the size they ask for.
 
 #include "app/main.h"
 #include "bench_goals.h"
@@ -32,7 +37,6 @@ namespace {
 constexpr int rounds = 11;
 const char appMode[] = "--app";
 
-// Milliseconds from the start of the program to its report of the first frame.
 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
 // An X11 server of the benchmark's own on a free display, for as long as it lives.
@@ -68,6 +72,7 @@ private:
     QString _name;
 };
 
+// Milliseconds from the start of the program to its report of the first frame.
 double timeToFirstFrame(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -127,28 +132,39 @@ int main(int argc, char** argv) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                                QStringLiteral("offscreen:configfile=") + screens);
         }
-        // One start of each first, so that both run from a warm file cache.
+        // One start of each first, so that all run from a warm file cache.
+        const QStringList textWindow{QStringLiteral("--text")};
         timeToFirstFrame(bare, {});
+        timeToFirstFrame(bare, textWindow);
         timeToFirstFrame(self, {QString::fromLatin1(appMode)});
-        std::vector<double> bareTimes;
+        std::vector<double> blankTimes;
+        std::vector<double> textTimes;
         std::vector<double> appTimes;
         std::vector<double> ratios;
+        std::vector<double> blankRatios;
         for (int round = 0; round < rounds; ++round) {
-            const auto [appTime, bareTime] = mivo::bench::inTurn(
+            const auto [appTime, textTime] = mivo::bench::inTurn(
                 round, [&] { return timeToFirstFrame(self, {QString::fromLatin1(appMode)}); },
-                [&] { return timeToFirstFrame(bare, {}); });
-            bareTimes.push_back(bareTime);
+                [&] { return timeToFirstFrame(bare, textWindow); });
+            const double blankTime = timeToFirstFrame(bare, {});
+            blankTimes.push_back(blankTime);
+            textTimes.push_back(textTime);
             appTimes.push_back(appTime);
-            ratios.push_back(appTime / bareTime);
+            ratios.push_back(appTime / textTime);
+            blankRatios.push_back(appTime / blankTime);
         }
         const QString subject =
             QStringLiteral("%1, %2 rounds").arg(x11 ? u"X11" : u"offscreen").arg(rounds);
-        mivo::bench::Goals::show("bare window to first frame", subject, bareTimes, "ms");
+        mivo::bench::Goals::show("blank window to first frame", subject, blankTimes, "ms");
+        mivo::bench::Goals::show("window with a line of text to first frame", subject, textTimes,
+                                 "ms");
         mivo::bench::Goals::show("application to first usable screen", subject, appTimes, "ms");
+        mivo::bench::Goals::show("first usable screen / blank window", subject, blankRatios, "x");
         if (x11)
-            goals.atMost("first usable screen / bare window", subject, ratios, 1.5);
+            goals.atMost("first usable screen / window with text", subject, ratios, 1.5);
         else
-            mivo::bench::Goals::show("first usable screen / bare window", subject, ratios, "x");
+            mivo::bench::Goals::show("first usable screen / window with text", subject, ratios,
+                                     "x");
     }
     return goals.exitCode();
 }

@@ -16,7 +16,10 @@
 //     thread spinning, which slows the opening measured in 1;
 //  3. the whole heading scan (page texts through the reader's worker, detection, cache) against
 //     one plain text pass over every page by the same engine (goal: at most 1.5 times) and
-//     against `pdftotext -bbox-layout` on the same file (goal: at most 3 times).
+//     against `pdftotext -bbox-layout` on the same file (goal: at most 3 times). The scan's worker
+//     takes a renderer made ready beforehand, as the reader's has one running by the time its
+//     scan starts; the renderer is readied before the plain pass as well, so that both sides run
+//     beside the same processes.
 // Prints the goal and min / median / max of the paired ratios; exits 1 when a median misses.
 
 #include "app/preferences_scope.h"
@@ -67,7 +70,9 @@ constexpr double openFixedMs = 10;
 // longest it waits.
 constexpr int readyLookMs = 20;
 constexpr int readyAtMostMs = 5000;
-constexpr int scanRounds = 5;
+// A pass over a book's pages takes either of two speeds, a third to a half apart, from one round to
+// the next on the shared machine, whichever side it is: the median wants more than a few rounds.
+constexpr int scanRounds = 7;
 // How long the block is watched once the first page is drawn, while the scan runs.
 constexpr int watchedScanMs = 3000;
 
@@ -374,7 +379,15 @@ int main(int argc, char** argv) {
         std::vector<double> againstExtractor;
         for (int round = 0; round < scanRounds; ++round) {
             const auto [scan, plain] = bench::inTurn(
-                round, [&] { return readerScan(book); }, [&] { return plainPass(book); });
+                round,
+                [&] {
+                    readyRenderer();
+                    return readerScan(book);
+                },
+                [&] {
+                    readyRenderer();
+                    return plainPass(book);
+                });
             againstEngine.push_back(double(scan) / double(plain));
             if (!extractor.isEmpty())
                 againstExtractor.push_back(double(scan) /
