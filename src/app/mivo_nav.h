@@ -18,6 +18,7 @@ public:
     bool go(const QString& path) const { return _delegate->go(path); }
     bool replace(const QString& path) const { return _delegate->replace(path); }
     void back() const { _delegate->back(); }
+    bool backTo(const QString& path) const { return _delegate->backTo(path); }
 
 private:
     explicit MivoNav(MivoRouterDelegate& delegate)

@@ -68,6 +68,17 @@ void MivoRouterDelegate::back() {
     _moveTo(_history.isEmpty() ? parentOf(_current) : _history.takeLast());
 }
 
+bool MivoRouterDelegate::backTo(const QString& path) {
+    const std::optional<QUrl> uri = _parse(path);
+    if (!uri)
+        return false;
+    if (!_history.isEmpty() && _history.last() == *uri)
+        _history.removeLast();
+    if (*uri != _current)
+        _moveTo(*uri);
+    return true;
+}
+
 void MivoRouterDelegate::setNewRoutePath(const QUrl& uri) {
     _current = uri;
     _history.clear();

@@ -36,6 +36,11 @@ public:
     bool replace(const QString& path);
     // To the last URI of the history, or to the parent of the current URI; always notifies.
     void back();
+    // A page's own Back that names where it leads: to the path without remembering the page left,
+    // taking the path off the history when it is the last URI there. The page the learner leaves
+    // backwards is never where the next Back leads (two pages whose Backs led to each other would
+    // hold the learner between them). False when the path is not a URI.
+    bool backTo(const QString& path);
     // Route information from the platform: becomes the current URI and clears the history.
     void setNewRoutePath(const QUrl& uri);
 

@@ -47,7 +47,7 @@ TutorPracticeScreen::TutorPracticeScreen(QString courseId, QString nodeKey, QWid
     MivoScreenOptions options = MivoScreenOptions::page(MivoDest::courses);
     options.showBack = true;
     options.maxWidth = MivoPageWidth::compact;
-    options.onBack = [this] { MivoNav::read(this).go(MivoLinks::course(_courseId)); };
+    options.onBack = [this] { MivoNav::read(this).backTo(MivoLinks::course(_courseId)); };
     // Made under this page, so that the frame finds its scopes; the tracker takes it in.
     _frame = new MivoScreen(new MivoLoading, options, this);
     _tracker = new StudyTracker({.source = QStringLiteral("tutor"),

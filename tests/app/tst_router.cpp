@@ -36,6 +36,8 @@ struct Router {
                 delegate.replace(argument);
             else if (step == u"back")
                 delegate.back();
+            else if (step.startsWith(u"backTo "))
+                delegate.backTo(argument);
             else if (step.startsWith(u"platform "))
                 delegate.setNewRoutePath(MivoRouteParser::parseRouteInformation(argument));
         }
@@ -109,6 +111,22 @@ void TestRouter::navigationSteps_data() {
     QTest::newRow("platform route clears the history")
         << QStringList{"go /library", "platform /store/books", "back"} << "/store"
         << "";
+    // A page's own Back to its course: the page left is not remembered, the course is taken off
+    // the history when the learner came from it.
+    QTest::newRow("back to where the learner came from")
+        << QStringList{"go /courses", "go /courses/sv", "go /courses/sv/practice/n1",
+                       "backTo /courses/sv"}
+        << "/courses/sv"
+        << "/ /courses";
+    QTest::newRow("back to elsewhere, then back again")
+        << QStringList{"go /tutor", "go /tutor/submissions/s1", "go /courses/sv/practice/n1",
+                       "backTo /courses/sv", "back"}
+        << "/tutor/submissions/s1"
+        << "/ /tutor";
+    QTest::newRow("back to the current URI only drops it from the history")
+        << QStringList{"go /courses/sv", "go /about", "replace /courses/sv", "backTo /courses/sv"}
+        << "/courses/sv"
+        << "/";
     QTest::newRow("back at the root stays") << QStringList{"back"} << "/"
                                             << "";
     QTest::newRow("platform route without path") << QStringList{"platform "} << "/"

@@ -337,6 +337,8 @@ private slots:
     void backFromTheBadgesTheKeyboardIsOnSeeAll();
     void backFromABookTheKeyboardIsOnRead_data();
     void backFromABookTheKeyboardIsOnRead();
+    void backFromAPracticePageNeverLeadsBackToIt_data();
+    void backFromAPracticePageNeverLeadsBackToIt();
     void windowIsNamedByItsPage_data();
     void windowIsNamedByItsPage();
     void aPageLeftFromTheBarsComesBackInItsBody_data();
@@ -1448,6 +1450,41 @@ void TestWindowFrame::backFromTheBadgesTheKeyboardIsOnSeeAll() {
                (focus && !inSight(focus) ? QStringLiteral(", out of sight") : QString());
     };
     QTRY_VERIFY2(QApplication::focusWidget() == seeAll() && inSight(seeAll()), qPrintable(where()));
+}
+
+void TestWindowFrame::backFromAPracticePageNeverLeadsBackToIt_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("afterTheCourse");
+    QTest::addColumn<int>("width");
+    QTest::newRow("from the course, narrow") << "/courses/sv" << "/courses" << 420;
+    QTest::newRow("from a submission, wide") << "/tutor/submissions/s1" << "/tutor/submissions/s1"
+                                             << 1200;
+}
+
+// A practice page's Back leads to its course page; the course page's Back then leads to where
+// the learner was before the practice page, never into it again: at 420 neither page has the tab
+// bar, so the two Backs would hold the learner between them.
+void TestWindowFrame::backFromAPracticePageNeverLeadsBackToIt() {
+    QFETCH(QString, from);
+    QFETCH(QString, afterTheCourse);
+    QFETCH(int, width);
+    FramedApp app(QSize(width, 800));
+    serveEnrolment(app, true);
+    MivoRouterDelegate& router = app.root->routerDelegate();
+    router.go(QStringLiteral("/courses"));
+    router.go(from);
+    router.go(QStringLiteral("/courses/sv/practice/k1"));
+    const auto backButton = [&app]() -> QWidget* {
+        MivoTopBar* bar = app.topBar();
+        return bar && bar->backButton()->isVisible() ? bar->backButton() : nullptr;
+    };
+    QTRY_VERIFY(app.root->navigator().pageNames().endsWith(QStringLiteral("courses/sv/practice/k1")));
+    QTRY_VERIFY(backButton());
+    QTest::keyClick(backButton(), Qt::Key_Space);
+    QTRY_COMPARE(router.currentUri().toString(), QStringLiteral("/courses/sv"));
+    QTRY_VERIFY(backButton());
+    QTest::keyClick(backButton(), Qt::Key_Space);
+    QTRY_COMPARE(router.currentUri().toString(), afterTheCourse);
 }
 
 void TestWindowFrame::backFromABookTheKeyboardIsOnRead_data() {
