@@ -121,9 +121,13 @@ void MivoScreen::setBody(QWidget* body) {
     // A focus inside the old body stays in the page: the page's focus scope takes it to the same
     // control in the new body, else to its entry.
     const QWidget* focus = window()->focusWidget();
-    // A page that waits for its data (a spinner) gives the keyboard to its top bar as it shows:
+    // A page that waits for its data (a spinner) gives the keyboard to its top bar as it shows,
+    // or has it still on its way from a control that went with the body the spinner replaced:
     // the body that takes the spinner's place takes it on.
-    const bool bodyAwaited = focus && _topBar->isAncestorOf(focus) && mivoTabStops(_body).isEmpty();
+    const MivoFocusScope* scope = MivoFocusScope::of(this);
+    const bool onItsWay = !focus && scope && scope->isRecovering();
+    const bool bodyAwaited =
+        ((focus && _topBar->isAncestorOf(focus)) || onItsWay) && mivoTabStops(_body).isEmpty();
     // A page built again keeps the failures it showed where they are; a new one is seen, not
     // only heard, even when it stands above the part of the page in sight.
     QStringList shownErrors;

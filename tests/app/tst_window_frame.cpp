@@ -339,6 +339,8 @@ private slots:
     void backFromABookTheKeyboardIsOnRead();
     void backFromAPracticePageNeverLeadsBackToIt_data();
     void backFromAPracticePageNeverLeadsBackToIt();
+    void afterPayingTheKeyboardStaysOnThePlan_data();
+    void afterPayingTheKeyboardStaysOnThePlan();
     void windowIsNamedByItsPage_data();
     void windowIsNamedByItsPage();
     void aPageLeftFromTheBarsComesBackInItsBody_data();
@@ -1456,9 +1458,10 @@ void TestWindowFrame::backFromAPracticePageNeverLeadsBackToIt_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("afterTheCourse");
     QTest::addColumn<int>("width");
-    QTest::newRow("from the course, narrow") << "/courses/sv" << "/courses" << 420;
-    QTest::newRow("from a submission, wide") << "/tutor/submissions/s1" << "/tutor/submissions/s1"
-                                             << 1200;
+    QTest::newRow("from the course, narrow") << "/courses/sv"
+                                             << "/courses" << 420;
+    QTest::newRow("from a submission, wide") << "/tutor/submissions/s1"
+                                             << "/tutor/submissions/s1" << 1200;
 }
 
 // A practice page's Back leads to its course page; the course page's Back then leads to where
@@ -1478,13 +1481,93 @@ void TestWindowFrame::backFromAPracticePageNeverLeadsBackToIt() {
         MivoTopBar* bar = app.topBar();
         return bar && bar->backButton()->isVisible() ? bar->backButton() : nullptr;
     };
-    QTRY_VERIFY(app.root->navigator().pageNames().endsWith(QStringLiteral("courses/sv/practice/k1")));
+    QTRY_VERIFY(
+        app.root->navigator().pageNames().endsWith(QStringLiteral("courses/sv/practice/k1")));
     QTRY_VERIFY(backButton());
     QTest::keyClick(backButton(), Qt::Key_Space);
     QTRY_COMPARE(router.currentUri().toString(), QStringLiteral("/courses/sv"));
     QTRY_VERIFY(backButton());
     QTest::keyClick(backButton(), Qt::Key_Space);
     QTRY_COMPARE(router.currentUri().toString(), afterTheCourse);
+}
+
+void TestWindowFrame::afterPayingTheKeyboardStaysOnThePlan_data() {
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Persian, wide") << QLocale::Persian << 1200;
+    QTest::newRow("English, narrow") << QLocale::English << 420;
+}
+
+// Paid for with the keyboard, Plus shows itself held: the plan's card keeps the keyboard, on the
+// control that took the pay button's place, not the top bar the page fell back on while it loaded
+// again.
+void TestWindowFrame::afterPayingTheKeyboardStaysOnThePlan() {
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, width);
+    FramedApp app(QSize(width, 800));
+    const auto plan = [](const char* id, bool access) {
+        return QJsonObject{{"id", id},
+                           {"status", "active"},
+                           {"access", access},
+                           {"auto_renew", access},
+                           {"current_period_end", "2026-12-30T10:00:00Z"}};
+    };
+    bool paid = false;
+    app.fake.on("GET", "/api/v1/me/subscription", [&paid, &plan](const FakeRequest& request) {
+        return FakeReply::json(request.query().contains("mivo_plus") ? plan("sub-plus", paid)
+                                                                     : plan("sub-tutor", false));
+    });
+    app.fake.set("GET", "/api/v1/billing/prices",
+                 FakeReply::json(QJsonObject{
+                     {"items", QJsonArray{QJsonObject{{"product_code", "mivo_plus_monthly"},
+                                                      {"title", "Plus"},
+                                                      {"amount_rial", 1490000},
+                                                      {"amount_toman", 149000},
+                                                      {"active", true},
+                                                      {"checkout_available", true},
+                                                      {"automatic_discount_bps", 0},
+                                                      {"automatic_amount_toman", 149000}}}}}));
+    app.fake.set("POST", "/api/v1/me/billing/orders",
+                 FakeReply::json(QJsonObject{{"id", "bo-1"}, {"amount_toman", 149000}}, 201));
+    app.fake.on("POST", "/api/v1/me/billing/orders/bo-1/simulate", [&paid](const FakeRequest&) {
+        paid = true;
+        return FakeReply::json(QJsonObject{{"id", "bo-1"}, {"status", "paid"}});
+    });
+    app.speak(language);
+    app.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window));
+    // The payment's dialog leaves as it does for the learner, while the page loads again.
+    MivoMotion::setReduced(false);
+    app.root->routerDelegate().go(QStringLiteral("/plus"));
+    const auto button = [&app](const char* key) -> MivoButton* {
+        QWidget* page = app.topPage();
+        const QString label = AppStrings::of(app.root).text(QLatin1String(key));
+        for (MivoButton* button : page ? page->findChildren<MivoButton*>() : QList<MivoButton*>()) {
+            if (button->isVisible() && button->label() == label)
+                return button;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(button("continueCheckout"));
+    MivoScrollView::of(button("continueCheckout"))->keepVisible(button("continueCheckout"));
+    button("continueCheckout")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button("continueCheckout"), Qt::Key_Space);
+    MivoModalRoute* route = nullptr;
+    QTRY_VERIFY((route = app.window.findChild<MivoModalRoute*>()));
+    const QString pay = AppStrings::of(app.root).text(QStringLiteral("simulateSuccess"));
+    for (MivoButton* answer : route->findChildren<MivoButton*>()) {
+        if (answer->label() == pay)
+            QTest::keyClick(answer, Qt::Key_Space);
+    }
+    QTRY_VERIFY(paid);
+    QTRY_VERIFY(button("cancelRenewal"));
+    settle([&app] { return noOutstandingReply(app.api); }, "the page and the session to load");
+    const auto where = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return FocusGuard::describe(focus) +
+               (focus && !inSight(focus) ? QStringLiteral(", out of sight") : QString());
+    };
+    QTRY_VERIFY2(QApplication::focusWidget() == button("cancelRenewal"), qPrintable(where()));
 }
 
 void TestWindowFrame::backFromABookTheKeyboardIsOnRead_data() {

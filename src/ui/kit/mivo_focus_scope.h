@@ -60,6 +60,9 @@ public:
     static void enterPart(QWidget* part);
     // How many scopes are putting the keyboard right just now (for tests that wait for it).
     static int recovering();
+    // Whether this scope is putting the keyboard right: the control it was on went, and the
+    // control it goes to is looked for on the next turns.
+    bool isRecovering() const { return _pending; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
