@@ -6,6 +6,7 @@
 #include "app/mivo_screen.h"
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
+#include "l10n/spoken_list.h"
 #include "l10n/date_texts.h"
 #include "l10n/store_texts.h"
 #include "services/core_api.h"
@@ -834,12 +835,17 @@ QWidget* BillingScreen::_statusCard(const LearnerSubscription& subscription,
 
     if (canRenew && _hasDiscount(*price))
         column->addWidget(_autoTile(*price));
+    // Both plans held, each card has the same buttons: heard one by one, each names its plan.
+    const auto namedForPlan = [&strings, &planLabel](MivoButton* button) {
+        button->setAccessibleName(spokenList(strings.locale(), {button->label(), planLabel}));
+    };
     if (canRenew) {
         MivoButton* renew =
             _button(pastDue && subscription.automaticRenewal() ? QStringLiteral("payNow")
                                                                : QStringLiteral("renewNow"),
                     MivoButtonKind::primary, inside);
         renew->setLoading(_busy);
+        namedForPlan(renew);
         connect(renew, &MivoPressable::tapped, this,
                 [this, price = *price] { [[maybe_unused]] QCoro::Task<> buying = _buy(price); });
         column->addWidget(renew);
@@ -849,6 +855,7 @@ QWidget* BillingScreen::_statusCard(const LearnerSubscription& subscription,
             _button(QStringLiteral("resumeRenewal"),
                     canRenew ? MivoButtonKind::ghost : MivoButtonKind::primary, inside);
         resume->setEnabled(!_busy);
+        namedForPlan(resume);
         connect(resume, &MivoPressable::tapped, this, [this, subscription] {
             [[maybe_unused]] QCoro::Task<> resuming = _resume(subscription);
         });
@@ -858,6 +865,7 @@ QWidget* BillingScreen::_statusCard(const LearnerSubscription& subscription,
             _button(QStringLiteral("cancelRenewal"),
                     canRenew ? MivoButtonKind::ghost : MivoButtonKind::secondary, inside);
         cancel->setEnabled(!_busy);
+        namedForPlan(cancel);
         connect(cancel, &MivoPressable::tapped, this, [this, subscription] {
             [[maybe_unused]] QCoro::Task<> cancelling = _cancel(subscription);
         });

@@ -171,6 +171,8 @@ private slots:
     void keyboardFocusStaysOnThePartUsed_data();
     void keyboardFocusStaysOnThePartUsed();
     void automaticFlagChangesEveryPlanAmount();
+    void eachPlansButtonsNameTheirPlan_data();
+    void eachPlansButtonsNameTheirPlan();
     void cancelAsksFirstAndResumeDoesNot();
     void statusLines_data();
     void statusLines();
@@ -501,13 +503,18 @@ void TestBillingScreen::failureIsSeenWhereTheLearnerIs() {
 }
 
 void TestBillingScreen::keyboardFocusStaysOnThePartUsed_data() {
-    QTest::addColumn<QString>("part");    // the part pressed with Space, found again after
-    QTest::addColumn<QString>("outcome"); // of the payment: failed or refused; or none
-    QTest::newRow("plan, payment failed") << u"continueCheckout"_s << u"failed"_s;
-    QTest::newRow("plan, order refused") << u"continueCheckout"_s << u"refused"_s;
-    QTest::newRow("hours, payment failed") << u"payAmount"_s << u"failed"_s;
-    QTest::newRow("one more hour") << u"moreHours"_s << u"none"_s;
-    QTest::newRow("automatic payment") << u"toggle"_s << u"none"_s;
+    QTest::addColumn<QString>("part");    // the part pressed with Space
+    QTest::addColumn<QString>("outcome"); // of the payment: paid, failed or refused; or none
+    QTest::addColumn<QString>("after");   // the part that has the keyboard afterwards
+    QTest::newRow("plan, payment failed")
+        << u"continueCheckout"_s << u"failed"_s << u"continueCheckout"_s;
+    QTest::newRow("plan, order refused")
+        << u"continueCheckout"_s << u"refused"_s << u"continueCheckout"_s;
+    // The plan's card now holds the subscription: its first control takes the keyboard.
+    QTest::newRow("plan, paid") << u"continueCheckout"_s << u"paid"_s << u"cancelRenewal"_s;
+    QTest::newRow("hours, payment failed") << u"payAmount"_s << u"failed"_s << u"payAmount"_s;
+    QTest::newRow("one more hour") << u"moreHours"_s << u"none"_s << u"moreHours"_s;
+    QTest::newRow("automatic payment") << u"toggle"_s << u"none"_s << u"toggle"_s;
 }
 
 // The page is made anew with every change: a keyboard learner's focus comes back to the part
@@ -515,6 +522,7 @@ void TestBillingScreen::keyboardFocusStaysOnThePartUsed_data() {
 void TestBillingScreen::keyboardFocusStaysOnThePartUsed() {
     QFETCH(QString, part);
     QFETCH(QString, outcome);
+    QFETCH(QString, after);
     BillingPage page;
     if (outcome == u"failed"_s) {
         page.fake.set("POST", ordersPath + "/bo-1/simulate",
@@ -525,30 +533,62 @@ void TestBillingScreen::keyboardFocusStaysOnThePartUsed() {
     page.open();
     page.fixture.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
-    const auto find = [&]() -> QWidget* {
-        if (part == u"moreHours"_s)
+    const auto find = [&](const QString& which) -> QWidget* {
+        if (which == u"moreHours"_s)
             return page.screen->moreHours();
-        if (part == u"toggle"_s)
+        if (which == u"toggle"_s)
             return page.screen->toggles().value(0);
-        return page.screen->button(part);
+        return page.screen->button(which);
     };
-    QWidget* pressed = find();
+    QWidget* pressed = find(part);
     QVERIFY(pressed);
     pressed->setFocus(Qt::TabFocusReason);
     QTest::keyClick(pressed, Qt::Key_Space);
-    if (outcome == u"failed"_s)
+    if (outcome == u"failed"_s) {
         page.answer("simulateFailure");
+    } else if (outcome == u"paid"_s) {
+        page.plans.insert("mivo_plus", FakeReply::json(subscription("sub-plus", true)));
+        page.answer("simulateSuccess");
+    }
     page.settleLoads();
     settle([&] { return !page.screen->busy() && !page.openRoute(); }, "the page's change");
     if (outcome == u"failed"_s || outcome == u"refused"_s)
         QVERIFY(page.screen->errorNotice());
-    QTRY_VERIFY(find());
-    QTRY_VERIFY2(QApplication::focusWidget() && (QApplication::focusWidget() == find() ||
-                                                 find()->isAncestorOf(QApplication::focusWidget())),
+    QTRY_VERIFY(find(after));
+    QTRY_VERIFY2(QApplication::focusWidget() &&
+                     (QApplication::focusWidget() == find(after) ||
+                      find(after)->isAncestorOf(QApplication::focusWidget())),
                  QApplication::focusWidget()
                      ? qPrintable(QApplication::focusWidget()->metaObject()->className() +
                                   (u" "_s + QApplication::focusWidget()->accessibleName()))
                      : "nowhere");
+}
+
+void TestBillingScreen::eachPlansButtonsNameTheirPlan_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("Persian") << Qt::RightToLeft;
+    QTest::newRow("English") << Qt::LeftToRight;
+}
+
+// Both plans held: each card has its "Cancel renewal", which a screen reader would read alike;
+// each carries the name of its plan.
+void TestBillingScreen::eachPlansButtonsNameTheirPlan() {
+    QFETCH(Qt::LayoutDirection, direction);
+    BillingPage page;
+    page.plans.insert("mivo_plus", FakeReply::json(subscription("sub-plus", true)));
+    page.fixture.setDirection(direction);
+    page.open();
+    page.fixture.setDirection(direction);
+    const AppStrings strings = AppStrings::of(page.screen);
+    QStringList names;
+    for (MivoButton* button : page.screen->buttons()) {
+        if (button->label() == strings.text(QStringLiteral("cancelRenewal")))
+            names << button->accessibleName();
+    }
+    QCOMPARE(names.size(), 2);
+    QVERIFY2(names[0].contains(strings.text(QStringLiteral("mivoPlus"))), qPrintable(names[0]));
+    QVERIFY2(names[1].contains(strings.text(QStringLiteral("tutoringPlanTitle"))),
+             qPrintable(names[1]));
 }
 
 void TestBillingScreen::automaticFlagChangesEveryPlanAmount() {
