@@ -413,8 +413,13 @@ void StoreBookScreen::_render() {
     _restoreActionFocus();
     if (scrolled > 0) {
         QTimer::singleShot(0, view, [view = QPointer<MivoScrollView>(view), scrolled] {
-            if (view)
-                view->verticalScrollBar()->setValue(scrolled);
+            if (!view)
+                return;
+            view->verticalScrollBar()->setValue(scrolled);
+            // The action that took the pressed one's place may stand higher (View cart where Buy
+            // now was): with the page in its place, the keyboard's control is kept in sight.
+            if (QWidget* focus = view->window()->focusWidget(); focus && view->isAncestorOf(focus))
+                view->keepVisible(focus);
         });
     }
 }

@@ -2,6 +2,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "focus_guard.h"
+#include "in_sight.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -13,10 +14,12 @@
 #include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mivo;
@@ -347,9 +350,13 @@ void TestStoreBookScreen::focusMovesToTheActionThatTakesOver_data() {
     QTest::addColumn<bool>("free");
     QTest::addColumn<QByteArray>("pressed");
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("scrolled"); // the action at the top of the part in sight
     QTest::newRow("add to cart") << false << QByteArray("storeAddToCart")
-                                 << QByteArray("storeViewCart");
-    QTest::newRow("claim") << true << QByteArray("storeClaim") << QByteArray("storeRead");
+                                 << QByteArray("storeViewCart") << false;
+    QTest::newRow("claim") << true << QByteArray("storeClaim") << QByteArray("storeRead") << false;
+    // "View cart" takes the place of "Buy now", above the one pressed: the page follows it.
+    QTest::newRow("add to cart, scrolled")
+        << false << QByteArray("storeAddToCart") << QByteArray("storeViewCart") << true;
 }
 
 // A keyboard learner presses the action; the page is made anew with the action that follows,
@@ -360,7 +367,10 @@ void TestStoreBookScreen::focusMovesToTheActionThatTakesOver() {
     QFETCH(bool, free);
     QFETCH(QByteArray, pressed);
     QFETCH(QByteArray, after);
-    BookPage page(bookJson(u"b1"_s, {{"free", free}}));
+    QFETCH(bool, scrolled);
+    // Scrolled: a low window, so that the page scrolls.
+    BookPage page(bookJson(u"b1"_s, {{"free", free}}), {}, {},
+                  scrolled ? QSize(1280, 420) : QSize(1280, 800));
     page.fake.set("POST", cartItemsPath, FakeReply::json(quoteWith({u"b1"_s})));
     page.fake.set("POST", claimPath, FakeReply::json(QJsonObject{}));
     page.fake.set("GET", libraryPath,
@@ -371,7 +381,15 @@ void TestStoreBookScreen::focusMovesToTheActionThatTakesOver() {
     QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
     MivoButton* button = buttonLabelled(page.screen, page.text(pressed.constData()));
     QVERIFY(button);
+    if (scrolled) {
+        MivoScrollView* view = MivoScrollView::of(button);
+        QVERIFY(view);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        view->keepVisible(button);
+        QVERIFY(view->verticalScrollBar()->value() > 0);
+    }
     button->setFocus(Qt::TabFocusReason);
+    QVERIFY(inSight(button));
     const QString pressedName = FocusGuard::describe(button);
     QStringList passed;
     QObject watching;
@@ -384,6 +402,11 @@ void TestStoreBookScreen::focusMovesToTheActionThatTakesOver() {
     QTRY_COMPARE(QApplication::focusWidget(),
                  buttonLabelled(page.screen, page.text(after.constData())));
     QTRY_COMPARE(MivoFocusScope::recovering(), 0);
+    if (scrolled) // the page keeps its place as it is built again
+        QTRY_VERIFY(MivoScrollView::of(QApplication::focusWidget())->verticalScrollBar()->value() >
+                    0);
+    QVERIFY2(inSight(QApplication::focusWidget()),
+             qPrintable(FocusGuard::describe(QApplication::focusWidget())));
     passed.removeAll(pressedName);
     passed.removeAll(FocusGuard::describe(QApplication::focusWidget()));
     QVERIFY2(passed.isEmpty(), qPrintable(u"passed "_s + passed.join(u", then "_s)));

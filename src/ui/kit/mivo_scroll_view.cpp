@@ -195,8 +195,11 @@ void MivoScrollView::_keepFocusInSightLater() {
             _focusInSightPending = false;
             const QWidget* focus = window()->focusWidget();
             if (focus && focus->isVisible() && widget()->isAncestorOf(focus) &&
-                verticalScrollBar()->value() == scrolled)
+                verticalScrollBar()->value() == scrolled) {
                 keepVisible(focus);
+                if (focus == _followed.data())
+                    _followedAt = verticalScrollBar()->value();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -239,9 +242,15 @@ void MivoScrollView::keepVisible(const QWidget* descendant, const QRect& rect) {
 }
 
 void MivoScrollView::_focusChanged(QWidget* now) {
+    if (_followed && _followed != now)
+        _followed->removeEventFilter(this);
+    _followed = nullptr;
     if (now && widget()->isAncestorOf(now)) {
         keepVisible(now);
         _keepFocusInSightLater();
+        _followed = now;
+        _followedAt = verticalScrollBar()->value();
+        now->installEventFilter(this);
     }
 }
 
@@ -262,6 +271,13 @@ bool MivoScrollView::eventFilter(QObject* watched, QEvent* event) {
     // The child changed its wanted height: fit it again, once the event is over.
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
         _fit();
+    // Scrolling moves the canvas, never the widgets in it: a move of the focused widget is its
+    // layout's. Not followed once the view was scrolled away from it.
+    if (watched == _followed.data() && event->type() == QEvent::Move && _followed->hasFocus() &&
+        _followed->isVisible() && verticalScrollBar()->value() == _followedAt) {
+        keepVisible(_followed);
+        _followedAt = verticalScrollBar()->value();
+    }
     return QScrollArea::eventFilter(watched, event);
 }
 

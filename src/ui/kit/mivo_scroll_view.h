@@ -68,6 +68,11 @@ private:
     Padding _paddingOf;
     QMargins _padding;
     bool _focusInSightPending = false;
+    // The focused widget inside: moved by a layout (placed as it is built, a part above it grown
+    // or gone) while it keeps the focus, it is kept in sight, unless the view was scrolled since
+    // it was last brought there (`_followedAt`: the scroll then).
+    QPointer<QWidget> _followed;
+    int _followedAt = 0;
     // Cut when the view goes: a focused widget inside it loses the focus only after this class's
     // part of the view is gone.
     QMetaObject::Connection _focusWatch;

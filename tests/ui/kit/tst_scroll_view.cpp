@@ -65,6 +65,7 @@ private slots:
     void keysScroll();
     void wheelScrolls();
     void focusedWidgetComesIntoSight();
+    void focusedWidgetMovedByTheLayoutStaysInSight();
     void goingWithTheFocusInside();
     void growingChildLengthensTheRange();
     void errorNoticeAboveComesIntoSight_data();
@@ -149,6 +150,19 @@ void TestScrollView::focusedWidgetComesIntoSight() {
     // Already in sight: nothing moves.
     shown.items[22]->setFocus();
     QCOMPARE(shown.value(), 40 + 20 * 50 - 40);
+}
+
+// The part above the focused widget shrinks (an action above it gone): the layout moves the
+// widget up, under the floating bar, without any change of focus. The view follows it.
+void TestScrollView::focusedWidgetMovedByTheLayoutStaysInSight() {
+    Shown shown(40);
+    shown.items[30]->setFocus();
+    shown.items[20]->setFocus(); // at the top of the part in sight
+    QCOMPARE(shown.value(), 40 + 20 * 50 - 40);
+    shown.items[18]->hide();
+    shown.items[19]->hide();
+    QTRY_COMPARE(shown.items[20]->y(), 18 * 50);
+    QTRY_COMPARE(shown.value(), 40 + 18 * 50 - 40);
 }
 
 // A view that goes while a widget inside it has the focus: the focus moves out only once the
