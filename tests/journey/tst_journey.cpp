@@ -1833,6 +1833,18 @@ void TestJourney::tutoring() {
             SendOptions::withBody(
                 QJsonObject{{"outcome", "approved"}, {"feedback", "Mycket bra!"}})));
         QCOMPARE(review["status"], QJsonValue("approved"));
+        // The practice's Back leads to its course; the course's Back to where the learner came
+        // from, the dashboard, never into the practice again.
+        MivoRouterDelegate& router = journey.root->routerDelegate();
+        journey.press(practice->frame()->topBar()->backButton());
+        CourseScreen* course = nullptr;
+        QVERIFY(journey.waitFor([&] {
+            course = journey.window.findChild<CourseScreen*>();
+            return course &&
+                   router.currentUri() == QUrl(MivoLinks::course(QStringLiteral("sv-fa")));
+        }));
+        journey.press(course->frame()->topBar()->backButton());
+        QVERIFY(journey.waitFor([&] { return router.currentUri() == QUrl(MivoLinks::tutor()); }));
         journey.root->routerDelegate().go(MivoLinks::tutor());
         QVERIFY(journey.waitFor([&] {
             dashboard = journey.window.findChild<TutorScreen*>();
