@@ -65,6 +65,16 @@ qsizetype glyphsOf(const QString& line) {
     return std::count_if(line.cbegin(), line.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
+// Lines of text that cannot be paired with the lines of boxes: each goes to its share of them.
+QList<std::pair<QString, QRectF>> sharedOut(const QStringList& written,
+                                            const QList<QRectF>& boxes) {
+    QList<std::pair<QString, QRectF>> lines;
+    lines.reserve(written.size());
+    for (qsizetype index = 0; index < written.size(); ++index)
+        lines.append({written.at(index), boxes.at(index * boxes.size() / written.size())});
+    return lines;
+}
+
 // The engine's lines of text matched with the lines of boxes, in order. Mostly they are as many
 // and pair off; where the engine breaks the text otherwise (a mark raised off its line, a gap it
 // reads as two lines), the pairing that best fits each line's glyphs to its box's length is
@@ -83,6 +93,11 @@ QList<std::pair<QString, QRectF>> matchLines(const QStringList& written,
             lines.append({written.at(index), boxes.at(index)});
         return lines;
     }
+    // A line of boxes takes at most `widest` lines of text: a page whose engine breaks its text
+    // into more pieces than that (a glyph or a syllable at a time) is never paired.
+    constexpr qsizetype widest = 16;
+    if (texts > bands * widest)
+        return sharedOut(written, boxes);
     // A box's length in its own heights, and the length of one glyph in the same measure over
     // the whole page.
     QList<qsizetype> glyphs;
@@ -98,7 +113,6 @@ QList<std::pair<QString, QRectF>> matchLines(const QStringList& written,
         allSpans += spans.last();
     }
     const qreal glyph = std::max<qreal>(allSpans / qreal(allGlyphs), 0.01);
-    constexpr qsizetype widest = 16;
     // How far a run of glyphs and a length of boxes are apart: the size of the logarithm of their
     // ratio. The logarithms of every run of up to `widest` lines of text, and of boxes, from each
     // line on are taken once here; the pairing below tries each of them on many others.
@@ -157,12 +171,8 @@ QList<std::pair<QString, QRectF>> matchLines(const QStringList& written,
                       k);
         }
     }
-    if (!std::isfinite(at(texts, bands).cost)) {
-        // More lines of text than the steps reach: each goes to its share of the boxes.
-        for (qsizetype index = 0; index < texts; ++index)
-            lines.append({written.at(index), boxes.at(index * bands / texts)});
-        return lines;
-    }
+    if (!std::isfinite(at(texts, bands).cost))
+        return sharedOut(written, boxes);
     for (qsizetype t = texts, b = bands; t > 0 || b > 0;) {
         const Cell& cell = at(t, b);
         switch (cell.step) {

@@ -5,10 +5,12 @@
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_page_worker.h"
 #include "ui/pdf/pdf_text_searcher.h"
+#include "written_pdf.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -409,6 +411,26 @@ private slots:
                               QStringLiteral("It keeps its name all year.")}));
         const QRegularExpression blanks(QStringLiteral("\\s"));
         QCOMPARE(found.join(QString()).remove(blanks), document->plainText(1).remove(blanks));
+    }
+
+    // A page whose engine gives its text a few glyphs at a time, in more pieces than its lines
+    // could take: every piece is kept, in reading order, on one of the page's lines.
+    void piecesBeyondPairingStayOnTheirLines() {
+        const auto document = PdfDocument::open(bookWithHeadings(2));
+        const PdfPageText page = document->lineText(2);
+        QVERIFY2(page.fragments.size() > 16 * 20, "the engine no longer breaks these lines up");
+        QString found;
+        QSet<qreal> lines;
+        qreal above = -1;
+        for (const PdfTextFragment& fragment : page.fragments) {
+            found += page.text.mid(fragment.start, fragment.length);
+            QVERIFY(fragment.box.top() >= above);
+            above = fragment.box.top();
+            lines.insert(above);
+        }
+        QCOMPARE(lines.size(), 20);
+        const QRegularExpression blanks(QStringLiteral("\\s"));
+        QCOMPARE(found.remove(blanks), document->plainText(2).remove(blanks));
     }
 
     // The runs are what the heading detection needs: it finds the chapters of every page.
