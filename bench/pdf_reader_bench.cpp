@@ -72,7 +72,7 @@ constexpr int readyLookMs = 20;
 constexpr int readyAtMostMs = 5000;
 // A pass over a book's pages takes either of two speeds, a third to a half apart, from one round to
 // the next on the shared machine, whichever side it is: the median wants more than a few rounds.
-constexpr int scanRounds = 7;
+constexpr int scanRounds = 9;
 // How long the block is watched once the first page is drawn, while the scan runs.
 constexpr int watchedScanMs = 3000;
 
