@@ -174,11 +174,15 @@ void MivoScrollView::_fit() {
                                              : mivoWantedSize(_child).height();
         if (_child->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag)
             height = std::max(height, room.height() - _padding.top() - _padding.bottom());
+    }
+    // The range first: the child's layout moves the focused widget as it takes its new size, and
+    // the view follows it within the range of the new length.
+    canvas->resize(room.width(), _padding.top() + height + _padding.bottom());
+    if (_child) {
         const QRect logical(_padding.left(), _padding.top(), width, height);
         _child->setGeometry(
             mivoMirrored(logical, QRectF(0, 0, room.width(), 0), layoutDirection()).toRect());
     }
-    canvas->resize(room.width(), _padding.top() + height + _padding.bottom());
     _placeThumb();
 }
 

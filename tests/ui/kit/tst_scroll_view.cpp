@@ -66,6 +66,7 @@ private slots:
     void wheelScrolls();
     void focusedWidgetComesIntoSight();
     void focusedWidgetMovedByTheLayoutStaysInSight();
+    void focusedWidgetAtTheEndPushedDownStaysInSight();
     void goingWithTheFocusInside();
     void growingChildLengthensTheRange();
     void errorNoticeAboveComesIntoSight_data();
@@ -163,6 +164,20 @@ void TestScrollView::focusedWidgetMovedByTheLayoutStaysInSight() {
     shown.items[19]->hide();
     QTRY_COMPARE(shown.items[20]->y(), 18 * 50);
     QTRY_COMPARE(shown.value(), 40 + 18 * 50 - 40);
+}
+
+// At the end of the page, a part shown above the focused widget (a form's error over its send
+// button) lengthens the page and pushes the widget below the view: the view follows it to the new
+// end.
+void TestScrollView::focusedWidgetAtTheEndPushedDownStaysInSight() {
+    Shown shown(40);
+    shown.items[37]->hide();
+    QTRY_COMPARE(shown.items[39]->y(), 38 * 50);
+    shown.items[39]->setFocus();
+    QCOMPARE(shown.value(), 40 + 39 * 50 + 20 - 400);
+    shown.items[37]->show();
+    QTRY_COMPARE(shown.items[39]->y(), 39 * 50);
+    QTRY_COMPARE(shown.value(), 40 + 40 * 50 + 20 - 400);
 }
 
 // A view that goes while a widget inside it has the focus: the focus moves out only once the
