@@ -10,6 +10,7 @@
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "ui/kit/mivo_focus_scope.h"
+#include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_upsell.h"
 #include "ui/mivo_colors.h"
@@ -120,14 +121,17 @@ QList<MivoNotice*> errorsShownIn(const QWidget* body) {
 void MivoScreen::setBody(QWidget* body) {
     // A focus inside the old body stays in the page: the page's focus scope takes it to the same
     // control in the new body, else to its entry.
-    const QWidget* focus = window()->focusWidget();
+    QWidget* focus = window()->focusWidget();
     // A page that waits for its data (a spinner) gives the keyboard to its top bar as it shows,
     // or has it still on its way from a control that went with the body the spinner replaced:
-    // the body that takes the spinner's place takes it on.
+    // the body that takes the spinner's place takes it on. Under a dialog that opened meanwhile
+    // (a badge celebrated), it does so when the dialog closes.
     const MivoFocusScope* scope = MivoFocusScope::of(this);
+    MivoModalRoute* dialog = focus ? MivoModalRoute::of(focus) : nullptr;
+    const QWidget* place = dialog ? dialog->opener() : focus;
     const bool onItsWay = !focus && scope && scope->isRecovering();
     const bool bodyAwaited =
-        ((focus && _topBar->isAncestorOf(focus)) || onItsWay) && mivoTabStops(_body).isEmpty();
+        ((place && _topBar->isAncestorOf(place)) || onItsWay) && mivoTabStops(_body).isEmpty();
     // A page built again keeps the failures it showed where they are; a new one is seen, not
     // only heard, even when it stands above the part of the page in sight.
     QStringList shownErrors;
@@ -141,7 +145,9 @@ void MivoScreen::setBody(QWidget* body) {
     _body->show();
     _topBar->raise();
     _place();
-    if (bodyAwaited)
+    if (bodyAwaited && dialog)
+        dialog->enterOnClose(_body);
+    else if (bodyAwaited)
         MivoFocusScope::enterPart(_body);
 
     for (MivoNotice* notice : errorsShownIn(_body)) {

@@ -23,6 +23,8 @@
 #include "../ui/kit/kit_rendering.h"
 #include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_dialogs.h"
+#include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_overlay.h"
 
 #include <QScrollBar>
@@ -95,6 +97,8 @@ private slots:
     void keyboardFocusStaysOnTheRebuiltPage();
     void aReplacedBodyLeavesTheKeyboardInThePage_data();
     void aReplacedBodyLeavesTheKeyboardInThePage();
+    void aBodyThatCameUnderADialogTakesTheKeyboardAfterIt_data();
+    void aBodyThatCameUnderADialogTakesTheKeyboardAfterIt();
     void bareFrameKeepsClearOfTheWindowButtons_data();
     void bareFrameKeepsClearOfTheWindowButtons();
     void bellCountKeepsClearOfTheActions_data();
@@ -575,6 +579,41 @@ void TestMivoScreen::aReplacedBodyLeavesTheKeyboardInThePage() {
     QTRY_VERIFY(QApplication::focusWidget() && body->isAncestorOf(QApplication::focusWidget()));
     QWidget* focus = QApplication::focusWidget();
     QVERIFY2(body->isAncestorOf(focus), focus->metaObject()->className());
+}
+
+void TestMivoScreen::aBodyThatCameUnderADialogTakesTheKeyboardAfterIt_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 1200;
+    QTest::newRow("narrow") << 420;
+}
+
+// A dialog opens by itself (a badge celebrated as the application starts) while the page waits
+// for its data, the keyboard waiting on the top bar meanwhile. The body comes under the dialog:
+// once the dialog closes, the keyboard enters the body, not the top bar's control again.
+void TestMivoScreen::aBodyThatCameUnderADialogTakesTheKeyboardAfterIt() {
+    QFETCH(int, width);
+    Framed page(withTabs(MivoDest::learn));
+    page.show(QSize(width, 700));
+    page.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    mivoFocusEntry(&page.window);
+    QVERIFY(page.screen->topBar()->isAncestorOf(QApplication::focusWidget()));
+    auto* content = new QWidget;
+    const QPointer<MivoButton> great = new MivoButton(QStringLiteral("Great!"));
+    (new QVBoxLayout(content))->addWidget(great);
+    [[maybe_unused]] QCoro::Task<std::optional<bool>> shown =
+        showMivoDialog<bool>(&page.window, content);
+    QTRY_COMPARE(QApplication::focusWidget(), great.data());
+
+    auto* body = new QWidget;
+    auto* next = new MivoButton(QStringLiteral("Continue"));
+    (new QVBoxLayout(body))->addWidget(next);
+    page.screen->setBody(body);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), great.data()); // the dialog keeps it while it is open
+    MivoModalRoute::close(great, QVariant(true));
+    QTRY_VERIFY(!great);
+    QTRY_COMPARE(QApplication::focusWidget(), next);
 }
 
 void TestMivoScreen::bareFrameKeepsClearOfTheWindowButtons_data() {

@@ -245,7 +245,12 @@ void MivoModalRoute::pop(std::optional<QVariant> value) {
                 page = scope;
         }
     }
-    if (_previousFocus && _previousFocus->isVisible() && _previousFocus->isEnabled())
+    if (_enterOnClose && _enterOnClose->isVisible()) {
+        if (QWidget* entry = mivoEntryStop(_enterOnClose, this))
+            entry->setFocus(Qt::OtherFocusReason);
+        else
+            MivoFocusScope::enterPart(_enterOnClose);
+    } else if (_previousFocus && _previousFocus->isVisible() && _previousFocus->isEnabled())
         _previousFocus->setFocus(Qt::OtherFocusReason);
     else if (page)
         page->enter();

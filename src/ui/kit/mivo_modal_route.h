@@ -56,6 +56,12 @@ public:
     bool isClosing() const { return _closing; }
     // The surface that holds the content.
     QWidget* card() const { return _card; }
+    // What held the keyboard when the route opened: it takes the keyboard back when the route
+    // closes.
+    QWidget* opener() const { return _previousFocus; }
+    // The keyboard enters the part (its entry) when the route closes, not its opener, which only
+    // held it while the part was on its way.
+    void enterOnClose(QWidget* part) { _enterOnClose = part; }
     // Closes the route with the value: the awaiting task resumes, the route fades and goes.
     void pop(std::optional<QVariant> value);
 
@@ -88,6 +94,7 @@ private:
     bool _closing = false;
     bool _barrierPressed = false;
     QPointer<QWidget> _previousFocus;
+    QPointer<QWidget> _enterOnClose;
     QPointer<QWidget> _offWhileBusy; // a control turned off under the keyboard, while busy
     std::shared_ptr<Outcome> _outcome;
 };
