@@ -174,16 +174,19 @@ void MivoScrollView::_fit() {
                                              : mivoWantedSize(_child).height();
         if (_child->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag)
             height = std::max(height, room.height() - _padding.top() - _padding.bottom());
-    }
-    // The range first: the child's layout moves the focused widget as it takes its new size, and
-    // the view follows it within the range of the new length.
-    canvas->resize(room.width(), _padding.top() + height + _padding.bottom());
-    if (_child) {
         const QRect logical(_padding.left(), _padding.top(), width, height);
         _child->setGeometry(
             mivoMirrored(logical, QRectF(0, 0, room.width(), 0), layoutDirection()).toRect());
     }
+    canvas->resize(room.width(), _padding.top() + height + _padding.bottom());
     _placeThumb();
+    // A focused widget that a layout inside moved before the range grew (a part shown above it at
+    // the end of the page) is followed now, unless the view was scrolled away from it.
+    if (_followed && _followed->hasFocus() && _followed->isVisible() &&
+        verticalScrollBar()->value() == _followedAt) {
+        keepVisible(_followed);
+        _followedAt = verticalScrollBar()->value();
+    }
 }
 
 void MivoScrollView::_keepFocusInSightLater() {

@@ -1,5 +1,6 @@
 #include "kit_rendering.h"
 #include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_page.h"
 #include "ui/kit/mivo_scroll_view.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ private slots:
     void wheelScrolls();
     void focusedWidgetComesIntoSight();
     void focusedWidgetMovedByTheLayoutStaysInSight();
+    void focusedWidgetAtTheEndPushedDownStaysInSight_data();
     void focusedWidgetAtTheEndPushedDownStaysInSight();
     void goingWithTheFocusInside();
     void growingChildLengthensTheRange();
@@ -166,18 +168,35 @@ void TestScrollView::focusedWidgetMovedByTheLayoutStaysInSight() {
     QTRY_COMPARE(shown.value(), 40 + 18 * 50 - 40);
 }
 
+void TestScrollView::focusedWidgetAtTheEndPushedDownStaysInSight_data() {
+    QTest::addColumn<bool>("inColumn");
+    QTest::newRow("the view's own child") << false;
+    QTest::newRow("in a page's column, which lays out at once") << true;
+}
+
 // At the end of the page, a part shown above the focused widget (a form's error over its send
 // button) lengthens the page and pushes the widget below the view: the view follows it to the new
 // end.
 void TestScrollView::focusedWidgetAtTheEndPushedDownStaysInSight() {
-    Shown shown(40);
-    shown.items[37]->hide();
-    QTRY_COMPARE(shown.items[39]->y(), 38 * 50);
-    shown.items[39]->setFocus();
-    QCOMPARE(shown.value(), 40 + 39 * 50 + 20 - 400);
-    shown.items[37]->show();
-    QTRY_COMPARE(shown.items[39]->y(), 39 * 50);
-    QTRY_COMPARE(shown.value(), 40 + 40 * 50 + 20 - 400);
+    QFETCH(bool, inColumn);
+    QList<QWidget*> items;
+    QWidget* content = blocks(40, &items);
+    QWidget window;
+    auto* view = new MivoScrollView(inColumn ? new MivoPage(content, 260) : content, &window);
+    view->setPadding(padding);
+    view->setGeometry(0, 0, 300, 400);
+    window.resize(300, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QScrollBar* bar = view->verticalScrollBar();
+    items[37]->hide();
+    QTRY_COMPARE(items[39]->y(), 38 * 50);
+    items[39]->setFocus();
+    QTRY_COMPARE(bar->value(), 40 + 39 * 50 + 20 - 400);
+    items[37]->show();
+    QTRY_COMPARE(items[39]->y(), 39 * 50);
+    QTRY_COMPARE(bar->value(), 40 + 40 * 50 + 20 - 400);
 }
 
 // A view that goes while a widget inside it has the focus: the focus moves out only once the
