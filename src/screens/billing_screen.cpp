@@ -915,6 +915,10 @@ QWidget* BillingScreen::_hoursCard(const BillingPrice& price) {
         ++_hours;
         _render();
     });
+    // Built again with each press, the button keeps the keyboard and is heard again: with the
+    // count it has set.
+    _fewer->setAccessibleDescription(count);
+    _more->setAccessibleDescription(count);
     row->addWidget(_fewer);
     row->addWidget(shown, 0, Qt::AlignVCenter);
     row->addWidget(_more);

@@ -19,6 +19,7 @@
 #include "ui/kit/mivo_toast.h"
 #include "ui/kit/mivo_toggle.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -432,6 +433,11 @@ void TestBillingScreen::hoursStepperStaysWithinItsBounds() {
              page.text("payAmount", {{"amount", "2,400,000"}}));
     press(page.screen->fewerHours());
     QCOMPARE(page.screen->hours(), 19);
+    // Each button of the stepper, built again with the page, tells a screen reader the count.
+    for (QWidget* stepper : {page.screen->fewerHours(), page.screen->moreHours()}) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(stepper)->text(QAccessible::Description),
+                 page.text("durationHours", {{"h", 19}}));
+    }
 
     press(page.screen->button("payAmount"));
     page.answer("simulateSuccess");
