@@ -308,19 +308,26 @@ void TestBadgesScreen::tiles_data() {
     const QColor dark = MivoColors::divider;
     const QColor bronze = mivoArgb(0xFFB87F55);
     const QColor silver = mivoArgb(0xFFB9C0CB);
+    // What a screen reader hears beside the name: what the medal and the progress line show.
+    QTest::addColumn<QString>("heard");
     QTest::newRow("two of three") << "streak"
                                   << "Name s2" << true << false
-                                  << QList<QColor>{bronze, silver, dark} << "4 / 10";
+                                  << QList<QColor>{bronze, silver, dark} << "4 / 10"
+                                  << "Earned, 4 / 10";
     QTest::newRow("all earned") << "lessons"
                                 << "Name p2" << true << false << QList<QColor>{bronze, silver}
-                                << " ";
+                                << " "
+                                << "Earned";
     QTest::newRow("single open") << "exam"
-                                 << "Name m1" << false << false << QList<QColor>{} << "0 / 1";
+                                 << "Name m1" << false << false << QList<QColor>{} << "0 / 1"
+                                 << "Not yet earned, 0 / 1";
     QTest::newRow("secret") << "owl"
-                            << "Secret badge" << false << true << QList<QColor>{} << " ";
+                            << "Secret badge" << false << true << QList<QColor>{} << " "
+                            << "Not yet earned";
     QTest::newRow("hidden later level")
         << "reader"
-        << "Name r1" << true << false << QList<QColor>{bronze, dark} << "2 / 5";
+        << "Name r1" << true << false << QList<QColor>{bronze, dark} << "2 / 5"
+        << "Earned, 2 / 5";
 }
 
 void TestBadgesScreen::tiles() {
@@ -330,6 +337,7 @@ void TestBadgesScreen::tiles() {
     QFETCH(bool, secret);
     QFETCH(QList<QColor>, dots);
     QFETCH(QString, progress);
+    QFETCH(QString, heard);
     Page page(mixed());
     BadgeTile* tile = nullptr;
     for (BadgeTile* each : page.screen->tiles()) {
@@ -345,6 +353,7 @@ void TestBadgesScreen::tiles() {
     QCOMPARE(tile->family().secret(), secret);
     QCOMPARE(BadgeTile::dotColors(tile->family()), dots);
     QCOMPARE(tile->progressLine()->text(), progress);
+    QCOMPARE(QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Description), heard);
 }
 
 void TestBadgesScreen::gridFillsTheWidth_data() {

@@ -1,6 +1,7 @@
 #include "screens/badges/badge_tile.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/spoken_list.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_badge_medal.h"
 #include "ui/mivo_animated_value.h"
@@ -99,6 +100,12 @@ BadgeTile::BadgeTile(BadgeFamily family, const AppStrings& strings, QWidget* par
     _progress->setMaxLines(1);
     column->addWidget(_progress);
     column->addStretch(1);
+    // Heard beside the name: what the medal and the progress line show.
+    QStringList heard{strings.text(earned ? QStringLiteral("badgeFilterEarned")
+                                          : QStringLiteral("badgeFilterOpen"))};
+    if (const QString progress = _progress->text().trimmed(); !progress.isEmpty())
+        heard << progress;
+    setAccessibleDescription(spokenList(strings.locale(), heard));
 
     connect(this, &MivoPressable::pressStateChanged, this, [this](const MivoPressState& state) {
         _fill->setTarget(state.hovered ? MivoColors::raised : MivoColors::surface);
