@@ -173,6 +173,8 @@ private slots:
     void couponProblemGoesWithTheVisit();
     void keyboardFocusStaysWithTheCart_data();
     void keyboardFocusStaysWithTheCart();
+    void tabReachesEveryLine_data();
+    void tabReachesEveryLine();
     void summaryBesideOrUnderTheLines_data();
     void summaryBesideOrUnderTheLines();
     void emptyAndFailedCarts();
@@ -644,6 +646,33 @@ void TestStoreCartScreen::keyboardFocusStaysWithTheCart() {
     passed.removeAll(usedName);
     passed.removeAll(FocusGuard::describe(QApplication::focusWidget()));
     QVERIFY2(passed.isEmpty(), qPrintable(u"passed "_s + passed.join(u", then "_s)));
+}
+
+void TestStoreCartScreen::tabReachesEveryLine_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 1280;
+    QTest::newRow("narrow") << 420;
+}
+
+// Tab goes through the lines in their order, each book and then its Remove, before the coupon.
+void TestStoreCartScreen::tabReachesEveryLine() {
+    QFETCH(int, width);
+    Quote two;
+    two.lines = {{u"b1"_s, QString()}, {u"b2"_s, QString()}};
+    CartPage page(two, QSize(width, 800));
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    const QList<MivoCard*> lines = page.screen->lines();
+    const QList<MivoIconButton*> removes = page.screen->removeButtons();
+    QCOMPARE(lines.size(), 2);
+    lines.first()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> expected{removes.at(0), lines.at(1), removes.at(1)};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusGuard::describe(QApplication::focusWidget()), FocusGuard::describe(next));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(page.screen->couponField()->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestStoreCartScreen::couponProblemGoesWithTheVisit() {
