@@ -1210,6 +1210,14 @@ void TestJourney::badgeCelebration() {
         journey.press(button(strings.text(QStringLiteral("badgeNice"))));
         QVERIFY(journey.waitFor([&] { return !open(); }));
         QVERIFY(journey.waitFor([&] { return noOutstandingReply(journey.api); }));
+        // Closed, it leaves the keyboard in Home's page, not on the top bar where it waited
+        // while Home loaded under the dialog.
+        QVERIFY(journey.waitFor([&] {
+            const QWidget* focus = QApplication::focusWidget();
+            const MivoScreen* home = journey.topScreen();
+            return focus && home && home->isAncestorOf(focus) &&
+                   !home->topBar()->isAncestorOf(focus);
+        }));
 
         // A completed lesson earns "Five lessons"; the feed brings it and it is celebrated.
         const std::optional<LearnerEnrollment> enrollment =
