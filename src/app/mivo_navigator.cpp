@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <utility>
 
 namespace mivo {
@@ -34,6 +35,13 @@ std::chrono::milliseconds MivoNavigator::exitDuration(int width) {
 
 void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     const QPointer<QWidget> oldTop = _pages.isEmpty() ? nullptr : _pages.last().content;
+    // Back: the pages above the one returned to were left by the learner. Opened again later,
+    // each is a new visit, entered at its entry, not where the keyboard left it.
+    const bool back = pages.size() < _pages.size() &&
+                      std::equal(pages.begin(), pages.end(), _pages.begin(),
+                                 [](const MivoRoutePage& page, const Page& shown) {
+                                     return page.name == shown.name;
+                                 });
 
     QList<Page> next;
     QList<QWidget*> created;
@@ -76,8 +84,10 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
             continue;
         // Where the keyboard was left in a page that goes with its stack (another tab's page
         // chosen): for the same page built anew when the learner comes back to it.
-        if (MivoFocusScope* scope = MivoFocusScope::of(page.content);
-            scope && scope->root() == page.content && !scope->leftAt().isEmpty()) {
+        if (back) {
+            _leftAt.remove(page.name);
+        } else if (MivoFocusScope* scope = MivoFocusScope::of(page.content);
+                   scope && scope->root() == page.content && !scope->leftAt().isEmpty()) {
             if (_leftAt.size() >= keptMarks)
                 _leftAt.clear();
             _leftAt.insert(page.name, scope->leftAt());

@@ -6,8 +6,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -50,6 +52,23 @@ struct Window {
     }
 };
 
+// A page of two buttons, "<name> first" and "<name> second".
+MivoRoutePage twoButtons(const QString& name) {
+    return {name,
+            name,
+            [name](QWidget* parent) {
+                auto* content = new QWidget(parent);
+                auto* column = new QVBoxLayout(content);
+                for (const char* which : {" first", " second"}) {
+                    auto* button = new QPushButton(name + QLatin1String(which), content);
+                    button->setObjectName(button->text());
+                    column->addWidget(button);
+                }
+                return content;
+            },
+            {}};
+}
+
 } // namespace
 
 class TestNavigator : public QObject {
@@ -65,6 +84,8 @@ private slots:
     void wideWindowsAndReducedMotionSwitchAtOnce_data();
     void wideWindowsAndReducedMotionSwitchAtOnce();
     void platformBackReportsTheTopPage();
+    void aPageOpenedAgainStartsAtItsEntry_data();
+    void aPageOpenedAgainStartsAtItsEntry();
 };
 
 void TestNavigator::keptPagesKeepTheirState() {
@@ -187,4 +208,37 @@ void TestNavigator::platformBackReportsTheTopPage() {
 }
 
 MIVO_GUARDED_TEST_MAIN(TestNavigator)
+void TestNavigator::aPageOpenedAgainStartsAtItsEntry_data() {
+    QTest::addColumn<QStringList>("between"); // the pages shown between the two visits
+    QTest::addColumn<QString>("entered");
+    // Left with Back: opened again later, it is a new visit.
+    QTest::newRow("left with Back") << QStringList{"home"} << "about first";
+    // Gone with its stack when another tab's page was chosen: coming back to that tab builds it
+    // anew from the history, and the keyboard goes back where it was.
+    QTest::newRow("gone with its stack") << QStringList{"library"} << "about second";
+}
+
+void TestNavigator::aPageOpenedAgainStartsAtItsEntry() {
+    QFETCH(QStringList, between);
+    QFETCH(QString, entered);
+    MivoMotion::setReduced(true);
+    Window shown(1280);
+    shown.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    shown.navigator->setPages({twoButtons("home"), twoButtons("about")});
+    auto* second = shown.navigator->content("about")->findChild<QPushButton*>("about second");
+    QTRY_VERIFY(second->isVisible());
+    second->setFocus(Qt::TabFocusReason);
+    QList<MivoRoutePage> pagesBetween;
+    for (const QString& name : between)
+        pagesBetween.append(twoButtons(name));
+    shown.navigator->setPages(pagesBetween);
+    QTRY_VERIFY(
+        QApplication::focusWidget() &&
+        shown.navigator->content(between.last())->isAncestorOf(QApplication::focusWidget()));
+    shown.navigator->setPages({twoButtons("home"), twoButtons("about")});
+    QTRY_VERIFY(QApplication::focusWidget());
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), entered);
+}
+
 #include "tst_navigator.moc"
