@@ -27,7 +27,9 @@ using namespace mivo::test;
 
 namespace {
 
-constexpr int rounds = 11;
+// A round is short (200 GETs, about 80 ms a side) and the machine's other work moves single
+// rounds by a third: the median wants many of them.
+constexpr int rounds = 21;
 constexpr int requestsPerRound = 200;
 
 QCoro::Task<> runPipeline(TestApi* api, int count) {
@@ -76,16 +78,18 @@ int main(int argc, char** argv) {
     QNetworkAccessManager network;
     const QString url = fake.baseUrl() + QStringLiteral("/me");
 
-    // Warm both connections up, then alternate short rounds so that drift hits both alike; the
-    // median of the rounds' ratios ignores rounds disturbed by the rest of the machine.
+    // Warm both connections up, then alternate short rounds, either side first in turn, so that
+    // drift hits both alike; the median of the rounds' ratios ignores rounds disturbed by the rest
+    // of the machine.
     await(runPipeline(&api, 50));
     await(runBare(&network, url, 50));
     std::vector<double> ratios;
     qint64 pipeline = 0;
     qint64 bare = 0;
     for (int round = 0; round < rounds; ++round) {
-        const qint64 pipelineRound = timed([&] { return runPipeline(&api, requestsPerRound); });
-        const qint64 bareRound = timed([&] { return runBare(&network, url, requestsPerRound); });
+        const auto [pipelineRound, bareRound] = bench::inTurn(
+            round, [&] { return timed([&] { return runPipeline(&api, requestsPerRound); }); },
+            [&] { return timed([&] { return runBare(&network, url, requestsPerRound); }); });
         ratios.push_back(double(pipelineRound) / double(bareRound));
         pipeline += pipelineRound;
         bare += bareRound;
