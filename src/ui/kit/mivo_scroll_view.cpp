@@ -181,7 +181,12 @@ void MivoScrollView::_fit() {
     canvas->resize(room.width(), _padding.top() + height + _padding.bottom());
     _placeThumb();
     // A focused widget that a layout inside moved before the range grew (a part shown above it at
-    // the end of the page) is followed now, unless the view was scrolled away from it.
+    // the end of the page) is followed now.
+    _follow();
+}
+
+void MivoScrollView::_follow() {
+    // Not once the view was scrolled away from it.
     if (_followed && _followed->hasFocus() && _followed->isVisible() &&
         verticalScrollBar()->value() == _followedAt) {
         keepVisible(_followed);
@@ -279,12 +284,9 @@ bool MivoScrollView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
         _fit();
     // Scrolling moves the canvas, never the widgets in it: a move of the focused widget is its
-    // layout's. Not followed once the view was scrolled away from it.
-    if (watched == _followed.data() && event->type() == QEvent::Move && _followed->hasFocus() &&
-        _followed->isVisible() && verticalScrollBar()->value() == _followedAt) {
-        keepVisible(_followed);
-        _followedAt = verticalScrollBar()->value();
-    }
+    // layout's.
+    if (watched == _followed.data() && event->type() == QEvent::Move)
+        _follow();
     return QScrollArea::eventFilter(watched, event);
 }
 

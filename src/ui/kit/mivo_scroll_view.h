@@ -62,6 +62,9 @@ private:
     void _placeThumb();
     void _focusChanged(QWidget* now);
     void _keepFocusInSightLater();
+    // Keeps the followed widget in sight while it has the focus and the view was not scrolled
+    // away from it.
+    void _follow();
 
     QPointer<QWidget> _child;
     MivoScrollThumb* _thumb;

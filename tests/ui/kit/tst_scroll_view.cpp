@@ -33,14 +33,18 @@ QWidget* blocks(int count, QList<QWidget*>* made = nullptr) {
     return column;
 }
 
-// A view 300 x 400 in a window of its own, shown.
+// A view 300 x 400 in a window of its own, shown; its blocks the view's own child, or in a page's
+// column 260 wide.
 struct Shown {
     QList<QWidget*> items;
     QWidget window;
     MivoScrollView* view;
 
-    explicit Shown(int count, Qt::LayoutDirection direction = Qt::LeftToRight)
-        : view(new MivoScrollView(blocks(count, &items), &window)) {
+    explicit Shown(int count, Qt::LayoutDirection direction = Qt::LeftToRight,
+                   bool inColumn = false)
+        : view(new MivoScrollView(inColumn ? new MivoPage(blocks(count, &items), 260)
+                                           : blocks(count, &items),
+                                  &window)) {
         window.setLayoutDirection(direction);
         view->setPadding(padding);
         view->setGeometry(0, 0, 300, 400);
@@ -179,24 +183,14 @@ void TestScrollView::focusedWidgetAtTheEndPushedDownStaysInSight_data() {
 // end.
 void TestScrollView::focusedWidgetAtTheEndPushedDownStaysInSight() {
     QFETCH(bool, inColumn);
-    QList<QWidget*> items;
-    QWidget* content = blocks(40, &items);
-    QWidget window;
-    auto* view = new MivoScrollView(inColumn ? new MivoPage(content, 260) : content, &window);
-    view->setPadding(padding);
-    view->setGeometry(0, 0, 300, 400);
-    window.resize(300, 400);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QScrollBar* bar = view->verticalScrollBar();
-    items[37]->hide();
-    QTRY_COMPARE(items[39]->y(), 38 * 50);
-    items[39]->setFocus();
-    QTRY_COMPARE(bar->value(), 40 + 39 * 50 + 20 - 400);
-    items[37]->show();
-    QTRY_COMPARE(items[39]->y(), 39 * 50);
-    QTRY_COMPARE(bar->value(), 40 + 40 * 50 + 20 - 400);
+    Shown shown(40, Qt::LeftToRight, inColumn);
+    shown.items[37]->hide();
+    QTRY_COMPARE(shown.items[39]->y(), 38 * 50);
+    shown.items[39]->setFocus();
+    QTRY_COMPARE(shown.value(), 40 + 39 * 50 + 20 - 400);
+    shown.items[37]->show();
+    QTRY_COMPARE(shown.items[39]->y(), 39 * 50);
+    QTRY_COMPARE(shown.value(), 40 + 40 * 50 + 20 - 400);
 }
 
 // A view that goes while a widget inside it has the focus: the focus moves out only once the
