@@ -113,9 +113,12 @@ public:
         _wake.notify_one();
     }
 
-    void scanHeadings(int pageCount) {
+    // `scan` numbers the scan: its answers are delivered only while the owner's scan is still
+    // this one.
+    void scanHeadings(int pageCount, int scan) {
         {
             std::lock_guard lock(_mutex);
+            _scan = scan;
             _scanLength = std::max(pageCount, 0);
             _scanRead = 0;
             _scanned.clear();
@@ -203,6 +206,7 @@ protected:
         while (true) {
             std::optional<RenderRequest> render;
             std::optional<QList<PageText>> headingPages;
+            int headingScan = 0;
             std::optional<TextRequest> text;
             // The next page of a heading scan, read when nothing else waits, and its last.
             std::optional<int> scanPage;
@@ -233,6 +237,7 @@ protected:
                     // Read below, outside the lock.
                 } else if (_headingPages) {
                     headingPages = std::exchange(_headingPages, std::nullopt);
+                    headingScan = _scan;
                 } else if (!_texts.empty()) {
                     text = _texts.front();
                     _texts.pop_front();
@@ -269,7 +274,7 @@ protected:
                     emit owner->outlineRead(entries);
                 });
             } else if (headingPages) {
-                _answerHeadings(*headingPages);
+                _answerHeadings(*headingPages, headingScan);
             } else if (text) {
                 _answerText(*text);
             }
@@ -287,6 +292,17 @@ private:
         QMetaObject::invokeMethod(
             _owner, [owner = _owner, answer = std::move(answer)] { answer(owner); },
             Qt::QueuedConnection);
+    }
+
+    // Delivers an answer of scan number `scan`, unless the owner has stopped it or asked for
+    // another scan by the time it arrives: the answers of a scan that ended while the owner's
+    // thread was busy wait in its queue.
+    template <typename Answer>
+    void _postOfScan(int scan, Answer answer) {
+        _post([scan, answer = std::move(answer)](PdfPageWorker* owner) {
+            if (owner->_scan == scan)
+                answer(owner);
+        });
     }
 
     // This thread's own copy of the book, opened the first time it is asked for; none when the
@@ -510,10 +526,12 @@ private:
             read = lines.lines.toPageText();
         std::optional<QList<PageText>> pages;
         int length = 0;
+        int scan = 0;
         {
             std::lock_guard lock(_mutex);
             if (_scanRestarted || _scanLength == 0 || _scanRead + 1 != page)
                 return;
+            scan = _scan;
             _scanRead = page;
             if (read)
                 _scanned.append(std::move(*read));
@@ -524,23 +542,25 @@ private:
             }
         }
         if (pages) {
-            _answerHeadings(*pages);
+            _answerHeadings(*pages, scan);
         } else if (page % PdfPageWorker::scanProgressEvery == 0) {
-            _post([page, length](PdfPageWorker* owner) { emit owner->scanProgress(page, length); });
+            _postOfScan(scan, [page, length](PdfPageWorker* owner) {
+                emit owner->scanProgress(page, length);
+            });
         }
     }
 
-    void _answerHeadings(const QList<PageText>& pages) {
+    void _answerHeadings(const QList<PageText>& pages, int scan) {
         QList<Heading> headings;
         try {
             headings = detectHeadings(pages);
         } catch (const std::exception& failure) {
-            _post([reason = QString::fromUtf8(failure.what())](PdfPageWorker* owner) {
+            _postOfScan(scan, [reason = QString::fromUtf8(failure.what())](PdfPageWorker* owner) {
                 emit owner->headingsFailed(reason);
             });
             return;
         }
-        _post([headings = std::move(headings)](PdfPageWorker* owner) {
+        _postOfScan(scan, [headings = std::move(headings)](PdfPageWorker* owner) {
             emit owner->headingsFound(headings);
         });
     }
@@ -557,8 +577,9 @@ private:
     std::deque<TextRequest> _texts;
     // The pages of an empty scan, waiting for the heading detection to answer with none.
     std::optional<QList<PageText>> _headingPages;
-    // A heading scan: its page count (0 for none), how far it has read, the pages read, and whether
-    // it was asked again since its next page was taken.
+    // A heading scan: its number, its page count (0 for none), how far it has read, the pages
+    // read, and whether it was asked again since its next page was taken.
+    int _scan = 0;
     int _scanLength = 0;
     int _scanRead = 0;
     QList<PageText> _scanned;
@@ -641,10 +662,11 @@ void PdfPageWorker::loadTextBoxes(int page, int start, int length) {
 }
 
 void PdfPageWorker::scanHeadings(int pageCount) {
-    _thread->scanHeadings(pageCount);
+    _thread->scanHeadings(pageCount, ++_scan);
 }
 
 void PdfPageWorker::stopScan() {
+    ++_scan;
     _thread->stopScan();
 }
 

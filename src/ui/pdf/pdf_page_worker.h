@@ -90,7 +90,7 @@ public:
     // Reads the lines of pages 1 to `pageCount`, one page at a time whenever nothing else waits,
     // then finds their headings on the worker's thread: scanProgress() every few pages, then
     // headingsFound() or headingsFailed(). A page whose text is unreadable is left out. Asked
-    // again, the scan starts over.
+    // again, the scan starts over, and nothing more of the one before is delivered.
     void scanHeadings(int pageCount);
     // Drops the scan under way; nothing more of it is delivered.
     void stopScan();
@@ -128,6 +128,9 @@ private:
     std::unique_ptr<Thread> _thread;
     QTimer* _watchdog;
     QSet<int> _unreadable;
+    // The number of the scan whose answers are delivered, on this thread: asking for a scan or
+    // stopping one moves it on, so that the answers of the scan before are dropped.
+    int _scan = 0;
 };
 
 } // namespace mivo

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -111,6 +112,8 @@ private slots:
     void scanReadsWhatItKept_data();
     void scanReadsWhatItKept();
     void scanGoneStoresNothing();
+    void scanAnswersLeftBehindAreDropped_data();
+    void scanAnswersLeftBehindAreDropped();
     void workerGoneWhileDetecting();
     void renderGoesBeforeScan();
     void scanOfNoPagesEnds();
@@ -174,8 +177,10 @@ void TestPdfReaderParts::scanReadsWhatItKept() {
 
 void TestPdfReaderParts::scanGoneStoresNothing() {
     Scan scan(bookWithHeadings(40, 4));
+    // Gone as soon as the first eight pages are read.
+    QSignalSpy progressed(&scan.worker, &PdfPageWorker::scanProgress);
     scan.scan->start();
-    QTRY_VERIFY_WITH_TIMEOUT(scan.progress.size() >= 2, 120000); // the first eight pages are read
+    QVERIFY(progressed.wait(120000));
     const int changes = int(scan.progress.size());
     QSignalSpy changed(&scan.model, &ContentsModel::changed);
     // The worker stops reading for it, too.
@@ -187,6 +192,36 @@ void TestPdfReaderParts::scanGoneStoresNothing() {
     QCOMPARE(changed.size(), 0);
     QCOMPARE(int(scan.progress.size()), changes);
     QVERIFY(scan.model.headings().isEmpty());
+}
+
+// A scan that ends on the worker's thread while the interface is busy leaves its answers waiting
+// in the queue; stopped or asked again meanwhile, the old scan's answers are never delivered.
+void TestPdfReaderParts::scanAnswersLeftBehindAreDropped_data() {
+    QTest::addColumn<bool>("again");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("stopped") << false << 0;
+    QTest::newRow("asked again") << true << 1;
+}
+
+void TestPdfReaderParts::scanAnswersLeftBehindAreDropped() {
+    QFETCH(bool, again);
+    QFETCH(int, answers);
+    PdfPageWorker worker(bookWithHeadings(16, 4));
+    QSignalSpy found(&worker, &PdfPageWorker::headingsFound);
+    QSignalSpy progress(&worker, &PdfPageWorker::scanProgress);
+    worker.scanHeadings(16);
+    // The interface's thread does not turn: the scan of 16 small pages ends meanwhile and its
+    // progress and headings wait to be delivered.
+    QThread::msleep(1500);
+    if (again)
+        worker.scanHeadings(16);
+    else
+        worker.stopScan();
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), answers, 60000);
+    QTest::qWait(300);
+    QCOMPARE(found.size(), answers);
+    // Progress after the 8th page of the scan that counts, if any.
+    QCOMPARE(progress.size(), answers);
 }
 
 // The pages are read and the headings found on the worker's thread; a worker that goes before
