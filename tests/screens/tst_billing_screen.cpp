@@ -512,15 +512,23 @@ void TestBillingScreen::keyboardFocusStaysOnThePartUsed_data() {
     QTest::addColumn<QString>("part");    // the part pressed with Space
     QTest::addColumn<QString>("outcome"); // of the payment: paid, failed or refused; or none
     QTest::addColumn<QString>("after");   // the part that has the keyboard afterwards
-    QTest::newRow("plan, payment failed")
-        << u"continueCheckout"_s << u"failed"_s << u"continueCheckout"_s;
-    QTest::newRow("plan, order refused")
-        << u"continueCheckout"_s << u"refused"_s << u"continueCheckout"_s;
-    // The plan's card now holds the subscription: its first control takes the keyboard.
-    QTest::newRow("plan, paid") << u"continueCheckout"_s << u"paid"_s << u"cancelRenewal"_s;
-    QTest::newRow("hours, payment failed") << u"payAmount"_s << u"failed"_s << u"payAmount"_s;
-    QTest::newRow("one more hour") << u"moreHours"_s << u"none"_s << u"moreHours"_s;
-    QTest::newRow("automatic payment") << u"toggle"_s << u"none"_s << u"toggle"_s;
+    // A narrow window, scrolled to the part pressed: the part that has the keyboard afterwards
+    // is in sight.
+    QTest::addColumn<bool>("narrow");
+    for (const bool narrow : {false, true}) {
+        const auto row = [narrow](const char* name) -> QTestData& {
+            return QTest::addRow("%s%s", name, narrow ? ", narrow" : "");
+        };
+        row("plan, payment failed")
+            << u"continueCheckout"_s << u"failed"_s << u"continueCheckout"_s << narrow;
+        row("plan, order refused")
+            << u"continueCheckout"_s << u"refused"_s << u"continueCheckout"_s << narrow;
+        // The plan's card now holds the subscription: its first control takes the keyboard.
+        row("plan, paid") << u"continueCheckout"_s << u"paid"_s << u"cancelRenewal"_s << narrow;
+        row("hours, payment failed") << u"payAmount"_s << u"failed"_s << u"payAmount"_s << narrow;
+        row("one more hour") << u"moreHours"_s << u"none"_s << u"moreHours"_s << narrow;
+        row("automatic payment") << u"toggle"_s << u"none"_s << u"toggle"_s << narrow;
+    }
 }
 
 // The page is made anew with every change: a keyboard learner's focus comes back to the part
@@ -529,6 +537,7 @@ void TestBillingScreen::keyboardFocusStaysOnThePartUsed() {
     QFETCH(QString, part);
     QFETCH(QString, outcome);
     QFETCH(QString, after);
+    QFETCH(bool, narrow);
     BillingPage page;
     if (outcome == u"failed"_s) {
         page.fake.set("POST", ordersPath + "/bo-1/simulate",
@@ -537,6 +546,8 @@ void TestBillingScreen::keyboardFocusStaysOnThePartUsed() {
         page.fake.set("POST", ordersPath, failure());
     }
     page.open();
+    if (narrow)
+        page.fixture.show(QSize(420, 700));
     page.fixture.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
     const auto find = [&](const QString& which) -> QWidget* {
@@ -568,6 +579,14 @@ void TestBillingScreen::keyboardFocusStaysOnThePartUsed() {
                      ? qPrintable(QApplication::focusWidget()->metaObject()->className() +
                                   (u" "_s + QApplication::focusWidget()->accessibleName()))
                      : "nowhere");
+    if (narrow) {
+        // Once what the new page queued has run (its scroll put back).
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY2(inSight(QApplication::focusWidget()),
+                 qPrintable(QString::number(
+                     MivoScrollView::of(find(after))->verticalScrollBar()->value())));
+    }
 }
 
 void TestBillingScreen::eachPlansButtonsNameTheirPlan_data() {
