@@ -10,6 +10,7 @@ packages=(
     # Qt's own texts (file dialog, window menu) in Persian.
     qt6-translations-l10n
     qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libarchive-dev libplist-dev libxcb1-dev
+    libfontconfig-dev
     xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gnome-keyring libsecret-1-0 dbus-daemon python3-fonttools pulseaudio
     # The PDF reader's benchmark compares its heading scan with this text extractor, on books

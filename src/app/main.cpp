@@ -10,6 +10,7 @@
 #include "services/core_api.h"
 #include "services/keychain_secure_store.h"
 #include "ui/epub/epub_bridge.h"
+#include "ui/mivo_fonts.h"
 #include "ui/platform_motion.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
+
+#include <thread>
 
 namespace mivo {
 
@@ -70,10 +73,15 @@ QCoro::Task<> start(Run* run, HostSetup setupHost) {
 } // namespace
 
 int main(int argc, char** argv, const HostSetup& setupHost) {
+    // Fontconfig reads the system's font configuration on a thread of its own while the
+    // application object connects to the display (it asks for no font): the first screen's first
+    // text would otherwise wait for it.
+    std::jthread systemFonts(&MivoFonts::readSystemConfiguration);
     // The web engine is loaded with the first EPUB, but what it needs of the application object
     // is set before that object is made.
     prepareWebEngine();
     GuardedApplication application(argc, argv);
+    systemFonts.join();
     QApplication::setApplicationName(QStringLiteral("Mivo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvoli"));
     // Closing the last window ends the run.

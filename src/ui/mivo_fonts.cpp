@@ -5,6 +5,10 @@
 #include <QFontDatabase>
 #include <QResource>
 
+#if MIVO_HAS_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace mivo {
 
 void MivoFonts::ensureLoaded() {
@@ -29,6 +33,13 @@ void MivoFonts::ensureLoaded() {
         return true;
     }();
     Q_UNUSED(loaded);
+}
+
+void MivoFonts::readSystemConfiguration() {
+#if MIVO_HAS_FONTCONFIG
+    // Fontconfig keeps one configuration for the process: the font database takes this one.
+    FcInit();
+#endif
 }
 
 } // namespace mivo

@@ -20,6 +20,10 @@ inline const QString persianDisplay = QStringLiteral("Noto Kufi Arabic");
 
 // Registers every font file of the assets with the font database; later calls do nothing.
 void ensureLoaded();
+// Reads the system's font configuration and its lists of fonts, which the font database otherwise
+// reads when a text is first measured. Needs no application object, and may run on any thread. Does
+// nothing where the font database is not Fontconfig's.
+void readSystemConfiguration();
 } // namespace MivoFonts
 
 } // namespace mivo
