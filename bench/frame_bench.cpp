@@ -35,8 +35,8 @@
 namespace {
 
 // The two starts of a round move apart on a shared machine (single rounds' ratios from 0.8 to
-// 2.4 in one run), so that the median of eleven rounds moved by a tenth either side of its
-// centre from run to run: the median wants more of them.
+// 2.4 in one run), so that the median of eleven rounds moved by up to two tenths either side of
+// its centre from run to run: the median wants more of them.
 constexpr int rounds = 21;
 const char appMode[] = "--app";
 
