@@ -775,7 +775,11 @@ const open = async (message, address) => {
         view.addEventListener('external-link', e => e.preventDefault())
         const cfi = text(message.cfi)
         try {
-            await view.init({ lastLocation: cfi || null, showTextStart: false })
+            // A book with no place kept opens on its first section's start directly. (The layout's
+            // own way there turns a page, and a turn holds the next one back for 100 ms before it
+            // is done: the book would stay hidden that long after its page is laid out.)
+            if (cfi) await view.init({ lastLocation: cfi, showTextStart: false })
+            else await view.renderer.firstSection()
         } catch (e) {
             // A location this book does not have (one kept from another edition of it) opens the
             // book at its start rather than not at all.

@@ -167,6 +167,7 @@ private:
     QList<QJsonObject> _events;
     qsizetype _taken = 0;
     QJsonArray _toc;
+    QString _openedAt; // the location the book opened at
 };
 
 QJsonObject TestEpubReaderPage::_next(const QString& type,
@@ -228,7 +229,8 @@ void TestEpubReaderPage::opensWithDirectionContentsAndLocation() {
     QCOMPARE(labels, (QStringList{englishLabel, persianLabel, scriptLabel}));
 
     const QJsonObject first = _next(QStringLiteral("relocated"));
-    QVERIFY(first.value(QLatin1String("cfi")).toString().startsWith(QLatin1String("epubcfi(")));
+    _openedAt = first.value(QLatin1String("cfi")).toString();
+    QVERIFY(_openedAt.startsWith(QLatin1String("epubcfi(")));
     QCOMPARE(first.value(QLatin1String("chapter")).toString(), englishLabel);
     QCOMPARE(first.value(QLatin1String("atStart")), QJsonValue(true));
     QCOMPARE(first.value(QLatin1String("atEnd")), QJsonValue(false));
@@ -246,7 +248,10 @@ void TestEpubReaderPage::opensWithDirectionContentsAndLocation() {
 
 void TestEpubReaderPage::turnsPagesBothWays() {
     _bridge->send(message(QStringLiteral("next")));
-    const QJsonObject forward = _next(QStringLiteral("relocated"));
+    // The layout may report the opening's place again as it settles; the turn is another place.
+    const QJsonObject forward = _next(QStringLiteral("relocated"), [this](const QJsonObject& at) {
+        return at.value(QLatin1String("cfi")).toString() != _openedAt;
+    });
     QCOMPARE(forward.value(QLatin1String("atStart")), QJsonValue(false));
     QCOMPARE(forward.value(QLatin1String("chapter")).toString(), englishLabel);
     QVERIFY(forward.value(QLatin1String("progress")).toDouble() > 0);
