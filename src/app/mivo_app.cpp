@@ -109,7 +109,8 @@ void MivoApp::rebuild() {
         if (auto* host = qobject_cast<QMainWindow*>(window()))
             mivoTranslateWindowMenu(*host, AppStrings::of(this));
     }
-    _navigator->setPages(_router->build(this));
+    QList<MivoRoutePage> pages = _router->build(this);
+    _navigator->setPages(pages, _router->visit());
     const QString title = _navigator->topTitle();
     window()->setWindowTitle(title.isEmpty() ? AppStrings::of(this).text(QStringLiteral("appName"))
                                              : title);

@@ -33,15 +33,21 @@ std::chrono::milliseconds MivoNavigator::exitDuration(int width) {
     return std::chrono::milliseconds(width < wideWindow ? 180 : 0);
 }
 
-void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
+void MivoNavigator::setPages(const QList<MivoRoutePage>& pages, MivoVisit visit) {
     const QPointer<QWidget> oldTop = _pages.isEmpty() ? nullptr : _pages.last().content;
+    // A sign-out: the next learner finds nothing of where the last one was.
+    if (visit == MivoVisit::startOver)
+        _leftAt.clear();
     // Back: the pages above the one returned to were left by the learner. Opened again later,
     // each is a new visit, entered at its entry, not where the keyboard left it.
-    const bool back = pages.size() < _pages.size() &&
-                      std::equal(pages.begin(), pages.end(), _pages.begin(),
-                                 [](const MivoRoutePage& page, const Page& shown) {
-                                     return page.name == shown.name;
-                                 });
+    const bool back = visit == MivoVisit::returning ||
+                      (pages.size() < _pages.size() &&
+                       std::equal(pages.begin(), pages.end(), _pages.begin(),
+                                  [](const MivoRoutePage& page, const Page& shown) {
+                                      return page.name == shown.name;
+                                  }));
+    // What the keyboard was on is looked for only on the same visit: Back, or the same pages.
+    const bool sameVisit = visit == MivoVisit::returning || visit == MivoVisit::inPlace;
 
     QList<Page> next;
     QList<QWidget*> created;
@@ -59,7 +65,8 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
         MivoFocusScope* scope = MivoFocusScope::install(content);
         // The same page built anew from the history: the keyboard goes back where it was left.
         if (const auto left = _leftAt.find(page.name); left != _leftAt.end()) {
-            scope->expect(*left);
+            if (sameVisit)
+                scope->expect(*left);
             _leftAt.erase(left);
         }
         _place(content);
@@ -84,7 +91,7 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
             continue;
         // Where the keyboard was left in a page that goes with its stack (another tab's page
         // chosen): for the same page built anew when the learner comes back to it.
-        if (back) {
+        if (back || visit == MivoVisit::startOver) {
             _leftAt.remove(page.name);
         } else if (MivoFocusScope* scope = MivoFocusScope::of(page.content);
                    scope && scope->root() == page.content && !scope->leftAt().isEmpty()) {
@@ -114,8 +121,13 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages) {
     } else {
         _showOnlyTop();
     }
-    if (top && top != oldTop)
+    if (top && top != oldTop) {
+        // A page kept under the last one, chosen anew: its entry, not where it was left.
+        if (MivoFocusScope* scope = MivoFocusScope::of(top);
+            scope && scope->root() == top && !sameVisit)
+            scope->forget();
         _enter(top);
+    }
 }
 
 bool MivoNavigator::focusNextPrevChild(bool next) {

@@ -26,8 +26,9 @@ class MivoNavigator : public QWidget {
 public:
     explicit MivoNavigator(QWidget* parent = nullptr);
 
-    // Brings the stack in line with `pages`, bottom page first. A new top page takes the keyboard.
-    void setPages(const QList<MivoRoutePage>& pages);
+    // Brings the stack in line with `pages`, bottom page first. A new top page takes the keyboard:
+    // at its entry on a new visit, where it was left when the learner returns (`visit`).
+    void setPages(const QList<MivoRoutePage>& pages, MivoVisit visit = MivoVisit::inPlace);
     QStringList pageNames() const;
     QWidget* content(const QString& name) const;
     // The window title of the top page; empty when there is none.
@@ -65,7 +66,8 @@ private:
     void _enter(QWidget* top);
 
     QList<Page> _pages;
-    // Where the keyboard was left in pages gone with their stack, by page name: a few at most.
+    // Where the keyboard was left in pages gone with their stack, by page name: a few at most,
+    // for the same visit only (Back to them); a new visit, and a sign-out, forget them.
     static constexpr qsizetype keptMarks = 16;
     QHash<QString, MivoFocusMark> _leftAt;
 };

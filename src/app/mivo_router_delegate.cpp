@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace mivo {
 
 MivoRouterDelegate::MivoRouterDelegate(AppSession& session, PageBuilder pages, QObject* parent)
@@ -16,14 +18,17 @@ MivoRouterDelegate::MivoRouterDelegate(AppSession& session, PageBuilder pages, Q
     // A learner who signs out leaves nothing to go back to: the next one starts at the home page.
     connect(&session, &AppSession::learnerLeft, this, [this] {
         _startOver();
+        _visit = MivoVisit::startOver;
         _learner.reset();
     });
     // The page stack follows the phase. A session that ended on its own (401) comes back to the
     // same page for the same learner, but never shows another learner the pages of the last.
     connect(&session, &AppSession::changed, this, [this, &session] {
         if (const std::optional<AccountProfile>& account = session.account()) {
-            if (_learner && *_learner != account->id())
+            if (_learner && *_learner != account->id()) {
                 _startOver();
+                _visit = MivoVisit::startOver;
+            }
             _learner = account->id();
         }
         emit changed();
@@ -50,7 +55,7 @@ bool MivoRouterDelegate::go(const QString& path) {
         return false;
     if (*uri != _current) {
         _history.append(_current);
-        _moveTo(*uri);
+        _moveTo(*uri, MivoVisit::fresh);
     }
     return true;
 }
@@ -60,12 +65,12 @@ bool MivoRouterDelegate::replace(const QString& path) {
     if (!uri)
         return false;
     if (*uri != _current)
-        _moveTo(*uri);
+        _moveTo(*uri, MivoVisit::fresh);
     return true;
 }
 
 void MivoRouterDelegate::back() {
-    _moveTo(_history.isEmpty() ? parentOf(_current) : _history.takeLast());
+    _moveTo(_history.isEmpty() ? parentOf(_current) : _history.takeLast(), MivoVisit::returning);
 }
 
 bool MivoRouterDelegate::backTo(const QString& path) {
@@ -75,7 +80,7 @@ bool MivoRouterDelegate::backTo(const QString& path) {
     if (!_history.isEmpty() && _history.last() == *uri)
         _history.removeLast();
     if (*uri != _current)
-        _moveTo(*uri);
+        _moveTo(*uri, MivoVisit::returning);
     return true;
 }
 
@@ -84,8 +89,11 @@ void MivoRouterDelegate::setNewRoutePath(const QUrl& uri) {
     _history.clear();
 }
 
-void MivoRouterDelegate::_moveTo(const QUrl& uri) {
+void MivoRouterDelegate::_moveTo(const QUrl& uri, MivoVisit visit) {
     _current = uri;
+    // A sign-out not yet shown stays a start over.
+    if (_visit != MivoVisit::startOver)
+        _visit = visit;
     // The page stack first: a page that reads the address rebuilds knowing whether it is still
     // shown, and where the keyboard was on a page going under is taken as it left, not after.
     emit changed();
@@ -95,6 +103,7 @@ void MivoRouterDelegate::_moveTo(const QUrl& uri) {
 QList<MivoRoutePage> MivoRouterDelegate::build(QWidget* context) {
     QList<MivoRoutePage> pages = _pages(context, _current);
     _topPage = pages.isEmpty() ? QString() : pages.last().name;
+    _builtVisit = std::exchange(_visit, MivoVisit::inPlace);
     return pages;
 }
 

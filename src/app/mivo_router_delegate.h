@@ -46,6 +46,9 @@ public:
 
     // The page list for the current URI; the navigator shows it.
     QList<MivoRoutePage> build(QWidget* context);
+    // How the learner came to the list last built: by a move (go and replace are new visits,
+    // back returns), else in place; after a sign-out, a start over.
+    MivoVisit visit() const { return _builtVisit; }
     // The navigator removed a page by itself (a back request of the platform): when it was the
     // top page of the last list, that is a step back.
     void pageRemoved(const QString& name);
@@ -61,14 +64,17 @@ signals:
 private:
     // The path as a URI; none when it is not one.
     static std::optional<QUrl> _parse(const QString& path);
-    void _moveTo(const QUrl& uri);
+    void _moveTo(const QUrl& uri, MivoVisit visit);
     // The home page with no history, without notifying.
     void _startOver();
 
     PageBuilder _pages;
     QUrl _current = QUrl(QStringLiteral("/"));
     QList<QUrl> _history;
-    QString _topPage;                // name of the top page of the last list built
+    QString _topPage; // name of the top page of the last list built
+    // How the next list is reached, and how the last one was.
+    MivoVisit _visit = MivoVisit::inPlace;
+    MivoVisit _builtVisit = MivoVisit::inPlace;
     std::optional<QString> _learner; // the account whose pages these are
 };
 

@@ -10,6 +10,7 @@
 #include "app/session_scope.h"
 #include "l10n/app_strings.h"
 #include "ui/kit/mivo_focus_scope.h"
+#include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_upsell.h"
@@ -90,12 +91,20 @@ MivoScreen::MivoScreen(QWidget* body, MivoScreenOptions options, QWidget* parent
     , _tabBar(new MivoTabBar(this))
     , _barInset(new MivoBarInset(this)) {
     BarInsetScope::provide(_panel, _barInset);
+    _holdWhileLoading();
     _body->setParent(_panel);
     _body->show();
     _topBar->raise();
     connect(_upsell, &MivoPressable::tapped, this,
             [this] { MivoNav::read(this).go(MivoLinks::plus()); });
     rebuild();
+}
+
+void MivoScreen::_holdWhileLoading() {
+    // A page waiting for its data waits with the keyboard on its spinner, heard as busy, rather
+    // than on its top bar's Back or bell, which a screen reader would speak on the way.
+    if (auto* loading = qobject_cast<MivoLoading*>(_body.data()))
+        loading->holdKeyboard();
 }
 
 void MivoScreen::setOptions(MivoScreenOptions options) {
@@ -130,8 +139,11 @@ void MivoScreen::setBody(QWidget* body) {
     MivoModalRoute* dialog = focus ? MivoModalRoute::of(focus) : nullptr;
     const QWidget* place = dialog ? dialog->opener() : focus;
     const bool onItsWay = !focus && scope && scope->isRecovering();
-    const bool bodyAwaited =
-        ((place && _topBar->isAncestorOf(place)) || onItsWay) && mivoTabStops(_body).isEmpty();
+    // Or its spinner held the keyboard while it waited.
+    const bool onSpinner = qobject_cast<const MivoLoading*>(place) &&
+                           (place == _body.data() || _body->isAncestorOf(place));
+    const bool bodyAwaited = ((place && _topBar->isAncestorOf(place)) || onItsWay || onSpinner) &&
+                             (onSpinner || mivoTabStops(_body).isEmpty());
     // A page built again keeps the failures it showed where they are; a new one is seen, not
     // only heard, even when it stands above the part of the page in sight.
     QStringList shownErrors;
@@ -141,6 +153,7 @@ void MivoScreen::setBody(QWidget* body) {
     _body->hide();
     _body->deleteLater();
     _body = body;
+    _holdWhileLoading();
     _body->setParent(_panel);
     _body->show();
     _topBar->raise();

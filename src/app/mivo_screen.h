@@ -58,6 +58,7 @@ protected:
 
 private:
     void _place();
+    void _holdWhileLoading();
     // The top bar and the body inside the panel.
     void _placeStack(bool wide);
     int _barHeight(bool wide) const;

@@ -2,6 +2,7 @@
 
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_circle.h"
 #include "ui/mivo_text.h"
 
@@ -35,6 +36,8 @@ ProblemColumn::ProblemColumn(MivoIcon icon, int headingSize, QWidget* parent)
     column->addWidget(_message);
     column->addSpacing(buttonGap);
     column->addWidget(_button);
+    // The page's entry: its one way on (home, or trying again).
+    mivoSetEntry(_button);
 }
 
 void ProblemColumn::setTexts(const QString& heading, const QString& message,

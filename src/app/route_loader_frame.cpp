@@ -92,6 +92,8 @@ void RouteLoaderFrame::_show() {
                 [this] { MivoNav::read(this).go(MivoLinks::home()); });
     else
         connect(link, &MivoPressable::tapped, this, &RouteLoaderFrame::_retry);
+    // The page's entry: its one way on.
+    mivoSetEntry(link);
     auto* notice = missing
                        ? new MivoNotice(MivoIcon::infoCircle,
                                         strings.text(QStringLiteral("notFoundTitle")), false, link)

@@ -36,6 +36,8 @@ AboutScreen::AboutScreen(AssetSource assets, QWidget* parent)
     // This build's own version: known at once, nothing to wait for.
     , _version(QString::fromUtf8(build::appVersion)) {
     _column = new QWidget;
+    // The page's entry: what is new in this version, else the ways to reach support.
+    mivoSetEntry(_column);
     _items = new QVBoxLayout(_column);
     _items->setContentsMargins(0, 0, 0, 0);
     _items->setSpacing(0); // the section title keeps its own space below

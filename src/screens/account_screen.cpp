@@ -22,6 +22,7 @@
 #include "ui/kit/mivo_column.h"
 #include "ui/kit/mivo_dialog_body.h"
 #include "ui/kit/mivo_dialogs.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 #include "ui/mivo_colors.h"
@@ -236,6 +237,8 @@ AccountScreen::AccountScreen(QWidget* parent)
     };
     _plan = row(MivoIcon::crown, false, [this] { MivoNav::read(this).go(MivoLinks::plus()); });
     _profile = row(MivoIcon::user, false, [this] { MivoNav::read(this).go(MivoLinks::profile()); });
+    // The page's entry: the learner's own details, not the plan's offer above them.
+    mivoSetEntry(_profile);
     _language = row(MivoIcon::language, false, [this] { _chooseLanguage(); });
     if (UpdateScope::read(this).hasPlatformUpdater())
         _update = row(MivoIcon::download, false, [this] { _updateTapped(); });

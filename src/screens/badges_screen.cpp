@@ -15,6 +15,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/drop_later.h"
 #include "ui/kit/home_section_title.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_page_width.h"
@@ -182,6 +183,8 @@ void BadgesScreen::_showContent() {
     _column->addSpacing(summaryGap);
 
     auto* pillRow = new QWidget(_content);
+    // The page's entry: the first filter, "All".
+    mivoSetEntry(pillRow);
     auto* wrap = new MivoWrapLayout(pillRow, pillSpacing, pillSpacing, Qt::AlignLeading);
     const std::pair<Filter, QString> choices[] = {
         {Filter::all, strings.text(QStringLiteral("badgeFilterAll"))},

@@ -18,6 +18,7 @@
 #include "ui/kit/mivo_column.h"
 #include "ui/kit/mivo_dialog_body.h"
 #include "ui/kit/mivo_dialogs.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_scroll_view.h"
@@ -597,6 +598,8 @@ QWidget* BillingScreen::_content() {
     };
 
     auto* first = new QWidget;
+    // The page's entry: the first plan, where its choices and its way to payment are.
+    mivoSetEntry(first);
     auto* firstColumn = new QVBoxLayout(first);
     firstColumn->setContentsMargins(0, 0, 0, 0);
     firstColumn->setSpacing(cardGap);

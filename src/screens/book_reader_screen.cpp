@@ -16,6 +16,7 @@
 #include "services/reading/reading_sync.h"
 #include "services/settings_preferences.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
@@ -266,6 +267,8 @@ void BookReaderScreen::_openViewer() {
     _viewer = new PdfViewer;
     // The pages are pictures: the view is heard by the book's title.
     _viewer->setAccessibleName(_book.title());
+    // The reader's entry: the pages, where the reading keys work.
+    mivoSetEntry(_viewer);
     _viewerHost->addWidget(_viewer);
     connect(_viewer, &PdfViewer::opened, this, &BookReaderScreen::_ready);
     connect(_viewer, &PdfViewer::failed, this, &BookReaderScreen::_openFailed);

@@ -466,7 +466,7 @@ void CourseScreen::_render(bool force) {
     _scroll.clear();
     QWidget* body = nullptr;
     if (_loading)
-        body = new MivoLoading;
+        body = MivoLoading::holdingTheKeyboard();
     else if (!_course)
         body = _noticePage(_error.has_value());
     else if (_preview)

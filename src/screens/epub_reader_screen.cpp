@@ -444,6 +444,8 @@ void EpubReaderScreen::_build() {
     // The stop that turns pages with the arrows: heard by the book's title.
     _focus->setAccessibleName(_book.title());
     _focus->installEventFilter(this);
+    // The reader's entry: the book itself, where the reading keys work.
+    mivoSetEntry(_focus);
     auto* body = column(_focus, 0);
 
     _bookArea = new StackedArea;

@@ -16,6 +16,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_column.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -210,7 +211,7 @@ void HighlightsScreen::_render() {
         content = _errorBody();
         break;
     case Body::loading:
-        content = new MivoLoading;
+        content = MivoLoading::holdingTheKeyboard();
         break;
     case Body::empty:
         content = _emptyBody();
@@ -275,6 +276,7 @@ QWidget* HighlightsScreen::_emptyBody() {
             [this] { MivoNav::read(this).go(MivoLinks::library()); });
     column->addWidget(goRead, 0, Qt::AlignHCenter);
     _goRead = goRead;
+    mivoSetEntry(goRead);
     _empty = new MivoCard(inside);
     return _empty;
 }
@@ -324,6 +326,9 @@ QWidget* HighlightsScreen::_contentBody() {
                 column->addSpacing(cardGap);
             auto* card = new HighlightCard(group.highlights.at(i), content);
             connect(card, &MivoPressable::tapped, this, [this, card] { _open(card->highlight()); });
+            // The page's entry: the first highlight.
+            if (_cards.isEmpty())
+                mivoSetEntry(card);
             column->addWidget(card);
             _cards << card;
         }

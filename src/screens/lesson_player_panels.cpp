@@ -434,11 +434,14 @@ CompletionPanel::CompletionPanel(Inputs inputs, QWidget* parent)
         _next->setExpand(true);
         connectAction(_next, inputs.onNext);
         stack->addWidget(_next);
+        // What the learner goes on to: the keyboard starts here, not on the page's Back.
+        mivoSetEntry(_next);
         _return =
             new MivoButton(strings.text(QStringLiteral("returnToPath")), MivoButtonKind::secondary);
     } else {
         _return =
             new MivoButton(strings.text(QStringLiteral("returnToPath")), MivoButtonKind::primary);
+        mivoSetEntry(_return);
     }
     _return->setExpand(true);
     connectAction(_return, inputs.onReturn);

@@ -632,6 +632,10 @@ void LessonPlayerScreen::_buildStepPage() {
     // Bottom bar.
     auto* bar = new LessonBottomBar;
     layout->addWidget(new MivoPage(bar, MivoPageWidth::compact));
+    // The step's entry: its first control, else the bar's button, what the learner does next;
+    // never the lesson's close button above them.
+    mivoSetEntry(content);
+    mivoSetEntry(bar->primary());
 
     _showPage(page, content, bar);
     _exitButton = exit;

@@ -368,6 +368,8 @@ void LibraryScreen::_render() {
         connect(search, &MivoSearchField::textEdited, this, &LibraryScreen::setSearch);
         column->addWidget(search);
         _search = search;
+        // Else the shelf's search, brought into sight.
+        mivoSetEntry(search);
         _lower = holder();
         column->addWidget(_lower);
         column->addStretch(1);
@@ -459,6 +461,8 @@ QWidget* LibraryScreen::_emptyPart() {
             [this] { MivoNav::read(this).go(MivoLinks::store()); });
     column->addWidget(more, 0, Qt::AlignHCenter);
     _moreBooks = more;
+    // An empty shelf's entry: the way to books.
+    mivoSetEntry(more);
     _empty = new MivoCard(inside);
     return _empty;
 }
@@ -583,6 +587,8 @@ QWidget* LibraryScreen::_continuePart(const BookProgress& entry) {
     connect(read, &MivoPressable::tapped, this, [this, bookId] { open(bookId); });
     texts->addWidget(read, 0, Qt::AlignLeading);
     _continueRead = read;
+    // The page's entry where a book waits to be read on.
+    mivoSetEntry(read);
     texts->addStretch(1);
     row->addLayout(texts, 1);
     auto* card = new MivoCard(inside);

@@ -15,6 +15,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_column.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_scroll_view.h"
@@ -202,6 +203,8 @@ void NotificationsScreen::_showList(const FeedController& feed, bool whole) {
         _clearList();
     } else {
         _list = new QWidget;
+        // The page's entry: its first notification (nothing but the bar when there is none).
+        mivoSetEntry(_list);
         auto* column = new QVBoxLayout(_list);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);

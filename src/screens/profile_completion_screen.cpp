@@ -248,6 +248,8 @@ void ProfileCompletionScreen::_buildForm() {
 
     addGroup(strings.text(QStringLiteral("profileGroupWho")));
     _firstName = textField(strings.text(QStringLiteral("firstName")), Qt::ImhNoPredictiveText);
+    // The page's entry, past the language switch above the form.
+    mivoSetEntry(_firstName->editor());
     _lastName = textField(strings.text(QStringLiteral("lastName")), Qt::ImhNoPredictiveText);
     addPair(_firstName, _lastName, true);
 

@@ -21,6 +21,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_page.h"
 #include "ui/kit/mivo_progress_bar.h"
@@ -544,10 +545,17 @@ void SectionExamScreen::_build() {
         layout->addWidget(card);
     }
 
+    // The page's entry: the first question's first control; once graded, the way on.
+    bool questions = false;
     if (!_result) {
         const QList<QJsonObject> items = _items();
-        for (int i = 0; i < items.size(); ++i)
-            layout->addWidget(_questionCard(items.at(i), i + 1));
+        for (int i = 0; i < items.size(); ++i) {
+            QWidget* card = _questionCard(items.at(i), i + 1);
+            if (i == 0)
+                mivoSetEntry(card);
+            layout->addWidget(card);
+        }
+        questions = !items.isEmpty();
     }
 
     _errorNotice = new MivoNotice(MivoIcon::alertCircle, QString(), true);
@@ -557,6 +565,8 @@ void SectionExamScreen::_build() {
     _button->setExpand(true);
     connect(_button, &MivoButton::tapped, this, &SectionExamScreen::_act);
     layout->addWidget(_button);
+    if (!questions)
+        mivoSetEntry(_button);
     layout->addStretch(1);
 
     auto* scroll = new MivoScrollView(new MivoPage(content, MivoPageWidth::exam));

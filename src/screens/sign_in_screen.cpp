@@ -420,6 +420,8 @@ QWidget* SignInScreen::_form(bool wide) {
         _phoneField->setFormatters({MivoLatinDigitsFormatter()});
         _phoneField->setAutofocus(wide);
         _phoneField->setText(_phone);
+        // The page's entry at both widths, past the language switch.
+        mivoSetEntry(_phoneField->editor());
         _phoneField->editor()->setInputMethodHints(
             Qt::ImhDialableCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
         connect(_phoneField, &MivoTextField::textEdited, this,
@@ -434,6 +436,7 @@ QWidget* SignInScreen::_form(bool wide) {
         _codeField->setPersianDigits(strings.languageCode() == QLatin1String("fa"));
         _codeField->setAutofocus(true);
         _codeField->setText(_code);
+        mivoSetEntry(_codeField->editor());
         connect(_codeField->editor(), &QLineEdit::textChanged, this,
                 [this] { _code = _codeField ? _codeField->text() : _code; });
         connect(_codeField, &MivoOtpField::completed, this, [this] {

@@ -28,6 +28,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_divider.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_notice.h"
@@ -396,7 +397,7 @@ void StoreBookScreen::_render() {
                                  strings.text(QStringLiteral("storeLoadFailed")), true, link);
         content = _notice;
     } else if (!_book) {
-        content = new MivoLoading;
+        content = MivoLoading::holdingTheKeyboard();
     } else {
         content = _content(*_book, isNarrow);
     }
@@ -650,6 +651,9 @@ QWidget* StoreBookScreen::_buyCard(const StoreBook& book, bool isNarrow, QWidget
         }
     }
     const QList<Action> actions = _actions(book);
+    // The page's entry: its first action (buy, claim or read), in the narrow bar too.
+    if (!actions.isEmpty())
+        mivoSetEntry(actions.first().button);
     _shownActions.clear();
     const bool inBar = isNarrow && !owned && !actions.isEmpty();
     if (inBar)

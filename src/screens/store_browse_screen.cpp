@@ -22,6 +22,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_choice_sheet.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_notice.h"
@@ -96,6 +97,8 @@ StoreBrowseScreen::StoreBrowseScreen(QString query, QString category, bool saleO
                                   strings.text(QStringLiteral("searchClear")), MivoColors::field,
                                   _column);
     _search->setText(_initialText);
+    // The page's entry: the search its list answers.
+    mivoSetEntry(_search);
     connect(_search, &MivoSearchField::textEdited, this, &StoreBrowseScreen::_typed);
     connect(_search, &MivoSearchField::submitted, this, [this] {
         _typing->stop();

@@ -23,6 +23,7 @@
 #include "ui/kit/mivo_dialog_body.h"
 #include "ui/kit/mivo_dialogs.h"
 #include "ui/kit/mivo_divider.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -445,7 +446,7 @@ QWidget* StoreCartScreen::_content() {
     StoreController& store = StoreScope::read(this);
     const StoreQuote& quote = store.quote();
     if (!store.cartLoaded() && !store.cartError())
-        return new MivoLoading;
+        return MivoLoading::holdingTheKeyboard();
     if (store.cartError() && quote.items().isEmpty()) {
         auto* link = new MivoLink(strings.text(QStringLiteral("tryAgain")));
         connect(link, &MivoPressable::tapped, this, [this] {
@@ -546,6 +547,9 @@ QWidget* StoreCartScreen::_cartLine(int index) {
         faded->setOpacity(dimmed);
         card->setGraphicsEffect(faded);
     }
+    // The cart's entry: its first line, read before the coupon and the total.
+    if (index == 0)
+        mivoSetEntry(card);
     _lines << card;
     return card;
 }
@@ -709,6 +713,8 @@ QWidget* StoreCartScreen::_emptyCart() {
     connect(browse, &MivoPressable::tapped, this,
             [this] { MivoNav::read(this).go(MivoLinks::store()); });
     layout->addWidget(browse, 0, Qt::AlignHCenter);
+    // An empty cart's entry: the way to books.
+    mivoSetEntry(browse);
     _empty = new MivoCard(inside);
     return _empty;
 }

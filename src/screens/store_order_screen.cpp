@@ -15,6 +15,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/mivo_divider.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_page.h"
 #include "ui/kit/mivo_scroll_view.h"
@@ -216,7 +217,7 @@ void StoreOrderScreen::_render() {
         _notice = new MivoNotice(MivoIcon::cloudOff, strings.error(_error), true, link);
         content = _notice;
     } else if (!_order) {
-        content = new MivoLoading;
+        content = MivoLoading::holdingTheKeyboard();
     } else {
         content = new QWidget;
         auto* column = new QVBoxLayout(content);
@@ -251,6 +252,8 @@ QWidget* StoreOrderScreen::_panelOf(const StoreOrder& order) {
         MivoText::body().withColor(mivoFaded(MivoColors::onPastel, bodyOpacity)), inside));
 
     auto* buttons = new QWidget(inside);
+    // The page's entry: the first way on ("Back to cart" for a failed payment), not Back.
+    mivoSetEntry(buttons);
     auto* wrap = new MivoWrapLayout(buttons, actionSpacing, actionSpacing, Qt::AlignLeading);
     const auto add = [&](const char* key, MivoButtonKind kind, auto action) {
         auto* button = new MivoButton(strings.text(QLatin1String(key)), kind, buttons);

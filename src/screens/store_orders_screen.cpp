@@ -14,6 +14,7 @@
 #include "services/core_api.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_chevron.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_page.h"
 #include "ui/kit/mivo_scroll_view.h"
@@ -149,7 +150,7 @@ void StoreOrdersScreen::_render() {
         _notice = new MivoNotice(MivoIcon::cloudOff, strings.error(_error), true, link);
         content = _notice;
     } else if (!_orders) {
-        content = new MivoLoading;
+        content = MivoLoading::holdingTheKeyboard();
     } else if (_orders->isEmpty()) {
         auto* inside = new QWidget;
         auto* column = new QVBoxLayout(inside);
@@ -173,6 +174,8 @@ void StoreOrdersScreen::_render() {
         column->setSpacing(cardGap);
         for (const StoreOrder& order : std::as_const(*_orders))
             column->addWidget(_orderCard(order));
+        // The page's entry: the latest order, the first card.
+        mivoSetEntry(content);
         column->addSpacing(cardGap);
     }
     _frame->setBody(mivoScrollPage(new MivoPage(content, columnWidth)));

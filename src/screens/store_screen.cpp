@@ -19,6 +19,7 @@
 #include "ui/kit/home_section_title.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -254,6 +255,8 @@ void StoreScreen::_renderBody() {
             [this](const QString& text) { _searchText = text; });
     connect(_search, &MivoSearchField::submitted, this, &StoreScreen::search);
     column->addWidget(_search);
+    // The store's entry: finding a book.
+    mivoSetEntry(_search);
     column->addSpacing(20);
 
     if (store.homeError()) {

@@ -21,6 +21,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -348,6 +349,8 @@ QWidget* TutorPracticeScreen::_form() {
     connect(_field, &MivoTextField::textEdited, this,
             [this](const QString& text) { _answer = text; });
     column->addWidget(_field);
+    // The page's entry: the learner's answer.
+    mivoSetEntry(_field);
 
     for (qsizetype i = 0; i < _attachments.size(); ++i) {
         const Attachment& attachment = _attachments.at(i);

@@ -397,6 +397,8 @@ MivoButton* TutorScreen::_bookButton(const TutoringOverview& overview, bool comp
     button->setLoading(_busy);
     connect(button, &MivoPressable::tapped, this,
             [this] { [[maybe_unused]] QCoro::Task<> booking = _book(); });
+    // The page's entry: booking a session (the first of its two, in reading order).
+    mivoSetEntry(button);
     _bookButtons << button;
     return button;
 }

@@ -17,6 +17,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_dialog_body.h"
 #include "ui/kit/mivo_dialogs.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
@@ -146,6 +147,10 @@ void TutorSubmissionScreen::rebuild() {
                 [this, link] { MivoNav::read(this).go(link); });
         wrap->addWidget(_newAttempt);
     }
+    // The page's entry: a new attempt where changes were asked for, else the actions' first.
+    mivoSetEntry(submission.status() == u"changes_requested" && courseId
+                     ? static_cast<QWidget*>(_newAttempt)
+                     : actions);
     column->addSpacing(8);
     column->addWidget(actions);
     column->addStretch(1);

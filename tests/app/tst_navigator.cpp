@@ -210,16 +210,31 @@ void TestNavigator::platformBackReportsTheTopPage() {
 MIVO_GUARDED_TEST_MAIN(TestNavigator)
 void TestNavigator::aPageOpenedAgainStartsAtItsEntry_data() {
     QTest::addColumn<QStringList>("between"); // the pages shown between the two visits
+    QTest::addColumn<int>("visit");           // how the second visit comes
     QTest::addColumn<QString>("entered");
+    const auto row = [](const char* name, QStringList between, MivoVisit visit,
+                        const char* entered) {
+        QTest::newRow(name) << between << int(visit) << QString::fromLatin1(entered);
+    };
     // Left with Back: opened again later, it is a new visit.
-    QTest::newRow("left with Back") << QStringList{"home"} << "about first";
-    // Gone with its stack when another tab's page was chosen: coming back to that tab builds it
-    // anew from the history, and the keyboard goes back where it was.
-    QTest::newRow("gone with its stack") << QStringList{"library"} << "about second";
+    row("left with Back, opened by a link", {"home"}, MivoVisit::fresh, "about first");
+    // Gone with its stack when another tab's page was chosen: Back to it builds it anew from the
+    // history, and the keyboard goes back where it was.
+    row("gone with its stack, Back to it", {"library"}, MivoVisit::returning, "about second");
+    // Opened again by a link or a bar, it is a new visit, at its entry.
+    row("gone with its stack, opened by a link", {"library"}, MivoVisit::fresh, "about first");
+    // Kept under the page above it: Back returns to where it was; chosen anew, its entry.
+    row("kept under another, Back to it", {"home", "about", "library"}, MivoVisit::returning,
+        "about second");
+    row("kept under another, opened by a link", {"home", "about", "library"}, MivoVisit::fresh,
+        "about first");
+    // A learner signed out and another signed in: nothing of the last one's is remembered.
+    row("gone with a sign-out", {"library"}, MivoVisit::startOver, "about first");
 }
 
 void TestNavigator::aPageOpenedAgainStartsAtItsEntry() {
     QFETCH(QStringList, between);
+    QFETCH(int, visit);
     QFETCH(QString, entered);
     MivoMotion::setReduced(true);
     Window shown(1280);
@@ -232,11 +247,11 @@ void TestNavigator::aPageOpenedAgainStartsAtItsEntry() {
     QList<MivoRoutePage> pagesBetween;
     for (const QString& name : between)
         pagesBetween.append(twoButtons(name));
-    shown.navigator->setPages(pagesBetween);
+    shown.navigator->setPages(pagesBetween, MivoVisit::fresh);
     QTRY_VERIFY(
         QApplication::focusWidget() &&
         shown.navigator->content(between.last())->isAncestorOf(QApplication::focusWidget()));
-    shown.navigator->setPages({twoButtons("home"), twoButtons("about")});
+    shown.navigator->setPages({twoButtons("home"), twoButtons("about")}, MivoVisit(visit));
     QTRY_VERIFY(QApplication::focusWidget());
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), entered);
 }

@@ -1092,6 +1092,9 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard_data() {
 // the keyboard to the page chosen, its first stop, not to the top bar's bell or back to the bar:
 // the next Tab goes on in the page.
 void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
+    // The service below holds back the roadmaps Home's hero waits for: meanwhile Home's keyboard
+    // waits on the goal card, and goes on to the hero once it comes.
+    const FocusGuard::PassingAllowed heroHeldBack("Home's hero waits for a held reply");
     QFETCH(QLocale::Language, language);
     QFETCH(int, width);
     QFETCH(QString, from);
@@ -1157,21 +1160,11 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     const auto focusName = [] {
         return FocusGuard::describe(QApplication::focusWidget()).toUtf8();
     };
-    // The page's entry: its first stop, past a switch that only leads to another page (the
-    // library's shelf and store switch). The library's search takes it before the cards above it
-    // (the book to continue, every highlight) have come, and keeps it as they come.
-    const auto entry = [&app, &path]() -> QWidget* {
+    // The page's entry: the control it declares, past a switch that only leads to another page
+    // (the library's shelf and store switch), never its search field below the cards.
+    const auto entry = [&app]() -> QWidget* {
         MivoScreen* shown = screenOf(app.topPage());
-        if (!shown)
-            return nullptr;
-        if (path == u"/library") {
-            QWidget* top = app.topPage();
-            auto* library = qobject_cast<LibraryScreen*>(top);
-            if (!library)
-                library = top->findChild<LibraryScreen*>();
-            return library ? library->searchField()->editor() : nullptr;
-        }
-        return mivoEntryStop(shown->body());
+        return shown ? mivoEntryStop(shown->body()) : nullptr;
     };
     QTRY_VERIFY2(QApplication::focusWidget() == entry(), focusName().constData());
     if (!enrolled)
@@ -1238,6 +1231,9 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody_data() {
 // (another of its tabs) from the library's bar, it takes the keyboard in its body: not on the
 // bar entry it was left from, where the keyboard would seem not to have moved.
 void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
+    // The service below holds back the roadmaps Home's hero waits for: meanwhile Home's keyboard
+    // waits on the goal card, and goes on to the hero once it comes.
+    const FocusGuard::PassingAllowed heroHeldBack("Home's hero waits for a held reply");
     QFETCH(QLocale::Language, language);
     QFETCH(int, width);
     QFETCH(int, destination);

@@ -1975,6 +1975,8 @@ void TestJourney::pdfReader() {
                 reader()->_jumpToRemote();
             }
             QVERIFY(journey.waitFor([&] { return reader()->position().page() == 3; }));
+            // The learner takes the book in hand, then searches it.
+            reader()->findChild<PdfViewer*>()->setFocus(Qt::MouseFocusReason);
 
             // A word of the first story, and its first match.
             reader()->_openPanel(BookReaderScreen::Panel::search);

@@ -704,24 +704,31 @@ void TestLessonPlayer::keyboardFocusStaysWithTheBarThroughACheck() {
 void TestLessonPlayer::aNewPageTakesTheKeyboardOn_data() {
     QTest::addColumn<QString>("move");    // what the keyboard does on the first step
     QTest::addColumn<QString>("landing"); // where the focus then is
+    QTest::addColumn<bool>("withNext");   // a next lesson follows
     QTest::newRow("on to an exercise") << "continue"
-                                       << "the exercise's first control";
+                                       << "the exercise's first control" << false;
     QTest::newRow("back to the text") << "continue, back"
-                                      << "the bar's button";
+                                      << "the bar's button" << false;
     QTest::newRow("on to the completion") << "continue, answer, check, continue"
-                                          << "the completion's first control";
+                                          << "the completion's way on" << false;
+    QTest::newRow("on to the completion, a next lesson after it")
+        << "continue, answer, check, continue"
+        << "the completion's way on" << true;
     QTest::newRow("showing the answer") << "continue, wrong answer, check, show answer"
-                                        << "the bar's button";
+                                        << "the bar's button" << false;
 }
 
 void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
     QFETCH(QString, move);
     QFETCH(QString, landing);
+    QFETCH(bool, withNext);
     // A text with nothing to press, then a true-or-false question.
-    Player player(lessonOf(
-        {activity(1, "Läs.", {text("t1")}),
-         activity(2, "Svara.",
-                  {exercise("tf", {{"question_type", "true_false"}, {"is_true", true}})})}));
+    Player player(
+        lessonOf(
+            {activity(1, "Läs.", {text("t1")}),
+             activity(2, "Svara.",
+                      {exercise("tf", {{"question_type", "true_false"}, {"is_true", true}})})}),
+        false, false, withNext);
     QWidget* window = player.screen->window();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -750,8 +757,11 @@ void TestLessonPlayer::aNewPageTakesTheKeyboardOn() {
         QCOMPARE(player.screen->stepIndex(), move.contains(u"show answer") ? 1 : 0);
         expected = player.screen->bottomBar()->primary();
     } else {
-        QVERIFY(player.screen->completionPanel());
-        expected = player.screen->completionPanel()->backButton();
+        // What the learner goes on to (the next lesson, else the way back to the path), not the
+        // page's Back, which a Return pressed at once would take.
+        CompletionPanel* panel = player.screen->completionPanel();
+        QVERIFY(panel);
+        expected = withNext ? panel->nextButton() : panel->returnButton();
     }
     QVERIFY(expected);
     // Put right once the step's parts have shown.

@@ -585,8 +585,8 @@ void TestLibraryScreen::theKeyboardEntersTheShelf_data() {
     QTest::newRow("English, narrow, nothing begun") << Qt::LeftToRight << 420 << false;
 }
 
-// The page is entered on the shelf, not on the switch to the store, where the first Space would
-// leave the library.
+// The page is entered on the book to continue, else on the shelf's search; not on the switch to
+// the store, where the first Space would leave the library.
 void TestLibraryScreen::theKeyboardEntersTheShelf() {
     QFETCH(Qt::LayoutDirection, direction);
     QFETCH(int, width);
@@ -598,7 +598,7 @@ void TestLibraryScreen::theKeyboardEntersTheShelf() {
                      highlightsOf(2, 1), direction, QSize(width, 800));
     QCOMPARE(page.screen->body(), LibraryScreen::Body::content);
     QWidget* expected = continues ? static_cast<QWidget*>(page.screen->continueButton())
-                                  : page.screen->highlightsEntry();
+                                  : page.screen->searchField()->editor();
     QVERIFY(expected);
     QCOMPARE(mivoEntryStop(page.screen), expected);
 }

@@ -529,10 +529,10 @@ void TestSignInScreen::pageTakesTheKeyboard_data() {
     QTest::newRow("shown, 420, then 1200, Persian") << 420 << int(Qt::RightToLeft) << false << 1200;
 }
 
-// The page takes the keyboard as it shows, at every width: wide, its phone field; narrow, where
-// the field would scroll the page's top out of sight on a short window, its first stop. Going
-// back from the code step by its link, which goes with that step, gives the keyboard to the
-// phone field. A window that crosses from one width to the other lays the page out again, and
+// The page takes the keyboard as it shows, at every width, on its phone field, the page's entry
+// (narrow, not on the language switch above the form, where Space would change the language).
+// Going back from the code step by its link, which goes with that step, gives the keyboard to
+// the phone field. A window that crosses from one width to the other lays the page out again, and
 // the keyboard stays in it. Left without the focus, the next Tab would start over from the
 // window's buttons.
 void TestSignInScreen::pageTakesTheKeyboard() {
@@ -540,7 +540,6 @@ void TestSignInScreen::pageTakesTheKeyboard() {
     QFETCH(int, direction);
     QFETCH(bool, backFromTheCode);
     QFETCH(int, resizedTo);
-    const bool wide = (resizedTo ? resizedTo : width) >= SignInScreen::wideFrom;
     std::optional<ScreenFixture> fixture;
     std::optional<SignInPage> page;
     QWidget* window = nullptr;
@@ -569,8 +568,7 @@ void TestSignInScreen::pageTakesTheKeyboard() {
         window->resize(resizedTo, 800);
         screen->setGeometry(window->rect());
     }
-    QWidget* expected =
-        wide ? static_cast<QWidget*>(screen->phoneField()->editor()) : screen->languageSwitch();
+    QWidget* expected = screen->phoneField()->editor();
     if (backFromTheCode) {
         QVERIFY(page->reachCodeStep());
         screen->differentPhoneLink()->setFocus(Qt::TabFocusReason);
@@ -659,8 +657,9 @@ void TestSignInScreen::keyboardStaysOnItsControl() {
 }
 
 // The window's own buttons stand over the top 32 px of the window. The narrow page starts below
-// them and scrolls under them, but a control Tab reaches is shown clear of them, also the
-// language switch at the top when the learner comes back to it from the end of the page.
+// them and scrolls under them, but a control Tab reaches is shown clear of them: the phone field
+// the page starts on, and the language switch at the top when the learner comes back to it from
+// the end of the page.
 void TestSignInScreen::narrowPageKeepsClearOfTheWindowButtons() {
     SignInPage page(QSize(420, 520));
     page.root.window.activateWindow();
@@ -670,8 +669,9 @@ void TestSignInScreen::narrowPageKeepsClearOfTheWindowButtons() {
     const auto topOf = [&page](const QWidget* widget) {
         return widget->mapTo(&page.root.window, QPoint()).y();
     };
-    QVERIFY2(topOf(screen->languageSwitch()) >= 32,
-             qPrintable(QString::number(topOf(screen->languageSwitch()))));
+    QTRY_COMPARE(QApplication::focusWidget(), screen->phoneField()->editor());
+    QTRY_VERIFY2(topOf(screen->phoneField()) >= 32,
+                 qPrintable(QString::number(topOf(screen->phoneField()))));
     QWidget* last = screen->form()->findChildren<MivoButton*>().last(); // the sample lesson
     last->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(topOf(screen->languageSwitch()) < 0); // scrolled away

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -23,7 +24,12 @@ namespace mivo::test {
 //  - on the window's own buttons (the frame strip);
 //  - outside the page on top of the window's page stack (not in a dialog above it);
 //  - on a widget that is hidden, that lies wholly out of view (scrolled away, or under the
-//    padding a floating bar covers), or that has no accessible name.
+//    padding a floating bar covers), or that has no accessible name;
+//  - when a page comes on top of the page stack, anywhere but where the page starts (its
+//    declared entry, or the control the learner returns to on the same visit), once the page
+//    has its controls; or when the keyboard passed through other controls on its way there
+//    (a screen reader speaks each), aside from where it waited while the page's entry had not
+//    come (a busy indicator). Any key or mouse press from the learner ends that watch.
 // An action is a key or mouse press, or any change of the focus; it has settled once the event
 // loop has turned a few times without the focus moving.
 //
@@ -33,8 +39,10 @@ class FocusGuard : public QObject {
 public:
     FocusGuard() {
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now)
+            if (now) {
                 now->window()->setProperty(hadFocus, true);
+                _watchStart(now);
+            }
             _schedule();
         });
         qApp->installEventFilter(this);
@@ -59,6 +67,22 @@ public:
         }
         Pause(const Pause&) = delete;
         Pause& operator=(const Pause&) = delete;
+
+    private:
+        const char* _reason;
+    };
+
+    // Lets the keyboard pass through other controls on its way to a page's entry while it lives:
+    // for a page whose entry a test's service holds back on purpose. Give the reason.
+    class PassingAllowed {
+    public:
+        explicit PassingAllowed(const char* reason)
+            : _reason(reason) {
+            ++_passingAllowed;
+        }
+        ~PassingAllowed() { --_passingAllowed; }
+        PassingAllowed(const PassingAllowed&) = delete;
+        PassingAllowed& operator=(const PassingAllowed&) = delete;
 
     private:
         const char* _reason;
@@ -108,7 +132,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The receiver is only compared, never called: it may be on its way out.
         switch (event->type()) {
+        case QEvent::FocusIn: {
+            // A move of the learner's (a test moving the keyboard as Tab or a click would).
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)
+                _endStartWatch(QApplication::focusWidget());
+            break;
+        }
         case QEvent::KeyPress:
+            _endStartWatch(QApplication::focusWidget());
             _action = QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()).toString();
             _schedule();
             break;
@@ -118,6 +151,7 @@ protected:
                 std::find(widgets.begin(), widgets.end(), static_cast<const void*>(watched));
             if (receiver == widgets.end())
                 break;
+            _endStartWatch(*receiver);
             _action = QStringLiteral("a click on %1").arg(describe(*receiver));
             _schedule();
             break;
@@ -181,6 +215,85 @@ private:
         return face->text(QAccessible::Name).trimmed();
     }
 
+    // A page newly on top starts its watch; every control the keyboard lands on meanwhile is
+    // noted, as a screen reader would speak it.
+    void _watchStart(QWidget* now) {
+        const QWidget* page = topPage(now->window());
+        if (!page)
+            return;
+        if (page != _startPage.data()) {
+            _startPage = page;
+            _startOpen = !_paused;
+            _passed.clear();
+        }
+        if (_startOpen && !MivoModalRoute::of(now)) {
+            // Waiting is no fault: on a busy indicator, or where the page put the keyboard while
+            // its declared entry had not come yet (its data still on the way).
+            const MivoFocusScope* scope = MivoFocusScope::of(page);
+            QWidget* start = scope ? scope->start() : nullptr;
+            const bool waits =
+                inside(now, "mivo::MivoLoading") || !start || !mivoIsEntryIn(start, page);
+            _passed.append({now, describe(now), waits});
+        }
+    }
+
+    // The learner acted: the page on top now is no longer watched, also where its keyboard has
+    // not come yet.
+    void _endStartWatch(const QWidget* receiver) {
+        _startOpen = false;
+        _passed.clear();
+        const QWidget* window = receiver ? receiver->window() : QApplication::activeWindow();
+        if (const QWidget* page = window ? topPage(window) : nullptr)
+            _startPage = page;
+    }
+
+    // Whether the page waits for its controls: the keyboard held by a busy indicator, or by the
+    // bars while the page's body has no control yet.
+    static bool waiting(const QWidget* page, const QWidget* start) {
+        if (inside(start, "mivo::MivoLoading"))
+            return true;
+        for (const QWidget* w = start; w && w != page; w = w->parentWidget()) {
+            if (w->inherits("mivo::MivoTopBar"))
+                return true;
+        }
+        return false;
+    }
+
+    // Where the keyboard is on a page newly on top, once settled: at its start, reached without
+    // passing through other controls.
+    QString _startFault(QWidget* window) {
+        if (!_startOpen || !_startPage || _startPage.data() != topPage(window))
+            return {};
+        QWidget* focus = window->focusWidget();
+        if (!focus || MivoModalRoute::of(focus))
+            return {}; // a dialog above: the page is entered once it closes
+        const MivoFocusScope* scope = MivoFocusScope::of(_startPage.data());
+        QWidget* start = scope ? scope->start() : nullptr;
+        if (!start)
+            return {};
+        if (focus != start) {
+            const QString wrong = QStringLiteral("the page on top did not start at its entry %1")
+                                      .arg(describe(start));
+            _endStartWatch(window);
+            return wrong;
+        }
+        if (waiting(_startPage.data(), start))
+            return {}; // watched on until the page has its controls
+        QStringList passed;
+        for (const auto& [widget, name, busy] : std::as_const(_passed)) {
+            // The start itself, also an earlier instance of it that its part built anew.
+            if (widget.data() == start || busy || name == describe(start))
+                continue;
+            if (!passed.contains(name))
+                passed.append(name);
+        }
+        _endStartWatch(window);
+        if (passed.isEmpty() || _passingAllowed > 0)
+            return {};
+        return QStringLiteral("the keyboard passed through %1 on its way to the page's entry")
+            .arg(passed.join(QStringLiteral(", ")));
+    }
+
     void _schedule() {
         ++_generation;
         // An action of an earlier test function is not held against this one.
@@ -218,7 +331,9 @@ private:
                 window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
                 window != QApplication::activeWindow())
                 continue;
-            const QString wrong = fault(window);
+            QString wrong = fault(window);
+            if (wrong.isEmpty())
+                wrong = _startFault(window);
             if (wrong.isEmpty())
                 continue;
             const QString message =
@@ -234,7 +349,17 @@ private:
     }
 
     static constexpr const char* hadFocus = "mivoFocusGuardHadFocus";
+    // The page newly on top whose start is watched, and the controls the keyboard was on since.
+    QPointer<const QWidget> _startPage;
+    bool _startOpen = false;
+    struct Passed {
+        QPointer<QWidget> widget;
+        QString name;
+        bool busy = false; // a loading page's busy indicator, heard as such
+    };
+    QList<Passed> _passed;
     static inline FocusGuard* _active = nullptr;
+    static inline int _passingAllowed = 0;
     quint64 _generation = 0;
     int _paused = 0;
     QString _action;

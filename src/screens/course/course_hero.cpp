@@ -4,6 +4,7 @@
 #include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/hero_button.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
@@ -82,6 +83,8 @@ CourseHero::CourseHero(Inputs inputs, const QWidget* context, QWidget* parent)
                                   : strings.text(QStringLiteral("start"));
         _button = new HeroButton(label, MivoIcon::playerPlay, this);
         connect(_button, &HeroButton::tapped, this, &CourseHero::tapped);
+        // The course page's entry: the learner's next step in the course.
+        mivoSetEntry(_button);
     } else if (_inputs.finished) {
         _done = new DirectedText(strings.text(QStringLiteral("pathAllDone")),
                                  MivoText::bodyStrong().withColor(MivoColors::text), this);

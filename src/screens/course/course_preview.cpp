@@ -6,6 +6,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_plus_card.h"
 #include "ui/language_look.h"
@@ -180,6 +181,8 @@ CoursePreview::CoursePreview(const Inputs& inputs, const QWidget* context, QWidg
     _start->setExpand(true);
     _start->setLoading(inputs.busy);
     connect(_start, &MivoPressable::tapped, this, &CoursePreview::startRequested);
+    // A course not started yet: the page's entry starts it.
+    mivoSetEntry(_start);
     column->addSpacing(4);
     column->addWidget(_start);
 }

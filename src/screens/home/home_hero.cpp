@@ -2,6 +2,7 @@
 
 #include "ui/kit/directed_text.h"
 #include "ui/kit/hero_button.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
@@ -82,6 +83,8 @@ HomeHero::HomeHero(Inputs inputs, QWidget* parent)
     }
     _button->setExpand(true);
     connect(_button, &HeroButton::tapped, this, &HomeHero::tapped);
+    // Home's entry: the learner's next step.
+    mivoSetEntry(_button);
     _restyle();
 }
 

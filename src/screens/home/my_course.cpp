@@ -5,6 +5,7 @@
 #include "l10n/direction_of.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_pastel_tile.h"
 #include "ui/kit/mivo_progress_bar.h"
@@ -90,12 +91,14 @@ MyCourse::Parts MyCourse::_build(const CourseSummary& course, const LearnerEnrol
                                   done ? MivoButtonKind::secondary : MivoButtonKind::primary);
     parts.button->setExpand(true);
     layout->addWidget(parts.button);
+    // The courses tab's entry: going on with the course the learner follows.
+    mivoSetEntry(parts.button);
 
     if (!sections.isEmpty()) {
         parts.sections = new MivoSectionList(std::move(sections), true);
         layout->addWidget(parts.sections);
     } else if (loading) {
-        parts.loading = new MivoLoading;
+        parts.loading = MivoLoading::holdingTheKeyboard();
         parts.loading->setFixedHeight(loadingHeight);
         layout->addWidget(parts.loading);
     }

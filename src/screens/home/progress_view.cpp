@@ -16,6 +16,7 @@
 #include "screens/home/study_insights.h"
 #include "services/clock.h"
 #include "ui/kit/drop_later.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_page_width.h"
@@ -47,6 +48,8 @@ ProgressView::ProgressView(std::optional<QString> error, QWidget* parent)
     layout->addWidget(mivoScrollPage(_columns, MivoPageWidth::ordinary));
     // Made once the columns stand under the scopes, which these parts read.
     _chart = new StudyChartCard(false, _columns);
+    // The tab's entry: the study chart's range, its first control.
+    mivoSetEntry(_chart);
     _insights = new StudyInsights(_columns);
     _badges = new HomeBadges(56, _columns);
     rebuild();

@@ -64,6 +64,28 @@ bool MivoFocusHighlight::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        ++_inputs;
+        break;
+    case QEvent::FocusIn:
+        switch (static_cast<const QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::MouseFocusReason:
+        case Qt::ShortcutFocusReason:
+            ++_inputs;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
         setKeyboard(true);
         break;

@@ -26,6 +26,9 @@ public:
     // What a platform that reports the mode itself, or a test, sets.
     static void setKeyboard(bool keyboard);
 
+    // Counts the key and pointer presses delivered, and the moves of the focus made as by one
+    // (a Tab, a click): a change tells that the learner acted.
+    static quint64 inputs() { return instance()._inputs; }
     // The monotonic clock the moments below are read on, in nanoseconds.
     static qint64 now();
     // Whether a key press delivered now was made before `moment`, as a key typed while the
@@ -47,6 +50,7 @@ private:
     bool _keyboard = false;
     bool _tabbing = false;
     bool _tabbingForward = true;
+    quint64 _inputs = 0;
     // The latest key or pointer press delivered that carried a timestamp: its timestamp (ms of
     // the window system's clock) and when it was delivered.
     struct Press {

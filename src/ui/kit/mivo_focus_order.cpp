@@ -1,6 +1,9 @@
 #include "ui/kit/mivo_focus_order.h"
 
+#include "ui/kit/mivo_focus_scope.h"
+
 #include <QAccessible>
+#include <QEvent>
 #include <QSet>
 
 #include <algorithm>
@@ -75,12 +78,18 @@ bool passedOnEntry(const QWidget* root, const QWidget* stop) {
 }
 
 // The stop the keyboard starts at in the root, whatever has the focus now.
-QWidget* entryStop(const QWidget* root, const QWidget* except) {
+QWidget* entryStop(const QWidget* root, const QWidget* except, bool declared = true) {
     QList<QWidget*> stops = mivoTabStops(root);
     if (except)
         stops.removeIf([except](const QWidget* stop) { return within(stop, except); });
     if (stops.isEmpty())
         return nullptr;
+    // A declared entry, or the first stop inside a part declared as one (a list: its first row).
+    const auto named = std::find_if(stops.begin(), stops.end(), [root](const QWidget* stop) {
+        return mivoIsEntryIn(stop, root) && !passedOnEntry(root, stop);
+    });
+    if (declared && named != stops.end())
+        return *named;
     const auto entry = std::find_if(stops.begin(), stops.end(), [root](const QWidget* stop) {
         return !passedOnEntry(root, stop);
     });
@@ -107,6 +116,7 @@ void entryLater(QWidget* root, const QPointer<QWidget>& given,
 }
 
 constexpr const char* focusKey = "mivoFocusKey";
+constexpr const char* entryProperty = "mivoFocusEntry";
 
 QString accessibleName(QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -124,6 +134,10 @@ QList<QWidget*> mivoTabStops(const QWidget* root) {
 
 QWidget* mivoEntryStop(const QWidget* root, const QWidget* except) {
     return entryStop(root, except);
+}
+
+QWidget* mivoFirstStop(const QWidget* root) {
+    return entryStop(root, nullptr, false);
 }
 
 bool mivoFocusNextStop(const QWidget* root, bool next) {
@@ -161,6 +175,46 @@ void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except) {
     // loop, and only then are they stops (a grid placing its cards a turn later still): the
     // entry is looked for again on the next turns, unless the focus has moved meanwhile.
     entryLater(root, root->window()->focusWidget(), except, except != nullptr, 3);
+}
+
+namespace {
+
+// Tells a page's scope when a declared entry shows: made, or shown, after the page was entered
+// (its data came later), it may take the keyboard from where the page waited.
+class EntryWatcher : public QObject {
+public:
+    static EntryWatcher& instance() {
+        static EntryWatcher watcher;
+        return watcher;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show ||
+            (event->type() == QEvent::EnabledChange && static_cast<QWidget*>(watched)->isEnabled()))
+            MivoFocusScope::entryCame(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void mivoSetEntry(QWidget* control) {
+    control->setProperty(entryProperty, true);
+    control->installEventFilter(&EntryWatcher::instance());
+    MivoFocusScope::entryCame(control);
+}
+
+bool mivoIsEntry(const QWidget* control) {
+    return control->property(entryProperty).toBool();
+}
+
+bool mivoIsEntryIn(const QWidget* stop, const QWidget* root) {
+    for (const QWidget* w = stop; w && w != root; w = w->parentWidget()) {
+        if (mivoIsEntry(w))
+            return true;
+    }
+    return false;
 }
 
 void mivoSetFocusKey(QWidget* part, const QString& key) {

@@ -31,13 +31,30 @@ QList<QWidget*> mivoTabStops(const QWidget* root);
 // around at the ends, as Tab (or Shift+Tab) does. Gives false when the root has no stop.
 bool mivoFocusNextStop(const QWidget* root, bool next);
 
+// Names the control the keyboard starts at when the page (or step) holding it is newly entered:
+// what a learner came to the page for. A page declares it where it builds that control; a part
+// declared (a field, a list) starts at its first stop. A page that declares none starts at the
+// first stop of its body.
+void mivoSetEntry(QWidget* control);
+// Whether the widget is declared an entry itself.
+bool mivoIsEntry(const QWidget* widget);
+// Whether the stop is a declared entry, or lies in a part declared as one, below `root`.
+bool mivoIsEntryIn(const QWidget* stop, const QWidget* root);
+
 // Gives the focus to where the keyboard starts in a widget newly shown (a page, a step): the
 // focus stays where it is when something inside took it as it showed (a field that asks for
-// it); else the first stop in reading order that lies in the entry parts, else the first stop.
+// it); else the first declared entry (mivoSetEntry) that is a stop in the entry parts, else the
+// first stop in reading order that lies in the entry parts, else the first stop.
 // Stops inside `except` (a dialog on its way out) are left out. Gives false when there is none.
 bool mivoFocusEntry(QWidget* root, const QWidget* except = nullptr);
 // The stop mivoFocusEntry gives the focus to when nothing inside holds it; null when none.
 QWidget* mivoEntryStop(const QWidget* root, const QWidget* except = nullptr);
+// The first stop in the entry parts, whatever the root declares: where the keyboard waits while
+// a page's declared entry has not come yet.
+QWidget* mivoFirstStop(const QWidget* root);
+// The first stop in the entry parts, whatever the root declares: where the keyboard waits while
+// a page's declared entry has not come yet.
+QWidget* mivoFirstStop(const QWidget* root);
 
 // mivoFocusEntry for a widget just built: the parts its layouts took show, and become stops, only
 // on the next turn of the event loop. Where the focus was not kept, the entry is looked for once

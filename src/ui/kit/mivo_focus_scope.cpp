@@ -16,6 +16,8 @@ constexpr const char* scopeProperty = "mivoFocusScope";
 // Turns of the event loop a control built anew is looked for: parts a layout took show on the
 // next turn, and parts built again in that turn a turn later.
 constexpr int lookTurns = 3;
+// Turns a declared entry that came late is looked at: past a recovery under way, until shown.
+constexpr int lateEntryTurns = 2 * lookTurns + 2;
 int pendingRecoveries = 0;
 
 bool within(const QWidget* widget, const QWidget* area) {
@@ -88,6 +90,9 @@ bool MivoFocusScope::_inside(const QWidget* widget) const {
 
 void MivoFocusScope::enter(bool takeKeyboard) {
     _entered = true;
+    _startMark = _wanted && _place.mark.isEmpty() ? _wanted->mark : _place.mark;
+    _startInputs = MivoFocusHighlight::inputs();
+    _startSettled = false;
     if (!takeKeyboard)
         return;
     QWidget* page = root();
@@ -109,13 +114,12 @@ void MivoFocusScope::enter(bool takeKeyboard) {
             _note(target);
         return;
     }
-    if (focus && _inside(focus) && holds(focus)) {
-        _note(focus);
-        return;
-    }
+    // Back on the same visit: where the learner left it, even where the page, shown again,
+    // took the keyboard to its entry by itself.
     if (!_place.mark.isEmpty()) {
         if (QWidget* found = _place.mark.findIn(page)) {
-            found->setFocus(Qt::OtherFocusReason);
+            if (found != focus)
+                found->setFocus(Qt::OtherFocusReason);
             return;
         }
         // Built anew while it lay under: its entry now, the same control once it shows.
@@ -123,6 +127,10 @@ void MivoFocusScope::enter(bool takeKeyboard) {
         if (QWidget* entry = mivoEntryStop(page))
             entry->setFocus(Qt::OtherFocusReason);
         mark.restoreOnceShown(page);
+        return;
+    }
+    if (focus && _inside(focus) && holds(focus)) {
+        _note(focus);
         return;
     }
     mivoFocusEntryOnceShown(page);
@@ -143,6 +151,57 @@ void MivoFocusScope::leave() {
             _place = {}; // left from a bar: entered at its entry when it comes back
         focus->clearFocus();
     }
+}
+
+void MivoFocusScope::forget() {
+    _place = {};
+    _wanted.reset();
+}
+
+QWidget* MivoFocusScope::start() const {
+    if (QWidget* returned = _startMark.findIn(root()))
+        return returned;
+    return mivoEntryStop(root());
+}
+
+void MivoFocusScope::entryCame(QWidget* control) {
+    QMetaObject::invokeMethod(
+        control,
+        [control = QPointer<QWidget>(control)] {
+            if (MivoFocusScope* scope = control ? of(control) : nullptr)
+                scope->_takeLateEntry(control, lateEntryTurns);
+        },
+        Qt::QueuedConnection);
+}
+
+bool MivoFocusScope::_awaitsEntry(const QWidget* focus) const {
+    return _entered && !_startSettled && root()->isVisible() && _startMark.isEmpty() &&
+           MivoFocusHighlight::inputs() == _startInputs && focus && _inside(focus) &&
+           !mivoIsEntryIn(focus, root()) && !MivoModalRoute::of(const_cast<QWidget*>(focus));
+}
+
+void MivoFocusScope::_takeLateEntry(const QPointer<QWidget>& control, int turns) {
+    QWidget* focus = root()->window()->focusWidget();
+    // While the keyboard is on its way from a control that went, it is looked at again after.
+    const bool waiting = _pending && _entered && !_startSettled;
+    if (!control || (!waiting && !_awaitsEntry(focus)))
+        return;
+    QWidget* entry = waiting ? nullptr : mivoEntryStop(root());
+    if (!entry || !mivoIsEntryIn(entry, root())) {
+        // Not shown yet (its part shows on the next turn): looked for again.
+        if (turns > 1) {
+            QMetaObject::invokeMethod(
+                this, [this, control, turns] { _takeLateEntry(control, turns - 1); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (entry == focus)
+        return;
+    _recovering = true;
+    entry->setFocus(Qt::OtherFocusReason);
+    _recovering = false;
+    _note(entry);
 }
 
 bool MivoFocusScope::catchFallback(const QWidget* from) {
@@ -193,8 +252,12 @@ void MivoFocusScope::enterPart(QWidget* part) {
 
 void MivoFocusScope::_note(QWidget* focus) {
     _holding = focus;
+    const bool entry = mivoIsEntryIn(focus, root());
+    if (_entered && entry)
+        _startSettled = true;
     const QList<QWidget*> stops = mivoTabStops(root());
     _place.mark = MivoFocusMark::at(focus, root(), stops);
+    _place.entry = entry;
     _place.parts.clear();
     // The parts around it, up to the first that holds a part the keyboard does not enter (the
     // screen frame's panel, beside its bars): the nearest control is not looked for there.
@@ -232,7 +295,9 @@ void MivoFocusScope::_focusChanged(QWidget* old, QWidget* now) {
         return;
     QWidget* page = root();
     if (now && _inside(now)) {
-        if (holds(now)) {
+        // A page not on top yet (shown, and taking the keyboard by itself, before the stack
+        // enters it) keeps the place it was left at.
+        if (holds(now) && _entered) {
             _note(now);
             _wanted.reset(); // the learner (or the page) chose where it is
             // A recovery still waiting for its turn puts nothing right any more, even once the
@@ -327,6 +392,13 @@ void MivoFocusScope::_recoverOnTurn(const Place& place, const QPointer<QWidget>&
                 target = wanted ? wanted : place.mark.findIn(page, turns <= 1);
                 if (wanted)
                     _wanted.reset();
+                // The page's entry, built anew under other words (a count in its name): the
+                // page's entry as it is now, once it has shown.
+                if (!target && place.entry && turns <= 1) {
+                    QWidget* entry = mivoEntryStop(page);
+                    if (entry && mivoIsEntryIn(entry, page))
+                        target = entry;
+                }
             }
             if (!target && turns > 1) {
                 _recoverOnTurn(place, lost, turns - 1);

@@ -42,6 +42,13 @@ public:
     // The page goes under: where the keyboard is stays marked, and the focus leaves the page
     // without falling on along the window's chain.
     void leave();
+    // A new visit of a page kept under others (chosen in a bar, opened by a link): where the
+    // keyboard was is forgotten, and the page is entered at its entry.
+    void forget();
+    // Where the keyboard starts on the page as it was last entered: the control it returns to
+    // on the same visit while the page has it, else the page's entry as it is now (the declared
+    // entry, else the body's first stop). Null while the page has no stop.
+    QWidget* start() const;
     // Where the keyboard was left in the page (empty: nowhere, or in the bars), for the same page
     // built anew from the history; `expect` gives that page the mark, looked for as it enters
     // and again once it enters the part it waits for (its data come).
@@ -58,6 +65,10 @@ public:
     // The keyboard, which was in what `part` replaces (a spinner), enters `part` once its own
     // parts have shown, rather than looking for the control it was on.
     static void enterPart(QWidget* part);
+    // A declared entry just made or shown: where its page was entered on a new visit, the
+    // keyboard has not reached a declared entry yet and the learner has done nothing since, the
+    // entry takes it from where the page put it meanwhile (its first stop, a spinner, the bar).
+    static void entryCame(QWidget* control);
     // How many scopes are putting the keyboard right just now (for tests that wait for it).
     static int recovering();
     // Whether this scope is putting the keyboard right: the control it was on went, and the
@@ -78,6 +89,7 @@ private:
             qsizetype index = 0;
         };
         QList<InPart> parts; // innermost first, up to the page's frame; `index` in the first
+        bool entry = false;  // the page's declared entry
     };
 
     void _focusChanged(QWidget* old, QWidget* now);
@@ -89,6 +101,9 @@ private:
     void _setPending(bool pending);
     void _recoverOnTurn(const Place& place, const QPointer<QWidget>& lost, int turns);
     QWidget* _nearest(const Place& place) const;
+    // The keyboard waits for the page's declared entry: `entryCame` hands it on.
+    bool _awaitsEntry(const QWidget* focus) const;
+    void _takeLateEntry(const QPointer<QWidget>& control, int turns);
     bool _inside(const QWidget* widget) const;
 
     bool _entered;
@@ -104,6 +119,13 @@ private:
     QPointer<QWidget> _entering;
     // A control not found again when it went, looked for first when the page enters a part.
     std::optional<Place> _wanted;
+    // What the page returned to as it was last entered (empty: its entry), and the learner's
+    // input count then.
+    MivoFocusMark _startMark;
+    quint64 _startInputs = 0;
+    // The keyboard has reached a declared entry since the page was entered: an entry made later
+    // (a part built again) takes it no more.
+    bool _startSettled = false;
 };
 
 } // namespace mivo

@@ -31,8 +31,12 @@ MivoLoading::MivoLoading(QWidget* parent)
 
 MivoLoading* MivoLoading::holdingTheKeyboard() {
     auto* loading = new MivoLoading;
-    loading->setFocusPolicy(Qt::TabFocus);
+    loading->holdKeyboard();
     return loading;
+}
+
+void MivoLoading::holdKeyboard() {
+    setFocusPolicy(Qt::TabFocus);
 }
 
 } // namespace mivo

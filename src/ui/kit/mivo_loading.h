@@ -13,6 +13,8 @@ public:
     // A loading view that holds the keyboard while its page waits (a route's data, a book that
     // opens): heard as busy, and where a Space pressed at once presses nothing, as it would Back.
     static MivoLoading* holdingTheKeyboard();
+    // This view holds the keyboard while its page waits.
+    void holdKeyboard();
 };
 
 } // namespace mivo

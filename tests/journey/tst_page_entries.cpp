@@ -1,0 +1,486 @@
+// Where the keyboard starts on every page of the route table, by every way a learner reaches it:
+// the real root in a window against the development service, at both widths, in both languages.
+// Each row names the page and the way in, and holds the keyboard to the page's declared entry (or,
+// coming back, to the control the learner left it on), in view; the focus guard, on for the whole
+// program, fails a row whose keyboard passes through other controls on its way there.
+
+#include "app/app_session.h"
+#include "app/feed_controller.h"
+#include "app/mivo_app.h"
+#include "app/mivo_avatar_button.h"
+#include "app/mivo_channel.h"
+#include "app/mivo_navigator.h"
+#include "app/mivo_router_delegate.h"
+#include "app/mivo_screen.h"
+#include "app/mivo_side_bar.h"
+#include "app/mivo_side_bar_entry.h"
+#include "app/mivo_tab_bar.h"
+#include "app/mivo_tab_item.h"
+#include "app/mivo_top_bar.h"
+#include "await.h"
+#include "dev_service.h"
+#include "epub_test_main.h"
+#include "in_sight.h"
+#include "l10n/app_strings.h"
+#include "screens/epub_reader_screen.h"
+#include "scripted_epub_page.h"
+#include "services/core_api.h"
+#include "services/memory_secure_store.h"
+#include "services/records/store_order.h"
+#include "settle.h"
+#include "ui/bell_button.h"
+#include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_focus_scope.h"
+#include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_modal_route.h"
+#include "ui/motion.h"
+
+#include <QAccessible>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace mivo;
+using namespace mivo::test;
+
+namespace {
+
+constexpr int wide = 1200;
+constexpr int narrow = 420;
+constexpr int height = 830;
+
+QString nameOf(QWidget* widget) {
+    QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// The application in a window over the development service, in one language at one width.
+struct App {
+    QString lastCode;
+    dev::DevService service{
+        QStringLiteral(MIVO_DEVSERVICE_DIR), 0,
+        [this](const QString&, const QString&, const QString& code) { lastCode = code; }};
+    QTemporaryDir folder;
+    QSettings preferences{folder.filePath(QStringLiteral("p.ini")), QSettings::IniFormat};
+    CoreApi api{service.baseUrl(), std::make_unique<MemorySecureStore>()};
+    MivoChannel channel;
+    QWidget window;
+    MivoApp* root = nullptr;
+    QString language;
+    int width = 0;
+    int learners = 0;
+
+    App(const QString& language, int width)
+        : language(language)
+        , width(width) {
+        MivoMotion::setReduced(true);
+        preferences.setValue(QLatin1String(AppSession::localeKey), language);
+        root = new MivoApp(api, preferences, channel, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+        window.resize(width, height);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        settle([this] { return root->session().phase() == SessionPhase::signedOut; },
+               "the sign-in page");
+    }
+    ~App() {
+        settle([this] { return noOutstandingReply(api); }, "the application's requests to end");
+        MivoMotion::setReduced(false);
+    }
+
+    MivoRouterDelegate& router() const { return root->routerDelegate(); }
+    QStringList pages() const { return root->navigator().pageNames(); }
+    QWidget* top() const {
+        const QStringList names = pages();
+        return names.isEmpty() ? nullptr : root->navigator().content(names.last());
+    }
+    // The frame of the page on top.
+    MivoScreen* topScreen() const {
+        QWidget* page = top();
+        if (auto* screen = qobject_cast<MivoScreen*>(page))
+            return screen;
+        for (MivoScreen* screen : page ? page->findChildren<MivoScreen*>() : QList<MivoScreen*>()) {
+            if (screen->isVisible())
+                return screen;
+        }
+        return nullptr;
+    }
+
+    // A new learner with a complete profile, signed in through the service: the pages start over.
+    void signIn(bool completeProfile = true) {
+        const QString phone = QStringLiteral("0912%1").arg(1000000 + ++learners);
+        await(api.startOtp(phone));
+        await(api.verifyOtp(phone, lastCode));
+        if (completeProfile) {
+            ProfileUpdate profile;
+            profile.firstName = QStringLiteral("سارا");
+            profile.lastName = QStringLiteral("رادمنش");
+            await(api.updateProfile(profile));
+        }
+        await(root->session().reloadAccount());
+        const SessionPhase wanted =
+            completeProfile ? SessionPhase::ready : SessionPhase::needsProfile;
+        settle([this, wanted] { return root->session().phase() == wanted; }, "signing in");
+        if (completeProfile)
+            settle([this] { return root->feed().loaded(); }, "the feed's first refresh");
+    }
+    void signOut() {
+        await(root->session().signOut());
+        settle([this] { return pages() == QStringList{QStringLiteral("sign-in")}; },
+               "the sign-in page");
+    }
+
+    // Waits for the keyboard in the page on top, closing a badge celebrated on the way as a
+    // learner would.
+    bool keyboardInTop() {
+        return QTest::qWaitFor(
+            [this] {
+                QWidget* focus = window.focusWidget();
+                if (MivoModalRoute* dialog = focus ? MivoModalRoute::of(focus) : nullptr) {
+                    if (!dialog->isClosing())
+                        QTest::keyClick(focus, Qt::Key_Escape);
+                    return false;
+                }
+                return focus && top() && top()->isAncestorOf(focus) &&
+                       MivoFocusScope::recovering() == 0;
+            },
+            10000);
+    }
+    bool waitForTop(const QString& page) {
+        return QTest::qWaitFor(
+            [this, page] { return !pages().isEmpty() && pages().last() == page; }, 10000);
+    }
+    // The page's own Back, pressed from the keyboard.
+    void pressBack() {
+        MivoScreen* screen = topScreen();
+        MivoIconButton* back = screen ? screen->topBar()->backButton() : nullptr;
+        if (!back || !back->isVisible()) {
+            // A page without the frame's bar (a lesson) leaves by its own close.
+            router().back();
+            return;
+        }
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+    }
+    // A destination of the side bar (wide) or the tab bar (narrow) chosen from the keyboard.
+    void choose(const QString& label) {
+        MivoScreen* screen = topScreen();
+        QVERIFY2(screen, "the page on top has no frame");
+        const AppStrings strings = AppStrings::of(screen);
+        const QString text = strings.text(label);
+        QWidget* target = nullptr;
+        if (screen->sideBar() && screen->sideBar()->isVisible()) {
+            for (MivoSideBarEntry* entry : screen->sideBar()->entries()) {
+                if (nameOf(entry).startsWith(text))
+                    target = entry;
+            }
+        } else if (screen->tabBar() && screen->tabBar()->isVisible()) {
+            for (MivoTabItem* item : screen->tabBar()->items()) {
+                if (nameOf(item).startsWith(text))
+                    target = item;
+            }
+        }
+        QVERIFY2(target, qPrintable(QStringLiteral("no bar entry \"%1\"").arg(text)));
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Space);
+    }
+};
+
+QString describe(QWidget* widget) {
+    if (!widget)
+        return QStringLiteral("(nothing)");
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), nameOf(widget));
+}
+
+// In view: in the visible part of its scroll view, or within the window where it has none.
+bool inView(const QWidget* widget) {
+    if (!widget->isVisible())
+        return false;
+    if (MivoScrollView::of(widget))
+        return inSight(widget);
+    const QRect box(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    return widget->window()->rect().intersects(box);
+}
+
+// One application a language and width, kept from row to row.
+std::unique_ptr<App> shared;
+
+App& appFor(const QString& language, int width) {
+    if (!shared || shared->language != language || shared->width != width) {
+        shared.reset();
+        shared = std::make_unique<App>(language, width);
+    }
+    return *shared;
+}
+
+} // namespace
+
+class TestPageEntries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void everyPage_data();
+    void everyPage();
+
+private:
+    // The path with the learner's own ids in place of {order} and {submission}.
+    static QString resolved(App& app, QString path);
+};
+
+void TestPageEntries::init() {
+    // The EPUB reader's page: the scripted one, ready at once.
+    EpubReaderScreen::setDefaultBridgeFactory(
+        [] { return std::make_unique<ScriptedEpubPage>(ScriptedEpubPage::sampleBook()); });
+}
+
+void TestPageEntries::cleanup() {
+    // A row that failed leaves its application behind: the next row starts anew.
+    if (QTest::currentTestFailed())
+        shared.reset();
+    EpubReaderScreen::setDefaultBridgeFactory({});
+}
+
+void TestPageEntries::cleanupTestCase() {
+    shared.reset();
+}
+
+QString TestPageEntries::resolved(App& app, QString path) {
+    if (path.contains(QLatin1String("{failed-order}"))) {
+        const QList<StoreOrder> orders = await(app.api.storeOrders());
+        for (const StoreOrder& order : orders) {
+            if (order.status() == u"failed")
+                path.replace(QLatin1String("{failed-order}"), order.id());
+        }
+    }
+    return path;
+}
+
+// Ways in:
+//  link      the page opened by its link from the home page (a new visit)
+//  bar       chosen in the side bar (wide) or the tab bar (narrow) from the store (a new visit)
+//  back      Back from the page `via` opened above it, the keyboard moved on by a Tab first:
+//            the keyboard returns where it was
+//  again     opened after the learner, on that page, moved the keyboard on, signed out and in
+//  barsAgain left through its top bar's control `via` (bell, avatar, cart, orders), then opened
+//            again by its link (a new visit)
+//  signedOut the learner signs out (the sign-in page)
+//  newLearner a learner without a profile signs in (profile completion)
+// `entry` is the text key of the name the entry carries; empty where the name is the page's data.
+void TestPageEntries::everyPage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("via");
+
+    struct Row {
+        const char* path;
+        const char* page;
+        const char* way;
+        const char* via = "";
+    };
+    const QList<Row> rows{
+        {"/", "home", "link"},
+        {"/", "home", "bar", "tabLearn"},
+        {"/", "home", "back", "/notifications"},
+        {"/", "home", "barsAgain", "bell"},
+        {"/", "home", "again"},
+        {"/courses", "home", "bar", "tabCourses"},
+        {"/progress", "home", "bar", "progress"},
+        {"/account", "account", "link"},
+        {"/account", "account", "again"},
+        {"/account", "account", "back", "/account/profile"},
+        {"/account", "account", "barsAgain", "bell"},
+        {"/account/profile", "account/profile", "link"},
+        {"/notifications", "notifications", "link"},
+        {"/badges", "badges", "link"},
+        {"/about", "about", "link"},
+        {"/library", "library", "link"},
+        {"/library", "library", "bar", "tabLibrary"},
+        {"/library", "library", "back", "/library/highlights"},
+        {"/library", "library", "barsAgain", "cart"},
+        {"/library", "library", "again"},
+        {"/library/highlights", "library/highlights", "link"},
+        {"/library/bk-sma-berattelser/read", "library/bk-sma-berattelser/read//", "link"},
+        {"/library/bk-resguide/read", "library/bk-resguide/read//", "link"},
+        {"/store", "store", "link"},
+        {"/store/books", "store/books", "link"},
+        {"/store/book/svenska-i-vardagen", "store/book/svenska-i-vardagen", "link"},
+        {"/store/cart", "store/cart", "link"},
+        {"/store/cart", "store/cart", "barsAgain", "orders"},
+        {"/store/orders", "store/orders", "link"},
+        {"/store/orders/{failed-order}", "store/orders/{failed-order}", "link"},
+        {"/plus", "plus", "link"},
+        {"/tutor", "tutor", "link"},
+        {"/tutor", "tutor", "bar", "tabTutor"},
+        {"/tutor/submissions/submission-seed-1", "tutor/submissions/submission-seed-1", "link"},
+        {"/courses/sv-fa", "courses/sv-fa", "link"},
+        {"/courses/sv-fa", "courses/sv-fa", "back", "/courses/sv-fa/lessons/s1-jag-heter"},
+        {"/courses/sv-fa/lessons/s1-jag-heter", "courses/sv-fa/lessons/s1-jag-heter", "link"},
+        {"/courses/sv-fa/practice/s2-tala-med-lararen",
+         "courses/sv-fa/practice/s2-tala-med-lararen", "link"},
+        {"/courses/sv-fa/exams/s1", "courses/sv-fa/exams/s1", "link"},
+        {"/courses/en-fa", "courses/en-fa", "link"},
+        {"/courses/sv-fa/placement", "courses/sv-fa/placement", "link"},
+        {"/no/such/page", "not-found", "link"},
+        {"/", "sign-in", "signedOut"},
+        {"/", "setup-profile", "newLearner"},
+        {"/sample", "sample", "link"},
+    };
+    for (const char* language : {"fa", "en"}) {
+        for (const int width : {wide, narrow}) {
+            for (const Row& row : rows) {
+                // The tutor's destination and the side bar's Plus card are where the learner has
+                // them.
+                QTest::addRow("%s %d %s %s%s%s", language, width, row.path, row.way,
+                              *row.via ? " " : "", row.via)
+                    << QString::fromLatin1(language) << width << QString::fromLatin1(row.path)
+                    << QString::fromLatin1(row.page) << QString::fromLatin1(row.way)
+                    << QString::fromLatin1(row.via);
+            }
+        }
+    }
+}
+
+void TestPageEntries::everyPage() {
+    QFETCH(QString, language);
+    QFETCH(int, width);
+    QFETCH(QString, path);
+    QFETCH(QString, page);
+    QFETCH(QString, way);
+    QFETCH(QString, via);
+
+    App& app = appFor(language, width);
+    const bool signedOutPage = page == u"sign-in" || page == u"setup-profile" || page == u"sample";
+    if (signedOutPage) {
+        if (app.root->session().phase() != SessionPhase::signedOut)
+            app.signOut();
+    } else if (app.root->session().phase() != SessionPhase::ready) {
+        app.signIn();
+    }
+    // Every row starts from the home page (the sign-in page signed out), with nothing pressed.
+    if (app.router().currentUri().toString() != u"/") {
+        app.router().go(QStringLiteral("/"));
+        QVERIFY(app.waitForTop(signedOutPage ? QStringLiteral("sign-in") : QStringLiteral("home")));
+    }
+    path = resolved(app, path);
+    page = resolved(app, page);
+
+    // Where the keyboard is meant to be once the page has come: nullptr for the page's entry.
+    QPointer<QWidget> left;
+    if (way == u"link") {
+        app.router().go(path);
+    } else if (way == u"bar") {
+        app.router().go(QStringLiteral("/store"));
+        QVERIFY(app.waitForTop(QStringLiteral("store")));
+        QVERIFY(app.keyboardInTop());
+        app.choose(via);
+        if (QTest::currentTestFailed())
+            return;
+    } else if (way == u"back") {
+        app.router().go(path);
+        QVERIFY(app.waitForTop(page));
+        QVERIFY(app.keyboardInTop());
+        // The learner moves on by one stop, then opens the page above. A page left from its
+        // side bar or tab bar (Tab went round into them) comes back at its entry.
+        QTest::keyClick(app.window.focusWidget(), Qt::Key_Tab);
+        left = app.window.focusWidget();
+        for (const QWidget* w = left; w; w = w->parentWidget()) {
+            if (w->inherits("mivo::MivoSideBar") || w->inherits("mivo::MivoTabBar") ||
+                w->inherits("mivo::MivoUpsell"))
+                left = nullptr;
+        }
+        app.router().go(via);
+        QVERIFY(app.waitForTop(via.mid(1)));
+        app.pressBack();
+    } else if (way == u"again") {
+        app.router().go(path);
+        QVERIFY(app.waitForTop(page));
+        QVERIFY(app.keyboardInTop());
+        QTest::keyClick(app.window.focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(app.window.focusWidget(), Qt::Key_Tab);
+        app.signOut();
+        app.signIn();
+        if (path != u"/")
+            app.router().go(path);
+    } else if (way == u"barsAgain") {
+        app.router().go(path);
+        QVERIFY(app.waitForTop(page));
+        QVERIFY(app.keyboardInTop());
+        MivoScreen* screen = app.topScreen();
+        QVERIFY(screen);
+        QWidget* control = nullptr;
+        if (via == u"bell")
+            control = screen->topBar()->bell();
+        else if (via == u"avatar")
+            control = screen->topBar()->avatarButton();
+        else {
+            const QString name = AppStrings::of(screen).text(
+                via == u"cart" ? QStringLiteral("cartTitle") : QStringLiteral("ordersTitle"));
+            for (QWidget* action : mivoTabStops(screen->topBar())) {
+                if (nameOf(action).startsWith(name))
+                    control = action;
+            }
+        }
+        QVERIFY2(control && control->isVisible(), "no such control in the top bar");
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(app.pages().last() != page, 10000);
+        app.router().go(path);
+    } else if (way == u"signedOut") {
+        app.signIn();
+        app.signOut();
+    } else if (way == u"newLearner") {
+        app.signIn(false);
+    } else {
+        QFAIL("unknown way in");
+    }
+    QVERIFY(app.waitForTop(page));
+
+    // The keyboard on the page's start, in view: its declared entry, or the control left.
+    QWidget* focus = nullptr;
+    QWidget* start = nullptr;
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            focus = app.window.focusWidget();
+            // A badge celebrated as the page comes (a new learner's first badge) is closed as a
+            // learner would close it; the page then takes the keyboard.
+            if (MivoModalRoute* dialog = focus ? MivoModalRoute::of(focus) : nullptr) {
+                if (!dialog->isClosing())
+                    QTest::keyClick(focus, Qt::Key_Escape);
+                return false;
+            }
+            const MivoFocusScope* scope = MivoFocusScope::of(app.top());
+            start = scope ? scope->start() : nullptr;
+            const QWidget* wanted = left ? left.data() : start;
+            return focus && focus == wanted && !focus->inherits("mivo::MivoLoading") &&
+                   (left || mivoIsEntryIn(focus, app.top())) && inView(focus) &&
+                   MivoFocusScope::recovering() == 0;
+        },
+        10000);
+    QVERIFY2(arrived,
+             qPrintable(
+                 QStringLiteral("the keyboard is on %1%2%3; the page starts at %4%5")
+                     .arg(describe(focus),
+                          focus && !mivoIsEntryIn(focus, app.top())
+                              ? QStringLiteral(", not a declared entry")
+                              : QString(),
+                          focus && !inView(focus) ? QStringLiteral(", out of view") : QString(),
+                          describe(start),
+                          left ? QStringLiteral(", left on %1").arg(describe(left)) : QString())));
+}
+
+MIVO_EPUB_TEST_MAIN(TestPageEntries)
+
+#include "tst_page_entries.moc"
