@@ -1,4 +1,5 @@
 #include "contrast_ratio.h"
+#include "data/demo_lesson.h"
 #include "focus_guard.h"
 #include "kit_rendering.h"
 #include "l10n/direction_of.h"
@@ -136,6 +137,8 @@ private slots:
     void cardSurfaces();
     void audioButtonsNameWhatTheyPlay_data();
     void audioButtonsNameWhatTheyPlay();
+    void sampleTipIsHeadedInTheInterfacesLanguage_data();
+    void sampleTipIsHeadedInTheInterfacesLanguage();
 };
 
 void TestLessonContentView::drawsEachBlockType_data() {
@@ -563,6 +566,34 @@ void TestLessonContentView::audioButtonsNameWhatTheyPlay() {
     for (const LessonAudioButton* button : view->findChildren<LessonAudioButton*>())
         heard << QAccessible::queryAccessibleInterface(button->button())->text(QAccessible::Name);
     QCOMPARE(heard, names);
+}
+
+void TestLessonContentView::sampleTipIsHeadedInTheInterfacesLanguage_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("English") << false << "Tip";
+    QTest::newRow("Persian") << true << "نکته";
+}
+
+void TestLessonContentView::sampleTipIsHeadedInTheInterfacesLanguage() {
+    QFETCH(bool, persianInterface);
+    QFETCH(QString, heading);
+    std::optional<LessonContentBlock> tip;
+    for (const LessonActivity& activity : demoLesson().activities()) {
+        for (const LessonContentBlock& block : activity.blocks()) {
+            if (block.type() == QLatin1String("note"))
+                tip = block;
+        }
+    }
+    QVERIFY(tip);
+    Host host(persianInterface ? persianLocale : englishLocale,
+              persianInterface ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* view = new LessonContentView(*tip, {}, {}, &host.window);
+    host.column->addWidget(view);
+    host.show();
+    const QList<AutoDirectionText*> texts = textsOf(view);
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.first()->text(), heading);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestLessonContentView)
