@@ -773,6 +773,11 @@ void TestCourseScreen::placementEntry() {
         return;
     QCOMPARE(entry->inputs().subtitle, page.strings().text(subtitle));
     QCOMPARE(entry->label(), page.text("placementTest"));
+    // Heard with its state line: why it cannot be opened, when it cannot.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(entry);
+    QCOMPARE(node->state().disabled, route.isEmpty());
+    QCOMPARE(node->text(QAccessible::Name), page.text("placementTest"));
+    QCOMPARE(node->text(QAccessible::Description), page.strings().text(subtitle));
     const QString before = page.fixture.uri();
     press(entry);
     QCOMPARE(page.fixture.uri(), route.isEmpty() ? before : route);
