@@ -747,6 +747,8 @@ QWidget* BillingScreen::_planCard(const QString& description,
                                         : QStringLiteral("continueCheckout"),
                                   MivoButtonKind::primary, inside);
         buy->setLoading(_busy);
+        // Each plan's card has the same button: heard one by one, each names its plan.
+        buy->setAccessibleName(spokenList(strings.locale(), {buy->label(), title}));
         connect(buy, &MivoPressable::tapped, this,
                 [this, price = *price] { [[maybe_unused]] QCoro::Task<> buying = _buy(price); });
         column->addWidget(buy);

@@ -432,6 +432,12 @@ CompletionPanel::CompletionPanel(Inputs inputs, QWidget* parent)
             new MivoButton(strings.text(QStringLiteral("pathNextLesson")), MivoButtonKind::primary);
         _next->setIcon(MivoIcon::playerPlay);
         _next->setExpand(true);
+        // The title above the button is out of a screen reader's hearing while the button has
+        // the keyboard: the button names the lesson it leads to.
+        if (inputs.nextTitle && !inputs.nextTitle->isEmpty())
+            _next->setAccessibleName(strings.text(
+                QStringLiteral("pathNextLessonTo"),
+                {{QStringLiteral("title"), displayTitle(*inputs.nextTitle, strings)}}));
         connectAction(_next, inputs.onNext);
         stack->addWidget(_next);
         // What the learner goes on to: the keyboard starts here, not on the page's Back.

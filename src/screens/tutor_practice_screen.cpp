@@ -9,6 +9,7 @@
 #include "app/study_tracker.h"
 #include "l10n/app_strings.h"
 #include "l10n/direction_of.h"
+#include "l10n/spoken_list.h"
 #include "screens/tutor/submission_history_view.h"
 #include "screens/tutor/submission_status_banner.h"
 #include "screens/tutor/tutor_glyph.h"
@@ -364,7 +365,11 @@ QWidget* TutorPracticeScreen::_form() {
         name->setMaxLines(1);
         name->setEllipsis(true);
         row->addWidget(name, 1);
-        auto* remove = new MivoIconButton(MivoIcon::x, strings.text(QStringLiteral("remove")));
+        // Named with its file, as the name is written (no digits turned Persian): beside several
+        // files, a bare "Remove" would be heard alike.
+        auto* remove = new MivoIconButton(
+            MivoIcon::x, spokenList(strings.locale(),
+                                    {strings.text(QStringLiteral("remove")), attachment.fileName}));
         remove->setDiameter(44);
         remove->setIconSize(22);
         remove->setEnabled(!_busy);

@@ -591,24 +591,31 @@ void TestBillingScreen::keyboardFocusStaysOnThePartUsed() {
 
 void TestBillingScreen::eachPlansButtonsNameTheirPlan_data() {
     QTest::addColumn<Qt::LayoutDirection>("direction");
-    QTest::newRow("Persian") << Qt::RightToLeft;
-    QTest::newRow("English") << Qt::LeftToRight;
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("key"); // the label both cards' buttons share
+    QTest::newRow("held, Persian") << Qt::RightToLeft << true << u"cancelRenewal"_s;
+    QTest::newRow("held, English") << Qt::LeftToRight << true << u"cancelRenewal"_s;
+    QTest::newRow("to buy, Persian") << Qt::RightToLeft << false << u"continueCheckout"_s;
+    QTest::newRow("to buy, English") << Qt::LeftToRight << false << u"continueCheckout"_s;
 }
 
-// Both plans held: each card has its "Cancel renewal", which a screen reader would read alike;
-// each carries the name of its plan.
+// Both plans held, each card has its "Cancel renewal"; neither held, each its "Continue to
+// payment". A screen reader would read the two alike: each carries the name of its plan.
 void TestBillingScreen::eachPlansButtonsNameTheirPlan() {
     QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, held);
+    QFETCH(QString, key);
     BillingPage page;
-    page.plans.insert("mivo_plus", FakeReply::json(subscription("sub-plus", true)));
+    page.plans.insert("mivo_plus", FakeReply::json(subscription("sub-plus", held)));
+    page.plans.insert("tutoring", FakeReply::json(subscription("sub-tutoring", held)));
     page.fixture.setDirection(direction);
     page.open();
     page.fixture.setDirection(direction);
     const AppStrings strings = AppStrings::of(page.screen);
     QStringList names;
     for (MivoButton* button : page.screen->buttons()) {
-        if (button->label() == strings.text(QStringLiteral("cancelRenewal")))
-            names << button->accessibleName();
+        if (button->label() == strings.text(key))
+            names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
     }
     QCOMPARE(names.size(), 2);
     QVERIFY2(names[0].contains(strings.text(QStringLiteral("mivoPlus"))), qPrintable(names[0]));

@@ -30,6 +30,7 @@
 #include "ui/kit/mivo_toast.h"
 #include "ui/motion.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -658,6 +659,16 @@ void TestCourseScreen::sectionOpensAndClosesByHand() {
     QVERIFY(!cards[1]->isExpanded());
     QVERIFY(cards[0]->body()->isVisible());
     QVERIFY(!cards[1]->body()->isVisible());
+    // A screen reader hears each header as one that opens and closes, and which it is now.
+    const auto heard = [](CourseSectionCard* card) {
+        const QAccessible::State state =
+            QAccessible::queryAccessibleInterface(card->header())->state();
+        return QStringLiteral("%1 %2 %3")
+            .arg(state.expandable ? "expandable" : "-", state.expanded ? "expanded" : "-",
+                 state.collapsed ? "collapsed" : "-");
+    };
+    QCOMPARE(heard(cards[0]), QStringLiteral("expandable expanded -"));
+    QCOMPARE(heard(cards[1]), QStringLiteral("expandable - collapsed"));
 
     // Closing it animates the height over 220 ms.
     MivoMotion::setReduced(false);
@@ -672,6 +683,7 @@ void TestCourseScreen::sectionOpensAndClosesByHand() {
     QCOMPARE(cards[0]->height(), cards[0]->header()->height());
     QVERIFY(!cards[0]->body()->isVisible());
     QCOMPARE(page.screen->expandedByHand().value(QStringLiteral("s1")), false);
+    QCOMPARE(heard(cards[0]), QStringLiteral("expandable - collapsed"));
 
     // The learner's choice outlives reloads, although the section is still the active one.
     MivoMotion::setReduced(true);
@@ -681,6 +693,7 @@ void TestCourseScreen::sectionOpensAndClosesByHand() {
     press(cards[1]->header());
     QVERIFY(cards[1]->isExpanded());
     QVERIFY(cards[1]->body()->isVisible());
+    QCOMPARE(heard(cards[1]), QStringLiteral("expandable expanded -"));
 }
 
 void TestCourseScreen::sectionSummaryAndRows() {
@@ -760,6 +773,11 @@ void TestCourseScreen::placementEntry() {
         return;
     QCOMPARE(entry->inputs().subtitle, page.strings().text(subtitle));
     QCOMPARE(entry->label(), page.text("placementTest"));
+    // Heard with its state line: why it cannot be opened, when it cannot.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(entry);
+    QCOMPARE(node->state().disabled, route.isEmpty());
+    QCOMPARE(node->text(QAccessible::Name), page.text("placementTest"));
+    QCOMPARE(node->text(QAccessible::Description), page.strings().text(subtitle));
     const QString before = page.fixture.uri();
     press(entry);
     QCOMPARE(page.fixture.uri(), route.isEmpty() ? before : route);

@@ -4,6 +4,7 @@
 #include "kit_rendering.h"
 #include "l10n/direction_of.h"
 #include "l10n/spoken_list.h"
+#include "l10n/study_duration.h"
 #include "l10n/tutor_time_texts.h"
 #include "language_tables.h"
 #include "screens/home/gauge.h"
@@ -81,6 +82,8 @@ private slots:
     void courseCardNamesItsLanguage_data();
     void courseCardNamesItsLanguage();
     void tutorCardWithAndWithoutASession();
+    void tutorCardWritesTheTimeLeftAsTheTutorPageDoes_data();
+    void tutorCardWritesTheTimeLeftAsTheTutorPageDoes();
 };
 
 void TestHomeCards::heroFollowsTheWindowWidth_data() {
@@ -426,7 +429,8 @@ void TestHomeCards::tutorCardWithAndWithoutASession() {
     const QStringList texts = textsOf(next);
     QCOMPARE(texts.size(), 3);
     QCOMPARE(texts[1], tutorDateTime(persian(), booked.upcomingSessions().first().startsAt()));
-    QCOMPARE(texts[2], persian().text("homeTutorMinutes", {{"n", 90}}));
+    QCOMPARE(texts[2],
+             persian().text("homeTutorMinutes", {{"time", studyDuration(persian(), 90 * 60)}}));
 
     // Screen readers hear the card as it reads: the session's date and time with its caption.
     const auto spoken = [](QWidget& card) {
@@ -434,6 +438,30 @@ void TestHomeCards::tutorCardWithAndWithoutASession() {
     };
     QCOMPARE(spoken(next), spokenList(persian().locale(), texts));
     QCOMPARE(spoken(empty), spokenList(english().locale(), textsOf(empty)));
+}
+
+void TestHomeCards::tutorCardWritesTheTimeLeftAsTheTutorPageDoes_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("hours and minutes") << false << 105 << "1 h 45 min left to book";
+    QTest::newRow("whole hours") << false << 120 << "2 h left to book";
+    QTest::newRow("minutes") << false << 45 << "45 min left to book";
+    QTest::newRow("hours and minutes, Persian")
+        << true << 105 << "۱ ساعت و ۴۵ دقیقه برای رزرو باقی مانده است";
+}
+
+// The tutoring page shows the balance as "1 h 45 min": Home says the same, not "105 minutes".
+void TestHomeCards::tutorCardWritesTheTimeLeftAsTheTutorPageDoes() {
+    QFETCH(bool, persianInterface);
+    QFETCH(int, minutes);
+    QFETCH(QString, line);
+    const TutoringOverview booked = TutoringOverview::fromJson(
+        QJsonObject{{"balance", QJsonObject{{"available_minutes", minutes}}},
+                    {"upcoming_sessions",
+                     QJsonArray{QJsonObject{{"id", "t1"}, {"starts_at", "2026-03-04T09:05:00"}}}}});
+    HomeTutorCard card(booked, persianInterface ? persian() : english());
+    QCOMPARE(textsOf(card).value(2), line);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestHomeCards)

@@ -6,6 +6,7 @@
 #include "fake_service.h"
 #include "focus_guard.h"
 #include "home_feed.h"
+#include "l10n/study_duration.h"
 #include "l10n/tutor_time_texts.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
@@ -744,7 +745,8 @@ void TestHomeScreen::refreshReadsTheNextSessionAgain() {
            "the next session after the refresh");
     QVERIFY(!cardTexts(home->learnTab()).contains(friday));
     QVERIFY(cardTexts(home->learnTab())
-                .contains(strings.text(QStringLiteral("homeTutorMinutes"), {{"n", 15}})));
+                .contains(strings.text(QStringLiteral("homeTutorMinutes"),
+                                       {{"time", studyDuration(strings, 15 * 60)}})));
     settle([&] { return noOutstandingReply(fixture.api); }, "the requests");
 }
 

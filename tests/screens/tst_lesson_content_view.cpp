@@ -1,6 +1,8 @@
 #include "contrast_ratio.h"
+#include "data/demo_lesson.h"
 #include "focus_guard.h"
 #include "kit_rendering.h"
+#include "l10n/direction_of.h"
 #include "language_tables.h"
 #include "screens/lesson/auto_direction_text.h"
 #include "screens/lesson/dialogue.h"
@@ -13,10 +15,12 @@
 #include "screens/lesson/note_card.h"
 #include "screens/lesson/speaker_chip.h"
 #include "services/record_reader.h"
+#include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_selectable.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -131,6 +135,10 @@ private slots:
     void termLineRunsInTheTermsDirection();
     void cardSurfaces_data();
     void cardSurfaces();
+    void audioButtonsNameWhatTheyPlay_data();
+    void audioButtonsNameWhatTheyPlay();
+    void sampleTipIsHeadedInTheInterfacesLanguage_data();
+    void sampleTipIsHeadedInTheInterfacesLanguage();
 };
 
 void TestLessonContentView::drawsEachBlockType_data() {
@@ -510,6 +518,82 @@ void TestLessonContentView::cardSurfaces() {
     // Inside the rounded corner's reach, clear of any content.
     QCOMPARE(image.pixelColor(3, image.height() / 2), fill);
     QCOMPARE(image.pixelColor(image.width() - 4, image.height() / 2), fill);
+}
+
+void TestLessonContentView::audioButtonsNameWhatTheyPlay_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("persianInterface");
+    // What a screen reader hears for each audio button, in reading order.
+    QTest::addColumn<QStringList>("names");
+
+    const QString fsi = QChar(firstStrongIsolate);
+    const QString pdi = QChar(popDirectionalIsolate);
+    const QByteArray vocabulary = R"({"type":"vocabulary","payload":{"items":[
+        {"term":"hej","translation":"سلام","asset_id":"v1"},
+        {"term":"tack","translation":"ممنون","asset_id":"v2"}]}})";
+    QTest::newRow("vocabulary: each its term")
+        << vocabulary << false << QStringList{"Play audio: hej", "Play audio: tack"};
+    QTest::newRow("vocabulary, Persian: each its term set apart")
+        << vocabulary << true
+        << QStringList{"پخش صدا: " + fsi + "hej" + pdi, "پخش صدا: " + fsi + "tack" + pdi};
+    QTest::newRow("dialogue: its title")
+        << QByteArray(R"({"type":"dialogue","payload":{"title":"På kaféet","asset_id":"d1",
+               "lines":[{"speaker":"Anna","text":"En kaffe, tack."}]}})")
+        << false << QStringList{"Play audio: På kaféet"};
+    QTest::newRow("example: its line")
+        << QByteArray(R"({"type":"example","payload":{"text":"Jag heter Anna.","asset_id":"e1"}})")
+        << false << QStringList{"Play audio: Jag heter Anna."};
+    QTest::newRow("audio: its caption")
+        << QByteArray(R"({"type":"audio","payload":{"asset_id":"a1","caption":"Lyssna noga."}})")
+        << false << QStringList{"Play audio: Lyssna noga."};
+    QTest::newRow("audio without a caption: the bare action")
+        << QByteArray(R"({"type":"audio","payload":{"asset_id":"a1"}})") << false
+        << QStringList{"Play audio"};
+}
+
+// A screen reader cannot see the row around a button: several "Play audio" on one step are told
+// apart only by what each plays.
+void TestLessonContentView::audioButtonsNameWhatTheyPlay() {
+    QFETCH(QByteArray, json);
+    QFETCH(bool, persianInterface);
+    QFETCH(QStringList, names);
+
+    Host host(persianInterface ? persianLocale : englishLocale,
+              persianInterface ? Qt::RightToLeft : Qt::LeftToRight);
+    LessonContentView* view = host.add(json, aLoader());
+    host.show();
+    QStringList heard;
+    for (const LessonAudioButton* button : view->findChildren<LessonAudioButton*>())
+        heard << QAccessible::queryAccessibleInterface(button->button())->text(QAccessible::Name);
+    QCOMPARE(heard, names);
+}
+
+void TestLessonContentView::sampleTipIsHeadedInTheInterfacesLanguage_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("English") << false << "Tip";
+    QTest::newRow("Persian") << true << "نکته";
+}
+
+void TestLessonContentView::sampleTipIsHeadedInTheInterfacesLanguage() {
+    QFETCH(bool, persianInterface);
+    QFETCH(QString, heading);
+    std::optional<LessonContentBlock> tip;
+    for (const LessonActivity& activity : demoLesson().activities()) {
+        for (const LessonContentBlock& block : activity.blocks()) {
+            if (block.type() == QLatin1String("note"))
+                tip = block;
+        }
+    }
+    QVERIFY(tip);
+    Host host(persianInterface ? persianLocale : englishLocale,
+              persianInterface ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* view = new LessonContentView(*tip, {}, {}, &host.window);
+    host.column->addWidget(view);
+    host.show();
+    const QList<AutoDirectionText*> texts = textsOf(view);
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.first()->text(), heading);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestLessonContentView)

@@ -31,6 +31,7 @@
 #include "ui/mivo_text.h"
 #include "ui/motion.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -229,6 +230,8 @@ private slots:
     void aFailedSubmissionStaysOnTheLastStep();
     void leavingMarksCourseDataStaleOnlyAfterACompletedGrade_data();
     void leavingMarksCourseDataStaleOnlyAfterACompletedGrade();
+    void nextLessonNamesTheLessonItLeadsTo_data();
+    void nextLessonNamesTheLessonItLeadsTo();
     void reviewPlaysAgainWithTheAnswers();
     void viewOnlyAndSampleCountNoStudyTime();
     void completionPanel_data();
@@ -1025,6 +1028,30 @@ void TestLessonPlayer::leavingMarksCourseDataStaleOnlyAfterACompletedGrade() {
     }
     QCOMPARE(player.fixture.session->revision() != revision, stale);
     QCOMPARE(player.fake.requestsTo(submitPath).size(), online ? 1 : 0);
+}
+
+void TestLessonPlayer::nextLessonNamesTheLessonItLeadsTo_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("action"); // the button's painted label, which the name begins with
+    QTest::newRow("Persian") << Qt::RightToLeft << "درس بعدی";
+    QTest::newRow("English") << Qt::LeftToRight << "Next lesson";
+}
+
+// The lesson's title stands above the button, out of a screen reader's hearing when the button
+// has the keyboard: the button's name carries it.
+void TestLessonPlayer::nextLessonNamesTheLessonItLeadsTo() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, action);
+    Player player(lessonOf({activity(1, "", {text("only")})}), true, false, true);
+    player.fixture.setDirection(direction);
+    player.fake.on("POST", submitPath, FakeReply::json(grade(true, 90, {}), 201));
+    player.submitFromLastStep();
+    CompletionPanel* panel = player.screen->completionPanel();
+    QVERIFY(panel && panel->nextButton());
+    QCOMPARE(panel->nextButton()->label(), action);
+    const QString name =
+        QAccessible::queryAccessibleInterface(panel->nextButton())->text(QAccessible::Name);
+    QVERIFY2(name.startsWith(action) && name.contains(QStringLiteral("Tack")), qPrintable(name));
 }
 
 void TestLessonPlayer::reviewPlaysAgainWithTheAnswers() {

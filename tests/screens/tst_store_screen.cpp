@@ -340,12 +340,17 @@ private slots:
 
     void carouselForKeyboardAndScreenReaders_data() {
         QTest::addColumn<Qt::LayoutDirection>("direction");
-        QTest::newRow("Persian") << Qt::RightToLeft;
-        QTest::newRow("English") << Qt::LeftToRight;
+        // What a dot is heard as, its page's place and the count in the interface's digits.
+        QTest::addColumn<QStringList>("dotNames");
+        QTest::newRow("Persian") << Qt::RightToLeft
+                                 << QStringList{"اسلاید ۱ از ۳", "اسلاید ۲ از ۳", "اسلاید ۳ از ۳"};
+        QTest::newRow("English") << Qt::LeftToRight
+                                 << QStringList{"Slide 1 of 3", "Slide 2 of 3", "Slide 3 of 3"};
     }
 
     void carouselForKeyboardAndScreenReaders() {
         QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QStringList, dotNames);
         AnimationClock clock;
         StorePage page(fullShelves(3), QSize(1280, 800), direction);
         StoreHero* hero = page.screen->hero();
@@ -354,14 +359,13 @@ private slots:
             hero->goTo(shown, 0);
             clock.advance(std::chrono::milliseconds(StoreHero::slideMilliseconds));
             QCOMPARE(hero->index(), shown);
-            // Each dot is heard as its book, the one of the page shown selected (no bare
-            // "1", "2" in Latin digits).
+            // Each dot is heard as the slide it shows, of how many (not the book's name a second
+            // time after its page), the one of the page shown selected.
             const QList<MivoPressable*> dots = hero->dots();
             QCOMPARE(dots.size(), slides.size());
             for (int i = 0; i < dots.size(); ++i) {
                 QAccessibleInterface* dot = QAccessible::queryAccessibleInterface(dots[i]);
-                QAccessibleInterface* slide = QAccessible::queryAccessibleInterface(slides[i]);
-                QCOMPARE(dot->text(QAccessible::Name), slide->text(QAccessible::Name));
+                QCOMPARE(dot->text(QAccessible::Name), dotNames[i]);
                 QCOMPARE(dot->state().selected, i == shown);
             }
             // Tab reaches the page shown, not those out of sight beside it.

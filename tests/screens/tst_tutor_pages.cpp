@@ -16,6 +16,7 @@
 #include "app/study_tracker.h"
 #include "l10n/app_strings.h"
 #include "l10n/direction_of.h"
+#include "l10n/spoken_list.h"
 #include "screens/tutor/submission_history_view.h"
 #include "screens/tutor/submission_status_banner.h"
 #include "screens/tutor/tutor_glyph.h"
@@ -32,6 +33,7 @@
 #include "ui/kit/mivo_toast.h"
 #include "ui/mivo_colors.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -196,6 +198,7 @@ private slots:
     void attachmentKindAndLimit_data();
     void attachmentKindAndLimit();
     void fiveAttachmentsAtMost();
+    void eachRemoveButtonNamesItsFile();
     void emptyAnswerIsRefused();
     void sendClearsAndReloads();
     void pageGoneWhileSending();
@@ -305,6 +308,25 @@ void TestTutorPages::fiveAttachmentsAtMost() {
     QCOMPARE(page.screen->attachments().size(), 4);
     QCOMPARE(page.screen->attachments().at(1).fileName, QStringLiteral("a2.ogg"));
     QVERIFY(page.screen->attachButton()->isEnabled());
+}
+
+// Heard alone, "Remove" beside each file would read alike: each names the file it removes.
+void TestTutorPages::eachRemoveButtonNamesItsFile() {
+    Practice page;
+    const QStringList files{QStringLiteral("answer.m4a"), QStringLiteral("notes.png")};
+    for (const QString& file : files) {
+        page.offer(file, 4, 4);
+        page.attach();
+    }
+    const QList<MivoIconButton*> removes = page.screen->removeButtons();
+    QCOMPARE(removes.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name =
+            QAccessible::queryAccessibleInterface(removes[i])->text(QAccessible::Name);
+        // The file as it is written, its digits too.
+        QVERIFY2(name.contains(files[i]), qPrintable(name));
+        QCOMPARE(name, spokenList(persian().locale(), {persian().text("remove"), files[i]}));
+    }
 }
 
 void TestTutorPages::emptyAnswerIsRefused() {

@@ -454,6 +454,43 @@ const onBookKey = (e, doc, index) => {
     onKeyDown(e)
 }
 
+// Words that end with a stop of their own (closing quotes and brackets after it aside).
+const ENDS_WITH_STOP = /[.…!?؟:;؛]["'”’»)\]]*$/u
+
+// The words of a range as a screen reader should hear them: the words of each block it crosses
+// (a heading, a paragraph, a list item) end with a stop, so that a heading and the paragraph
+// after it are not heard as one run of words ("Kapitel 1 De ...").
+const spokenText = range => {
+    const root = range.commonAncestorContainer
+    const doc = root.ownerDocument ?? root
+    const blockOf = node => {
+        for (let element = node.parentElement; element; element = element.parentElement) {
+            const display = doc.defaultView?.getComputedStyle(element).display ?? 'block'
+            if (!display.startsWith('inline') && display !== 'contents') return element
+        }
+        return null
+    }
+    const blocks = []
+    let block
+    const add = (node, from, to) => {
+        const own = blockOf(node)
+        if (!blocks.length || own !== block) blocks.push('')
+        block = own
+        blocks[blocks.length - 1] += node.data.slice(from, to)
+    }
+    const part = node => add(node, node === range.startContainer ? range.startOffset : 0,
+        node === range.endContainer ? range.endOffset : node.data.length)
+    if (root.nodeType === Node.TEXT_NODE) part(root)
+    else {
+        const walker = doc.createTreeWalker(root, NodeFilter.SHOW_TEXT)
+        for (let node = walker.nextNode(); node; node = walker.nextNode())
+            if (range.intersectsNode(node)) part(node)
+    }
+    const words = blocks.map(text => text.replace(/\s+/g, ' ').trim()).filter(Boolean)
+    return words.map((text, i) => i === words.length - 1 || ENDS_WITH_STOP.test(text) ? text : `${text}.`)
+        .join(' ')
+}
+
 // Every highlight on the visible page has a mark: a button over its first line, heard by its
 // words, that opens the highlight's popup as a tap on it does. The pointer goes through the marks
 // to the book.
@@ -486,7 +523,7 @@ const placeMarks = () => {
         const button = document.createElement('button')
         button.type = 'button'
         button.dataset.id = item.id
-        button.setAttribute('aria-label', range.toString().replace(/\s+/g, ' ').trim())
+        button.setAttribute('aria-label', spokenText(range))
         Object.assign(button.style, {
             left: `${rect.left}px`, top: `${rect.top}px`,
             width: `${rect.width}px`, height: `${rect.height}px`,

@@ -28,6 +28,9 @@ CoursePlacementEntry::CoursePlacementEntry(Inputs inputs, QWidget* parent)
     : MivoPressable(parent)
     , _inputs(std::move(inputs)) {
     setLabel(_inputs.title);
+    // The state line says what the entry leads to, or why it is closed for now: heard after
+    // the title, which alone says neither.
+    setAccessibleDescription(_inputs.subtitle);
     setBorderRadius(MivoCorners::all(radius));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -41,6 +41,7 @@ CourseSectionHeader::CourseSectionHeader(Inputs inputs, QWidget* parent)
     : MivoPressable(parent)
     , _inputs(std::move(inputs)) {
     setLabel(_inputs.title);
+    setExpandedMark(_inputs.expanded);
     setBorderRadius(MivoCorners::all(radius));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -49,6 +50,7 @@ CourseSectionHeader::CourseSectionHeader(Inputs inputs, QWidget* parent)
 
 void CourseSectionHeader::setExpanded(bool expanded) {
     _inputs.expanded = expanded;
+    setExpandedMark(expanded);
     update();
 }
 

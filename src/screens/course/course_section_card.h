@@ -12,7 +12,8 @@ namespace mivo {
 class MivoTextPainter;
 
 // The header of a section card: the state badge, the title, the summary line and a chevron
-// that points the way the card will move. Tinted while hovered.
+// that points the way the card will move. Tinted while hovered. Screen readers hear it as
+// expanded or collapsed.
 class CourseSectionHeader : public MivoPressable {
     Q_OBJECT
 

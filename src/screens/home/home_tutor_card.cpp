@@ -2,6 +2,7 @@
 
 #include "l10n/app_strings.h"
 #include "l10n/spoken_list.h"
+#include "l10n/study_duration.h"
 #include "l10n/tutor_time_texts.h"
 #include "ui/kit/directed_text.h"
 #include "ui/mivo_colors.h"
@@ -29,10 +30,12 @@ QWidget* content(const TutoringOverview& overview, const AppStrings& strings) {
     } else {
         layout->addWidget(new DirectedText(tutorDateTime(strings, upcoming.first().startsAt()),
                                            MivoText::bodyStrong()));
-        layout->addWidget(
-            new DirectedText(strings.text(QStringLiteral("homeTutorMinutes"),
-                                          {{"n", overview.balance().availableMinutes()}}),
-                             MivoText::small().withColor(MivoColors::muted)));
+        layout->addWidget(new DirectedText(
+            strings.text(
+                QStringLiteral("homeTutorMinutes"),
+                {{"time",
+                  studyDuration(strings, qint64(overview.balance().availableMinutes()) * 60)}}),
+            MivoText::small().withColor(MivoColors::muted)));
     }
     column->setAttribute(Qt::WA_TransparentForMouseEvents);
     return column;

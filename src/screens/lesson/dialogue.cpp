@@ -64,15 +64,15 @@ Dialogue::Dialogue(const QString& title, const QList<QJsonObject>& lines, const 
 
     auto* header = new QHBoxLayout;
     header->setSpacing(headerGap);
+    const QString heading =
+        title.isEmpty() ? AppStrings::of(this).text(QStringLiteral("dialogue")) : title;
     // The dialogue's own button stays without a loader, in its disabled look.
-    if (!assetId.isEmpty())
-        header->addWidget(
-            new LessonAudioButton(assetId, std::move(loadMedia), buttonSize, nullptr));
-    header->addWidget(
-        new AutoDirectionText(
-            title.isEmpty() ? AppStrings::of(this).text(QStringLiteral("dialogue")) : title,
-            MivoText::heading().withSize(18)),
-        1);
+    if (!assetId.isEmpty()) {
+        auto* audio = new LessonAudioButton(assetId, std::move(loadMedia), buttonSize, nullptr);
+        audio->setSubject(heading);
+        header->addWidget(audio);
+    }
+    header->addWidget(new AutoDirectionText(heading, MivoText::heading().withSize(18)), 1);
     column->addLayout(header);
 
     const QStringList speakers = speakersOf(lines);

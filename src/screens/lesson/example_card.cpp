@@ -41,8 +41,11 @@ ExampleCard::ExampleCard(const QString& text, const QString& translation, const 
         column->addWidget(new AutoDirectionText(note, MivoText::small()));
     row->addLayout(column, 1);
     // Shown without a loader too, in its disabled look.
-    if (!assetId.isEmpty())
-        row->addWidget(new LessonAudioButton(assetId, std::move(loadMedia), buttonSize, nullptr));
+    if (!assetId.isEmpty()) {
+        auto* audio = new LessonAudioButton(assetId, std::move(loadMedia), buttonSize, nullptr);
+        audio->setSubject(text);
+        row->addWidget(audio);
+    }
 
     auto* card = new MivoCard(content);
     card->setFill(MivoColors::raised);

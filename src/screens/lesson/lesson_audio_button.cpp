@@ -38,6 +38,11 @@ LessonAudioButton::~LessonAudioButton() {
     delete _player.data();
 }
 
+void LessonAudioButton::setSubject(const QString& subject) {
+    _subject = subject.trimmed();
+    _refresh();
+}
+
 void LessonAudioButton::toggle() {
     if (!isEnabledForPlay() || _loading)
         return;
@@ -100,7 +105,12 @@ void LessonAudioButton::_refresh() {
     _button->setIcon(_failed    ? MivoIcon::cloudOff
                      : _playing ? MivoIcon::square
                                 : MivoIcon::playerPlay);
-    _button->setLabel(_playing ? strings.text("stopAudio") : strings.text("playAudio"));
+    if (_subject.isEmpty())
+        _button->setLabel(_playing ? strings.text("stopAudio") : strings.text("playAudio"));
+    else
+        _button->setLabel(
+            strings.text(_playing ? QStringLiteral("stopAudioOf") : QStringLiteral("playAudioOf"),
+                         {{QStringLiteral("subject"), _subject}}));
     _button->setFill(enabled ? MivoColors::blue : MivoColors::surface);
     _button->setIconColor(enabled ? MivoColors::white : MivoColors::muted);
     _button->setEnabled(enabled);

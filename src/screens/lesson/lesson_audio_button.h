@@ -29,6 +29,9 @@ public:
     bool isPlaying() const { return _playing; }
     bool hasFailed() const { return _failed; }
     MivoIconButton* button() const { return _button; }
+    // What the clip says (a word, a line, a caption), which a screen reader hears with the
+    // button's action, so that the buttons of one step are told apart. None: the action alone.
+    void setSubject(const QString& subject);
 
 public slots:
     // A tap: starts or stops the clip.
@@ -45,6 +48,7 @@ private:
     void _refresh();
 
     QString _assetId;
+    QString _subject;
     MediaLoader _loadMedia;
     qreal _size;
     MivoIconButton* _button;

@@ -94,7 +94,9 @@ QWidget* LessonContentView::_audioCard(const QString& assetId, const QString& ca
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(audioGap);
-    row->addWidget(new LessonAudioButton(assetId, std::move(loadMedia), audioButtonSize, nullptr));
+    auto* audio = new LessonAudioButton(assetId, std::move(loadMedia), audioButtonSize, nullptr);
+    audio->setSubject(caption);
+    row->addWidget(audio);
     row->addWidget(new AutoDirectionText(caption.isEmpty()
                                              ? AppStrings::of(this).text(QStringLiteral("listen"))
                                              : caption,

@@ -86,8 +86,11 @@ QWidget* itemCard(const QJsonObject& item, const MediaLoader& loadMedia) {
     row->addLayout(column, 1);
 
     const QString assetId = field(item, "asset_id");
-    if (!assetId.isEmpty() && loadMedia)
-        row->addWidget(new LessonAudioButton(assetId, loadMedia, buttonSize, nullptr));
+    if (!assetId.isEmpty() && loadMedia) {
+        auto* audio = new LessonAudioButton(assetId, loadMedia, buttonSize, nullptr);
+        audio->setSubject(field(item, "term"));
+        row->addWidget(audio);
+    }
 
     auto* card = new MivoCard(content);
     card->setCornerRadius(14);

@@ -47,15 +47,16 @@ QColor ofInk(qreal opacity) {
 }
 
 // A dot under the carousel: a pill that is wide and light for the page shown. Screen readers
-// hear the page's book, and the dot of the page shown as selected.
+// hear which slide of how many it shows (the page itself is heard as its book), and the dot of
+// the page shown as selected.
 class HeroDot : public MivoPressable {
 public:
-    HeroDot(const QString& book, bool current, QWidget* parent)
+    HeroDot(const QString& slide, bool current, QWidget* parent)
         : MivoPressable(parent)
         , _width(new MivoAnimatedValue(this, current ? dotWide : dotNarrow, dotMilliseconds))
         , _color(new MivoAnimatedValue(this, current ? MivoColors::text : MivoColors::line,
                                        dotMilliseconds)) {
-        setLabel(book);
+        setLabel(slide);
         setSelectedMark(current);
         setBorderRadius(MivoCorners::all(8));
         setFixedSize(dotBox, dotBox);
@@ -325,8 +326,12 @@ void StoreHero::_build() {
         _slides.append(slide);
     }
     if (_featured.size() > 1) {
+        const AppStrings strings = AppStrings::of(this);
         for (int position = 0; position < _featured.size(); ++position) {
-            auto* dot = new HeroDot(_slides[position]->label(), position == _index, this);
+            const QString slide = strings.text(QStringLiteral("storeSlideOf"),
+                                               {{QStringLiteral("index"), position + 1},
+                                                {QStringLiteral("total"), int(_featured.size())}});
+            auto* dot = new HeroDot(slide, position == _index, this);
             dot->installEventFilter(this);
             connect(dot, &MivoPressable::tapped, this,
                     [this, position] { goTo(position, dotMilliseconds); });

@@ -1,6 +1,7 @@
 #include "screens/tutor/tutor_status.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/study_duration.h"
 
 namespace mivo {
 
@@ -56,16 +57,8 @@ SubmissionTone submissionTone(const AppStrings& strings, const TutorSubmission& 
 }
 
 QString tutorMinutes(const AppStrings& strings, int minutes) {
-    const int hours = minutes / 60;
-    int rest = minutes % 60;
-    if (rest < 0)
-        rest += 60;
-    if (hours == 0)
-        return strings.text(QStringLiteral("durationMinutes"), {{QStringLiteral("m"), rest}});
-    if (rest == 0)
-        return strings.text(QStringLiteral("durationHours"), {{QStringLiteral("h"), hours}});
-    return strings.text(QStringLiteral("durationHoursMinutes"),
-                        {{QStringLiteral("h"), hours}, {QStringLiteral("m"), rest}});
+    // Written as every duration of the interface is, Home's tutoring card too.
+    return studyDuration(strings, qint64(minutes) * 60);
 }
 
 QList<TutorSubmission> reviewOrder(QList<TutorSubmission> submissions) {

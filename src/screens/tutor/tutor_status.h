@@ -23,7 +23,8 @@ struct SubmissionTone {
 QString submissionStatus(const AppStrings& strings, const TutorSubmission& submission);
 SubmissionTone submissionTone(const AppStrings& strings, const TutorSubmission& submission);
 
-// A duration in whole minutes: "40 min", "2 h", "1 h 14 min".
+// A duration in whole minutes, as studyDuration writes every duration: "40 min", "2 h",
+// "1 h 14 min".
 QString tutorMinutes(const AppStrings& strings, int minutes);
 
 // The submissions in the order the dashboard lists them: changes requested first, then the ones

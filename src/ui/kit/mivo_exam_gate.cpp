@@ -1,6 +1,7 @@
 #include "ui/kit/mivo_exam_gate.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/spoken_list.h"
 #include "ui/kit/accessible_node.h"
 #include "ui/kit/drop_later.h"
 #include "ui/kit/mivo_button.h"
@@ -79,7 +80,7 @@ MivoExamGate::MivoExamGate(Inputs inputs, QWidget* parent)
 
 void MivoExamGate::setInputs(Inputs inputs) {
     _inputs = std::move(inputs);
-    setAccessibleName(_inputs.title + QStringLiteral(". ") + _inputs.subtitle);
+    setAccessibleName(spokenSentences({_inputs.title, _inputs.subtitle}));
     const bool available = _inputs.state == MivoGateState::available;
 
     dropLater(std::exchange(_chip, nullptr));

@@ -1,6 +1,7 @@
 #include "ui/kit/mivo_path_row.h"
 
 #include "l10n/direction_of.h"
+#include "l10n/spoken_list.h"
 #include "ui/kit/mivo_chip.h"
 #include "ui/mivo_animated_value.h"
 #include "ui/mivo_colors.h"
@@ -56,7 +57,7 @@ MivoPathRow::MivoPathRow(Inputs inputs, QWidget* parent)
 
 void MivoPathRow::setInputs(Inputs inputs) {
     _inputs = std::move(inputs);
-    setLabel(_inputs.title + QStringLiteral(". ") + _inputs.subtitle);
+    setLabel(spokenSentences({_inputs.title, _inputs.subtitle}));
     refreshPressState();
     _placeChip();
     updateGeometry();

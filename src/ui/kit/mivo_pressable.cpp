@@ -79,6 +79,17 @@ void MivoPressable::setCheckedMark(bool checked) {
     QAccessible::updateAccessibility(&event);
 }
 
+void MivoPressable::setExpandedMark(bool expanded) {
+    if (_expandedMark == expanded)
+        return;
+    _expandedMark = expanded;
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void MivoPressable::setAccessibleRole(QAccessible::Role role) {
     _role = role;
 }

@@ -48,6 +48,10 @@ public:
     // option); a change is announced as a change of the checked state.
     void setCheckedMark(bool checked);
     const std::optional<bool>& checkedMark() const { return _checkedMark; }
+    // Makes the element one that opens and closes a part below it (a section's header), which
+    // screen readers hear as expanded or collapsed; a change is announced.
+    void setExpandedMark(bool expanded);
+    const std::optional<bool>& expandedMark() const { return _expandedMark; }
     // The role screen readers know the element by: a button unless set (a check box, a radio
     // button, a page tab, a combo box).
     QAccessible::Role accessibleRole() const { return _role; }
@@ -97,6 +101,7 @@ private:
     qreal _pressScale = 1;
     std::optional<bool> _selectedMark;
     std::optional<bool> _checkedMark;
+    std::optional<bool> _expandedMark;
     QAccessible::Role _role = QAccessible::Button;
     bool _hovered = false;
     bool _pressed = false;

@@ -40,6 +40,10 @@ QAccessible::State MivoPressableAccessible::state() const {
     const std::optional<bool>& checked = _pressable()->checkedMark();
     state.checkable = checked.has_value();
     state.checked = checked.value_or(false);
+    const std::optional<bool>& expanded = _pressable()->expandedMark();
+    state.expandable = expanded.has_value();
+    state.expanded = expanded.value_or(false);
+    state.collapsed = expanded.has_value() && !*expanded;
     return state;
 }
 

@@ -455,6 +455,12 @@ void TestEpubReaderPage::aHighlightAcrossBlocksIsPaintedOverEach() {
                        "p.height / 2) })()")
             .arg(bookDocument, paintedBoxes);
     QVERIFY(evaluate(_bridge->page(), firstLineOnly).toBool());
+    // Its mark is named by its words block by block, as a screen reader should hear them: the
+    // heading ends before the paragraph begins, not one run of words.
+    QTRY_COMPARE(evaluate(_bridge->page(), QStringLiteral("document.querySelector('#marks button')"
+                                                          "?.getAttribute('aria-label') ?? ''"))
+                     .toString(),
+                 QStringLiteral("First steps. The quick"));
 
     _bridge->send(
         message(QStringLiteral("annotations"), {{QStringLiteral("items"), QJsonArray()}}));

@@ -7,6 +7,7 @@
 #include "ui/kit/mivo_score_bar.h"
 #include "ui/motion.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -92,6 +93,8 @@ private slots:
     void gateParts_data();
     void gateParts();
     void gateButtonTakesTheExam();
+    void rowAndGateAreHeardWithOneStop_data();
+    void rowAndGateAreHeardWithOneStop();
     void scoreBar_data();
     void scoreBar();
     void directedGlyphsMirror_data();
@@ -319,6 +322,48 @@ void TestPath::gateButtonTakesTheExam() {
     QSignalSpy tapped(gate, &MivoExamGate::tapped);
     QTest::mouseClick(gate->findChild<MivoButton*>(), Qt::LeftButton);
     QCOMPARE(tapped.count(), 1);
+}
+
+void TestPath::rowAndGateAreHeardWithOneStop_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<QString>("heard");
+    const QString fsi = QChar(0x2068);
+    const QString pdi = QChar(0x2069);
+    QTest::newRow("title without a stop: one added") << "Beställa fika"
+                                                     << "Lesson 3"
+                                                     << "Beställa fika. Lesson 3";
+    QTest::newRow("ellipsis") << "My name is…"
+                              << "Lesson 2"
+                              << "My name is… Lesson 2";
+    QTest::newRow("full stop") << "Hej då."
+                               << "Lesson 2"
+                               << "Hej då. Lesson 2";
+    QTest::newRow("question") << "Vad heter du?"
+                              << "Lesson 2"
+                              << "Vad heter du? Lesson 2";
+    QTest::newRow("Persian ellipsis") << "اسم من…"
+                                      << "درس ۲"
+                                      << "اسم من… درس ۲";
+    QTest::newRow("Persian question") << "اسمت چیست؟"
+                                      << "درس ۲"
+                                      << "اسمت چیست؟ درس ۲";
+    QTest::newRow("stop inside an isolate")
+        << fsi + "My name is…" + pdi << "درس ۲" << fsi + "My name is…" + pdi + " درس ۲";
+    QTest::newRow("stop inside quotes") << "«Tack.»"
+                                        << "درس ۲"
+                                        << "«Tack.» درس ۲";
+}
+
+// A title that ends in a stop of its own is not given a second one before what follows it.
+void TestPath::rowAndGateAreHeardWithOneStop() {
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(QString, heard);
+    MivoPathRow pathRow({.state = MivoPathState::current, .title = title, .subtitle = subtitle});
+    QCOMPARE(QAccessible::queryAccessibleInterface(&pathRow)->text(QAccessible::Name), heard);
+    MivoExamGate gate({.state = MivoGateState::available, .title = title, .subtitle = subtitle});
+    QCOMPARE(QAccessible::queryAccessibleInterface(&gate)->text(QAccessible::Name), heard);
 }
 
 void TestPath::scoreBar_data() {
