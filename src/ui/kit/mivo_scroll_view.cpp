@@ -269,8 +269,14 @@ void MivoScrollView::_watchFollowed(bool watch) {
     _followedParts.clear();
     if (!watch || !_followed)
         return;
-    // The canvas is left out: scrolling moves it.
+    // The canvas is left out: scrolling moves it; so is the content of a row or list that
+    // scrolls inside the page (a shelf of cards), which its own scrolling moves.
     for (QWidget* part = _followed; part && part != widget(); part = part->parentWidget()) {
+        const QWidget* holder = part->parentWidget();
+        const auto* area =
+            holder ? qobject_cast<const QAbstractScrollArea*>(holder->parentWidget()) : nullptr;
+        if (area && area->viewport() == holder)
+            continue;
         part->installEventFilter(this);
         _followedParts.append(part);
     }
