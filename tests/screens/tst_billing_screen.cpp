@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -171,6 +172,8 @@ private slots:
     void failureIsSeenWhereTheLearnerIs();
     void keyboardFocusStaysOnThePartUsed_data();
     void keyboardFocusStaysOnThePartUsed();
+    void keyboardControlStaysInSightAcrossWidths_data();
+    void keyboardControlStaysInSightAcrossWidths();
     void automaticFlagChangesEveryPlanAmount();
     void eachPlansButtonsNameTheirPlan_data();
     void eachPlansButtonsNameTheirPlan();
@@ -586,6 +589,75 @@ void TestBillingScreen::keyboardFocusStaysOnThePartUsed() {
         QVERIFY2(inSight(QApplication::focusWidget()),
                  qPrintable(QString::number(
                      MivoScrollView::of(find(after))->verticalScrollBar()->value())));
+    }
+}
+
+void TestBillingScreen::keyboardControlStaysInSightAcrossWidths_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("part");  // the control that has the keyboard: the last of its label
+    QTest::addColumn<bool>("tutoring"); // the tutoring plan held: its status card and the hours
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    const QSize wide(1200, 830);
+    const QSize narrow(420, 830);
+    // Each in the list of cards that stands beside the first plan's card when wide and below it
+    // when narrow.
+    const struct {
+        const char* name;
+        const char* part;
+        bool tutoring;
+    } parts[] = {{"second plan's Continue", "continueCheckout", false},
+                 {"Cancel renewal", "cancelRenewal", true},
+                 {"pay for hours", "payAmount", true}};
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        const char* language = direction == Qt::RightToLeft ? "Persian" : "English";
+        for (const auto& part : parts) {
+            QTest::addRow("%s, %s, wide to narrow", language, part.name)
+                << direction << QString::fromLatin1(part.part) << part.tutoring << wide << narrow;
+            QTest::addRow("%s, %s, narrow to wide", language, part.name)
+                << direction << QString::fromLatin1(part.part) << part.tutoring << narrow << wide;
+        }
+    }
+}
+
+// The window made narrower or wider lays the page out for the other width, its second list of
+// cards moving beside or below the first: the control the keyboard is on keeps it and stays in
+// sight all the while, wherever each step of the new layout puts it.
+void TestBillingScreen::keyboardControlStaysInSightAcrossWidths() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, part);
+    QFETCH(bool, tutoring);
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    BillingPage page;
+    page.plans.insert("tutoring", FakeReply::json(subscription("sub-tutoring", tutoring)));
+    page.fixture.setDirection(direction);
+    page.open();
+    page.fixture.show(from);
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    const MivoButton* first = page.screen->button(part);
+    QVERIFY(first);
+    QPointer<MivoButton> button;
+    for (MivoButton* shown : page.screen->buttons()) {
+        if (shown->label() == first->label())
+            button = shown;
+    }
+    QVERIFY(button);
+    button->setFocus(Qt::TabFocusReason);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY(inSight(button));
+
+    page.fixture.show(to);
+    for (int turn = 0; turn < 5; ++turn) {
+        QVERIFY(button);
+        QCOMPARE(QApplication::focusWidget(), button.data());
+        QVERIFY2(inSight(button),
+                 qPrintable(u"turn %1: at %2 in a window %3 high"_s.arg(turn)
+                                .arg(button->mapTo(&page.fixture.window, QPoint()).y())
+                                .arg(page.fixture.window.height())));
+        QCoreApplication::processEvents();
     }
 }
 

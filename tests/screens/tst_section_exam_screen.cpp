@@ -756,25 +756,39 @@ void TestSectionExamScreen::keyboardStaysOnThePlayButton_data() {
     QTest::addColumn<int>("plays");    // the item's limit
     QTest::addColumn<QString>("clip"); // how far the clip has got when the learner goes on
     QTest::addColumn<Qt::Key>("key");
-    QTest::newRow("fetching") << 2 << "fetching" << Qt::Key_Space;
-    QTest::newRow("fetching, played with Enter") << 2 << "fetching" << Qt::Key_Return;
-    QTest::newRow("playing") << 2 << "playing" << Qt::Key_Space;
-    QTest::newRow("ended, a play left") << 2 << "ended" << Qt::Key_Space;
-    QTest::newRow("ended, the last play used") << 1 << "ended" << Qt::Key_Space;
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("size");
+    const QSize narrow(420, 800);
+    const QSize wide(1200, 800);
+    QTest::newRow("fetching") << 2 << "fetching" << Qt::Key_Space << Qt::RightToLeft << narrow;
+    QTest::newRow("fetching, played with Enter")
+        << 2 << "fetching" << Qt::Key_Return << Qt::RightToLeft << narrow;
+    QTest::newRow("playing") << 2 << "playing" << Qt::Key_Space << Qt::RightToLeft << narrow;
+    QTest::newRow("playing the last play")
+        << 1 << "playing" << Qt::Key_Space << Qt::LeftToRight << wide;
+    QTest::newRow("ended, a play left")
+        << 2 << "ended" << Qt::Key_Space << Qt::RightToLeft << narrow;
+    QTest::newRow("ended, the last play used, Persian, narrow")
+        << 1 << "ended" << Qt::Key_Space << Qt::RightToLeft << narrow;
+    QTest::newRow("ended, the last play used, English, wide")
+        << 1 << "ended" << Qt::Key_Return << Qt::LeftToRight << wide;
 }
 
 void TestSectionExamScreen::keyboardStaysOnThePlayButton() {
     // A listening item played from the keyboard: the play button, off while the clip is fetched
-    // and played, keeps the keyboard, also once the last play is used and it stays off; Tab goes
-    // on from it to the item's answer field, never from the top bar or from nothing.
+    // and played, keeps the keyboard, and Tab goes on from it to the item's answer field, never
+    // from the top bar or from nothing. Once the last play has ended the button is off for good:
+    // the keyboard goes on by itself, to that field.
     QFETCH(int, plays);
     QFETCH(QString, clip);
     QFETCH(Qt::Key, key);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, size);
     QJsonObject item = itemOf("listening");
     QJsonObject prompt = item.value("prompt").toObject();
     prompt.insert("max_plays", plays);
     item.insert("prompt", prompt);
-    Page page(examOf({item}));
+    Page page(examOf({item}), false, std::nullopt, direction, size);
     QWidget* window = page.screen->window();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -801,14 +815,22 @@ void TestSectionExamScreen::keyboardStaysOnThePlayButton() {
             _media.audio.last()->complete();
     }
     QCOMPARE(listen->mayPlay(), clip == u"ended" && plays > 1);
+    const bool offForGood = clip == u"ended" && plays == 1;
     // However long it takes: the page has long settled.
     QTest::qWait(100);
+    const auto inField = [field] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus == field || field->isAncestorOf(focus);
+    };
     QWidget* focus = QApplication::focusWidget();
+    if (offForGood) {
+        QVERIFY2(inField(), qPrintable(FocusGuard::describe(focus)));
+        QVERIFY(!listen->button()->isEnabled());
+        return;
+    }
     QVERIFY2(focus == listen->button(), qPrintable(FocusGuard::describe(focus)));
     QTest::keyClick(focus, Qt::Key_Tab);
-    QTRY_VERIFY2(QApplication::focusWidget() == field ||
-                     field->isAncestorOf(QApplication::focusWidget()),
-                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
+    QTRY_VERIFY2(inField(), qPrintable(FocusGuard::describe(QApplication::focusWidget())));
 }
 
 void TestSectionExamScreen::tryAgainStartsAfreshWithoutARequest() {

@@ -2,6 +2,7 @@
 
 #include "l10n/app_strings.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/media/audio_player.h"
 #include "ui/media/media_backend.h"
@@ -128,6 +129,11 @@ void ExamListenPlayer::_refresh() {
     _button->setLabel(strings.text(QStringLiteral("examPlay")));
     _button->setFill(may ? MivoColors::blue : MivoColors::surface);
     _button->setIconColor(may ? MivoColors::white : MivoColors::muted);
+    // Off while a clip is fetched or plays, the button keeps a keyboard it holds: the clip may
+    // fail and the play be given back. With no play left (or the page's answers closed) it is
+    // off for good and hands the keyboard on in the page.
+    if (!may && !_loading && !_playing && _button->hasFocus())
+        MivoFocusScope::handOver(_button);
     _button->setEnabled(may);
     if (_failed)
         _note->setText(strings.text(QStringLiteral("examAudioFailed")));

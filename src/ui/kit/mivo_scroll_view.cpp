@@ -133,6 +133,13 @@ MivoScrollView::MivoScrollView(QWidget* child, QWidget* parent)
     setWidgetResizable(false);
     canvas->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(arrowStep);
+    // A range cut short under the followed widget (the page laid out again, for another width)
+    // moves the view without the learner scrolling it: the view goes on following from there. The
+    // range changes before the value is bounded by it.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int low, int high) {
+        if (_followed && verticalScrollBar()->value() == _followedAt)
+            _followedAt = std::clamp(_followedAt, low, high);
+    });
     _thumb->hide();
     _focusWatch = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget*, QWidget* now) { _focusChanged(now); });
@@ -140,6 +147,7 @@ MivoScrollView::MivoScrollView(QWidget* child, QWidget* parent)
 
 MivoScrollView::~MivoScrollView() {
     disconnect(_focusWatch);
+    _watchFollowed(false);
 }
 
 void MivoScrollView::setPadding(Padding padding) {
@@ -253,16 +261,36 @@ void MivoScrollView::keepVisible(const QWidget* descendant, const QRect& rect) {
     bar->setValue(value);
 }
 
+void MivoScrollView::_watchFollowed(bool watch) {
+    for (const QPointer<QWidget>& part : std::as_const(_followedParts)) {
+        if (part)
+            part->removeEventFilter(this);
+    }
+    _followedParts.clear();
+    if (!watch || !_followed)
+        return;
+    // The canvas is left out: scrolling moves it; so is the content of a row or list that
+    // scrolls inside the page (a shelf of cards), which its own scrolling moves.
+    for (QWidget* part = _followed; part && part != widget(); part = part->parentWidget()) {
+        const QWidget* holder = part->parentWidget();
+        const auto* area =
+            holder ? qobject_cast<const QAbstractScrollArea*>(holder->parentWidget()) : nullptr;
+        if (area && area->viewport() == holder)
+            continue;
+        part->installEventFilter(this);
+        _followedParts.append(part);
+    }
+}
+
 void MivoScrollView::_focusChanged(QWidget* now) {
-    if (_followed && _followed != now)
-        _followed->removeEventFilter(this);
+    _watchFollowed(false);
     _followed = nullptr;
     if (now && widget()->isAncestorOf(now)) {
         keepVisible(now);
         _keepFocusInSightLater();
         _followed = now;
         _followedAt = verticalScrollBar()->value();
-        now->installEventFilter(this);
+        _watchFollowed(true);
     }
 }
 
@@ -283,9 +311,11 @@ bool MivoScrollView::eventFilter(QObject* watched, QEvent* event) {
     // The child changed its wanted height: fit it again, once the event is over.
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
         _fit();
-    // Scrolling moves the canvas, never the widgets in it: a move of the focused widget is its
-    // layout's.
-    if (watched == _followed.data() && event->type() == QEvent::Move)
+    // Scrolling moves the canvas, never the widgets in it: a move of the focused widget, or of a
+    // part around it (a card placed below another as the page narrows), is a layout's.
+    if (event->type() == QEvent::Move && _followed &&
+        std::any_of(_followedParts.cbegin(), _followedParts.cend(),
+                    [watched](const QPointer<QWidget>& part) { return part == watched; }))
         _follow();
     return QScrollArea::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QPointer>
 #include <QScrollArea>
@@ -61,6 +62,9 @@ private:
     void _fit();
     void _placeThumb();
     void _focusChanged(QWidget* now);
+    // Watches the followed widget and the parts around it, up to the canvas, for moves (or
+    // stops watching them).
+    void _watchFollowed(bool watch);
     void _keepFocusInSightLater();
     // Keeps the followed widget in sight while it has the focus and the view was not scrolled
     // away from it.
@@ -75,6 +79,7 @@ private:
     // or gone) while it keeps the focus, it is kept in sight, unless the view was scrolled since
     // it was last brought there (`_followedAt`: the scroll then).
     QPointer<QWidget> _followed;
+    QList<QPointer<QWidget>> _followedParts;
     int _followedAt = 0;
     // Cut when the view goes: a focused widget inside it loses the focus only after this class's
     // part of the view is gone.

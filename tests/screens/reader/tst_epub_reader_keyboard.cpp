@@ -75,7 +75,9 @@ struct Reader {
     ScreenFixture fixture;
     QPointer<EpubReaderScreen> screen;
 
-    Reader(Qt::LayoutDirection direction, QSize size, bool highlighted = false) {
+    // Without `opened` the reader is left as it is made, its book still on its way.
+    Reader(Qt::LayoutDirection direction, QSize size, bool highlighted = false,
+           bool opened = true) {
         fixture.setDirection(direction);
         fixture.session->seed(CannedState());
         EpubReaderScreen::Environment environment;
@@ -95,8 +97,18 @@ struct Reader {
                          [this](QWidget*, QWidget* now) { focused.append(now); });
         screen->setGeometry(fixture.window.rect());
         screen->show();
+        if (opened)
+            open();
+    }
+
+    void open() const {
         settle([this] { return screen->isReady() && !screen->cfi().isEmpty(); }, "the book",
                std::chrono::seconds(120));
+    }
+    // The window at another size, the screen filling it, as the window's layout places it.
+    void resize(QSize size) {
+        fixture.window.resize(size);
+        screen->setGeometry(fixture.window.rect());
     }
 
     [[nodiscard]] QWidget* page() const { return screen->bridge()->view(); }
@@ -163,6 +175,8 @@ class TestEpubReaderKeyboard : public QObject {
     Q_OBJECT
 
 private slots:
+    void theKeyboardStaysInTheBookAsTheWidthChanges_data();
+    void theKeyboardStaysInTheBookAsTheWidthChanges();
     void aPanelOpenedByItsKeyTakesTheKeyboard_data();
     void aPanelOpenedByItsKeyTakesTheKeyboard();
     void tabLeadsOutOfTheBookAndBack_data();
@@ -174,6 +188,67 @@ private slots:
     void shiftWithAnArrowSelects_data();
     void shiftWithAnArrowSelects();
 };
+
+void TestEpubReaderKeyboard::theKeyboardStaysInTheBookAsTheWidthChanges_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    const QSize wide(1200, 800);
+    const QSize narrow(420, 800);
+    // The first row opens the first book of the run: the web engine starts with it, and the
+    // window is made anew for the web view as the reader comes.
+    QTest::newRow("first book, Persian, wide first") << Qt::RightToLeft << wide << narrow;
+    QTest::newRow("English, wide first") << Qt::LeftToRight << wide << narrow;
+    QTest::newRow("Persian, narrow first") << Qt::RightToLeft << narrow << wide;
+    QTest::newRow("English, narrow first") << Qt::LeftToRight << narrow << wide;
+}
+
+// The window made narrower and wider again, from the moment the reader comes into it (its book
+// still opening) to after the book has opened: the keyboard stays in the book all the while, on
+// the reader's own stop, and Space there adds no bookmark.
+void TestEpubReaderKeyboard::theKeyboardStaysInTheBookAsTheWidthChanges() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    Reader reader(direction, first, false, false);
+    QWidget& window = reader.fixture.window;
+    // The window's keyboard: where it is, or where it goes back to while the window made anew
+    // for the web view waits to be active again.
+    const auto stays = [&](const char* when) {
+        // However long a layout for the other width takes.
+        for (int turn = 0; turn < 10; ++turn) {
+            QCoreApplication::processEvents();
+            QVERIFY2(window.focusWidget() == reader.screen->readerFocus(),
+                     qPrintable(QStringLiteral("%1, turn %2: %3")
+                                    .arg(QLatin1String(when))
+                                    .arg(turn)
+                                    .arg(FocusGuard::describe(window.focusWidget()))));
+        }
+    };
+    // As the reader has just come, the first resize of the run among them.
+    for (int round = 0; round < 4; ++round) {
+        reader.resize(round % 2 == 0 ? second : first);
+        stays("the book opening");
+        if (QTest::currentTestFailed())
+            return;
+    }
+    reader.open();
+    stays("the book opened");
+    if (QTest::currentTestFailed())
+        return;
+    for (int round = 0; round < 4; ++round) {
+        reader.resize(round % 2 == 0 ? second : first);
+        stays("the book open");
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(Reader::focus(), reader.screen->readerFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+    QTest::qWait(200);
+    QVERIFY(reader.screen->sync()->bookmarks().isEmpty());
+    QVERIFY(reader.inBook());
+}
 
 void TestEpubReaderKeyboard::tabLeadsOutOfTheBookAndBack_data() {
     QTest::addColumn<Qt::LayoutDirection>("direction");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -73,6 +74,7 @@ private slots:
     void focusedWidgetMovedByTheLayoutStaysInSight();
     void focusedWidgetAtTheEndPushedDownStaysInSight_data();
     void focusedWidgetAtTheEndPushedDownStaysInSight();
+    void listScrolledInsideLeavesThePage();
     void goingWithTheFocusInside();
     void growingChildLengthensTheRange();
     void errorNoticeAboveComesIntoSight_data();
@@ -191,6 +193,41 @@ void TestScrollView::focusedWidgetAtTheEndPushedDownStaysInSight() {
     shown.items[37]->show();
     QTRY_COMPARE(shown.items[39]->y(), 39 * 50);
     QTRY_COMPARE(shown.value(), 40 + 40 * 50 + 20 - 400);
+}
+
+// A list that scrolls by itself inside the page (a shelf of cards) moves the focused widget in
+// the page as it scrolls: that is no layout moving it, and the page stays where it is.
+void TestScrollView::listScrolledInsideLeavesThePage() {
+    QList<QWidget*> inner;
+    auto* list = new QScrollArea;
+    list->setWidget(blocks(10, &inner));
+    list->setFixedHeight(100);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(blocks(10));
+    layout->addWidget(list);
+    layout->addWidget(blocks(10));
+    QWidget window;
+    auto* view = new MivoScrollView(column, &window);
+    view->setPadding(padding);
+    view->setGeometry(0, 0, 300, 400);
+    window.resize(300, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCoreApplication::processEvents();
+
+    inner[1]->setFocus();
+    QCoreApplication::processEvents();
+    const int scrolled = view->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(view->verticalScrollBar()->value(), scrolled);
 }
 
 // A view that goes while a widget inside it has the focus: the focus moves out only once the
