@@ -546,11 +546,15 @@ bool BookReaderScreen::_command(ReaderCommand command) {
     case ReaderCommand::zoomOut:
         _viewer->zoomOut();
         return true;
+    case ReaderCommand::first:
+    case ReaderCommand::last:
+        // Heard where the keyboard is: as the page in the book, else as a message.
+        _viewer->pageAccess()->tellNextPage();
+        _viewer->goToPage(command == ReaderCommand::first ? 1 : *_pages);
+        return true;
     case ReaderCommand::bookmark:
     case ReaderCommand::highlights:
     case ReaderCommand::textSettings:
-    case ReaderCommand::first:
-    case ReaderCommand::last:
     case ReaderCommand::next:
     case ReaderCommand::previous:
         return false;

@@ -137,6 +137,8 @@ private slots:
     void aSearchResultTellsItsOwnPage();
     void aSecondPageChosenIsHeardByItsName();
     void aPageAskedForIsToldWhereTheViewRests();
+    void homeAndEndGoToTheEnds_data();
+    void homeAndEndGoToTheEnds();
 };
 
 namespace {
@@ -266,10 +268,11 @@ void TestBookReaderScreen::commands_data() {
         << QList{C::contents, C::search} << QList{true, true} << 2 << false;
     QTest::newRow("the same key closes its panel")
         << QList{C::search, C::search} << QList{true, true} << 0 << false;
+    QTest::newRow("first and last page")
+        << QList{C::first, C::last} << QList{true, true} << 0 << false;
     QTest::newRow("keys the reader leaves alone")
-        << QList{C::bookmark, C::highlights, C::textSettings, C::first,
-                 C::last,     C::next,       C::previous}
-        << QList{false, false, false, false, false, false, false} << 0 << false;
+        << QList{C::bookmark, C::highlights, C::textSettings, C::next, C::previous}
+        << QList{false, false, false, false, false} << 0 << false;
 }
 
 void TestBookReaderScreen::commands() {
@@ -859,6 +862,56 @@ void TestBookReaderScreen::aPageAskedForIsToldWhereTheViewRests() {
     QThread::msleep(PdfPageAccess::restMs + 200);
     QTRY_VERIFY(!shownMessages().isEmpty());
     QCOMPARE(shownMessages(), QStringList{QStringLiteral("Page 6")});
+}
+
+void TestBookReaderScreen::homeAndEndGoToTheEnds_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("inTheBook"); // else on the contents button
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("told");
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("Persian, End in the book")
+        << Qt::RightToLeft << true << int(Qt::Key_End) << none << 10 << QStringLiteral("صفحهٔ ۱۰");
+    QTest::newRow("Persian, Home in the book")
+        << Qt::RightToLeft << true << int(Qt::Key_Home) << none << 1 << QStringLiteral("صفحهٔ ۱");
+    QTest::newRow("English, Ctrl+End in the book")
+        << Qt::LeftToRight << true << int(Qt::Key_End) << ctrl << 10 << QStringLiteral("Page 10");
+    QTest::newRow("English, Ctrl+Home in the book")
+        << Qt::LeftToRight << true << int(Qt::Key_Home) << ctrl << 1 << QStringLiteral("Page 1");
+    QTest::newRow("English, End on the contents button")
+        << Qt::LeftToRight << false << int(Qt::Key_End) << none << 10 << QStringLiteral("Page 10");
+    QTest::newRow("Persian, Home on the contents button")
+        << Qt::RightToLeft << false << int(Qt::Key_Home) << none << 1 << QStringLiteral("صفحهٔ ۱");
+}
+
+// Home and End (with Ctrl too, in the book) go to the first and the last page; the keyboard stays
+// where it is, and the page reached is heard.
+void TestBookReaderScreen::homeAndEndGoToTheEnds() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, inTheBook);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, page);
+    QFETCH(QString, told);
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    reader.screen->_goTo(PdfPosition(5, 0), false);
+    QCOMPARE(reader.screen->position().page(), 5);
+    QWidget* holder =
+        inTheBook ? static_cast<QWidget*>(reader.screen->viewer()) : reader.screen->actions().at(0);
+    reader.fixture.window.activateWindow();
+    holder->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), holder);
+    EventRecorder::events().clear();
+    QTest::keyClick(holder, Qt::Key(key), modifiers);
+    QTRY_COMPARE(reader.screen->position().page(), page);
+    QCOMPARE(QApplication::focusWidget(), holder);
+    QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::none);
+    QTRY_VERIFY(shownMessages().contains(told) || focusedNames().contains(told));
 }
 
 MIVO_GUARDED_TEST_MAIN(TestBookReaderScreen)
