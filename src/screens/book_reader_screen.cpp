@@ -16,6 +16,7 @@
 #include "services/reading/reading_sync.h"
 #include "services/settings_preferences.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
@@ -502,6 +503,20 @@ void BookReaderScreen::_closePanel() {
     _rebuild();
 }
 
+void BookReaderScreen::_enterPanel() {
+    // Once its parts have shown: the first control of its body, else its close button.
+    QTimer::singleShot(0, this, [this] {
+        auto* panel = qobject_cast<ReaderPanel*>(_panelLayout ? _panelLayout->panel() : nullptr);
+        if (_disposed || _panel == Panel::none || !panel || !isVisible())
+            return;
+        QWidget* entry = mivoEntryStop(panel->body());
+        if (!entry)
+            entry = mivoEntryStop(panel);
+        if (entry)
+            entry->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void BookReaderScreen::_toggleZen() {
     switchZenKeepingFocus(
         [this] {
@@ -526,6 +541,7 @@ bool BookReaderScreen::_command(ReaderCommand command) {
         return true;
     case ReaderCommand::contents:
         _openPanel(Panel::contents);
+        _enterPanel();
         return true;
     case ReaderCommand::zen:
         _toggleZen();
@@ -698,7 +714,10 @@ void BookReaderScreen::_buildActions() {
         button(contentsIcon,
                readerLabelWithShortcut(strings.text(QStringLiteral("readerContents")),
                                        ReaderCommand::contents),
-               [this] { _openPanel(Panel::contents); });
+               [this] {
+                   _openPanel(Panel::contents);
+                   _enterPanel();
+               });
         button(searchIcon,
                readerLabelWithShortcut(strings.text(QStringLiteral("readerSearch")),
                                        ReaderCommand::search),

@@ -104,6 +104,8 @@ public:
     void _select(const ContentsItem& item);
     void _openPanel(Panel panel);
     void _closePanel();
+    // Gives the open panel the keyboard, as the contents do however they are opened.
+    void _enterPanel();
     void _toggleZen();
     bool _command(ReaderCommand command);
 

@@ -482,20 +482,26 @@ void EpubReaderScreen::_build() {
                                 _frame, this);
     column(this, 0)->addWidget(_tracker);
 
+    // A panel opened by its button takes the keyboard, as one opened by its key does (the search
+    // panel's field takes it by itself).
+    const auto opens = [this](Panel panel) {
+        return [this, panel] {
+            _openPanel(panel);
+            _enterPanel();
+        };
+    };
     _contentsButton = iconButton(MivoIcon::list, {}, 44, 22);
-    connect(_contentsButton, &MivoPressable::tapped, this, [this] { _openPanel(Panel::contents); });
+    connect(_contentsButton, &MivoPressable::tapped, this, opens(Panel::contents));
     _searchButton = iconButton(MivoIcon::search, {}, 44, 22);
     connect(_searchButton, &MivoPressable::tapped, this, [this] { _openPanel(Panel::search); });
     _bookmarkButton = iconButton(MivoIcon::bookmark, {}, 44, 22);
     connect(_bookmarkButton, &MivoPressable::tapped, this, [this] { _toggleBookmark(); });
     _bookmarksButton = iconButton(MivoIcon::bookmarks, {}, 44, 22);
-    connect(_bookmarksButton, &MivoPressable::tapped, this,
-            [this] { _openPanel(Panel::bookmarks); });
+    connect(_bookmarksButton, &MivoPressable::tapped, this, opens(Panel::bookmarks));
     _highlightsButton = iconButton(MivoIcon::highlight, {}, 44, 22);
-    connect(_highlightsButton, &MivoPressable::tapped, this,
-            [this] { _openPanel(Panel::highlights); });
+    connect(_highlightsButton, &MivoPressable::tapped, this, opens(Panel::highlights));
     _settingsButton = iconButton(MivoIcon::typography, {}, 44, 22);
-    connect(_settingsButton, &MivoPressable::tapped, this, [this] { _openPanel(Panel::settings); });
+    connect(_settingsButton, &MivoPressable::tapped, this, opens(Panel::settings));
     _zenButton = readerZenButton(
         readerLabelWithShortcut(strings.text(QStringLiteral("readerZen")), ReaderCommand::zen),
         [this] { _toggleZen(); });
@@ -1014,8 +1020,8 @@ void EpubReaderScreen::_openPanel(Panel panel) {
 }
 
 void EpubReaderScreen::_enterPanel() {
-    // A panel opened by its key takes the keyboard, as the search panel's field does: its first
-    // row, else its close button, once its parts have shown.
+    // A panel opened by its key or its button takes the keyboard, as the search panel's field
+    // does: its first row, else its close button, once its parts have shown.
     QTimer::singleShot(0, this, [this] {
         if (_panel == Panel::none || !_panelFrame || !isVisible())
             return;

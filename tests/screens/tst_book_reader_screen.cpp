@@ -139,6 +139,8 @@ private slots:
     void aPageAskedForIsToldWhereTheViewRests();
     void homeAndEndGoToTheEnds_data();
     void homeAndEndGoToTheEnds();
+    void theContentsButtonLeadsIntoItsPanel_data();
+    void theContentsButtonLeadsIntoItsPanel();
 };
 
 namespace {
@@ -912,6 +914,47 @@ void TestBookReaderScreen::homeAndEndGoToTheEnds() {
     QCOMPARE(QApplication::focusWidget(), holder);
     QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::none);
     QTRY_VERIFY(shownMessages().contains(told) || focusedNames().contains(told));
+}
+
+void TestBookReaderScreen::theContentsButtonLeadsIntoItsPanel_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Persian, Space on the button") << Qt::RightToLeft << QStringLiteral("space");
+    QTest::newRow("English, Enter on the button") << Qt::LeftToRight << QStringLiteral("enter");
+    QTest::newRow("Persian, a click on the button") << Qt::RightToLeft << QStringLiteral("click");
+    QTest::newRow("English, the key C in the book") << Qt::LeftToRight << QStringLiteral("key");
+}
+
+// However the contents open, the keyboard goes into them; Escape closes them and gives it back to
+// what opened them.
+void TestBookReaderScreen::theContentsButtonLeadsIntoItsPanel() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, how);
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    MivoIconButton* button = reader.screen->actions().at(0);
+    QWidget* opener =
+        how == QLatin1String("key") ? static_cast<QWidget*>(reader.screen->viewer()) : button;
+    reader.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+    opener->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+    if (how == QLatin1String("space"))
+        QTest::keyClick(button, Qt::Key_Space);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(button, Qt::Key_Return);
+    else if (how == QLatin1String("click"))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        QTest::keyClick(opener, Qt::Key_C);
+    QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::contents);
+    QWidget* panel = reader.screen->panelLayout()->panel();
+    QVERIFY(panel);
+    QTRY_VERIFY2(panel->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::none);
+    QTRY_COMPARE(QApplication::focusWidget(), how == QLatin1String("click") ? button : opener);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestBookReaderScreen)

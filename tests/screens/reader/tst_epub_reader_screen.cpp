@@ -176,6 +176,8 @@ private slots:
     void settingsKeepTheKeyboard_data();
     void settingsKeepTheKeyboard();
     void removingAHighlightKeepsTheKeyboardInThePanel();
+    void panelButtonsLeadIntoTheirPanels_data();
+    void panelButtonsLeadIntoTheirPanels();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -1100,6 +1102,59 @@ void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered() {
         QTest::keyClick(&screen, Qt::Key_C);
         QCOMPARE(screen.openPanel(), EpubReaderScreen::Panel::contents);
     }
+}
+
+void TestEpubReaderScreen::panelButtonsLeadIntoTheirPanels_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("how");
+    using P = EpubReaderScreen::Panel;
+    QTest::newRow("contents, Persian, Space")
+        << Qt::RightToLeft << int(P::contents) << QStringLiteral("space");
+    QTest::newRow("contents, English, Enter")
+        << Qt::LeftToRight << int(P::contents) << QStringLiteral("enter");
+    QTest::newRow("contents, Persian, a click")
+        << Qt::RightToLeft << int(P::contents) << QStringLiteral("click");
+    QTest::newRow("bookmarks, English, Space")
+        << Qt::LeftToRight << int(P::bookmarks) << QStringLiteral("space");
+    QTest::newRow("highlights, Persian, Enter")
+        << Qt::RightToLeft << int(P::highlights) << QStringLiteral("enter");
+    QTest::newRow("text settings, English, Space")
+        << Qt::LeftToRight << int(P::settings) << QStringLiteral("space");
+}
+
+// A panel opened by its button takes the keyboard, as one opened by its key does; Escape closes
+// it and gives the keyboard back to the button.
+void TestEpubReaderScreen::panelButtonsLeadIntoTheirPanels() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, panel);
+    QFETCH(QString, how);
+    Reader reader;
+    reader.fixture.setDirection(direction);
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    reader.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+    using P = EpubReaderScreen::Panel;
+    MivoIconButton* button = panel == int(P::contents)     ? screen.contentsButton()
+                             : panel == int(P::bookmarks)  ? screen.bookmarksButton()
+                             : panel == int(P::highlights) ? screen.highlightsButton()
+                                                           : screen.settingsButton();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    if (how == QLatin1String("space"))
+        QTest::keyClick(button, Qt::Key_Space);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(button, Qt::Key_Return);
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(int(screen.openPanel()), panel);
+    QVERIFY(screen.panelWidget());
+    QTRY_VERIFY2(screen.panelWidget()->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(screen.openPanel(), P::none);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestEpubReaderScreen)
