@@ -894,6 +894,26 @@ bool EpubReaderScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EpubReaderScreen::_onKey(const QKeyEvent& event) {
+    // Tab pressed on the column while the page is the book's stop goes on as from the page: into
+    // it, or back to the stop before it.
+    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+    if (tab && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        QApplication::focusWidget() == _focus && !(_focus->focusPolicy() & Qt::TabFocus)) {
+        const bool forward =
+            event.key() == Qt::Key_Tab && !event.modifiers().testFlag(Qt::ShiftModifier);
+        const QList<QWidget*> stops = mivoTabStops(_frame);
+        const QWidget* page = _bridge->view();
+        const qsizetype at =
+            std::find_if(stops.begin(), stops.end(),
+                         [page](const QWidget* stop) { return page->isAncestorOf(stop); }) -
+            stops.begin();
+        if (at < stops.size()) {
+            QWidget* target =
+                forward ? stops.at(at) : stops.at((at + stops.size() - 1) % stops.size());
+            target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
     if (_panel != Panel::none)
         return false;
     // Shift with an arrow selects text, in the page: from the column it takes the page the
@@ -1068,6 +1088,11 @@ void EpubReaderScreen::_updateInteractive() {
     _webViewShown = _opened && !hidden;
     _bridge->setVisible(_webViewShown);
     _bridge->setInteractive(_webViewShown);
+    // The book is one Tab stop: the page while it shows and takes the keyboard (the arrows turn
+    // its pages there too, and screen readers read it), else the column. The column still holds
+    // the keyboard where the screen gives it (_onKey leads Tab on from there).
+    const bool pageIsTheStop = _webViewShown && !mivoTabStops(_bridge->view()).isEmpty();
+    _focus->setFocusPolicy(pageIsTheStop ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 // --- Settings and search ----------------------------------------------------------------------

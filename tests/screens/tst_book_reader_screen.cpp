@@ -141,6 +141,8 @@ private slots:
     void homeAndEndGoToTheEnds();
     void theContentsButtonLeadsIntoItsPanel_data();
     void theContentsButtonLeadsIntoItsPanel();
+    void zenHasOneWayOut_data();
+    void zenHasOneWayOut();
 };
 
 namespace {
@@ -955,6 +957,29 @@ void TestBookReaderScreen::theContentsButtonLeadsIntoItsPanel() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::none);
     QTRY_COMPARE(QApplication::focusWidget(), how == QLatin1String("click") ? button : opener);
+}
+
+void TestBookReaderScreen::zenHasOneWayOut_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("Persian") << Qt::RightToLeft;
+    QTest::newRow("English") << Qt::LeftToRight;
+}
+
+// In focus mode Tab finds one way out and the book once.
+void TestBookReaderScreen::zenHasOneWayOut() {
+    QFETCH(Qt::LayoutDirection, direction);
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    QVERIFY(reader.screen->_command(ReaderCommand::zen));
+    QVERIFY(reader.screen->zenExit());
+    QTRY_VERIFY(reader.screen->zenExit()->isVisible());
+    const QString exit =
+        QAccessible::queryAccessibleInterface(reader.screen->zenExit())->text(QAccessible::Name);
+    QStringList names;
+    for (QWidget* stop : mivoTabStops(&reader.fixture.window))
+        names << QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name);
+    QCOMPARE(names.count(exit), 1);
+    QCOMPARE(names.count(QStringLiteral("The River")), 1);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestBookReaderScreen)
