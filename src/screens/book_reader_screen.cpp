@@ -107,7 +107,6 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, QByteArray bytes, std::shar
     _column->addWidget(_body);
     _loading = MivoLoading::holdingTheKeyboard();
     _body->addWidget(_loading);
-    _body->addWidget(_makeNotice());
     _reading = new QWidget;
     _body->addWidget(_reading);
 
@@ -660,9 +659,15 @@ void BookReaderScreen::_rebuild() {
     _buildActions();
 
     if (_failed) {
-        _body->setCurrentIndex(1);
+        // The notice is made as it shows: screen readers hear it then, and find no message
+        // waiting hidden while the book opens.
+        if (!_failure) {
+            _failure = _makeNotice();
+            _body->addWidget(_failure);
+        }
+        _body->setCurrentWidget(_failure);
     } else if (!_initial) {
-        _body->setCurrentIndex(0);
+        _body->setCurrentWidget(_loading);
     } else {
         if (!_panelLayout) {
             auto* column = bareColumn(_reading);
@@ -671,7 +676,7 @@ void BookReaderScreen::_rebuild() {
             _panelLayout = new ReaderPanelLayout(_viewerHost, _reading);
             column->addWidget(_panelLayout, 1);
         }
-        _body->setCurrentIndex(2);
+        _body->setCurrentWidget(_reading);
     }
     _buildBanner();
     _buildBar();

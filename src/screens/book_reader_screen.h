@@ -176,6 +176,8 @@ private:
     QVBoxLayout* _column = nullptr;
     QStackedWidget* _body = nullptr;
     QWidget* _loading = nullptr;
+    // The body's notice, once the reader has given up on the book.
+    QWidget* _failure = nullptr;
     MivoNotice* _notice = nullptr;
     QWidget* _reading = nullptr;
     QStackedWidget* _viewerHost = nullptr;

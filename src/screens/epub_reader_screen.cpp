@@ -460,8 +460,9 @@ void EpubReaderScreen::_build() {
         pdfLink = new MivoLink(strings.text(QStringLiteral("readAsPdf")));
         connect(pdfLink, &MivoPressable::tapped, this, [this] { _readAsPdf(); });
     }
-    _failureNotice = new MivoNotice(
-        MivoIcon::alertCircle, strings.text(QStringLiteral("bookNotAvailable")), true, pdfLink);
+    // Worded as it shows (_fail): screen readers find no message waiting hidden while the book
+    // opens, and hear it when it comes.
+    _failureNotice = new MivoNotice(MivoIcon::alertCircle, QString(), true, pdfLink);
     _failureNotice->setMaximumWidth(480);
     failureColumn->addWidget(_failureNotice, 0, Qt::AlignCenter);
     _failure->hide();

@@ -143,6 +143,8 @@ private slots:
     void theContentsButtonLeadsIntoItsPanel();
     void zenHasOneWayOut_data();
     void zenHasOneWayOut();
+    void theNoticeIsHeardOnlyWhenItShows_data();
+    void theNoticeIsHeardOnlyWhenItShows();
 };
 
 namespace {
@@ -980,6 +982,49 @@ void TestBookReaderScreen::zenHasOneWayOut() {
         names << QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name);
     QCOMPARE(names.count(exit), 1);
     QCOMPARE(names.count(QStringLiteral("The River")), 1);
+}
+
+void TestBookReaderScreen::theNoticeIsHeardOnlyWhenItShows_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("stalled");
+    QTest::addColumn<QString>("notice");
+    const QString persian = QStringLiteral("این کتاب فعلاً باز نمی‌شود.");
+    const QString english = QStringLiteral("This book can't be opened right now.");
+    QTest::newRow("Persian, opening") << Qt::RightToLeft << false << persian;
+    QTest::newRow("English, opening") << Qt::LeftToRight << false << english;
+    QTest::newRow("Persian, given up") << Qt::RightToLeft << true << persian;
+    QTest::newRow("English, given up") << Qt::LeftToRight << true << english;
+}
+
+// The notice that the book cannot be opened is no hidden alert while the book opens or once it
+// is open; when the reader gives up on the book, the notice is heard as it shows.
+void TestBookReaderScreen::theNoticeIsHeardOnlyWhenItShows() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, stalled);
+    QFETCH(QString, notice);
+    EventRecorder recorder;
+    Reader reader;
+    reader.fixture.setDirection(direction);
+    reader.fixture.router->go(MivoLinks::bookReader(bookId));
+    reader.screen = reader.fixture.make<BookReaderScreen>(book(), tenPages());
+    if (stalled)
+        reader.screen->setOpenTimeout(std::chrono::milliseconds(1));
+    reader.fixture.show(QSize(900, 700));
+    if (!stalled) {
+        QVERIFY(!reader.screen->isReady());
+        QCOMPARE(hiddenAlerts(reader.screen), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(reader.screen->isReady(), 10000);
+        QCOMPARE(hiddenAlerts(reader.screen), QStringList());
+        QCOMPARE(shownMessages().count(notice), 0);
+        return;
+    }
+    QTRY_VERIFY(reader.screen->hasFailed());
+    QVERIFY(!reader.screen->isReady());
+    QTRY_VERIFY(reader.screen->notice() && reader.screen->notice()->isVisible());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(reader.screen->notice())->text(QAccessible::Name),
+        notice);
+    QTRY_COMPARE(shownMessages().count(notice), 1);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestBookReaderScreen)

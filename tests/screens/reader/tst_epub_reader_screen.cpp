@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "await.h"
 #include "covered_screen.h"
 #include "fake_service.h"
@@ -178,6 +179,8 @@ private slots:
     void removingAHighlightKeepsTheKeyboardInThePanel();
     void panelButtonsLeadIntoTheirPanels_data();
     void panelButtonsLeadIntoTheirPanels();
+    void theNoticeIsHeardOnlyWhenItShows_data();
+    void theNoticeIsHeardOnlyWhenItShows();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -1155,6 +1158,61 @@ void TestEpubReaderScreen::panelButtonsLeadIntoTheirPanels() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(screen.openPanel(), P::none);
     QTRY_COMPARE(QApplication::focusWidget(), button);
+}
+
+void TestEpubReaderScreen::theNoticeIsHeardOnlyWhenItShows_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("stalled");
+    QTest::addColumn<QString>("notice");
+    const QString persian = QStringLiteral("این کتاب فعلاً باز نمی‌شود.");
+    const QString english = QStringLiteral("This book can't be opened right now.");
+    QTest::newRow("Persian, opening") << Qt::RightToLeft << false << persian;
+    QTest::newRow("English, opening") << Qt::LeftToRight << false << english;
+    QTest::newRow("Persian, given up") << Qt::RightToLeft << true << persian;
+    QTest::newRow("English, given up") << Qt::LeftToRight << true << english;
+}
+
+// The failure notice is no hidden alert while the book opens or once it is open; when the page
+// never answers, the notice is heard as it shows.
+void TestEpubReaderScreen::theNoticeIsHeardOnlyWhenItShows() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, stalled);
+    QFETCH(QString, notice);
+    EventRecorder recorder;
+    ScreenFixture fixture;
+    fixture.setDirection(direction);
+    fixture.session->seed(CannedState());
+    EpubReaderScreen::Environment environment;
+    QPointer<Page> page;
+    environment.bridge = [&page] {
+        auto bridge = std::make_unique<Page>(Page::sampleBook(), Page::Start::silent);
+        page = bridge.get();
+        return bridge;
+    };
+    environment.preferences = std::make_shared<MemoryPreferences>();
+    environment.openTimeout = stalled ? std::chrono::milliseconds(200) : std::chrono::seconds(45);
+    auto* screen =
+        fixture.make<EpubReaderScreen>(std::nullopt, epubBook(), "EPUB", std::move(environment));
+    fixture.show(QSize(1280, 800));
+    QVERIFY(screen->loadingCover()->isVisible());
+    QCOMPARE(hiddenAlerts(screen), QStringList());
+    if (!stalled) {
+        page->becomeReady();
+        settle([&] { return screen->isReady() && !screen->cfi().isEmpty(); }, "the book opened");
+        QCOMPARE(hiddenAlerts(screen), QStringList());
+        return;
+    }
+    EventRecorder::events().clear();
+    settle([&] { return screen->isFailed(); }, "the time-out");
+    QVERIFY(screen->failureCover()->isVisible());
+    const auto shown = [&] {
+        qsizetype count = 0;
+        for (const RecordedEvent& event : EventRecorder::events())
+            count += event.type == QAccessible::ObjectShow &&
+                     event.role == QAccessible::AlertMessage && event.name == notice;
+        return count;
+    };
+    QTRY_COMPARE(shown(), 1);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestEpubReaderScreen)
