@@ -107,7 +107,6 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, QByteArray bytes, std::shar
     _column->addWidget(_body);
     _loading = MivoLoading::holdingTheKeyboard();
     _body->addWidget(_loading);
-    _body->addWidget(_makeNotice());
     _reading = new QWidget;
     _body->addWidget(_reading);
 
@@ -505,6 +504,20 @@ void BookReaderScreen::_closePanel() {
     _rebuild();
 }
 
+void BookReaderScreen::_enterPanel() {
+    // Once its parts have shown: the first control of its body, else its close button.
+    QTimer::singleShot(0, this, [this] {
+        auto* panel = qobject_cast<ReaderPanel*>(_panelLayout ? _panelLayout->panel() : nullptr);
+        if (_disposed || _panel == Panel::none || !panel || !isVisible())
+            return;
+        QWidget* entry = mivoEntryStop(panel->body());
+        if (!entry)
+            entry = mivoEntryStop(panel);
+        if (entry)
+            entry->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void BookReaderScreen::_toggleZen() {
     switchZenKeepingFocus(
         [this] {
@@ -529,6 +542,7 @@ bool BookReaderScreen::_command(ReaderCommand command) {
         return true;
     case ReaderCommand::contents:
         _openPanel(Panel::contents);
+        _enterPanel();
         return true;
     case ReaderCommand::zen:
         _toggleZen();
@@ -549,11 +563,15 @@ bool BookReaderScreen::_command(ReaderCommand command) {
     case ReaderCommand::zoomOut:
         _viewer->zoomOut();
         return true;
+    case ReaderCommand::first:
+    case ReaderCommand::last:
+        // Heard where the keyboard is: as the page in the book, else as a message.
+        _viewer->pageAccess()->tellNextPage();
+        _viewer->goToPage(command == ReaderCommand::first ? 1 : *_pages);
+        return true;
     case ReaderCommand::bookmark:
     case ReaderCommand::highlights:
     case ReaderCommand::textSettings:
-    case ReaderCommand::first:
-    case ReaderCommand::last:
     case ReaderCommand::next:
     case ReaderCommand::previous:
         return false;
@@ -643,9 +661,15 @@ void BookReaderScreen::_rebuild() {
     _buildActions();
 
     if (_failed) {
-        _body->setCurrentIndex(1);
+        // The notice is made as it shows: screen readers hear it then, and find no message
+        // waiting hidden while the book opens.
+        if (!_failure) {
+            _failure = _makeNotice();
+            _body->addWidget(_failure);
+        }
+        _body->setCurrentWidget(_failure);
     } else if (!_initial) {
-        _body->setCurrentIndex(0);
+        _body->setCurrentWidget(_loading);
     } else {
         if (!_panelLayout) {
             auto* column = bareColumn(_reading);
@@ -654,7 +678,7 @@ void BookReaderScreen::_rebuild() {
             _panelLayout = new ReaderPanelLayout(_viewerHost, _reading);
             column->addWidget(_panelLayout, 1);
         }
-        _body->setCurrentIndex(2);
+        _body->setCurrentWidget(_reading);
     }
     _buildBanner();
     _buildBar();
@@ -697,7 +721,10 @@ void BookReaderScreen::_buildActions() {
         button(contentsIcon,
                readerLabelWithShortcut(strings.text(QStringLiteral("readerContents")),
                                        ReaderCommand::contents),
-               [this] { _openPanel(Panel::contents); });
+               [this] {
+                   _openPanel(Panel::contents);
+                   _enterPanel();
+               });
         button(searchIcon,
                readerLabelWithShortcut(strings.text(QStringLiteral("readerSearch")),
                                        ReaderCommand::search),

@@ -104,6 +104,8 @@ public:
     void _select(const ContentsItem& item);
     void _openPanel(Panel panel);
     void _closePanel();
+    // Gives the open panel the keyboard, as the contents do however they are opened.
+    void _enterPanel();
     void _toggleZen();
     bool _command(ReaderCommand command);
 
@@ -174,6 +176,8 @@ private:
     QVBoxLayout* _column = nullptr;
     QStackedWidget* _body = nullptr;
     QWidget* _loading = nullptr;
+    // The body's notice, once the reader has given up on the book.
+    QWidget* _failure = nullptr;
     MivoNotice* _notice = nullptr;
     QWidget* _reading = nullptr;
     QStackedWidget* _viewerHost = nullptr;

@@ -462,8 +462,9 @@ void EpubReaderScreen::_build() {
         pdfLink = new MivoLink(strings.text(QStringLiteral("readAsPdf")));
         connect(pdfLink, &MivoPressable::tapped, this, [this] { _readAsPdf(); });
     }
-    _failureNotice = new MivoNotice(
-        MivoIcon::alertCircle, strings.text(QStringLiteral("bookNotAvailable")), true, pdfLink);
+    // Worded as it shows (_fail): screen readers find no message waiting hidden while the book
+    // opens, and hear it when it comes.
+    _failureNotice = new MivoNotice(MivoIcon::alertCircle, QString(), true, pdfLink);
     _failureNotice->setMaximumWidth(480);
     failureColumn->addWidget(_failureNotice, 0, Qt::AlignCenter);
     _failure->hide();
@@ -484,20 +485,26 @@ void EpubReaderScreen::_build() {
                                 _frame, this);
     column(this, 0)->addWidget(_tracker);
 
+    // A panel opened by its button takes the keyboard, as one opened by its key does (the search
+    // panel's field takes it by itself).
+    const auto opens = [this](Panel panel) {
+        return [this, panel] {
+            _openPanel(panel);
+            _enterPanel();
+        };
+    };
     _contentsButton = iconButton(MivoIcon::list, {}, 44, 22);
-    connect(_contentsButton, &MivoPressable::tapped, this, [this] { _openPanel(Panel::contents); });
+    connect(_contentsButton, &MivoPressable::tapped, this, opens(Panel::contents));
     _searchButton = iconButton(MivoIcon::search, {}, 44, 22);
     connect(_searchButton, &MivoPressable::tapped, this, [this] { _openPanel(Panel::search); });
     _bookmarkButton = iconButton(MivoIcon::bookmark, {}, 44, 22);
     connect(_bookmarkButton, &MivoPressable::tapped, this, [this] { _toggleBookmark(); });
     _bookmarksButton = iconButton(MivoIcon::bookmarks, {}, 44, 22);
-    connect(_bookmarksButton, &MivoPressable::tapped, this,
-            [this] { _openPanel(Panel::bookmarks); });
+    connect(_bookmarksButton, &MivoPressable::tapped, this, opens(Panel::bookmarks));
     _highlightsButton = iconButton(MivoIcon::highlight, {}, 44, 22);
-    connect(_highlightsButton, &MivoPressable::tapped, this,
-            [this] { _openPanel(Panel::highlights); });
+    connect(_highlightsButton, &MivoPressable::tapped, this, opens(Panel::highlights));
     _settingsButton = iconButton(MivoIcon::typography, {}, 44, 22);
-    connect(_settingsButton, &MivoPressable::tapped, this, [this] { _openPanel(Panel::settings); });
+    connect(_settingsButton, &MivoPressable::tapped, this, opens(Panel::settings));
     _zenButton = readerZenButton(
         readerLabelWithShortcut(strings.text(QStringLiteral("readerZen")), ReaderCommand::zen),
         [this] { _toggleZen(); });
@@ -890,6 +897,26 @@ bool EpubReaderScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EpubReaderScreen::_onKey(const QKeyEvent& event) {
+    // Tab pressed on the column while the page is the book's stop goes on as from the page: into
+    // it, or back to the stop before it.
+    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+    if (tab && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        QApplication::focusWidget() == _focus && !(_focus->focusPolicy() & Qt::TabFocus)) {
+        const bool forward =
+            event.key() == Qt::Key_Tab && !event.modifiers().testFlag(Qt::ShiftModifier);
+        const QList<QWidget*> stops = mivoTabStops(_frame);
+        const QWidget* page = _bridge->view();
+        const qsizetype at =
+            std::find_if(stops.begin(), stops.end(),
+                         [page](const QWidget* stop) { return page->isAncestorOf(stop); }) -
+            stops.begin();
+        if (at < stops.size()) {
+            QWidget* target =
+                forward ? stops.at(at) : stops.at((at + stops.size() - 1) % stops.size());
+            target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
     if (_panel != Panel::none)
         return false;
     // Shift with an arrow selects text, in the page: from the column it takes the page the
@@ -1016,8 +1043,8 @@ void EpubReaderScreen::_openPanel(Panel panel) {
 }
 
 void EpubReaderScreen::_enterPanel() {
-    // A panel opened by its key takes the keyboard, as the search panel's field does: its first
-    // row, else its close button, once its parts have shown.
+    // A panel opened by its key or its button takes the keyboard, as the search panel's field
+    // does: its first row, else its close button, once its parts have shown.
     QTimer::singleShot(0, this, [this] {
         if (_panel == Panel::none || !_panelFrame || !isVisible())
             return;
@@ -1064,6 +1091,11 @@ void EpubReaderScreen::_updateInteractive() {
     _webViewShown = _opened && !hidden;
     _bridge->setVisible(_webViewShown);
     _bridge->setInteractive(_webViewShown);
+    // The book is one Tab stop: the page while it shows and takes the keyboard (the arrows turn
+    // its pages there too, and screen readers read it), else the column. The column still holds
+    // the keyboard where the screen gives it (_onKey leads Tab on from there).
+    const bool pageIsTheStop = _webViewShown && !mivoTabStops(_bridge->view()).isEmpty();
+    _focus->setFocusPolicy(pageIsTheStop ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 // --- Settings and search ----------------------------------------------------------------------

@@ -202,7 +202,7 @@ public:
     void _toggleZen();
     void _openPanel(Panel panel);
     void _closePanel();
-    // Gives an open panel the keyboard (opened by its key).
+    // Gives an open panel the keyboard (opened by its key or its button).
     void _enterPanel();
     void _go(const QString& target);
     void _showHeadingsTab(bool headings);

@@ -137,6 +137,14 @@ private slots:
     void aSearchResultTellsItsOwnPage();
     void aSecondPageChosenIsHeardByItsName();
     void aPageAskedForIsToldWhereTheViewRests();
+    void homeAndEndGoToTheEnds_data();
+    void homeAndEndGoToTheEnds();
+    void theContentsButtonLeadsIntoItsPanel_data();
+    void theContentsButtonLeadsIntoItsPanel();
+    void zenHasOneWayOut_data();
+    void zenHasOneWayOut();
+    void theNoticeIsHeardOnlyWhenItShows_data();
+    void theNoticeIsHeardOnlyWhenItShows();
 };
 
 namespace {
@@ -266,10 +274,11 @@ void TestBookReaderScreen::commands_data() {
         << QList{C::contents, C::search} << QList{true, true} << 2 << false;
     QTest::newRow("the same key closes its panel")
         << QList{C::search, C::search} << QList{true, true} << 0 << false;
+    QTest::newRow("first and last page")
+        << QList{C::first, C::last} << QList{true, true} << 0 << false;
     QTest::newRow("keys the reader leaves alone")
-        << QList{C::bookmark, C::highlights, C::textSettings, C::first,
-                 C::last,     C::next,       C::previous}
-        << QList{false, false, false, false, false, false, false} << 0 << false;
+        << QList{C::bookmark, C::highlights, C::textSettings, C::next, C::previous}
+        << QList{false, false, false, false, false} << 0 << false;
 }
 
 void TestBookReaderScreen::commands() {
@@ -859,6 +868,163 @@ void TestBookReaderScreen::aPageAskedForIsToldWhereTheViewRests() {
     QThread::msleep(PdfPageAccess::restMs + 200);
     QTRY_VERIFY(!shownMessages().isEmpty());
     QCOMPARE(shownMessages(), QStringList{QStringLiteral("Page 6")});
+}
+
+void TestBookReaderScreen::homeAndEndGoToTheEnds_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("inTheBook"); // else on the contents button
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("told");
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("Persian, End in the book")
+        << Qt::RightToLeft << true << int(Qt::Key_End) << none << 10 << QStringLiteral("صفحهٔ ۱۰");
+    QTest::newRow("Persian, Home in the book")
+        << Qt::RightToLeft << true << int(Qt::Key_Home) << none << 1 << QStringLiteral("صفحهٔ ۱");
+    QTest::newRow("English, Ctrl+End in the book")
+        << Qt::LeftToRight << true << int(Qt::Key_End) << ctrl << 10 << QStringLiteral("Page 10");
+    QTest::newRow("English, Ctrl+Home in the book")
+        << Qt::LeftToRight << true << int(Qt::Key_Home) << ctrl << 1 << QStringLiteral("Page 1");
+    QTest::newRow("English, End on the contents button")
+        << Qt::LeftToRight << false << int(Qt::Key_End) << none << 10 << QStringLiteral("Page 10");
+    QTest::newRow("Persian, Home on the contents button")
+        << Qt::RightToLeft << false << int(Qt::Key_Home) << none << 1 << QStringLiteral("صفحهٔ ۱");
+}
+
+// Home and End (with Ctrl too, in the book) go to the first and the last page; the keyboard stays
+// where it is, and the page reached is heard.
+void TestBookReaderScreen::homeAndEndGoToTheEnds() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, inTheBook);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, page);
+    QFETCH(QString, told);
+    EventRecorder recorder;
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    reader.screen->_goTo(PdfPosition(5, 0), false);
+    QCOMPARE(reader.screen->position().page(), 5);
+    QWidget* holder =
+        inTheBook ? static_cast<QWidget*>(reader.screen->viewer()) : reader.screen->actions().at(0);
+    reader.fixture.window.activateWindow();
+    holder->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), holder);
+    EventRecorder::events().clear();
+    QTest::keyClick(holder, Qt::Key(key), modifiers);
+    QTRY_COMPARE(reader.screen->position().page(), page);
+    QCOMPARE(QApplication::focusWidget(), holder);
+    QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::none);
+    QTRY_VERIFY(shownMessages().contains(told) || focusedNames().contains(told));
+}
+
+void TestBookReaderScreen::theContentsButtonLeadsIntoItsPanel_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Persian, Space on the button") << Qt::RightToLeft << QStringLiteral("space");
+    QTest::newRow("English, Enter on the button") << Qt::LeftToRight << QStringLiteral("enter");
+    QTest::newRow("Persian, a click on the button") << Qt::RightToLeft << QStringLiteral("click");
+    QTest::newRow("English, the key C in the book") << Qt::LeftToRight << QStringLiteral("key");
+}
+
+// However the contents open, the keyboard goes into them; Escape closes them and gives it back to
+// what opened them.
+void TestBookReaderScreen::theContentsButtonLeadsIntoItsPanel() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QString, how);
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    MivoIconButton* button = reader.screen->actions().at(0);
+    QWidget* opener =
+        how == QLatin1String("key") ? static_cast<QWidget*>(reader.screen->viewer()) : button;
+    reader.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+    opener->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+    if (how == QLatin1String("space"))
+        QTest::keyClick(button, Qt::Key_Space);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(button, Qt::Key_Return);
+    else if (how == QLatin1String("click"))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        QTest::keyClick(opener, Qt::Key_C);
+    QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::contents);
+    QWidget* panel = reader.screen->panelLayout()->panel();
+    QVERIFY(panel);
+    QTRY_VERIFY2(panel->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(reader.screen->panel(), BookReaderScreen::Panel::none);
+    QTRY_COMPARE(QApplication::focusWidget(), how == QLatin1String("click") ? button : opener);
+}
+
+void TestBookReaderScreen::zenHasOneWayOut_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("Persian") << Qt::RightToLeft;
+    QTest::newRow("English") << Qt::LeftToRight;
+}
+
+// In focus mode Tab finds one way out and the book once.
+void TestBookReaderScreen::zenHasOneWayOut() {
+    QFETCH(Qt::LayoutDirection, direction);
+    Reader reader;
+    reader.openReady(tenPages(), book(), direction);
+    QVERIFY(reader.screen->_command(ReaderCommand::zen));
+    QVERIFY(reader.screen->zenExit());
+    QTRY_VERIFY(reader.screen->zenExit()->isVisible());
+    const QString exit =
+        QAccessible::queryAccessibleInterface(reader.screen->zenExit())->text(QAccessible::Name);
+    QStringList names;
+    for (QWidget* stop : mivoTabStops(&reader.fixture.window))
+        names << QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name);
+    QCOMPARE(names.count(exit), 1);
+    QCOMPARE(names.count(QStringLiteral("The River")), 1);
+}
+
+void TestBookReaderScreen::theNoticeIsHeardOnlyWhenItShows_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("stalled");
+    QTest::addColumn<QString>("notice");
+    const QString persian = QStringLiteral("این کتاب فعلاً باز نمی‌شود.");
+    const QString english = QStringLiteral("This book can't be opened right now.");
+    QTest::newRow("Persian, opening") << Qt::RightToLeft << false << persian;
+    QTest::newRow("English, opening") << Qt::LeftToRight << false << english;
+    QTest::newRow("Persian, given up") << Qt::RightToLeft << true << persian;
+    QTest::newRow("English, given up") << Qt::LeftToRight << true << english;
+}
+
+// The notice that the book cannot be opened is no hidden alert while the book opens or once it
+// is open; when the reader gives up on the book, the notice is heard as it shows.
+void TestBookReaderScreen::theNoticeIsHeardOnlyWhenItShows() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, stalled);
+    QFETCH(QString, notice);
+    EventRecorder recorder;
+    Reader reader;
+    reader.fixture.setDirection(direction);
+    reader.fixture.router->go(MivoLinks::bookReader(bookId));
+    reader.screen = reader.fixture.make<BookReaderScreen>(book(), tenPages());
+    if (stalled)
+        reader.screen->setOpenTimeout(std::chrono::milliseconds(1));
+    reader.fixture.show(QSize(900, 700));
+    if (!stalled) {
+        QVERIFY(!reader.screen->isReady());
+        QCOMPARE(hiddenAlerts(reader.screen), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(reader.screen->isReady(), 10000);
+        QCOMPARE(hiddenAlerts(reader.screen), QStringList());
+        QCOMPARE(shownMessages().count(notice), 0);
+        return;
+    }
+    QTRY_VERIFY(reader.screen->hasFailed());
+    QVERIFY(!reader.screen->isReady());
+    QTRY_VERIFY(reader.screen->notice() && reader.screen->notice()->isVisible());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(reader.screen->notice())->text(QAccessible::Name),
+        notice);
+    QTRY_COMPARE(shownMessages().count(notice), 1);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestBookReaderScreen)

@@ -108,7 +108,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Space and Shift+Space page down and up, as Page Down and Page Up do.
+    // Space and Shift+Space page down and up, as Page Down and Page Up do; Home and End, with
+    // Control too, go to the first and the last page.
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 

@@ -8,8 +8,10 @@
 #include "screens/epub_reader_screen.h"
 #include "services/memory_preferences.h"
 #include "services/reading/reading_sync.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <algorithm>
 
 using namespace mivo;
 using namespace mivo::test;
@@ -187,6 +191,8 @@ private slots:
     void aCoveredPageTakesNoKeyboard();
     void shiftWithAnArrowSelects_data();
     void shiftWithAnArrowSelects();
+    void theBookAndTheWayOutAreOneStopEach_data();
+    void theBookAndTheWayOutAreOneStopEach();
 };
 
 void TestEpubReaderKeyboard::theKeyboardStaysInTheBookAsTheWidthChanges_data() {
@@ -360,6 +366,9 @@ void TestEpubReaderKeyboard::tabLeadsOutFromInsideThePage() {
     QVERIFY2(reader.pressUntil(
                  Qt::Key_Tab, Qt::NoModifier, [&] { return reader.inBook(); }, 16),
              "Tab never came back into the book");
+    // The book is its page: the engine gives the page the keyboard a moment after the window
+    // does, and a click before then may be overruled by it.
+    QTRY_COMPARE(reader.ask(QStringLiteral("String(document.hasFocus())")), QStringLiteral("true"));
 
     enter();
     if (QTest::currentTestFailed())
@@ -418,6 +427,58 @@ void TestEpubReaderKeyboard::shiftWithAnArrowSelects() {
     QVERIFY(!reader.screen->popup()->selection->text.trimmed().isEmpty());
     QCOMPARE(reader.screen->cfi(), at);
     QVERIFY(reader.inBook());
+}
+
+void TestEpubReaderKeyboard::theBookAndTheWayOutAreOneStopEach_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Persian, wide") << Qt::RightToLeft << QSize(1200, 800);
+    QTest::newRow("English, narrow") << Qt::LeftToRight << QSize(420, 800);
+}
+
+// Tab meets the book once in a round, and in focus mode one way out of it: the window's, never
+// the page's own as well.
+void TestEpubReaderKeyboard::theBookAndTheWayOutAreOneStopEach() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, size);
+    Reader reader(direction, size);
+    QTRY_COMPARE(Reader::focus(), reader.screen->readerFocus());
+    const auto inTheBook = [&](const QWidget* stop) {
+        return stop == reader.screen->readerFocus() || reader.page()->isAncestorOf(stop);
+    };
+    const QList<QWidget*> stops = mivoTabStops(&reader.fixture.window);
+    QCOMPARE(std::count_if(stops.begin(), stops.end(), inTheBook), 1);
+    // From the column the screen gives the keyboard to, Tab goes on as from the book: back to the
+    // stop before it, and into the page.
+    QTest::keyClick(reader.fixture.window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(Reader::focus(), static_cast<QWidget*>(reader.screen->zenButton()));
+    reader.screen->readerFocus()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(reader.fixture.window.windowHandle(), Qt::Key_Tab);
+    QTRY_VERIFY(reader.page()->isAncestorOf(Reader::focus()));
+
+    // Where each Tab lands: a control of the window, or an element inside the page.
+    const auto where = [&]() -> QString {
+        QWidget* now = Reader::focus();
+        if (now && reader.page()->isAncestorOf(now))
+            return reader.ask(QStringLiteral("'page ' + (document.activeElement?.id || "
+                                             "document.activeElement?.tagName)"));
+        return now ? QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name)
+                   : QString();
+    };
+    QTest::keyClick(Reader::focus(), Qt::Key_Z);
+    QTRY_VERIFY(reader.screen->zenExit()->isVisible());
+    const QString exit =
+        QAccessible::queryAccessibleInterface(reader.screen->zenExit())->text(QAccessible::Name);
+    QStringList landed;
+    for (int press = 0; press < 6; ++press) {
+        const QString before = where();
+        QTest::keyClick(reader.fixture.window.windowHandle(), Qt::Key_Tab);
+        static_cast<void>(QTest::qWaitFor([&] { return where() != before; }, 3000));
+        landed << where();
+    }
+    QVERIFY2(landed.contains(exit), qPrintable(landed.join(QStringLiteral(", "))));
+    QVERIFY2(!landed.contains(QStringLiteral("page zen-exit")),
+             qPrintable(landed.join(QStringLiteral(", "))));
 }
 
 MIVO_EPUB_TEST_MAIN(TestEpubReaderKeyboard)

@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "await.h"
 #include "covered_screen.h"
 #include "fake_service.h"
@@ -176,6 +177,10 @@ private slots:
     void settingsKeepTheKeyboard_data();
     void settingsKeepTheKeyboard();
     void removingAHighlightKeepsTheKeyboardInThePanel();
+    void panelButtonsLeadIntoTheirPanels_data();
+    void panelButtonsLeadIntoTheirPanels();
+    void theNoticeIsHeardOnlyWhenItShows_data();
+    void theNoticeIsHeardOnlyWhenItShows();
 };
 
 void TestEpubReaderScreen::startUpSendsOpenAfterTheState() {
@@ -1100,6 +1105,114 @@ void TestEpubReaderScreen::keysWaitWhileTheReaderIsCovered() {
         QTest::keyClick(&screen, Qt::Key_C);
         QCOMPARE(screen.openPanel(), EpubReaderScreen::Panel::contents);
     }
+}
+
+void TestEpubReaderScreen::panelButtonsLeadIntoTheirPanels_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("how");
+    using P = EpubReaderScreen::Panel;
+    QTest::newRow("contents, Persian, Space")
+        << Qt::RightToLeft << int(P::contents) << QStringLiteral("space");
+    QTest::newRow("contents, English, Enter")
+        << Qt::LeftToRight << int(P::contents) << QStringLiteral("enter");
+    QTest::newRow("contents, Persian, a click")
+        << Qt::RightToLeft << int(P::contents) << QStringLiteral("click");
+    QTest::newRow("bookmarks, English, Space")
+        << Qt::LeftToRight << int(P::bookmarks) << QStringLiteral("space");
+    QTest::newRow("highlights, Persian, Enter")
+        << Qt::RightToLeft << int(P::highlights) << QStringLiteral("enter");
+    QTest::newRow("text settings, English, Space")
+        << Qt::LeftToRight << int(P::settings) << QStringLiteral("space");
+}
+
+// A panel opened by its button takes the keyboard, as one opened by its key does; Escape closes
+// it and gives the keyboard back to the button.
+void TestEpubReaderScreen::panelButtonsLeadIntoTheirPanels() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, panel);
+    QFETCH(QString, how);
+    Reader reader;
+    reader.fixture.setDirection(direction);
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    reader.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reader.fixture.window));
+    using P = EpubReaderScreen::Panel;
+    MivoIconButton* button = panel == int(P::contents)     ? screen.contentsButton()
+                             : panel == int(P::bookmarks)  ? screen.bookmarksButton()
+                             : panel == int(P::highlights) ? screen.highlightsButton()
+                                                           : screen.settingsButton();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    if (how == QLatin1String("space"))
+        QTest::keyClick(button, Qt::Key_Space);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(button, Qt::Key_Return);
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(int(screen.openPanel()), panel);
+    QVERIFY(screen.panelWidget());
+    QTRY_VERIFY2(screen.panelWidget()->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(FocusGuard::describe(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(screen.openPanel(), P::none);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+}
+
+void TestEpubReaderScreen::theNoticeIsHeardOnlyWhenItShows_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("stalled");
+    QTest::addColumn<QString>("notice");
+    const QString persian = QStringLiteral("این کتاب فعلاً باز نمی‌شود.");
+    const QString english = QStringLiteral("This book can't be opened right now.");
+    QTest::newRow("Persian, opening") << Qt::RightToLeft << false << persian;
+    QTest::newRow("English, opening") << Qt::LeftToRight << false << english;
+    QTest::newRow("Persian, given up") << Qt::RightToLeft << true << persian;
+    QTest::newRow("English, given up") << Qt::LeftToRight << true << english;
+}
+
+// The failure notice is no hidden alert while the book opens or once it is open; when the page
+// never answers, the notice is heard as it shows.
+void TestEpubReaderScreen::theNoticeIsHeardOnlyWhenItShows() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, stalled);
+    QFETCH(QString, notice);
+    EventRecorder recorder;
+    ScreenFixture fixture;
+    fixture.setDirection(direction);
+    fixture.session->seed(CannedState());
+    EpubReaderScreen::Environment environment;
+    QPointer<Page> page;
+    environment.bridge = [&page] {
+        auto bridge = std::make_unique<Page>(Page::sampleBook(), Page::Start::silent);
+        page = bridge.get();
+        return bridge;
+    };
+    environment.preferences = std::make_shared<MemoryPreferences>();
+    environment.openTimeout = stalled ? std::chrono::milliseconds(200) : std::chrono::seconds(45);
+    auto* screen =
+        fixture.make<EpubReaderScreen>(std::nullopt, epubBook(), "EPUB", std::move(environment));
+    fixture.show(QSize(1280, 800));
+    QVERIFY(screen->loadingCover()->isVisible());
+    QCOMPARE(hiddenAlerts(screen), QStringList());
+    if (!stalled) {
+        page->becomeReady();
+        settle([&] { return screen->isReady() && !screen->cfi().isEmpty(); }, "the book opened");
+        QCOMPARE(hiddenAlerts(screen), QStringList());
+        return;
+    }
+    EventRecorder::events().clear();
+    settle([&] { return screen->isFailed(); }, "the time-out");
+    QVERIFY(screen->failureCover()->isVisible());
+    const auto shown = [&] {
+        qsizetype count = 0;
+        for (const RecordedEvent& event : EventRecorder::events())
+            count += event.type == QAccessible::ObjectShow &&
+                     event.role == QAccessible::AlertMessage && event.name == notice;
+        return count;
+    };
+    QTRY_COMPARE(shown(), 1);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestEpubReaderScreen)

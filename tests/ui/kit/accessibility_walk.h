@@ -109,6 +109,24 @@ inline QList<QAccessibleInterface*> nodesUnder(QObject* root) {
     return nodes;
 }
 
+// The alert messages under the root that carry a name while hidden: a screen reader that lists
+// the page's alerts hears a message nobody sees (a notice made with its text ahead of time).
+inline QStringList hiddenAlerts(QObject* root) {
+    QStringList names;
+    QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(root)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* node = pending.takeLast();
+        if (!node)
+            continue;
+        if (node->role() == QAccessible::AlertMessage && node->state().invisible &&
+            !node->text(QAccessible::Name).isEmpty())
+            names.append(node->text(QAccessible::Name));
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.append(node->child(i));
+    }
+    return names;
+}
+
 // What is wrong with the interactive nodes under the root: an unnamed one, or a widget that Tab
 // reaches whose node is not one of the interactive roles. Empty when all is well.
 inline QStringList accessibilityFaults(QWidget* root) {
