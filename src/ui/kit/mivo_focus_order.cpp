@@ -78,7 +78,7 @@ bool passedOnEntry(const QWidget* root, const QWidget* stop) {
 }
 
 // The stop the keyboard starts at in the root, whatever has the focus now.
-QWidget* entryStop(const QWidget* root, const QWidget* except, bool declared = true) {
+QWidget* entryStop(const QWidget* root, const QWidget* except) {
     QList<QWidget*> stops = mivoTabStops(root);
     if (except)
         stops.removeIf([except](const QWidget* stop) { return within(stop, except); });
@@ -88,7 +88,7 @@ QWidget* entryStop(const QWidget* root, const QWidget* except, bool declared = t
     const auto named = std::find_if(stops.begin(), stops.end(), [root](const QWidget* stop) {
         return mivoIsEntryIn(stop, root) && !passedOnEntry(root, stop);
     });
-    if (declared && named != stops.end())
+    if (named != stops.end())
         return *named;
     const auto entry = std::find_if(stops.begin(), stops.end(), [root](const QWidget* stop) {
         return !passedOnEntry(root, stop);
@@ -134,10 +134,6 @@ QList<QWidget*> mivoTabStops(const QWidget* root) {
 
 QWidget* mivoEntryStop(const QWidget* root, const QWidget* except) {
     return entryStop(root, except);
-}
-
-QWidget* mivoFirstStop(const QWidget* root) {
-    return entryStop(root, nullptr, false);
 }
 
 bool mivoFocusNextStop(const QWidget* root, bool next) {

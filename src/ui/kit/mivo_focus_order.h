@@ -49,12 +49,6 @@ bool mivoIsEntryIn(const QWidget* stop, const QWidget* root);
 bool mivoFocusEntry(QWidget* root, const QWidget* except = nullptr);
 // The stop mivoFocusEntry gives the focus to when nothing inside holds it; null when none.
 QWidget* mivoEntryStop(const QWidget* root, const QWidget* except = nullptr);
-// The first stop in the entry parts, whatever the root declares: where the keyboard waits while
-// a page's declared entry has not come yet.
-QWidget* mivoFirstStop(const QWidget* root);
-// The first stop in the entry parts, whatever the root declares: where the keyboard waits while
-// a page's declared entry has not come yet.
-QWidget* mivoFirstStop(const QWidget* root);
 
 // mivoFocusEntry for a widget just built: the parts its layouts took show, and become stops, only
 // on the next turn of the event loop. Where the focus was not kept, the entry is looked for once
