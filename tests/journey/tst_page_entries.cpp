@@ -168,6 +168,24 @@ struct App {
         back->setFocus(Qt::TabFocusReason);
         QTest::keyClick(back, Qt::Key_Return);
     }
+    // A control of the top bar of the page on top: the bell, the avatar, Cart or Orders.
+    QWidget* topBarControl(const QString& which) const {
+        MivoScreen* screen = topScreen();
+        if (!screen)
+            return nullptr;
+        if (which == u"bell")
+            return screen->topBar()->bell();
+        if (which == u"avatar")
+            return screen->topBar()->avatarButton();
+        const QString name = AppStrings::of(screen).text(
+            which == u"cart" ? QStringLiteral("cartTitle") : QStringLiteral("ordersTitle"));
+        QWidget* control = nullptr;
+        for (QWidget* action : mivoTabStops(screen->topBar())) {
+            if (nameOf(action).startsWith(name))
+                control = action;
+        }
+        return control;
+    }
     // A destination of the side bar (wide) or the tab bar (narrow) chosen from the keyboard.
     void choose(const QString& label) {
         MivoScreen* screen = topScreen();
@@ -273,6 +291,8 @@ QString TestPageEntries::resolved(App& app, QString path) {
 //  again     opened after the learner, on that page, moved the keyboard on, signed out and in
 //  barsAgain left through its top bar's control `via` (bell, avatar, cart, orders), then opened
 //            again by its link (a new visit)
+//  backFromBar left through its top bar's control `via` (the bell), then Back to it, still in
+//            the stack: the control that led away, as any control left on the same visit
 //  signedOut the learner signs out (the sign-in page)
 //  newLearner a learner without a profile signs in (profile completion)
 // `entry` is the text key of the name the entry carries; empty where the name is the page's data.
@@ -295,6 +315,7 @@ void TestPageEntries::everyPage_data() {
         {"/", "home", "bar", "tabLearn"},
         {"/", "home", "back", "/notifications"},
         {"/", "home", "barsAgain", "bell"},
+        {"/", "home", "backFromBar", "bell"},
         {"/", "home", "again"},
         {"/courses", "home", "bar", "tabCourses"},
         {"/progress", "home", "bar", "progress"},
@@ -302,6 +323,7 @@ void TestPageEntries::everyPage_data() {
         {"/account", "account", "again"},
         {"/account", "account", "back", "/account/profile"},
         {"/account", "account", "barsAgain", "bell"},
+        {"/account", "account", "backFromBar", "bell"},
         {"/account/profile", "account/profile", "link"},
         {"/notifications", "notifications", "link"},
         {"/badges", "badges", "link"},
@@ -414,30 +436,22 @@ void TestPageEntries::everyPage() {
         app.signIn();
         if (path != u"/")
             app.router().go(path);
-    } else if (way == u"barsAgain") {
+    } else if (way == u"barsAgain" || way == u"backFromBar") {
         app.router().go(path);
         QVERIFY(app.waitForTop(page));
         QVERIFY(app.keyboardInTop());
-        MivoScreen* screen = app.topScreen();
-        QVERIFY(screen);
-        QWidget* control = nullptr;
-        if (via == u"bell")
-            control = screen->topBar()->bell();
-        else if (via == u"avatar")
-            control = screen->topBar()->avatarButton();
-        else {
-            const QString name = AppStrings::of(screen).text(
-                via == u"cart" ? QStringLiteral("cartTitle") : QStringLiteral("ordersTitle"));
-            for (QWidget* action : mivoTabStops(screen->topBar())) {
-                if (nameOf(action).startsWith(name))
-                    control = action;
-            }
-        }
+        QWidget* control = app.topBarControl(via);
         QVERIFY2(control && control->isVisible(), "no such control in the top bar");
         control->setFocus(Qt::TabFocusReason);
         QTest::keyClick(control, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(app.pages().last() != page, 10000);
-        app.router().go(path);
+        // Opened again by its link: a new visit, at its entry. Back to it: the same visit.
+        if (way == u"barsAgain") {
+            app.router().go(path);
+        } else {
+            QVERIFY(app.keyboardInTop());
+            app.pressBack();
+        }
     } else if (way == u"signedOut") {
         app.signIn();
         app.signOut();
@@ -463,10 +477,14 @@ void TestPageEntries::everyPage() {
             }
             const MivoFocusScope* scope = MivoFocusScope::of(app.top());
             start = scope ? scope->start() : nullptr;
-            const QWidget* wanted = left ? left.data() : start;
-            return focus && focus == wanted && !focus->inherits("mivo::MivoLoading") &&
-                   (left || mivoIsEntryIn(focus, app.top())) && inView(focus) &&
-                   MivoFocusScope::recovering() == 0;
+            // Back to a page left from its top bar: that control, in the page kept or built anew.
+            const QWidget* wanted = left                    ? left.data()
+                                    : way == u"backFromBar" ? app.topBarControl(via)
+                                                            : start;
+            return focus && focus == wanted && focus == start &&
+                   !focus->inherits("mivo::MivoLoading") &&
+                   (left || way == u"backFromBar" || mivoIsEntryIn(focus, app.top())) &&
+                   inView(focus) && MivoFocusScope::recovering() == 0;
         },
         10000);
     QVERIFY2(arrived,
