@@ -208,9 +208,14 @@ void SignInScreen::rebuild() {
     if (language != _language && _laidOut) {
         _language = language;
         _laidOut = false;
-        // The switch just pressed is made again in the new language: the keyboard stays on it.
+        // The switch just pressed is made again in the new language: the keyboard goes straight
+        // to it, not by way of the page's entry, which a screen reader would read out first.
         const bool switchFocused = _switch && _switch->hasFocus();
+        if (switchFocused)
+            _switch->clearFocus();
+        _switchKeepsKeyboard = switchFocused;
         _layOut();
+        _switchKeepsKeyboard = false;
         if (switchFocused)
             _switch->setFocus(Qt::OtherFocusReason);
     }
@@ -418,7 +423,7 @@ QWidget* SignInScreen::_form(bool wide) {
         _phoneField->setTextDirection(Qt::LeftToRight);
         _phoneField->setTextAlignment(Qt::AlignLeft);
         _phoneField->setFormatters({MivoLatinDigitsFormatter()});
-        _phoneField->setAutofocus(wide);
+        _phoneField->setAutofocus(wide && !_switchKeepsKeyboard);
         _phoneField->setText(_phone);
         // The page's entry at both widths, past the language switch.
         mivoSetEntry(_phoneField->editor());
@@ -434,7 +439,7 @@ QWidget* SignInScreen::_form(bool wide) {
     } else {
         _codeField = new MivoOtpField(strings.text(QStringLiteral("oneTimeCode")), 6, form);
         _codeField->setPersianDigits(strings.languageCode() == QLatin1String("fa"));
-        _codeField->setAutofocus(true);
+        _codeField->setAutofocus(!_switchKeepsKeyboard);
         _codeField->setText(_code);
         mivoSetEntry(_codeField->editor());
         connect(_codeField->editor(), &QLineEdit::textChanged, this,

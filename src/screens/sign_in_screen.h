@@ -115,6 +115,9 @@ private:
 
     bool _wide = false;
     bool _laidOut = false;
+    // The language switch keeps the keyboard while the page is laid out anew in the other
+    // language: no field of the new form takes it as it shows.
+    bool _switchKeepsKeyboard = false;
     QString _language;
     QWidget* _page = nullptr;
     QWidget* _formSlot = nullptr;

@@ -598,9 +598,9 @@ void TestSignInScreen::keyboardStaysOnItsControl_data() {
 // A change made from the keyboard leaves the keyboard on the control in question: a refused
 // request turns the form off while it runs and gives the focus back to its field, a code sent
 // takes it from the phone to the code by way of the button sending it only (a screen reader
-// reads every stop on the way), and the
-// language switch, made again in the new language, keeps it. Left nowhere, the next Tab would
-// start over from the window's own buttons.
+// reads every stop on the way), and the language switch, made again in the new language, keeps
+// it, with no stop on the way. Left nowhere, the next Tab would start over from the window's own
+// buttons.
 void TestSignInScreen::keyboardStaysOnItsControl() {
     QFETCH(QString, change);
     QFETCH(int, width);
@@ -646,8 +646,18 @@ void TestSignInScreen::keyboardStaysOnItsControl() {
         expected = [screen] { return screen->codeField()->editor(); };
     } else {
         screen->languageSwitch()->setFocus(Qt::TabFocusReason);
+        QList<QPointer<QWidget>> passed;
+        const QMetaObject::Connection watch =
+            connect(qApp, &QApplication::focusChanged, this,
+                    [&passed](QWidget*, QWidget* now) { passed << QPointer<QWidget>(now); });
         QTest::keyClick(screen->languageSwitch(), Qt::Key_Space);
         QTRY_COMPARE(AppStrings::of(screen).languageCode(), QStringLiteral("en"));
+        QTRY_COMPARE(QApplication::focusWidget(), screen->languageSwitch());
+        disconnect(watch);
+        // Straight to the switch made again: not by way of the phone field (read out first).
+        for (const QPointer<QWidget>& stop : passed)
+            QVERIFY2(!stop || stop == screen->languageSwitch(),
+                     qPrintable(FocusGuard::describe(stop)));
         expected = [screen] { return screen->languageSwitch(); };
     }
     QTRY_COMPARE(QApplication::focusWidget(), expected());
