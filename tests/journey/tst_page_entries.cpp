@@ -359,6 +359,7 @@ void TestPageEntries::everyPage_data() {
         {"/", "sign-in", "signedOut"},
         {"/", "setup-profile", "newLearner"},
         {"/sample", "sample", "link"},
+        {"/", "sign-in", "back", "/sample"},
     };
     for (const char* language : {"fa", "en"}) {
         for (const int width : {wide, narrow}) {
@@ -401,6 +402,12 @@ void TestPageEntries::everyPage() {
 
     // Where the keyboard is meant to be once the page has come: nullptr for the page's entry.
     QPointer<QWidget> left;
+    // Where the keyboard went on its way back to a page: a screen reader reads out every stop.
+    QList<QPointer<QWidget>> onTheWay;
+    const auto watchTheWay = [&] {
+        connect(qApp, &QApplication::focusChanged, this,
+                [&onTheWay](QWidget*, QWidget* now) { onTheWay << QPointer<QWidget>(now); });
+    };
     if (way == u"link") {
         app.router().go(path);
     } else if (way == u"bar") {
@@ -425,6 +432,7 @@ void TestPageEntries::everyPage() {
         }
         app.router().go(via);
         QVERIFY(app.waitForTop(via.mid(1)));
+        watchTheWay();
         app.pressBack();
     } else if (way == u"again") {
         app.router().go(path);
@@ -450,6 +458,7 @@ void TestPageEntries::everyPage() {
             app.router().go(path);
         } else {
             QVERIFY(app.keyboardInTop());
+            watchTheWay();
             app.pressBack();
         }
     } else if (way == u"signedOut") {
@@ -497,6 +506,19 @@ void TestPageEntries::everyPage() {
                           focus && !inView(focus) ? QStringLiteral(", out of view") : QString(),
                           describe(start),
                           left ? QStringLiteral(", left on %1").arg(describe(left)) : QString())));
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // Back: straight to the control returned to, with no other stop of the page before it.
+    for (const QPointer<QWidget>& stop : std::as_const(onTheWay)) {
+        // Known: the sign-in page built anew on leaving the sample lesson takes the keyboard to
+        // its phone field as it shows, before the control it was left on is back.
+        if (page == u"sign-in" && via == u"/sample" && stop && stop != focus &&
+            app.top()->isAncestorOf(stop))
+            QEXPECT_FAIL("", "the sign-in page passes through its phone field on Back", Abort);
+        QVERIFY2(!stop || stop == focus || !app.top()->isAncestorOf(stop) ||
+                     stop->inherits("mivo::MivoLoading"),
+                 qPrintable(QStringLiteral("on its way to %1 the keyboard passed through %2")
+                                .arg(describe(focus), describe(stop))));
+    }
 }
 
 MIVO_EPUB_TEST_MAIN(TestPageEntries)
