@@ -251,7 +251,9 @@ void SignInScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The page takes the keyboard as it shows (the wide form's phone field has taken it
     // already): with nothing focused, the first Tab would start from the window's own buttons.
-    if (!window()->focusWidget())
+    // Shown again by Back, it leaves the keyboard to go back to the control it was left on.
+    const MivoFocusScope* scope = MivoFocusScope::of(this);
+    if (!window()->focusWidget() && !(scope && scope->returnsToMark()))
         mivoFocusEntry(this);
 }
 

@@ -509,11 +509,6 @@ void TestPageEntries::everyPage() {
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // Back: straight to the control returned to, with no other stop of the page before it.
     for (const QPointer<QWidget>& stop : std::as_const(onTheWay)) {
-        // Known: the sign-in page built anew on leaving the sample lesson takes the keyboard to
-        // its phone field as it shows, before the control it was left on is back.
-        if (page == u"sign-in" && via == u"/sample" && stop && stop != focus &&
-            app.top()->isAncestorOf(stop))
-            QEXPECT_FAIL("", "the sign-in page passes through its phone field on Back", Abort);
         QVERIFY2(!stop || stop == focus || !app.top()->isAncestorOf(stop) ||
                      stop->inherits("mivo::MivoLoading"),
                  qPrintable(QStringLiteral("on its way to %1 the keyboard passed through %2")

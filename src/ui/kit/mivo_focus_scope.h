@@ -45,6 +45,10 @@ public:
     // A new visit of a page kept under others (chosen in a bar, opened by a link): where the
     // keyboard was is forgotten, and the page is entered at its entry.
     void forget();
+    // The page, shown again or built anew, goes back to the control it was left on as it is
+    // entered: a control of its own that would take the keyboard as it shows leaves that to the
+    // scope, so that the keyboard goes there directly and not by way of the page's entry.
+    bool returnsToMark() const { return _wanted.has_value() || !_place.mark.isEmpty(); }
     // Where the keyboard starts on the page as it was last entered: the control it returns to
     // on the same visit while the page has it, else the page's entry as it is now (the declared
     // entry, else the body's first stop). Null while the page has no stop.
