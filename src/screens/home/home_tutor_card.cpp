@@ -2,8 +2,8 @@
 
 #include "l10n/app_strings.h"
 #include "l10n/spoken_list.h"
-#include "l10n/study_duration.h"
 #include "l10n/tutor_time_texts.h"
+#include "screens/tutor/tutor_status.h"
 #include "ui/kit/directed_text.h"
 #include "ui/mivo_colors.h"
 #include "ui/mivo_text.h"
@@ -31,10 +31,8 @@ QWidget* content(const TutoringOverview& overview, const AppStrings& strings) {
         layout->addWidget(new DirectedText(tutorDateTime(strings, upcoming.first().startsAt()),
                                            MivoText::bodyStrong()));
         layout->addWidget(new DirectedText(
-            strings.text(
-                QStringLiteral("homeTutorMinutes"),
-                {{"time",
-                  studyDuration(strings, qint64(overview.balance().availableMinutes()) * 60)}}),
+            strings.text(QStringLiteral("homeTutorMinutes"),
+                         {{"time", tutorMinutes(strings, overview.balance().availableMinutes())}}),
             MivoText::small().withColor(MivoColors::muted)));
     }
     column->setAttribute(Qt::WA_TransparentForMouseEvents);
