@@ -15,6 +15,7 @@
 #include "app/window_menu_bar.h"
 #include "await.h"
 #include "focus_guard.h"
+#include "frame_of.h"
 #include "in_sight.h"
 #include "l10n/app_strings.h"
 #include "message_capture.h"
@@ -248,22 +249,11 @@ struct FramedApp : SignedInClient {
     }
 };
 
-// The screen frame a page shows itself in.
-MivoScreen* screenOf(QWidget* page) {
-    if (auto* screen = qobject_cast<MivoScreen*>(page))
-        return screen;
-    for (MivoScreen* screen : page ? page->findChildren<MivoScreen*>() : QList<MivoScreen*>()) {
-        if (screen->isVisible())
-            return screen;
-    }
-    return nullptr;
-}
-
 // Where the keyboard starts in a page: the first stop of its body, which the learner came for;
 // of its top bar while the body has none (it waits for its data). The side bar and the tab bar
 // only lead elsewhere.
 QWidget* entryOf(QWidget* page) {
-    MivoScreen* screen = screenOf(page);
+    MivoScreen* screen = frameOf(page);
     if (!screen)
         return nullptr;
     const QList<QWidget*> body = mivoTabStops(screen->body());
@@ -1020,7 +1010,7 @@ void TestWindowFrame::aNewPageTakesTheKeyboard() {
             // A control of the page's own, at its top: one in the bars only leads to other
             // pages, and a page left from there is entered anew; one further down may go out of
             // sight under a failure shown above it, which then takes the keyboard.
-            MivoScreen* screen = screenOf(app.topPage());
+            MivoScreen* screen = frameOf(app.topPage());
             const QList<QWidget*> stops = mivoTabStops(screen ? screen->body() : app.topPage());
             kept = stops.value(std::min<qsizetype>(1, stops.size() - 1));
             kept->setFocus(Qt::TabFocusReason);
@@ -1138,7 +1128,7 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
     const auto bodyStops = [&app] {
-        MivoScreen* shown = screenOf(app.topPage());
+        MivoScreen* shown = frameOf(app.topPage());
         return shown ? mivoTabStops(shown->body()) : QList<QWidget*>();
     };
     if (!from.isEmpty()) {
@@ -1146,7 +1136,7 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
         QTRY_VERIFY(!bodyStops().isEmpty()); // its data came
         QTRY_VERIFY(noOutstandingReply(app.api));
     }
-    MivoScreen* screen = screenOf(app.topPage());
+    MivoScreen* screen = frameOf(app.topPage());
     QVERIFY(screen);
     MivoPressable* item =
         width >= 960 ? static_cast<MivoPressable*>(screen->sideBar()->entries()[destination])
@@ -1163,7 +1153,7 @@ void TestWindowFrame::aPageChosenInTheBarsTakesTheKeyboard() {
     // The page's entry: the control it declares, past a switch that only leads to another page
     // (the library's shelf and store switch), never its search field below the cards.
     const auto entry = [&app]() -> QWidget* {
-        MivoScreen* shown = screenOf(app.topPage());
+        MivoScreen* shown = frameOf(app.topPage());
         return shown ? mivoEntryStop(shown->body()) : nullptr;
     };
     QTRY_VERIFY2(QApplication::focusWidget() == entry(), focusName().constData());
@@ -1252,7 +1242,7 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
     app.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app.window));
     const auto choose = [&app, width](int destination) {
-        MivoScreen* screen = screenOf(app.topPage());
+        MivoScreen* screen = frameOf(app.topPage());
         QVERIFY(screen);
         MivoPressable* item =
             width >= 960 ? static_cast<MivoPressable*>(screen->sideBar()->entries()[destination])
@@ -1261,7 +1251,7 @@ void TestWindowFrame::aPageLeftFromTheBarsComesBackInItsBody() {
         QTest::keyClick(item, Qt::Key_Space);
     };
     const auto bodyStops = [&app] {
-        MivoScreen* shown = screenOf(app.topPage());
+        MivoScreen* shown = frameOf(app.topPage());
         return shown ? mivoTabStops(shown->body()) : QList<QWidget*>();
     };
     const auto focusName = [] { return FocusGuard::describe(QApplication::focusWidget()); };

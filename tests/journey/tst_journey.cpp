@@ -21,6 +21,7 @@
 #include "dev_service.h"
 #include "epub_test_main.h"
 #include "focus_guard.h"
+#include "frame_of.h"
 #include "in_sight.h"
 #include "install_folder_fixture.h"
 #include "kit_input.h"
@@ -196,14 +197,7 @@ struct Journey {
     // The frame of the page on top.
     MivoScreen* topScreen() const {
         const QStringList names = root->navigator().pageNames();
-        QWidget* top = names.isEmpty() ? nullptr : root->navigator().content(names.last());
-        if (auto* screen = qobject_cast<MivoScreen*>(top))
-            return screen;
-        for (MivoScreen* screen : top ? top->findChildren<MivoScreen*>() : QList<MivoScreen*>()) {
-            if (screen->isVisible())
-                return screen;
-        }
-        return nullptr;
+        return frameOf(names.isEmpty() ? nullptr : root->navigator().content(names.last()));
     }
     // A destination of the side bar chosen from the keyboard: the page chosen takes it, in its
     // body (not in the bars).

@@ -20,6 +20,8 @@
 #include "await.h"
 #include "dev_service.h"
 #include "epub_test_main.h"
+#include "focus_guard.h"
+#include "frame_of.h"
 #include "in_sight.h"
 #include "l10n/app_strings.h"
 #include "screens/epub_reader_screen.h"
@@ -51,11 +53,6 @@ namespace {
 constexpr int wide = 1200;
 constexpr int narrow = 420;
 constexpr int height = 830;
-
-QString nameOf(QWidget* widget) {
-    QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
-    return face ? face->text(QAccessible::Name) : QString();
-}
 
 // The application in a window over the development service, in one language at one width.
 struct App {
@@ -101,16 +98,7 @@ struct App {
         return names.isEmpty() ? nullptr : root->navigator().content(names.last());
     }
     // The frame of the page on top.
-    MivoScreen* topScreen() const {
-        QWidget* page = top();
-        if (auto* screen = qobject_cast<MivoScreen*>(page))
-            return screen;
-        for (MivoScreen* screen : page ? page->findChildren<MivoScreen*>() : QList<MivoScreen*>()) {
-            if (screen->isVisible())
-                return screen;
-        }
-        return nullptr;
-    }
+    MivoScreen* topScreen() const { return frameOf(top()); }
 
     // A new learner with a complete profile, signed in through the service: the pages start over.
     void signIn(bool completeProfile = true) {
@@ -181,7 +169,7 @@ struct App {
             which == u"cart" ? QStringLiteral("cartTitle") : QStringLiteral("ordersTitle"));
         QWidget* control = nullptr;
         for (QWidget* action : mivoTabStops(screen->topBar())) {
-            if (nameOf(action).startsWith(name))
+            if (FocusGuard::nameOf(action).startsWith(name))
                 control = action;
         }
         return control;
@@ -195,12 +183,12 @@ struct App {
         QWidget* target = nullptr;
         if (screen->sideBar() && screen->sideBar()->isVisible()) {
             for (MivoSideBarEntry* entry : screen->sideBar()->entries()) {
-                if (nameOf(entry).startsWith(text))
+                if (FocusGuard::nameOf(entry).startsWith(text))
                     target = entry;
             }
         } else if (screen->tabBar() && screen->tabBar()->isVisible()) {
             for (MivoTabItem* item : screen->tabBar()->items()) {
-                if (nameOf(item).startsWith(text))
+                if (FocusGuard::nameOf(item).startsWith(text))
                     target = item;
             }
         }
@@ -209,13 +197,6 @@ struct App {
         QTest::keyClick(target, Qt::Key_Space);
     }
 };
-
-QString describe(QWidget* widget) {
-    if (!widget)
-        return QStringLiteral("(nothing)");
-    return QStringLiteral("%1 \"%2\"")
-        .arg(QString::fromLatin1(widget->metaObject()->className()), nameOf(widget));
-}
 
 // In view: in the visible part of its scroll view, or within the window where it has none.
 bool inView(const QWidget* widget) {
@@ -496,23 +477,24 @@ void TestPageEntries::everyPage() {
                    inView(focus) && MivoFocusScope::recovering() == 0;
         },
         10000);
-    QVERIFY2(arrived,
-             qPrintable(
-                 QStringLiteral("the keyboard is on %1%2%3; the page starts at %4%5")
-                     .arg(describe(focus),
-                          focus && !mivoIsEntryIn(focus, app.top())
-                              ? QStringLiteral(", not a declared entry")
-                              : QString(),
-                          focus && !inView(focus) ? QStringLiteral(", out of view") : QString(),
-                          describe(start),
-                          left ? QStringLiteral(", left on %1").arg(describe(left)) : QString())));
+    QVERIFY2(
+        arrived,
+        qPrintable(QStringLiteral("the keyboard is on %1%2%3; the page starts at %4%5")
+                       .arg(FocusGuard::describe(focus),
+                            focus && !mivoIsEntryIn(focus, app.top())
+                                ? QStringLiteral(", not a declared entry")
+                                : QString(),
+                            focus && !inView(focus) ? QStringLiteral(", out of view") : QString(),
+                            FocusGuard::describe(start),
+                            left ? QStringLiteral(", left on %1").arg(FocusGuard::describe(left))
+                                 : QString())));
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // Back: straight to the control returned to, with no other stop of the page before it.
     for (const QPointer<QWidget>& stop : std::as_const(onTheWay)) {
         QVERIFY2(!stop || stop == focus || !app.top()->isAncestorOf(stop) ||
                      stop->inherits("mivo::MivoLoading"),
                  qPrintable(QStringLiteral("on its way to %1 the keyboard passed through %2")
-                                .arg(describe(focus), describe(stop))));
+                                .arg(FocusGuard::describe(focus), FocusGuard::describe(stop))));
     }
 }
 

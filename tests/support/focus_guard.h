@@ -111,6 +111,20 @@ public:
         return {};
     }
 
+    // The name a screen reader speaks for the widget, by its focused child where its face is a
+    // child's (a view's focus proxy).
+    static QString nameOf(QWidget* widget) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (!face)
+            return {};
+        if (QAccessibleInterface* focused = face->focusChild(); focused && focused != face) {
+            const QString inner = focused->text(QAccessible::Name);
+            if (!inner.isEmpty())
+                return inner;
+        }
+        return face->text(QAccessible::Name).trimmed();
+    }
+
     static QString describe(QWidget* widget) {
         if (!widget)
             return QStringLiteral("(none)");
@@ -200,19 +214,6 @@ private:
             }
         }
         return !box.isEmpty();
-    }
-
-    static QString nameOf(QWidget* widget) {
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-        if (!face)
-            return {};
-        // A widget whose accessible face is a child's (a view's focus proxy) counts by it.
-        if (QAccessibleInterface* focused = face->focusChild(); focused && focused != face) {
-            const QString inner = focused->text(QAccessible::Name);
-            if (!inner.isEmpty())
-                return inner;
-        }
-        return face->text(QAccessible::Name).trimmed();
     }
 
     // A page newly on top starts its watch; every control the keyboard lands on meanwhile is
