@@ -2,7 +2,10 @@
 // the real root in a window against the development service, at both widths, in both languages.
 // Each row names the page and the way in, and holds the keyboard to the page's declared entry (or,
 // coming back, to the control the learner left it on), in view; the focus guard, on for the whole
-// program, fails a row whose keyboard passes through other controls on its way there.
+// program, fails a row whose keyboard passes through other controls on its way there, and each
+// row holds what a screen reader is told on the way to what it heard: while the page waits, its
+// busy indicator; then its start, once. Rows run for a learner with the seed's books, cart and
+// orders, and for a new learner who owns nothing, as every learner starts on the real service.
 
 #include "app/app_session.h"
 #include "app/feed_controller.h"
@@ -69,6 +72,7 @@ struct App {
     QString language;
     int width = 0;
     int learners = 0;
+    bool learnerOwnsNothing = false;
 
     App(const QString& language, int width)
         : language(language)
@@ -101,7 +105,11 @@ struct App {
     MivoScreen* topScreen() const { return frameOf(top()); }
 
     // A new learner with a complete profile, signed in through the service: the pages start over.
-    void signIn(bool completeProfile = true) {
+    // `ownsNothing`: one who has nothing yet (no course, book, cart, order or notification).
+    void signIn(bool completeProfile = true, bool ownsNothing = false) {
+        service.setNewLearners(ownsNothing ? dev::Learner::Start::ownsNothing
+                                           : dev::Learner::Start::seeded);
+        learnerOwnsNothing = ownsNothing;
         const QString phone = QStringLiteral("0912%1").arg(1000000 + ++learners);
         await(api.startOtp(phone));
         await(api.verifyOtp(phone, lastCode));
@@ -150,10 +158,12 @@ struct App {
         MivoIconButton* back = screen ? screen->topBar()->backButton() : nullptr;
         if (!back || !back->isVisible()) {
             // A page without the frame's bar (a lesson) leaves by its own close.
+            FocusGuard::listen();
             router().back();
             return;
         }
         back->setFocus(Qt::TabFocusReason);
+        FocusGuard::listen();
         QTest::keyClick(back, Qt::Key_Return);
     }
     // A control of the top bar of the page on top: the bell, the avatar, Cart or Orders.
@@ -194,6 +204,7 @@ struct App {
         }
         QVERIFY2(target, qPrintable(QStringLiteral("no bar entry \"%1\"").arg(text)));
         target->setFocus(Qt::TabFocusReason);
+        FocusGuard::listen();
         QTest::keyClick(target, Qt::Key_Space);
     }
 };
@@ -284,12 +295,14 @@ void TestPageEntries::everyPage_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("via");
+    QTest::addColumn<bool>("ownsNothing");
 
     struct Row {
         const char* path;
         const char* page;
         const char* way;
         const char* via = "";
+        bool ownsNothing = false;
     };
     const QList<Row> rows{
         {"/", "home", "link"},
@@ -341,17 +354,35 @@ void TestPageEntries::everyPage_data() {
         {"/", "setup-profile", "newLearner"},
         {"/sample", "sample", "link"},
         {"/", "sign-in", "back", "/sample"},
+        // A new learner who owns nothing: no course, book, cart, order, highlight or
+        // notification.
+        {"/", "home", "link", "", true},
+        {"/", "home", "bar", "tabLearn", true},
+        {"/courses", "home", "bar", "tabCourses", true},
+        {"/progress", "home", "bar", "progress", true},
+        {"/account", "account", "link", "", true},
+        {"/notifications", "notifications", "link", "", true},
+        {"/badges", "badges", "link", "", true},
+        {"/library", "library", "link", "", true},
+        {"/library", "library", "bar", "tabLibrary", true},
+        {"/library/highlights", "library/highlights", "link", "", true},
+        {"/store", "store", "link", "", true},
+        {"/store/cart", "store/cart", "link", "", true},
+        {"/store/orders", "store/orders", "link", "", true},
+        {"/plus", "plus", "link", "", true},
+        {"/tutor", "tutor", "link", "", true},
+        {"/courses/sv-fa", "courses/sv-fa", "link", "", true},
     };
     for (const char* language : {"fa", "en"}) {
         for (const int width : {wide, narrow}) {
             for (const Row& row : rows) {
                 // The tutor's destination and the side bar's Plus card are where the learner has
                 // them.
-                QTest::addRow("%s %d %s %s%s%s", language, width, row.path, row.way,
-                              *row.via ? " " : "", row.via)
+                QTest::addRow("%s %d %s %s%s%s%s", language, width, row.path, row.way,
+                              *row.via ? " " : "", row.via, row.ownsNothing ? ", owns nothing" : "")
                     << QString::fromLatin1(language) << width << QString::fromLatin1(row.path)
                     << QString::fromLatin1(row.page) << QString::fromLatin1(row.way)
-                    << QString::fromLatin1(row.via);
+                    << QString::fromLatin1(row.via) << row.ownsNothing;
             }
         }
     }
@@ -364,14 +395,18 @@ void TestPageEntries::everyPage() {
     QFETCH(QString, page);
     QFETCH(QString, way);
     QFETCH(QString, via);
+    QFETCH(bool, ownsNothing);
 
     App& app = appFor(language, width);
     const bool signedOutPage = page == u"sign-in" || page == u"setup-profile" || page == u"sample";
     if (signedOutPage) {
         if (app.root->session().phase() != SessionPhase::signedOut)
             app.signOut();
-    } else if (app.root->session().phase() != SessionPhase::ready) {
-        app.signIn();
+    } else if (app.root->session().phase() != SessionPhase::ready ||
+               app.learnerOwnsNothing != ownsNothing) {
+        if (app.root->session().phase() != SessionPhase::signedOut)
+            app.signOut();
+        app.signIn(true, ownsNothing);
     }
     // Every row starts from the home page (the sign-in page signed out), with nothing pressed.
     if (app.router().currentUri().toString() != u"/") {
@@ -390,6 +425,7 @@ void TestPageEntries::everyPage() {
                 [&onTheWay](QWidget*, QWidget* now) { onTheWay << QPointer<QWidget>(now); });
     };
     if (way == u"link") {
+        FocusGuard::listen();
         app.router().go(path);
     } else if (way == u"bar") {
         app.router().go(QStringLiteral("/store"));
@@ -422,9 +458,13 @@ void TestPageEntries::everyPage() {
         QTest::keyClick(app.window.focusWidget(), Qt::Key_Tab);
         QTest::keyClick(app.window.focusWidget(), Qt::Key_Tab);
         app.signOut();
-        app.signIn();
-        if (path != u"/")
+        if (path == u"/")
+            FocusGuard::listen();
+        app.signIn(true, ownsNothing);
+        if (path != u"/") {
+            FocusGuard::listen();
             app.router().go(path);
+        }
     } else if (way == u"barsAgain" || way == u"backFromBar") {
         app.router().go(path);
         QVERIFY(app.waitForTop(page));
@@ -436,6 +476,7 @@ void TestPageEntries::everyPage() {
         QTRY_VERIFY_WITH_TIMEOUT(app.pages().last() != page, 10000);
         // Opened again by its link: a new visit, at its entry. Back to it: the same visit.
         if (way == u"barsAgain") {
+            FocusGuard::listen();
             app.router().go(path);
         } else {
             QVERIFY(app.keyboardInTop());
@@ -444,8 +485,10 @@ void TestPageEntries::everyPage() {
         }
     } else if (way == u"signedOut") {
         app.signIn();
+        FocusGuard::listen();
         app.signOut();
     } else if (way == u"newLearner") {
+        FocusGuard::listen();
         app.signIn(false);
     } else {
         QFAIL("unknown way in");
@@ -496,6 +539,15 @@ void TestPageEntries::everyPage() {
                  qPrintable(QStringLiteral("on its way to %1 the keyboard passed through %2")
                                 .arg(FocusGuard::describe(focus), FocusGuard::describe(stop))));
     }
+    // What a screen reader was told on the way, once the page has settled: its loads ended and
+    // nothing pending in its scope.
+    settle([&app] { return noOutstandingReply(app.api) && MivoFocusScope::recovering() == 0; },
+           "the page to settle");
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    qInfo().noquote() << "Heard:" << FocusGuard::describeHeard();
+    const QString heard = FocusGuard::heardFault(app.top(), app.window.focusWidget());
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
 }
 
 MIVO_EPUB_TEST_MAIN(TestPageEntries)

@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 
@@ -33,6 +36,12 @@ namespace mivo::test {
 // An action is a key or mouse press, or any change of the focus; it has settled once the event
 // loop has turned a few times without the focus moving.
 //
+// It also hears what a screen reader is told of the keyboard, once a test asks (`listen`): the
+// accessibility focus events, as the platform's bridge receives them, each with the control's
+// role and name and whether the keyboard was on it as it was told (Qt tells of a control losing
+// the keyboard too, which a screen reader speaks as if it were focused); `heardFault` judges
+// them for a page newly on top.
+//
 // MIVO_GUARDED_TEST_MAIN (below) puts it on for a whole test program. A test that takes the
 // keyboard away on purpose names why with a FocusGuard::Pause while it does.
 class FocusGuard : public QObject {
@@ -48,7 +57,93 @@ public:
         qApp->installEventFilter(this);
         _active = this;
     }
-    ~FocusGuard() override { _active = nullptr; }
+    ~FocusGuard() override {
+        if (_listening)
+            QAccessible::installUpdateHandler(_previousHandler);
+        _active = nullptr;
+    }
+
+    // One focus event as a screen reader is told it.
+    struct Heard {
+        QPointer<QObject> object; // the widget told of (or the one whose item it is)
+        QString what;             // the widget described, as it was then
+        QString name;             // the name told
+        QAccessible::Role role = QAccessible::NoRole;
+        bool item = false;     // an item painted inside the widget (a list's row), not itself
+        bool holding = false;  // the keyboard was on it as it was told
+        bool shown = false;    // shown as it was told
+        bool inDialog = false; // in a dialog above the pages
+        bool busy = false;     // a busy indicator, where a page waits for its data
+    };
+
+    // From now on accessibility is on, as when a screen reader runs, and the focus events told
+    // are kept, until the next call.
+    static void listen() {
+        if (!_active)
+            return;
+        if (!_active->_listening) {
+            if (QPlatformAccessibility* platform =
+                    QGuiApplicationPrivate::platformIntegration()->accessibility())
+                platform->setActive(true);
+            _active->_previousHandler = QAccessible::installUpdateHandler(&FocusGuard::_hear);
+            _active->_listening = true;
+        }
+        _active->_heard.clear();
+    }
+    // The focus events told since `listen`, in order.
+    static QList<Heard> heard() { return _active ? _active->_heard : QList<Heard>(); }
+    static QString describeHeard() {
+        QStringList told;
+        for (const Heard& heard : FocusGuard::heard()) {
+            told.append(QStringLiteral("%1 \"%2\" (role %3%4%5)")
+                            .arg(heard.what.section(u' ', 0, 0), heard.name)
+                            .arg(int(heard.role))
+                            .arg(heard.holding ? QString() : QStringLiteral(", not holding it"),
+                                 heard.shown ? QString() : QStringLiteral(", not shown")));
+        }
+        return told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(" -> "));
+    }
+
+    // What is wrong with what a screen reader heard since `listen`, as `page` came on top and
+    // the keyboard went to `start`: only, while the page waited, its busy indicator; then its
+    // start, once. A control of another page, of the page's bars, one told of as it lost the
+    // keyboard or when no longer shown, or the start told twice, is a fault. Dialogs above the
+    // pages (a badge celebrated on the way) are left aside. Empty when nothing is wrong.
+    static QString heardFault(const QWidget* page, const QWidget* start) {
+        int starts = 0;
+        for (const Heard& heard : FocusGuard::heard()) {
+            if (heard.inDialog)
+                continue;
+            const auto* widget = qobject_cast<const QWidget*>(heard.object.data());
+            QString wrong;
+            if (!heard.holding)
+                wrong = QStringLiteral("told of as it lost the keyboard");
+            else if (!heard.shown)
+                wrong = QStringLiteral("told of while not shown");
+            else if (widget && widget == start && !heard.item)
+                wrong = ++starts > 1 ? QStringLiteral("the start told twice") : QString();
+            else if (heard.busy && starts == 0 && widget && page->isAncestorOf(widget))
+                continue;
+            else if (!widget)
+                wrong = QStringLiteral("told of a control since gone");
+            else if (!page->isAncestorOf(widget))
+                wrong = QStringLiteral("told of a control outside the page");
+            else if (widget == start)
+                wrong =
+                    starts == 0 ? QStringLiteral("an item of the start told before it") : QString();
+            else
+                wrong = starts > 0 ? QStringLiteral("told of after the start")
+                                   : QStringLiteral("told of on the way to the start");
+            if (!wrong.isEmpty()) {
+                return QStringLiteral("%1: %2 \"%3\"; heard: %4")
+                    .arg(wrong, heard.what, heard.name, describeHeard());
+            }
+        }
+        if (starts == 0)
+            return QStringLiteral("the start %1 was never told; heard: %2")
+                .arg(describe(const_cast<QWidget*>(start)), describeHeard());
+        return {};
+    }
 
     // Lets the keyboard go anywhere while it lives: for tests of the very fallbacks the guard
     // catches. Give the reason; keep it short-lived.
@@ -359,7 +454,43 @@ private:
         bool busy = false; // a loading page's busy indicator, heard as such
     };
     QList<Passed> _passed;
+    // Keeps the focus events told while listening, then passes every event on as before.
+    static void _hear(QAccessibleEvent* event) {
+        if (_active && event->type() == QAccessible::Focus) {
+            Heard heard;
+            QObject* object = event->object();
+            heard.object = object;
+            heard.item = event->child() >= 0;
+            if (QAccessibleInterface* node = event->accessibleInterface()) {
+                heard.name = node->text(QAccessible::Name);
+                heard.role = node->role();
+            }
+            if (auto* widget = qobject_cast<QWidget*>(object)) {
+                heard.what = describe(widget);
+                heard.holding = QApplication::focusWidget() == widget;
+                heard.shown = widget->isVisible() && inView(widget);
+                heard.inDialog = MivoModalRoute::of(widget) != nullptr;
+                heard.busy = inside(widget, "mivo::MivoLoading");
+            } else {
+                heard.what = object ? QString::fromLatin1(object->metaObject()->className())
+                                    : QStringLiteral("(none)");
+            }
+            _active->_heard.append(heard);
+        }
+        if (_active && _active->_previousHandler) {
+            _active->_previousHandler(event);
+        } else {
+            // The platform's bridge, as without a handler.
+            QAccessible::installUpdateHandler(nullptr);
+            QAccessible::updateAccessibility(event);
+            QAccessible::installUpdateHandler(&FocusGuard::_hear);
+        }
+    }
+
     static inline FocusGuard* _active = nullptr;
+    bool _listening = false;
+    QAccessible::UpdateHandler _previousHandler = nullptr;
+    QList<Heard> _heard;
     static inline int _passingAllowed = 0;
     quint64 _generation = 0;
     int _paused = 0;

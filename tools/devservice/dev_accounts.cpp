@@ -34,7 +34,7 @@ QJsonObject DevAccounts::verifySignIn(const QString& phone, const QString& code)
     const QString normalized = _normalizedPhone(phone);
     _checkCode(signInPurpose + u':' + normalized, code, 401);
     if (_learners.find(normalized) == _learners.end())
-        _learners.emplace(normalized, std::make_unique<Learner>(_seed, normalized));
+        _learners.emplace(normalized, std::make_unique<Learner>(_seed, normalized, _newLearners));
     return _grant(normalized);
 }
 

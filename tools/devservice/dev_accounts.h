@@ -43,6 +43,8 @@ public:
 
     // The learner an access token belongs to; none when the token is unknown or has expired.
     Learner* learnerFor(const QString& accessToken);
+    // What the learners who sign in for the first time from now on start with.
+    void setNewLearners(Learner::Start start) { _newLearners = start; }
 
 private:
     struct PendingCode {
@@ -67,8 +69,9 @@ private:
     const SeedData& _seed;
     CodeSink _codeSink;
     std::unordered_map<QString, std::unique_ptr<Learner>> _learners; // by phone
-    QHash<QString, PendingCode> _codes;                              // key: purpose, ":" and phone
-    QHash<QString, Grant> _grants;                                   // by refresh token
+    Learner::Start _newLearners = Learner::Start::seeded;
+    QHash<QString, PendingCode> _codes; // key: purpose, ":" and phone
+    QHash<QString, Grant> _grants;      // by refresh token
     QHash<QString, QString> _refreshByAccess;
 };
 

@@ -29,6 +29,9 @@ public:
 
     quint16 port() const { return _http.port(); }
     QString baseUrl() const { return _http.baseUrl(); }
+    // What the learners who sign in for the first time from now on start with: the seed's
+    // starting state, or nothing, as on the real service.
+    void setNewLearners(Learner::Start start) { _accounts.setNewLearners(start); }
     // Keeps the requests that arrive from now on, as they arrived, for a test to look at; the
     // service keeps none unless asked.
     void keepRequests() { _http.setRequestLog(true); }

@@ -7,16 +7,54 @@
 
 namespace mivo::dev {
 
-Learner::Learner(const SeedData& seed, const QString& phone)
-    : study(seed.study())
-    , badges(seed.badges())
-    , notifications(seed.notifications()) {
-    const QJsonObject start = seed.learner();
-    profile = start.value("profile").toObject();
+namespace {
+
+// The daily goal of the seed's study log, without a day studied.
+QJsonObject noStudy(const QJsonObject& seeded) {
+    return QJsonObject{{"goal_minutes", seeded.value("goal_minutes")}};
+}
+
+// Every badge of the seed, none of them begun.
+QJsonArray noBadgeEarned(const QJsonArray& seeded) {
+    QJsonArray badges;
+    for (const QJsonValue& value : seeded) {
+        QJsonObject badge = value.toObject();
+        badge.remove("earned_at");
+        badge.insert("progress", 0);
+        badge.insert("unseen", false);
+        badges.append(badge);
+    }
+    return badges;
+}
+
+// The tutor and the times free to book, with no session, submission or time of the learner's.
+QJsonObject noTutoring(QJsonObject seeded) {
+    seeded.insert("upcoming_sessions", QJsonArray());
+    seeded.insert("recent_sessions", QJsonArray());
+    seeded.insert("submissions", QJsonArray());
+    seeded.insert(
+        "balance",
+        QJsonObject{{"monthly_minutes", 0}, {"purchased_minutes", 0}, {"available_minutes", 0}});
+    return seeded;
+}
+
+} // namespace
+
+Learner::Learner(const SeedData& seed, const QString& phone, Start start)
+    : study(start == Start::seeded ? seed.study() : noStudy(seed.study()))
+    , badges(start == Start::seeded ? seed.badges() : noBadgeEarned(seed.badges()))
+    , notifications(start == Start::seeded ? seed.notifications() : QJsonArray()) {
+    const QJsonObject seeded = seed.learner();
+    profile = seeded.value("profile").toObject();
     profile.insert("id", nextId(QStringLiteral("learner")));
     profile.insert("phone", phone);
+    if (start == Start::ownsNothing) {
+        tutoring = noTutoring(seed.tutoring());
+        tutorSlots = tutoring.take("slots").toArray();
+        return;
+    }
 
-    for (const QJsonValue& value : start.value("enrollments").toArray()) {
+    for (const QJsonValue& value : seeded.value("enrollments").toArray()) {
         const QJsonObject entry = value.toObject();
         const SeedCourse* course = seed.course(entry.value("course_id").toString());
         if (!course)
@@ -25,18 +63,18 @@ Learner::Learner(const SeedData& seed, const QString& phone)
         for (const QJsonValue& key : entry.value("completed").toArray())
             progress.complete(key.toString());
     }
-    const QJsonObject plans = start.value("subscriptions").toObject();
+    const QJsonObject plans = seeded.value("subscriptions").toObject();
     for (auto plan = plans.begin(); plan != plans.end(); ++plan)
         subscriptions.insert(plan.key(), plan.value().toObject());
-    for (const QJsonValue& value : start.value("library").toArray()) {
+    for (const QJsonValue& value : seeded.value("library").toArray()) {
         const QJsonObject entry = value.toObject();
         library.insert(entry.value("book_id").toString(),
                        QDateTime::fromString(entry.value("acquired_at").toString(), Qt::ISODate));
     }
-    for (const QJsonValue& id : start.value("cart").toArray())
+    for (const QJsonValue& id : seeded.value("cart").toArray())
         cart.append(id.toString());
     // Store orders placed before, oldest first, each with an id of this learner's.
-    for (const QJsonValue& value : start.value("store_orders").toArray()) {
+    for (const QJsonValue& value : seeded.value("store_orders").toArray()) {
         QJsonObject order = value.toObject();
         order.insert("id", nextId(QStringLiteral("order")));
         storeOrders.append(order);
@@ -58,7 +96,7 @@ Learner::Learner(const SeedData& seed, const QString& phone)
     tutoring.insert("submissions", submissions);
 
     // Highlights made before, per book and format, each with an id of this learner's.
-    for (const QJsonValue& value : start.value("reading").toArray()) {
+    for (const QJsonValue& value : seeded.value("reading").toArray()) {
         const QJsonObject entry = value.toObject();
         Reading& state =
             reading[entry.value("book_id").toString() + u'/' + entry.value("format").toString()];

@@ -29,7 +29,12 @@ struct Learner {
         QByteArray bytes;
     };
 
-    Learner(const SeedData& seed, const QString& phone);
+    // What a learner has on the first sign-in: the seed's starting state, or nothing at all (no
+    // course, book, cart, order, plan, highlight, notification, study time or badge earned), as
+    // the real service starts every new learner.
+    enum class Start { seeded, ownsNothing };
+
+    Learner(const SeedData& seed, const QString& phone, Start start = Start::seeded);
 
     // A new id, unique for this learner: the prefix, "-" and a number.
     QString nextId(const QString& prefix);

@@ -34,6 +34,12 @@ int main(int argc, char* argv[]) {
                        "version its install folder names (with --update-key)."),
         QStringLiteral("archive"));
     parser.addOption(linuxUpdateOption);
+    const QCommandLineOption ownNothingOption(
+        QStringLiteral("new-learners-own-nothing"),
+        QStringLiteral("Every learner who signs in for the first time starts with nothing (no "
+                       "course, book, cart, order, plan, notification or study time), as on the "
+                       "real service; without it each starts from the seed's learner."));
+    parser.addOption(ownNothingOption);
     parser.process(application);
 
     QTextStream out(stdout);
@@ -56,6 +62,8 @@ int main(int argc, char* argv[]) {
         mivo::dev::DevService service(QStringLiteral(MIVO_DEVSERVICE_DIR), quint16(port), printCode,
                                       parser.value(updateKeyOption),
                                       parser.value(linuxUpdateOption));
+        if (parser.isSet(ownNothingOption))
+            service.setNewLearners(mivo::dev::Learner::Start::ownsNothing);
         if (service.port() == 0) {
             err << "Cannot listen on 127.0.0.1:" << port << " (is the port in use?)\n";
             return 1;

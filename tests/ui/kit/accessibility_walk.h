@@ -34,6 +34,7 @@ public:
             platform->setActive(true);
         events().clear();
         _previous = QAccessible::installUpdateHandler(&EventRecorder::_record);
+        _passOn = _previous;
     }
     ~EventRecorder() { QAccessible::installUpdateHandler(_previous); }
 
@@ -70,9 +71,13 @@ private:
         if (event->type() == QAccessible::StateChanged)
             recorded.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
         events().append(recorded);
+        // Whoever listened before (the focus guard) hears it too.
+        if (_passOn)
+            _passOn(event);
     }
 
     QAccessible::UpdateHandler _previous = nullptr;
+    static inline QAccessible::UpdateHandler _passOn = nullptr;
 };
 
 // The roles of the elements one can act on.
