@@ -757,6 +757,8 @@ MivoCard* SectionExamScreen::_questionCard(const QJsonObject& item, int position
     } else if (type == u"ordering") {
         // The order as served is no answer until the learner moves an item or keeps the order.
         parts.order = new ExamOrderList(_orderInputs(key, item));
+        // Heard by the question it answers, as the rows are by their places in it.
+        parts.order->setAccessibleName(promptText);
         layout->addWidget(parts.order);
         parts.keepOrder =
             new MivoButton(strings.text(QStringLiteral("examKeepOrder")), MivoButtonKind::outline);

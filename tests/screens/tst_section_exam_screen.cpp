@@ -260,6 +260,8 @@ private slots:
     void aLateReplyChangesNothing();
     void pageInBothDirections_data();
     void pageInBothDirections();
+    void orderListIsNamedByItsQuestion_data();
+    void orderListIsNamedByItsQuestion();
 };
 
 void TestSectionExamScreen::promptDirection_data() {
@@ -1057,6 +1059,36 @@ void TestSectionExamScreen::pageInBothDirections() {
     QVERIFY(button.left() >= 0 && button.right() < size.width());
     QVERIFY(button.width() <= 860);
     shoot("pending");
+}
+
+void TestSectionExamScreen::orderListIsNamedByItsQuestion_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("withText");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("prompt, Persian") << Qt::RightToLeft << true << QStringLiteral("Ordna.");
+    QTest::newRow("prompt, English") << Qt::LeftToRight << true << QStringLiteral("Ordna.");
+    QTest::newRow("no prompt text, Persian")
+        << Qt::RightToLeft << false << QStringLiteral("پرسش ۱");
+    QTest::newRow("no prompt text, English")
+        << Qt::LeftToRight << false << QStringLiteral("Question 1");
+}
+
+// The list a learner puts in order is heard by the question it answers, as it reads above it.
+void TestSectionExamScreen::orderListIsNamedByItsQuestion() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, withText);
+    QFETCH(QString, name);
+    QJsonObject item = itemOf("ordering");
+    if (!withText) {
+        QJsonObject prompt = item.value("prompt").toObject();
+        prompt.remove("text");
+        item.insert("prompt", prompt);
+    }
+    Page page(examOf(QJsonArray{item}), false, std::nullopt, direction);
+    QVERIFY(page.screen->orderList("q"));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(page.screen->orderList("q"))->text(QAccessible::Name),
+        name);
 }
 
 MIVO_GUARDED_TEST_MAIN(TestSectionExamScreen)
