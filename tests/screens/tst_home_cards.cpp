@@ -75,6 +75,8 @@ private slots:
     void gaugeHoldsScoresToTheBarAndMirrors();
     void examCardReadsItsPayload_data();
     void examCardReadsItsPayload();
+    void examCardIsHeardAsItReads_data();
+    void examCardIsHeardAsItReads();
     void bonusStepsFollowTheStatus_data();
     void bonusStepsFollowTheStatus();
     void bookTileThresholds_data();
@@ -176,6 +178,11 @@ void TestHomeCards::heroShowsProgressOnlyWhenGiven() {
     QCOMPARE(hero->progressBar() != nullptr, progress.has_value());
     QCOMPARE(textsOf(*hero).contains(QStringLiteral("1 of 2")), progress.has_value());
     QCOMPARE(hero->lineText() != nullptr, line.has_value());
+    // The bar is heard by the count the card shows under it.
+    if (hero->progressBar())
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(hero->progressBar())->text(QAccessible::Name),
+            QStringLiteral("1 of 2"));
     const QWidget* above = hero->progressBar() ? static_cast<QWidget*>(hero->progressBar())
                            : hero->lineText()  ? static_cast<QWidget*>(hero->lineText())
                                                : hero->titleText();
@@ -286,6 +293,34 @@ void TestHomeCards::examCardReadsItsPayload() {
     QVERIFY(texts.contains(english().text(passed ? "homeExamPassed" : "homeExamRetry")));
     QVERIFY(texts.contains(english().text("homeExamPassing", {{"n", passing}})));
     QVERIFY(card.gauge());
+}
+
+void TestHomeCards::examCardIsHeardAsItReads_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<QJsonObject>("payload");
+    QTest::addColumn<QString>("name");
+    const QJsonObject failed{
+        {"score", 36}, {"passing_score", 70}, {"passed", false}, {"section", "Verbs"}};
+    const QJsonObject passed{
+        {"score", 82}, {"passing_score", 70}, {"passed", true}, {"section", "Numbers"}};
+    QTest::newRow("failed") << false << failed
+                            << "Exam result · Verbs, 36%, Try again, Passing score: 70%";
+    QTest::newRow("failed, Persian")
+        << true << failed << "نتیجهٔ آزمون · Verbs، ۳۶٪، تلاش دوباره، نمرهٔ قبولی: ۷۰٪";
+    QTest::newRow("passed") << false << passed
+                            << "Exam result · Numbers, 82%, Passed, Passing score: 70%";
+    QTest::newRow("passed, Persian")
+        << true << passed << "نتیجهٔ آزمون · Numbers، ۸۲٪، قبول شدید، نمرهٔ قبولی: ۷۰٪";
+}
+
+// The card is heard with what it shows: the section alone would leave out the score and what
+// the learner may do next.
+void TestHomeCards::examCardIsHeardAsItReads() {
+    QFETCH(bool, persianInterface);
+    QFETCH(QJsonObject, payload);
+    QFETCH(QString, name);
+    HomeExamCard card(examResult(payload), persianInterface ? persian() : english());
+    QCOMPARE(QAccessible::queryAccessibleInterface(&card)->text(QAccessible::Name), name);
 }
 
 void TestHomeCards::bonusStepsFollowTheStatus_data() {

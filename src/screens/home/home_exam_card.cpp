@@ -1,6 +1,7 @@
 #include "screens/home/home_exam_card.h"
 
 #include "l10n/app_strings.h"
+#include "l10n/spoken_list.h"
 #include "screens/home/gauge.h"
 #include "ui/kit/directed_text.h"
 #include "ui/mivo_colors.h"
@@ -30,34 +31,51 @@ int wholeOf(const QJsonValue& value) {
     return int(number);
 }
 
+// What the card shows, top to bottom.
+struct Texts {
+    QString title;
+    QString score;
+    QString percent;
+    QString verdict;
+    QString passing;
+
+    static Texts of(const HomeExamCard::Result& result, const AppStrings& strings) {
+        return {.title = strings.text(QStringLiteral("homeExamTitle")) + QStringLiteral(" · ") +
+                         result.section,
+                .score = strings.number(result.score),
+                .percent = strings.text(QStringLiteral("percentSign")),
+                .verdict = strings.text(result.passed ? QStringLiteral("homeExamPassed")
+                                                      : QStringLiteral("homeExamRetry")),
+                .passing =
+                    strings.text(QStringLiteral("homeExamPassing"), {{"n", result.passingScore}})};
+    }
+};
+
 QWidget* content(const HomeExamCard::Result& result, const AppStrings& strings) {
+    const Texts texts = Texts::of(result, strings);
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    auto* title = new DirectedText(strings.text(QStringLiteral("homeExamTitle")) +
-                                       QStringLiteral(" · ") + result.section,
-                                   MivoText::caption());
+    auto* title = new DirectedText(texts.title, MivoText::caption());
     title->setMaxLines(1);
     title->setEllipsis(true);
     layout->addWidget(title);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    auto* score = new DirectedText(strings.number(result.score), mivoTarget(scoreSize));
+    auto* score = new DirectedText(texts.score, mivoTarget(scoreSize));
     score->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(score, 0, Qt::AlignBottom);
-    auto* percent =
-        new DirectedText(strings.text(QStringLiteral("percentSign")), MivoText::small());
+    auto* percent = new DirectedText(texts.percent, MivoText::small());
     percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(percent, 0, Qt::AlignBottom);
     row->addStretch(1);
-    const MivoTextStyle verdict = MivoText::small().withWeight(QFont::Bold);
-    auto* outcome = result.passed ? new DirectedText(strings.text(QStringLiteral("homeExamPassed")),
-                                                     verdict.withColor(MivoColors::teal))
-                                  : new DirectedText(strings.text(QStringLiteral("homeExamRetry")),
-                                                     verdict.withColor(MivoColors::gold));
+    auto* outcome = new DirectedText(
+        texts.verdict, MivoText::small()
+                           .withWeight(QFont::Bold)
+                           .withColor(result.passed ? MivoColors::teal : MivoColors::gold));
     outcome->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(outcome, 0, Qt::AlignBottom);
     layout->addLayout(row);
@@ -65,9 +83,7 @@ QWidget* content(const HomeExamCard::Result& result, const AppStrings& strings) 
     auto* gauge = new Gauge(result.score, result.passingScore, result.passed);
     gauge->setObjectName(QStringLiteral("gauge"));
     layout->addWidget(gauge);
-    layout->addWidget(new DirectedText(
-        strings.text(QStringLiteral("homeExamPassing"), {{"n", result.passingScore}}),
-        MivoText::caption()));
+    layout->addWidget(new DirectedText(texts.passing, MivoText::caption()));
     column->setAttribute(Qt::WA_TransparentForMouseEvents);
     return column;
 }
@@ -89,6 +105,10 @@ HomeExamCard::HomeExamCard(const AppNotification& notification, const AppStrings
     , _result(Result::of(notification))
     , _gauge(findChild<Gauge*>(QStringLiteral("gauge"))) {
     setLabel(_result.section);
+    // Heard as it reads: the section alone would leave out the score and what comes next.
+    const Texts texts = Texts::of(_result, strings);
+    setAccessibleName(spokenList(strings.locale(), {texts.title, texts.score + texts.percent,
+                                                    texts.verdict, texts.passing}));
     setTappable(true);
 }
 

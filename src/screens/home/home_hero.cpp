@@ -80,6 +80,8 @@ HomeHero::HomeHero(Inputs inputs, QWidget* parent)
         _bar->setTrackColor(onBlue(0.24));
         _count = new DirectedText(_inputs.count.value_or(QString()),
                                   MivoText::caption().withColor(onBlue(0.82)), this);
+        // Heard by the count under it, as the course page's bar is; by the course without one.
+        _bar->setLabel(_count->text().isEmpty() ? _inputs.title : _count->text());
     }
     _button->setExpand(true);
     connect(_button, &HeroButton::tapped, this, &HomeHero::tapped);
