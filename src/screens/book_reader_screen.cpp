@@ -71,6 +71,22 @@ protected:
     }
 };
 
+// Where a key of the slider leads from `from`: the place at `fraction`, but at least the top of
+// the next page (of the previous one going back), so that a step smaller than a page still moves.
+PdfPosition steppedTo(qint64 pageCount, const PdfPosition& from, double fraction, int direction) {
+    const PdfPosition target = pdfview::positionAt(pageCount, fraction);
+    const auto before = [](const PdfPosition& first, const PdfPosition& second) {
+        return first.page() < second.page() ||
+               (first.page() == second.page() && first.offset() < second.offset());
+    };
+    if (direction > 0) {
+        const PdfPosition next(std::min(from.page() + 1, pageCount), 0);
+        return before(target, next) ? next : target;
+    }
+    const PdfPosition previous(std::max<qint64>(from.page() - 1, 1), 0);
+    return before(previous, target) ? previous : target;
+}
+
 QVBoxLayout* bareColumn(QWidget* widget) {
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
@@ -830,6 +846,10 @@ void BookReaderScreen::_buildBar() {
     inputs.onCommit = [self = QPointer<BookReaderScreen>(this)](qreal value) {
         if (self && self->_pages)
             self->_goTo(_positionFor(*self->_pages, value), false);
+    };
+    inputs.onStep = [self = QPointer<BookReaderScreen>(this)](qreal value, int direction) {
+        if (self && self->_pages)
+            self->_goTo(steppedTo(*self->_pages, self->_position, value, direction), false);
     };
     inputs.labelFor = [self = QPointer<BookReaderScreen>(this), pages](qreal value) {
         if (!self)

@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mivo {
 
@@ -775,6 +776,15 @@ void EpubReaderScreen::_onRelocated(const QJsonObject& message) {
     _atStart = exactlyTrue(message, QStringLiteral("atStart"));
     _atEnd = exactlyTrue(message, QStringLiteral("atEnd"));
     _bookmarkId = bookmark;
+    // A step of the slider smaller than the page it started on leaves the book there, the page
+    // reporting its own start: the step turns the page instead, so that every press moves on.
+    if (const std::optional<Step> step = std::exchange(_step, std::nullopt)) {
+        const bool stayed =
+            _cfi == step->cfi ||
+            (_progress && step->progress && (*_progress - *step->progress) * step->direction <= 0);
+        if (stayed && !(step->direction > 0 ? _atEnd : _atStart))
+            step->direction > 0 ? _next() : _prev();
+    }
     rebuild();
     // The place the book opened at is kept only when the address asked for it, and a place
     // reported again (as the marks change) is no move: a position the service brought in
@@ -978,6 +988,11 @@ void EpubReaderScreen::_seekCommit(qreal value) {
     rebuild();
     _send(QJsonObject{{QStringLiteral("type"), QStringLiteral("seek")},
                       {QStringLiteral("percent"), value}});
+}
+
+void EpubReaderScreen::_seekStep(qreal value, int direction) {
+    _step = Step{direction, _cfi, _progress};
+    _seekCommit(value);
 }
 
 void EpubReaderScreen::_toggleBookmark() {
@@ -1338,6 +1353,7 @@ void EpubReaderScreen::_rebuildBottomBar() {
     inputs.value = std::clamp(_preview.value_or(_progress.value_or(0)), 0.0, 1.0);
     inputs.onPreview = [this](qreal value) { _seekPreviewTo(value); };
     inputs.onCommit = [this](qreal value) { _seekCommit(value); };
+    inputs.onStep = [this](qreal value, int direction) { _seekStep(value, direction); };
     inputs.labelFor = [this](qreal value) {
         return AppStrings::of(this).text(QStringLiteral("readerAt"),
                                          {{QStringLiteral("percent"), _percent(value)}});

@@ -198,6 +198,8 @@ public:
     void _next();
     void _seekPreviewTo(qreal value);
     void _seekCommit(qreal value);
+    // A key of the slider: the page holding the place, but another page than the one shown.
+    void _seekStep(qreal value, int direction);
     void _toggleBookmark();
     void _toggleZen();
     void _openPanel(Panel panel);
@@ -296,6 +298,13 @@ private:
     bool _atEnd = false;
     std::optional<QString> _bookmarkId;
     std::optional<qreal> _preview;
+    // A slider's step sent and not yet answered: its way and the place it started from.
+    struct Step {
+        int direction = 1;
+        QString cfi;
+        std::optional<double> progress;
+    };
+    std::optional<Step> _step;
     ReaderSettings _settings;
     bool _zen = false;
     Panel _panel = Panel::none;

@@ -137,6 +137,8 @@ private slots:
     void aSearchResultTellsItsOwnPage();
     void aSecondPageChosenIsHeardByItsName();
     void aPageAskedForIsToldWhereTheViewRests();
+    void sliderKeysTurnAtLeastAPage_data();
+    void sliderKeysTurnAtLeastAPage();
     void homeAndEndGoToTheEnds_data();
     void homeAndEndGoToTheEnds();
     void theContentsButtonLeadsIntoItsPanel_data();
@@ -868,6 +870,42 @@ void TestBookReaderScreen::aPageAskedForIsToldWhereTheViewRests() {
     QThread::msleep(PdfPageAccess::restMs + 200);
     QTRY_VERIFY(!shownMessages().isEmpty());
     QCOMPARE(shownMessages(), QStringList{QStringLiteral("Page 6")});
+}
+
+void TestBookReaderScreen::sliderKeysTurnAtLeastAPage_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    // A page of a six-page book is a sixth of it: more than any one step of the slider.
+    QTest::newRow("right") << int(Qt::Key_Right) << 2 << 4;
+    QTest::newRow("up") << int(Qt::Key_Up) << 2 << 4;
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 2 << 4;
+    QTest::newRow("left") << int(Qt::Key_Left) << 5 << 3;
+    QTest::newRow("down") << int(Qt::Key_Down) << 5 << 3;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 5 << 3;
+}
+
+// Every key on the slider reaches at least the top of the next page (of the previous one going
+// back), and the next press goes on from there.
+void TestBookReaderScreen::sliderKeysTurnAtLeastAPage() {
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    static const QByteArray sixPages = bookWithHeadings(6, 3);
+    Reader reader;
+    reader.openReady(sixPages);
+    reader.screen->_goTo(PdfPosition(from, 0), false);
+    QCOMPARE(reader.screen->position().page(), from);
+    ReaderScrubber* scrubber = reader.screen->scrubber();
+    scrubber->setFocus();
+    const int way = to > from ? 1 : -1;
+    for (int page = from + way; page != to + way; page += way) {
+        QTest::keyClick(scrubber, Qt::Key(key));
+        QTRY_COMPARE_WITH_TIMEOUT(reader.screen->position().page(), page, 2000);
+        QCOMPARE(reader.shownLocator(), QString::number(page));
+        // The slider shows that page's top, to the hundredth of a page the place is kept in.
+        QVERIFY(qAbs(scrubber->inputs().value - (page - 1) / 6.0) < 0.01 / 6);
+    }
 }
 
 void TestBookReaderScreen::homeAndEndGoToTheEnds_data() {

@@ -195,7 +195,9 @@ void ReaderScrubber::_end() {
 
 void ReaderScrubber::_step(qreal delta) {
     const qreal value = std::clamp(shownValue() + delta, 0.0, 1.0);
-    if (_inputs.onCommit)
+    if (_inputs.onStep)
+        _inputs.onStep(value, delta > 0 ? 1 : -1);
+    else if (_inputs.onCommit)
         _inputs.onCommit(value);
 }
 

@@ -15,7 +15,7 @@ class MivoAnimatedValue;
 // out left to right; `rtl` alone makes the place run from the right end (0) to the left (1).
 // While the pointer is down it shows the place under it with a bubble above the thumb and
 // reports every move as a preview; letting go commits the last place once. The keyboard moves it
-// by a hundredth (a tenth with Page Up/Down) and commits at once.
+// by a hundredth (a tenth with Page Up/Down) and hands the place over at once as a step.
 class ReaderScrubber : public QWidget {
     Q_OBJECT
 
@@ -27,6 +27,11 @@ public:
         std::function<QString(qreal)> labelFor = {};
         QString label = {};
         bool rtl = false;
+        // A key stepped to a place, `direction` 1 towards the book's end and -1 towards its
+        // start. The owner goes there, but at least to the next page (the previous one going
+        // back): a step smaller than the page it is on would leave the book where it was, and
+        // the next step would start from that page's start again. Without it, keys commit.
+        std::function<void(qreal, int)> onStep = {};
     };
 
     explicit ReaderScrubber(Inputs inputs, QWidget* parent = nullptr);

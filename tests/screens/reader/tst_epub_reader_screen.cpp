@@ -152,6 +152,8 @@ private slots:
     void wrongFieldTypeStopsOneMessage();
     void keysFollowTheBookDirection_data();
     void keysFollowTheBookDirection();
+    void sliderKeysTurnAtLeastAPage_data();
+    void sliderKeysTurnAtLeastAPage();
     void commands();
     void storedSettings_data();
     void storedSettings();
@@ -431,6 +433,44 @@ void TestEpubReaderScreen::keysFollowTheBookDirection() {
     before = int(reader.page->sent.size());
     QTest::keyClick(focus, Qt::Key(key));
     QVERIFY(!reader.typesSince(before).contains(sent));
+}
+
+void TestEpubReaderScreen::sliderKeysTurnAtLeastAPage_data() {
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    // A page of the two-chapter book is a quarter of it: more than any one step of the slider.
+    QTest::newRow("right") << "ltr" << int(Qt::Key_Right) << 1 << 3;
+    QTest::newRow("up") << "ltr" << int(Qt::Key_Up) << 1 << 3;
+    QTest::newRow("page up") << "ltr" << int(Qt::Key_PageUp) << 1 << 3;
+    QTest::newRow("left") << "ltr" << int(Qt::Key_Left) << 3 << 1;
+    QTest::newRow("down") << "ltr" << int(Qt::Key_Down) << 3 << 1;
+    QTest::newRow("page down") << "ltr" << int(Qt::Key_PageDown) << 3 << 1;
+    QTest::newRow("left in a right-to-left book") << "rtl" << int(Qt::Key_Left) << 1 << 3;
+    QTest::newRow("right in a right-to-left book") << "rtl" << int(Qt::Key_Right) << 3 << 1;
+}
+
+// Every key on the slider reaches at least the next page (the previous one going back), and the
+// next press goes on from there: the place the page reports is that page's start.
+void TestEpubReaderScreen::sliderKeysTurnAtLeastAPage() {
+    QFETCH(QString, dir);
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Reader reader(Page::sampleBook(dir));
+    reader.opened();
+    reader.relocateTo(from);
+    ReaderScrubber* scrubber = reader.screen->scrubber();
+    scrubber->setFocus();
+    const int way = to > from ? 1 : -1;
+    for (int page = from + way; page != to + way; page += way) {
+        QTest::keyClick(scrubber, Qt::Key(key));
+        QTRY_COMPARE_WITH_TIMEOUT(reader.screen->cfi(), reader.page->cfiOf(page), 2000);
+        Reader::drain();
+        QCOMPARE(reader.page->page(), page);
+        QCOMPARE(scrubber->inputs().value, page / 4.0);
+    }
 }
 
 void TestEpubReaderScreen::commands() {
