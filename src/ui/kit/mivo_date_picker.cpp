@@ -73,6 +73,7 @@ MivoDatePicker::MivoDatePicker(const QString& title, const QString& confirmLabel
     const MivoYmd& value = _state.value();
     _dayLabels();
     _month->setItems(monthNames);
+    _month->setNumbered(false); // heard by the month's name
     QStringList years;
     for (int year = _state.first().year; year <= _state.last().year; ++year)
         years.append(_digits(year));

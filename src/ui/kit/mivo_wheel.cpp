@@ -39,10 +39,7 @@ MivoWheel::MivoWheel(QWidget* parent)
                     emit animationEnded();
             });
     installAccessibleNode<MivoWheel, MivoWheelAccessible>();
-    connect(this, &MivoWheel::selectedItemChanged, this, [this] {
-        QAccessibleValueChangeEvent event(this, _valueBase + selectedItem());
-        QAccessible::updateAccessibility(&event);
-    });
+    connect(this, &MivoWheel::selectedItemChanged, this, &MivoWheel::_announceItem);
     connect(&MivoFocusHighlight::instance(), &MivoFocusHighlight::changed, this,
             &MivoWheel::_updateFocusRing);
 }
@@ -82,8 +79,16 @@ void MivoWheel::setItems(const QStringList& labels) {
     _labels = labels;
     _selected = selectedItem();
     update();
-    if (selectedLabel() != shown) { // a day cut to the month's last one
-        QAccessibleValueChangeEvent event(this, _valueBase + _selected);
+    if (selectedLabel() != shown) // a day cut to the month's last one
+        _announceItem();
+}
+
+void MivoWheel::_announceItem() {
+    if (_numbered) {
+        QAccessibleValueChangeEvent event(this, _valueBase + selectedItem());
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -17,8 +17,9 @@ class MivoFocusRing;
 // make a whole item. No scroll bar.
 //
 // For screen readers it is a spin box named with its accessible name, whose value is the centred
-// item's label and, as a number, the value base plus the item's index; it shows the keyboard
-// focus ring while focused in keyboard mode.
+// item's label and, as a number, the value base plus the item's index; a wheel of names (the
+// months) has no number and is heard by the name in sight. It shows the keyboard focus ring
+// while focused in keyboard mode.
 class MivoWheel : public QWidget {
     Q_OBJECT
 
@@ -47,6 +48,11 @@ public:
     // The number of the first item (a day wheel counts from 1, a year wheel from its first year).
     void setValueBase(int base) { _valueBase = base; }
     int valueBase() const { return _valueBase; }
+    // Whether the items are numbers (a day, a year), which screen readers are given as such; the
+    // names of a wheel that is not are heard as they show instead (a month is no "9"). Numbered
+    // unless set.
+    void setNumbered(bool numbered) { _numbered = numbered; }
+    bool isNumbered() const { return _numbered; }
     QString selectedLabel() const;
     bool isFocusRingShown() const;
 
@@ -74,6 +80,8 @@ private:
     // The offset that puts the item (cut to the items there are) on the centre line.
     qreal _offsetOf(int index) const;
     void _updateFocusRing();
+    // Tells screen readers that the item in sight changed.
+    void _announceItem();
 
     QStringList _labels;
     qreal _offset = 0; // distance of the first item's centre above the centre line
@@ -87,6 +95,7 @@ private:
     qreal _wheelRest = 0;
     bool _wheelInPixels = false;
     int _valueBase = 0;
+    bool _numbered = true;
     QPointer<MivoFocusRing> _ring;
 };
 

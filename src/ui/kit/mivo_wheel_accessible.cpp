@@ -1,5 +1,6 @@
 #include "ui/kit/mivo_wheel_accessible.h"
 
+#include "ui/kit/accessible_node.h"
 #include "ui/kit/mivo_wheel.h"
 
 namespace mivo {
@@ -12,11 +13,17 @@ MivoWheel* MivoWheelAccessible::_wheel() const {
 }
 
 QString MivoWheelAccessible::text(QAccessible::Text t) const {
-    return t == QAccessible::Value ? _wheel()->selectedLabel() : QAccessibleWidget::text(t);
+    if (t == QAccessible::Value)
+        return _wheel()->selectedLabel();
+    // The desktop bridge publishes only a value's number: a name is heard through the
+    // description.
+    if (t == QAccessible::Description && !_wheel()->isNumbered())
+        return describedWithValue(_wheel()->selectedLabel(), QAccessibleWidget::text(t));
+    return QAccessibleWidget::text(t);
 }
 
 void* MivoWheelAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::ValueInterface)
+    if (type == QAccessible::ValueInterface && _wheel()->isNumbered())
         return static_cast<QAccessibleValueInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }

@@ -9,7 +9,8 @@ class MivoWheel;
 
 // The accessibility node of a scroll wheel: a spin box named with the wheel's accessible name,
 // whose text value is the centred item's label and whose number is the value base plus its index.
-// Setting the number moves the wheel there, as turning it would.
+// Setting the number moves the wheel there, as turning it would. A wheel of names has no number:
+// its description leads with the name in sight.
 class MivoWheelAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit MivoWheelAccessible(MivoWheel* wheel);

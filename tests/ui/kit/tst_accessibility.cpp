@@ -565,7 +565,10 @@ void TestAccessibility::wheelsAreNamedSpinBoxes() {
     QTest::keyClick(picker->monthWheel(), Qt::Key_Down);
     QCOMPARE(nodeOf(picker->monthWheel())->text(QAccessible::Value),
              strings.list(u"gregorianMonths"_s)[3]);
-    QCOMPARE(EventRecorder::of(picker->monthWheel(), QAccessible::ValueChanged).size(), 1);
+    // A month has no number to read: its name comes with the description.
+    QCOMPARE(nodeOf(picker->monthWheel())->text(QAccessible::Description),
+             strings.list(u"gregorianMonths"_s)[3]);
+    QCOMPARE(EventRecorder::of(picker->monthWheel(), QAccessible::DescriptionChanged).size(), 1);
     QTest::keyClick(picker->monthWheel(), Qt::Key_Up);
     QTest::keyClick(picker->monthWheel(), Qt::Key_Up);
     QCOMPARE(picker->state().value().day, 29); // 2000 is a leap year

@@ -1,4 +1,6 @@
+#include "accessibility_walk.h"
 #include "await.h"
+#include "language_tables.h"
 #include "ui/kit/mivo_date_picker.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_wheel.h"
@@ -59,6 +61,8 @@ private slots:
     void wheelsMoveTheValue();
     void confirmReturnsTheDate();
     void closedWithoutConfirmingGivesNothing();
+    void monthIsHeardByItsName_data();
+    void monthIsHeardByItsName();
 
 private:
     CountingHaptics _haptics;
@@ -185,6 +189,47 @@ void TestDatePicker::closedWithoutConfirmingGivesNothing() {
     MivoModalRoute::close(window.findChild<MivoDatePicker*>());
     QCOMPARE(picked.result(), std::nullopt);
     QCOMPARE(_haptics.impacts, 0);
+}
+
+void TestDatePicker::monthIsHeardByItsName_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("day");
+    // 2 September 1996 is 12 Shahrivar 1375.
+    QTest::newRow("Gregorian") << false << u"September"_s << u"October"_s << u"2"_s;
+    QTest::newRow("Solar Hijri") << true << u"شهریور"_s << u"مهر"_s << u"۱۲"_s;
+}
+
+// A screen reader hears the month wheel say the month's name as it shows, not its number; the
+// day and the year stay numbers.
+void TestDatePicker::monthIsHeardByItsName() {
+    QFETCH(bool, persianInterface);
+    QFETCH(QString, month);
+    QFETCH(QString, next);
+    QFETCH(QString, day);
+    const AppStrings& strings = persianInterface ? persian() : english();
+    QWidget window;
+    window.setLocale(strings.locale());
+    auto* picker = new MivoDatePicker(
+        u"Date of birth"_s, u"Confirm"_s, QDate(1900, 1, 1), QDate(2026, 3, 21), QDate(1996, 9, 2),
+        persianInterface, strings.list(persianInterface ? u"jalaliMonths"_s : u"gregorianMonths"_s),
+        [&strings](int value) { return strings.number(value); }, &window);
+    window.resize(400, 320);
+    window.show();
+    EventRecorder recorder;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(picker->monthWheel());
+    QCOMPARE(node->text(QAccessible::Name), strings.text(u"datePickerMonth"_s));
+    QCOMPARE(node->text(QAccessible::Description), month);
+    QVERIFY(!node->valueInterface()); // no number to read out in its place
+    QTest::keyClick(picker->monthWheel(), Qt::Key_Down);
+    QCOMPARE(node->text(QAccessible::Description), next);
+    QCOMPARE(EventRecorder::of(picker->monthWheel(), QAccessible::DescriptionChanged).size(), 1);
+    QCOMPARE(EventRecorder::of(picker->monthWheel(), QAccessible::ValueChanged).size(), 0);
+
+    QAccessibleInterface* dayNode = QAccessible::queryAccessibleInterface(picker->dayWheel());
+    QVERIFY(dayNode->valueInterface());
+    QCOMPARE(dayNode->text(QAccessible::Value), day);
 }
 
 QTEST_MAIN(TestDatePicker)
