@@ -489,6 +489,7 @@ void BillingScreen::_render() {
     _fewer.clear();
     _more.clear();
     _texts.clear();
+    _cards.clear();
     if (_loading) {
         _frame->setBody(new MivoLoading);
         return;
@@ -511,19 +512,58 @@ void BillingScreen::_render() {
 QList<std::pair<QString, QWidget*>> BillingScreen::_focusable() const {
     QList<std::pair<QString, QWidget*>> parts;
     QHash<QString, int> seen;
+    const auto add = [&](const QString& key, QWidget* part) {
+        // Each card's own: a plan bought turns its card into another, and another plan's card
+        // then holds the first control of its kind. The same label within a card is counted in
+        // building order.
+        const QString inCard = _cardOf(part) + u'/' + key;
+        parts.append({inCard + u':' + QString::number(seen[inCard]++), part});
+    };
     for (qsizetype i = 0; i < _buttons.size(); ++i) {
-        // The same label may stand on two cards: the key counts them in building order. A buy
-        // button that is preparing its checkout is still the same button.
-        const QString key = _buttonKeys.at(i) == u"preparingCheckout"
-                                ? QStringLiteral("continueCheckout")
-                                : _buttonKeys.at(i);
-        parts.append({key + u':' + QString::number(seen[key]++), _buttons.at(i)});
+        // A buy button that is preparing its checkout is still the same button.
+        add(_buttonKeys.at(i) == u"preparingCheckout" ? QStringLiteral("continueCheckout")
+                                                      : _buttonKeys.at(i),
+            _buttons.at(i));
     }
-    for (qsizetype i = 0; i < _toggles.size(); ++i)
-        parts.append({QStringLiteral("toggle:") + QString::number(i), _toggles.at(i)});
-    parts.append({QStringLiteral("fewerHours"), _fewer});
-    parts.append({QStringLiteral("moreHours"), _more});
+    for (const QPointer<MivoToggle>& toggle : _toggles)
+        add(QStringLiteral("toggle"), toggle);
+    add(QStringLiteral("fewerHours"), _fewer);
+    add(QStringLiteral("moreHours"), _more);
     return parts;
+}
+
+QWidget* BillingScreen::_keyed(QWidget* card, const QString& key) {
+    mivoSetFocusKey(card, key);
+    _cards.append({key, card});
+    return card;
+}
+
+QString BillingScreen::_cardOf(const QWidget* widget) const {
+    for (const auto& [key, card] : _cards) {
+        if (widget && card && (card == widget || card->isAncestorOf(widget)))
+            return key;
+    }
+    return {};
+}
+
+QWidget* BillingScreen::_actionIn(const QWidget* within) const {
+    // What the learner comes to the page for: to buy (a plan, else extra hours); with nothing
+    // to buy, to renew or resume a plan. Never the automatic payment's switch, the hours'
+    // stepper or a cancellation, where a first Space changes what the learner did not come for.
+    static const QList<QStringList> ranks{
+        {QStringLiteral("continueCheckout"), QStringLiteral("preparingCheckout")},
+        {QStringLiteral("payAmount")},
+        {QStringLiteral("renewNow"), QStringLiteral("payNow")},
+        {QStringLiteral("resumeRenewal")}};
+    for (const QStringList& rank : ranks) {
+        for (qsizetype i = 0; i < _buttons.size(); ++i) {
+            MivoButton* button = _buttons.at(i);
+            if (button && rank.contains(_buttonKeys.at(i)) && within->isAncestorOf(button) &&
+                button->isEnabled())
+                return button;
+        }
+    }
+    return nullptr;
 }
 
 QString BillingScreen::_partOf(const QWidget* focus) const {
@@ -550,6 +590,18 @@ void BillingScreen::_restoreFocus() {
             successor = _more;
         else if (successor == _more)
             successor = _fewer;
+    }
+    // Gone with what it offered (a plan just bought, its card now holding the plan): the same
+    // card's first action, else its first control.
+    if (!successor && !_busy) {
+        const QString card = _focusPart.section(u'/', 0, 0);
+        for (const auto& [key, shown] : _cards) {
+            if (shown && !card.isEmpty() && key == card) {
+                successor = _actionIn(shown);
+                if (!successor)
+                    successor = mivoTabStops(shown).value(0);
+            }
+        }
     }
     if (successor && successor->isEnabled() && isVisible()) {
         successor->setFocus(Qt::OtherFocusReason);
@@ -598,8 +650,6 @@ QWidget* BillingScreen::_content() {
     };
 
     auto* first = new QWidget;
-    // The page's entry: the first plan, where its choices and its way to payment are.
-    mivoSetEntry(first);
     auto* firstColumn = new QVBoxLayout(first);
     firstColumn->setContentsMargins(0, 0, 0, 0);
     firstColumn->setSpacing(cardGap);
@@ -611,24 +661,27 @@ QWidget* BillingScreen::_content() {
             firstColumn->addWidget(notice(QStringLiteral("retakePriceMissing")));
         else
             firstColumn->addWidget(
-                _planCard(strings.text(QStringLiteral("purchaseRetakeDescription"),
-                                       {{"skill", _skillText()}}),
-                          retake, retake->title()));
+                _keyed(_planCard(strings.text(QStringLiteral("purchaseRetakeDescription"),
+                                              {{"skill", _skillText()}}),
+                                 retake, retake->title()),
+                       retakeProduct));
     } else {
         const std::optional<BillingPrice> plusPrice = _price(plusProduct);
         if (_plus && _plus->access())
-            firstColumn->addWidget(_statusCard(*_plus, plusPrice,
-                                               strings.text(QStringLiteral("mivoPlus")),
-                                               QStringLiteral("mivoPlusActive")));
+            firstColumn->addWidget(
+                _keyed(_statusCard(*_plus, plusPrice, strings.text(QStringLiteral("mivoPlus")),
+                                   QStringLiteral("mivoPlusActive")),
+                       plusPlan));
         else if (!plusPrice)
             firstColumn->addWidget(notice(QStringLiteral("plusPriceMissing")));
         else
             firstColumn->addWidget(
-                _planCard(strings.text(QStringLiteral("mivoPlusDescription")), plusPrice,
-                          strings.text(QStringLiteral("mivoPlus")),
-                          {strings.text(QStringLiteral("plusBenefitLessons")),
-                           strings.text(QStringLiteral("plusBenefitCancel")),
-                           strings.text(QStringLiteral("plusBenefitProgress"))}));
+                _keyed(_planCard(strings.text(QStringLiteral("mivoPlusDescription")), plusPrice,
+                                 strings.text(QStringLiteral("mivoPlus")),
+                                 {strings.text(QStringLiteral("plusBenefitLessons")),
+                                  strings.text(QStringLiteral("plusBenefitCancel")),
+                                  strings.text(QStringLiteral("plusBenefitProgress"))}),
+                       plusPlan));
 
         auto* list = new QWidget;
         auto* listColumn = new QVBoxLayout(list);
@@ -645,15 +698,18 @@ QWidget* BillingScreen::_content() {
             const QString title = strings.text(QStringLiteral("tutoringPlanTitle"));
             addTo(new HomeSectionTitle(title), 0);
             if (_tutoring && _tutoring->access()) {
-                addTo(
-                    _statusCard(*_tutoring, tutoringPrice, title, QStringLiteral("tutoringActive")),
-                    0);
+                addTo(_keyed(_statusCard(*_tutoring, tutoringPrice, title,
+                                         QStringLiteral("tutoringActive")),
+                             tutoringPlan),
+                      0);
                 const std::optional<BillingPrice> hour = _price(hourProduct);
                 if (hour && hour->active())
-                    addTo(_hoursCard(*hour), cardGap);
+                    addTo(_keyed(_hoursCard(*hour), hourProduct), cardGap);
             } else {
-                addTo(_planCard(strings.text(QStringLiteral("tutoringDescription")), tutoringPrice,
-                                title, {}, strings.text(QStringLiteral("tutoringPitchBody"))),
+                addTo(_keyed(_planCard(strings.text(QStringLiteral("tutoringDescription")),
+                                       tutoringPrice, title, {},
+                                       strings.text(QStringLiteral("tutoringPitchBody"))),
+                             tutoringPlan),
                       0);
             }
         }
@@ -686,6 +742,10 @@ QWidget* BillingScreen::_content() {
     column->addSpacing(24);
     column->addWidget(
         _text(strings.text(QStringLiteral("amountsToman")), MivoText::caption(), content));
+    // The page's entry. With nothing to buy, renew or resume, the page starts on its first
+    // control, which can then only be a plan's "Cancel renewal": it asks before it cancels.
+    if (QWidget* entry = _actionIn(content))
+        mivoSetEntry(entry);
     return content;
 }
 

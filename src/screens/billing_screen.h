@@ -103,11 +103,19 @@ private:
     void _applyFrame();
     void _render();
     // The parts that can hold the keyboard focus, each with a key that finds it again in the
-    // page made anew.
+    // page made anew: the key of its card, then its own.
     QList<std::pair<QString, QWidget*>> _focusable() const;
     QString _partOf(const QWidget* focus) const;
-    // Gives the focus back to the part that had it before the page was made anew, once usable.
+    // Gives the focus back to the part that had it before the page was made anew, once usable;
+    // where that part is gone (a plan just bought), to its card's own first action.
     void _restoreFocus();
+    // Names the card of a plan or product for the keyboard, so that it comes back into the same
+    // card when the page is made anew.
+    QWidget* _keyed(QWidget* card, const QString& key);
+    QString _cardOf(const QWidget* widget) const;
+    // Where the keyboard starts inside a card (all of it: the page): its way to buy, else to
+    // renew, else to resume; null when it offers none of these.
+    QWidget* _actionIn(const QWidget* within) const;
     void _setError(std::exception_ptr failure);
     void _setErrorKey(const QString& key);
     void _replace(const LearnerSubscription& old, const LearnerSubscription& updated);
@@ -149,6 +157,8 @@ private:
     QPointer<MivoNotice> _errorNotice;
     QList<QPointer<MivoButton>> _buttons;
     QStringList _buttonKeys;
+    // The cards of the plans and products as last built, with their keys.
+    QList<std::pair<QString, QPointer<QWidget>>> _cards;
     QList<QPointer<MivoToggle>> _toggles;
     QPointer<MivoIconButton> _fewer;
     QPointer<MivoIconButton> _more;

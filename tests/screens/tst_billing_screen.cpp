@@ -12,6 +12,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
@@ -174,6 +175,10 @@ private slots:
     void keyboardFocusStaysOnThePartUsed();
     void keyboardControlStaysInSightAcrossWidths_data();
     void keyboardControlStaysInSightAcrossWidths();
+    void keyboardStartsOnTheFirstPurchase_data();
+    void keyboardStartsOnTheFirstPurchase();
+    void keyboardStaysInTheCardBought_data();
+    void keyboardStaysInTheCardBought();
     void automaticFlagChangesEveryPlanAmount();
     void eachPlansButtonsNameTheirPlan_data();
     void eachPlansButtonsNameTheirPlan();
@@ -659,6 +664,127 @@ void TestBillingScreen::keyboardControlStaysInSightAcrossWidths() {
                                 .arg(page.fixture.window.height())));
         QCoreApplication::processEvents();
     }
+}
+
+void TestBillingScreen::keyboardStartsOnTheFirstPurchase_data() {
+    QTest::addColumn<bool>("plus");         // Mivo Plus held
+    QTest::addColumn<bool>("tutoring");     // the tutoring plan held
+    QTest::addColumn<bool>("hoursOffered"); // extra tutor hours on sale
+    QTest::addColumn<bool>("renewalOpen");  // Mivo Plus may be renewed now
+    QTest::addColumn<QString>("start");     // the label's key of the control the keyboard starts on
+    QTest::addColumn<QString>("plan");      // the key of the plan that control names; empty: none
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(1280, 800), QSize(420, 800)}) {
+        const char* width = size.width() > BillingScreen::twoColumnWidth ? "wide" : "narrow";
+        QTest::addRow("no plan, %s", width)
+            << false << false << true << false << u"continueCheckout"_s << u"mivoPlus"_s << size;
+        QTest::addRow("Mivo Plus held, %s", width)
+            << true << false << true << false << u"continueCheckout"_s << u"tutoringPlanTitle"_s
+            << size;
+        QTest::addRow("tutoring held, %s", width)
+            << false << true << true << false << u"continueCheckout"_s << u"mivoPlus"_s << size;
+        // As the tutor page's "Buy extra time" leads here.
+        QTest::addRow("both held, %s", width)
+            << true << true << true << false << u"payAmount"_s << QString() << size;
+        // Nothing to buy: a renewal, where one is open.
+        QTest::addRow("both held, no hours, a renewal open, %s", width)
+            << true << true << false << true << u"renewNow"_s << u"mivoPlus"_s << size;
+    }
+}
+
+// The keyboard starts where the learner buys: a plan's "Continue to payment", else the extra
+// hours' "Pay"; never on the automatic payment's switch, whose Space would change how the
+// learner pays, nor on a plan's "Cancel renewal" or the hours' stepper.
+void TestBillingScreen::keyboardStartsOnTheFirstPurchase() {
+    QFETCH(bool, plus);
+    QFETCH(bool, tutoring);
+    QFETCH(bool, hoursOffered);
+    QFETCH(bool, renewalOpen);
+    QFETCH(QString, start);
+    QFETCH(QString, plan);
+    QFETCH(QSize, size);
+    BillingPage page;
+    QJsonArray prices;
+    for (const QJsonValue& one : everyPrice) {
+        if (hoursOffered || one.toObject().value("product_code") != u"tutor_extra_hour"_s)
+            prices.append(one);
+    }
+    page.fake.set("GET", pricesPath, FakeReply::json(QJsonObject{{"items", prices}}));
+    page.plans.insert("mivo_plus",
+                      FakeReply::json(subscription("sub-plus", plus,
+                                                   QJsonObject{{"renewal_open", renewalOpen}})));
+    page.plans.insert("tutoring", FakeReply::json(subscription("sub-tutoring", tutoring)));
+    page.open();
+    page.fixture.show(size);
+    MivoButton* expected = page.screen->button(start);
+    QVERIFY(expected);
+    const auto nameOf = [](QWidget* widget) {
+        return widget ? QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name)
+                      : u"nothing"_s;
+    };
+    if (!plan.isEmpty())
+        QVERIFY2(nameOf(expected).contains(page.text(qPrintable(plan))),
+                 qPrintable(nameOf(expected)));
+    QWidget* entry = mivoEntryStop(page.screen);
+    QVERIFY2(entry == expected, qPrintable(nameOf(entry)));
+}
+
+void TestBillingScreen::keyboardStaysInTheCardBought_data() {
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(1280, 800), QSize(420, 800)}) {
+        const char* width = size.width() > BillingScreen::twoColumnWidth ? "wide" : "narrow";
+        QTest::addRow("Mivo Plus, %s", width) << u"mivo_plus_monthly"_s << size;
+        QTest::addRow("tutoring plan, %s", width) << u"tutoring_monthly"_s << size;
+        QTest::addRow("extra hours, %s", width) << u"tutor_extra_hour"_s << size;
+    }
+}
+
+// Paid, the page loads again and is built anew: the keyboard comes back into the card of what
+// was bought (a plan's card now holds the plan), not to the top of the page or another plan's.
+void TestBillingScreen::keyboardStaysInTheCardBought() {
+    QFETCH(QString, product);
+    QFETCH(QSize, size);
+    const bool hours = product == u"tutor_extra_hour"_s;
+    const QString plan = product == u"mivo_plus_monthly"_s ? u"mivo_plus"_s : u"tutoring"_s;
+    BillingPage page;
+    // Neither plan held, both offered; extra hours are sold beside a tutoring plan held.
+    page.plans.insert("mivo_plus", FakeReply::json(subscription("sub-plus", false)));
+    page.plans.insert("tutoring", FakeReply::json(subscription("sub-tutoring", hours)));
+    page.open();
+    page.fixture.show(size);
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    const QString title = page.text(plan == u"mivo_plus"_s ? "mivoPlus" : "tutoringPlanTitle");
+    const auto nameOf = [](QWidget* widget) {
+        return widget ? QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name)
+                      : u"nothing"_s;
+    };
+    MivoButton* buy = hours ? page.screen->button("payAmount") : nullptr;
+    for (MivoButton* button : page.screen->buttons()) {
+        if (!hours && button->label() == page.text("continueCheckout") &&
+            nameOf(button).contains(title))
+            buy = button;
+    }
+    QVERIFY(buy);
+    buy->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(buy, Qt::Key_Space);
+    if (!hours)
+        page.plans.insert(plan, FakeReply::json(subscription("sub-" + plan, true)));
+    page.answer("simulateSuccess");
+    page.settleLoads();
+    settle([&] { return !page.screen->busy() && !page.openRoute(); }, "the purchase's end");
+    const auto inTheCardBought = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        if (hours)
+            return focus && focus == page.screen->button("payAmount");
+        return qobject_cast<MivoButton*>(focus) && nameOf(focus).contains(title);
+    };
+    QTRY_VERIFY2(inTheCardBought(), qPrintable(nameOf(QApplication::focusWidget())));
+    // And stays there once every look for where it was has run.
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY2(inTheCardBought(), qPrintable(nameOf(QApplication::focusWidget())));
 }
 
 void TestBillingScreen::eachPlansButtonsNameTheirPlan_data() {
