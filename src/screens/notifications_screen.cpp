@@ -217,6 +217,8 @@ void NotificationsScreen::_showList(const FeedController& feed, bool whole) {
     if (items.isEmpty()) {
         auto* text = new DirectedText(strings.text(QStringLiteral("homeCaughtUp")),
                                       MivoText::body().withColor(MivoColors::muted));
+        // Said as it shows: the page has nothing the keyboard lands on, which would read it.
+        text->setLive(true);
         _empty = new MivoCard(text, _list);
         column->addWidget(_empty);
         column->addStretch(1);

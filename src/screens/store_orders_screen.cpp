@@ -159,7 +159,8 @@ void StoreOrdersScreen::_render() {
         auto* heading = new DirectedText(strings.text(QStringLiteral("ordersEmpty")),
                                          mivoDisplay(this, emptyHeadingSize), inside);
         heading->setAlignment(Qt::AlignHCenter);
-        heading->setHeading(true);
+        // Said as it shows: the page has nothing the keyboard lands on, which would read it.
+        heading->setLive(true);
         auto* body = new DirectedText(strings.text(QStringLiteral("ordersEmptyBody")),
                                       MivoText::small(), inside);
         body->setAlignment(Qt::AlignHCenter);

@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app/mivo_screen.h"
 #include "app/mivo_top_bar.h"
 #include "await.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/mivo_badge_medal.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_toast.h"
 
@@ -145,6 +147,8 @@ private slots:
     void firstHeadingStandsClearOfTheCount();
     void loadingUntilTheFeedHasLoaded();
     void emptyFeed();
+    void emptyFeedIsHeardAsItShows_data();
+    void emptyFeedIsHeardAsItShows();
     void groupsAroundMidnight_data();
     void groupsAroundMidnight();
     void groupsKeepTheFeedOrder();
@@ -192,6 +196,48 @@ void TestNotificationsScreen::emptyFeed() {
     QVERIFY(!page.screen->todayHeading());
     QVERIFY(!page.screen->earlierHeading());
     QVERIFY(page.screen->rows().isEmpty());
+}
+
+void TestNotificationsScreen::emptyFeedIsHeardAsItShows_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("none, English, wide") << Qt::LeftToRight << QSize(1280, 800) << true;
+    QTest::newRow("none, Persian, narrow") << Qt::RightToLeft << QSize(420, 800) << true;
+    QTest::newRow("a notification") << Qt::LeftToRight << QSize(1280, 800) << false;
+}
+
+// With no notification the page has nothing for the keyboard to land on, so nothing would be
+// read out of it: its sentence is said as it shows, once, also when the feed tells of itself
+// again with nothing new; a page with notifications says nothing by itself. The keyboard starts
+// where it did: on the top bar when there is none, else on the first notification.
+void TestNotificationsScreen::emptyFeedIsHeardAsItShows() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, size);
+    QFETCH(bool, empty);
+    Page page;
+    if (!empty)
+        page.serve(QJsonArray{item("n1", page.now().addSecs(-60))}, 1);
+    EventRecorder recorder;
+    page.open(size, direction);
+    // Loaded again with nothing new.
+    [[maybe_unused]] QCoro::Task<> refresh = page.fixture->feed->refresh();
+    settle([&page] { return noOutstandingReply(page.fixture->api); }, "the feed's refresh");
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    const QString sentence = AppStrings::of(page.screen).text(QStringLiteral("homeCaughtUp"));
+    QStringList alerts;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage)
+            alerts << event.name;
+    }
+    QCOMPARE(alerts, empty ? QStringList{sentence} : QStringList());
+    QWidget* entry = mivoEntryStop(page.screen);
+    QVERIFY(entry);
+    if (empty)
+        QVERIFY(page.screen->frame()->topBar()->isAncestorOf(entry));
+    else
+        QCOMPARE(entry, static_cast<QWidget*>(page.row("n1")));
 }
 
 void TestNotificationsScreen::groupsAroundMidnight_data() {

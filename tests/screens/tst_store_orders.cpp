@@ -1,6 +1,7 @@
 #include "accessibility_walk.h"
 #include "app/mivo_links.h"
 #include "app/mivo_screen.h"
+#include "app/mivo_top_bar.h"
 #include "await.h"
 #include "fake_service.h"
 #include "focus_guard.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
+#include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_notice.h"
 #include "ui/mivo_colors.h"
@@ -134,6 +136,8 @@ private slots:
     void listShowsEveryOrder_data();
     void listShowsEveryOrder();
     void emptyListShowsTheEmptyCard();
+    void emptyListIsHeardAsItShows_data();
+    void emptyListIsHeardAsItShows();
     void failedListThenTryAgain();
     void actionsByStatus_data();
     void actionsByStatus();
@@ -272,6 +276,46 @@ void TestStoreOrders::emptyListShowsTheEmptyCard() {
     QVERIFY(textsIn(screen->emptyCard()).contains(page.text("ordersEmpty")));
     QVERIFY(screen->emptyCard()->findChildren<MivoButton*>().isEmpty());
     QVERIFY(screen->cards().isEmpty());
+}
+
+void TestStoreOrders::emptyListIsHeardAsItShows_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("no orders, Persian") << Qt::RightToLeft << true;
+    QTest::newRow("no orders, English") << Qt::LeftToRight << true;
+    QTest::newRow("an order") << Qt::RightToLeft << false;
+}
+
+// The empty page has nothing for the keyboard to land on, so nothing would be read out of it:
+// its sentence is said as it shows, once; a page with orders says nothing by itself. The
+// keyboard starts where it did: on the top bar when the list is empty, else on the first order.
+void TestStoreOrders::emptyListIsHeardAsItShows() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, empty);
+    OrdersPage page(direction);
+    page.fake.set("GET", ordersPath,
+                  FakeReply::json(QJsonObject{
+                      {"items", empty ? QJsonArray() : QJsonArray{order("o1", "paid")}}}));
+    EventRecorder recorder;
+    page.fixture.router->go(MivoLinks::orders());
+    auto* screen = page.fixture.make<StoreOrdersScreen>();
+    page.fixture.show(QSize(420, 800));
+    page.settleLoads();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    const QString sentence = page.text("ordersEmpty");
+    QStringList alerts;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage)
+            alerts << event.name;
+    }
+    QCOMPARE(alerts, empty ? QStringList{sentence} : QStringList());
+    QWidget* entry = mivoEntryStop(screen);
+    QVERIFY(entry);
+    if (empty)
+        QVERIFY(screen->frame()->topBar()->isAncestorOf(entry));
+    else
+        QCOMPARE(entry, screen->cards().value(0));
 }
 
 void TestStoreOrders::failedListThenTryAgain() {
