@@ -69,11 +69,12 @@ public:
         QString what;             // the widget described, as it was then
         QString name;             // the name told
         QAccessible::Role role = QAccessible::NoRole;
-        bool item = false;     // an item painted inside the widget (a list's row), not itself
-        bool holding = false;  // the keyboard was on it as it was told
-        bool shown = false;    // shown as it was told
-        bool inDialog = false; // in a dialog above the pages
-        bool busy = false;     // a busy indicator, where a page waits for its data
+        bool item = false;      // an item painted inside the widget (a list's row), not itself
+        bool holding = false;   // the keyboard was on it as it was told
+        bool shown = false;     // shown as it was told
+        bool inDialog = false;  // in a dialog above the pages
+        bool busy = false;      // a busy indicator, where a page waits for its data
+        QPointer<QWidget> page; // the page it was in (its focus scope's root)
     };
 
     // From now on accessibility is on, as when a screen reader runs, and the focus events told
@@ -122,12 +123,12 @@ public:
                 wrong = QStringLiteral("told of while not shown");
             else if (widget && widget == start && !heard.item)
                 wrong = ++starts > 1 ? QStringLiteral("the start told twice") : QString();
-            else if (heard.busy && starts == 0 && widget && page->isAncestorOf(widget))
+            else if (heard.page.data() != page)
+                wrong = QStringLiteral("told of a control outside the page");
+            else if (heard.busy && starts == 0)
                 continue;
             else if (!widget)
                 wrong = QStringLiteral("told of a control since gone");
-            else if (!page->isAncestorOf(widget))
-                wrong = QStringLiteral("told of a control outside the page");
             else if (widget == start)
                 wrong =
                     starts == 0 ? QStringLiteral("an item of the start told before it") : QString();
@@ -471,6 +472,8 @@ private:
                 heard.shown = widget->isVisible() && inView(widget);
                 heard.inDialog = MivoModalRoute::of(widget) != nullptr;
                 heard.busy = inside(widget, "mivo::MivoLoading");
+                if (const MivoFocusScope* scope = MivoFocusScope::of(widget))
+                    heard.page = scope->root();
             } else {
                 heard.what = object ? QString::fromLatin1(object->metaObject()->className())
                                     : QStringLiteral("(none)");
