@@ -20,6 +20,17 @@ QString couponAppliedText(const AppStrings& strings, const QString& code) {
     return couponText(strings, QStringLiteral("cartCouponApplied"), code);
 }
 
+QString spokenPrice(const AppStrings& strings, const StoreBook& book) {
+    if (book.free())
+        return strings.text(QStringLiteral("storeFreeTag"));
+    if (book.onSale())
+        return strings.text(QStringLiteral("storeSalePrice"),
+                            {{QStringLiteral("price"), tomanText(strings, book.price())},
+                             {QStringLiteral("list"), tomanText(strings, book.listPrice())}});
+    return tomanText(strings, book.price()) + QStringLiteral(" ") +
+           strings.text(QStringLiteral("toman"));
+}
+
 QString tomanText(const AppStrings& strings, qint64 amount) {
     // The magnitude in unsigned arithmetic, so that the smallest amount has one too.
     const quint64 magnitude = amount < 0 ? quint64(0) - quint64(amount) : quint64(amount);

@@ -26,6 +26,11 @@ std::optional<QString> saleEndsText(const AppStrings& strings, const StoreBook& 
 QString couponText(const AppStrings& strings, const QString& key, const QString& code,
                    const AppStrings::Values& values = {});
 
+// A book's price as a screen reader says it, from what StorePrice shows: "storeFreeTag" for a
+// free book, else the price and "toman"; on sale, "storeSalePrice" with the list price it is cut
+// from, which shows struck through.
+QString spokenPrice(const AppStrings& strings, const StoreBook& book);
+
 // "cartCouponApplied" with the code as it was typed: a code is no number, so its digits stay
 // Latin in Persian too, and it keeps its own direction inside the sentence.
 QString couponAppliedText(const AppStrings& strings, const QString& code);

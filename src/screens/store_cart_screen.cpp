@@ -18,6 +18,7 @@
 #include "services/records/store_order.h"
 #include "ui/desktop_browser_launcher.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/live_region.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_dialog_body.h"
@@ -123,6 +124,11 @@ StoreCartScreen::StoreCartScreen(QWidget* parent)
     _frame = new MivoScreen(new MivoLoading, MivoScreenOptions::page(MivoDest::library), this);
     auto* layout = column(this);
     layout->addWidget(_frame);
+    _told = new DirectedText(QString(), MivoText::caption(), this);
+    _told->setLive(true);
+    _told->setFixedHeight(0);
+    _told->hide(); // shown with its first message: no empty alert as the page shows
+    layout->addWidget(_told);
     _orders = new MivoIconButton(MivoIcon::history, QString());
     _orders->setDiameter(44);
     _orders->setIconSize(22);
@@ -212,6 +218,32 @@ QCoro::Task<> StoreCartScreen::_applyTask(QPointer<StoreCartScreen> screen, QStr
     screen->_couponText.clear();
     screen->_shown.clear();
     screen->_render();
+    screen->_tell(couponAppliedText(AppStrings::of(screen), StoreScope::read(screen).couponCode()));
+}
+
+QCoro::Task<> StoreCartScreen::_removeTask(QPointer<StoreCartScreen> screen, QString bookId,
+                                           QString title) {
+    const bool removed = co_await StoreScope::read(screen).removeFromCart(std::move(bookId));
+    if (removed && screen)
+        screen->_tell(AppStrings::of(screen).text(QStringLiteral("cartLineRemoved"),
+                                                  {{QStringLiteral("title"), title}}));
+}
+
+QCoro::Task<> StoreCartScreen::_removeCouponTask(QPointer<StoreCartScreen> screen) {
+    co_await StoreScope::read(screen).removeCoupon();
+    if (screen)
+        screen->_tell(AppStrings::of(screen).text(QStringLiteral("cartCouponRemoved")));
+}
+
+void StoreCartScreen::_tell(const QString& message) {
+    if (_told->isHidden()) {
+        _told->setText(message);
+        _told->show(); // showing says it
+    } else if (_told->text() == message) {
+        announceLive(_told); // the same news again: heard again
+    } else {
+        _told->setText(message); // a shown live text says its new message
+    }
 }
 
 void StoreCartScreen::_pay() {
@@ -531,14 +563,17 @@ QWidget* StoreCartScreen::_cartLine(int index) {
         new MivoIconButton(MivoIcon::trash, strings.text(QStringLiteral("cartRemove")), inside);
     // Heard one by one, every line's button would read "Remove" alone: each says its book.
     remove->setAccessibleDescription(book.titleFor(language));
-    connect(remove, &MivoPressable::tapped, this, [this, id = book.id()] {
-        [[maybe_unused]] QCoro::Task<bool> removing = StoreScope::read(this).removeFromCart(id);
-    });
+    connect(remove, &MivoPressable::tapped, this,
+            [this, id = book.id(), title = book.titleFor(language)] {
+                [[maybe_unused]] QCoro::Task<> removing = _removeTask(this, id, title);
+            });
     row->addWidget(remove, 0, Qt::AlignTop);
     _removes << remove;
 
     auto* card = new MivoCard(inside);
     card->setAccessibleName(book.titleFor(language));
+    // Heard with what shows under the title: the price, or why the book cannot be bought.
+    card->setAccessibleDescription(reason.isEmpty() ? spokenPrice(strings, book) : reason);
     card->setTappable(true);
     connect(card, &MivoPressable::tapped, this,
             [this, slug = book.slug()] { MivoNav::read(this).go(MivoLinks::storeBook(slug)); });
@@ -573,9 +608,8 @@ QWidget* StoreCartScreen::_couponCard(QWidget* parent) {
                        1, Qt::AlignVCenter);
         auto* remove = new MivoLink(strings.text(QStringLiteral("cartRemoveCoupon")));
         remove->setParent(inside);
-        connect(remove, &MivoPressable::tapped, this, [this] {
-            [[maybe_unused]] QCoro::Task<> removing = StoreScope::read(this).removeCoupon();
-        });
+        connect(remove, &MivoPressable::tapped, this,
+                [this] { [[maybe_unused]] QCoro::Task<> removing = _removeCouponTask(this); });
         row->addWidget(remove, 0, Qt::AlignVCenter);
         _removeCoupon = remove;
         layout->addLayout(row);

@@ -78,6 +78,12 @@ protected:
 private:
     static QCoro::Task<> _payTask(QPointer<StoreCartScreen> screen);
     static QCoro::Task<> _applyTask(QPointer<StoreCartScreen> screen, QString text);
+    static QCoro::Task<> _removeTask(QPointer<StoreCartScreen> screen, QString bookId,
+                                     QString title);
+    static QCoro::Task<> _removeCouponTask(QPointer<StoreCartScreen> screen);
+    // Has screen readers say what a change of the cart did as it happens; a line removed or a
+    // coupon taken off leaves nothing on the page that says so.
+    void _tell(const QString& message);
     void _endPay(std::optional<QString> error);
     void _applyFrame();
     void _render();
@@ -104,6 +110,9 @@ private:
 
     MivoScreen* _frame = nullptr;
     MivoIconButton* _orders = nullptr;
+    // The live text _tell speaks through: kept with the page while its body is made anew, and
+    // taking no room on it.
+    DirectedText* _told = nullptr;
     QPointer<MivoNotice> _notice;
     QPointer<MivoCard> _empty;
     QList<QPointer<MivoCard>> _lines;

@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app/mivo_links.h"
 #include "app/mivo_screen.h"
 #include "app/mivo_side_bar.h"
@@ -59,11 +60,18 @@ struct Quote {
     bool checkout = true;
     QJsonObject coupon{};
     QString ruleEn{};
+    // Fields of a line's book put over the plain one's, by book id.
+    QHash<QString, QJsonObject> bookFields{};
 
     QJsonObject json() const {
         QJsonArray items;
-        for (const auto& [id, excluded] : lines)
-            items.append(QJsonObject{{"book", book(id)}, {"excluded", excluded}});
+        for (const auto& [id, excluded] : lines) {
+            QJsonObject shown = book(id);
+            const QJsonObject fields = bookFields.value(id);
+            for (auto field = fields.begin(); field != fields.end(); ++field)
+                shown.insert(field.key(), field.value());
+            items.append(QJsonObject{{"book", shown}, {"excluded", excluded}});
+        }
         QJsonObject quote{{"items", items},
                           {"list_total", money(listTotal)},
                           {"sale_savings", money(saleSavings)},
@@ -103,19 +111,20 @@ public:
     QStringList opened;
 };
 
-// The cart page over canned holders and a fake service, in English.
+// The cart page over canned holders and a fake service, in English unless asked for Persian.
 struct CartPage {
     FakeService fake;
     ScreenFixture fixture;
     StoreCartScreen* screen = nullptr;
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
 
-    explicit CartPage(const Quote& quote = Quote(), QSize size = QSize(1280, 800))
+    explicit CartPage(const Quote& quote = Quote(), QSize size = QSize(1280, 800),
+                      Qt::LayoutDirection direction = Qt::LeftToRight)
         : fixture(CannedState{.service = fake.baseUrl()}) {
         fake.setRequestLog(true);
         fake.set("GET", cartPath, FakeReply::json(quote.json()));
         ApiAccess::signIn(fixture.api);
-        fixture.setDirection(Qt::LeftToRight);
+        fixture.setDirection(direction);
         fixture.router->go(MivoLinks::cart());
         screen = fixture.make<StoreCartScreen>();
         screen->setBrowserLauncher(launcher);
@@ -178,6 +187,10 @@ private slots:
     void summaryBesideOrUnderTheLines_data();
     void summaryBesideOrUnderTheLines();
     void emptyAndFailedCarts();
+    void lineIsHeardWithItsPrice_data();
+    void lineIsHeardWithItsPrice();
+    void changesToTheCartAreHeard_data();
+    void changesToTheCartAreHeard();
 };
 
 void TestStoreCartScreen::couponMessages_data() {
@@ -729,6 +742,113 @@ void TestStoreCartScreen::emptyAndFailedCarts() {
     await(page.fixture.store->loadCart(true));
     QVERIFY(!page.screen->notice());
     QCOMPARE(page.screen->lines().size(), 1);
+}
+
+void TestStoreCartScreen::lineIsHeardWithItsPrice_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<QString>("excluded");
+    QTest::addColumn<QJsonObject>("fields");
+    QTest::addColumn<QString>("description");
+    const QJsonObject sale{
+        {"price", money(40000)}, {"list_price", money(50000)}, {"on_sale", true}};
+    const QJsonObject free{{"price", money(0)}, {"list_price", money(0)}, {"free", true}};
+    QTest::newRow("price") << false << QString() << QJsonObject() << u"50,000 toman"_s;
+    QTest::newRow("price, Persian") << true << QString() << QJsonObject() << u"۵۰٬۰۰۰ تومان"_s;
+    QTest::newRow("on sale") << false << QString() << sale
+                             << u"40,000 toman, down from 50,000 toman"_s;
+    QTest::newRow("on sale, Persian")
+        << true << QString() << sale
+        << u"۴۰٬۰۰۰ تومان، به‌جای ۵۰٬۰۰۰ تومان"_s;
+    QTest::newRow("free") << false << QString() << free << u"Free"_s;
+    QTest::newRow("free, Persian") << true << QString() << free << u"رایگان"_s;
+    // A line that cannot be bought shows why in place of the price.
+    QTest::newRow("owned") << false << u"owned"_s << QJsonObject() << u"Already in your library"_s;
+    QTest::newRow("unavailable, Persian")
+        << true << u"unavailable"_s << QJsonObject() << u"دیگر در دسترس نیست"_s;
+}
+
+// A line is heard by its book's title, with the price (or the reason it cannot be bought) as it
+// shows under the title.
+void TestStoreCartScreen::lineIsHeardWithItsPrice() {
+    QFETCH(bool, persianInterface);
+    QFETCH(QString, excluded);
+    QFETCH(QJsonObject, fields);
+    QFETCH(QString, description);
+    Quote quote;
+    quote.lines = {{u"b1"_s, excluded}};
+    quote.bookFields.insert(u"b1"_s, fields);
+    CartPage page(quote, QSize(1280, 800), persianInterface ? Qt::RightToLeft : Qt::LeftToRight);
+    QCOMPARE(page.screen->lines().size(), 1);
+    QAccessibleInterface* line =
+        QAccessible::queryAccessibleInterface(page.screen->lines().first());
+    QCOMPARE(line->text(QAccessible::Name), u"Book b1"_s);
+    QCOMPARE(line->text(QAccessible::Description), description);
+}
+
+void TestStoreCartScreen::changesToTheCartAreHeard_data() {
+    QTest::addColumn<bool>("persianInterface");
+    QTest::addColumn<QString>("act");   // apply, remove coupon, remove line, line kept
+    QTest::addColumn<QString>("heard"); // empty: nothing
+    QTest::newRow("coupon applied")
+        << false << u"apply"_s << u"Coupon \u2068WELCOME10\u2069 applied"_s;
+    QTest::newRow("coupon applied, Persian")
+        << true << u"apply"_s << u"کد تخفیف \u2068WELCOME10\u2069 اعمال شد"_s;
+    QTest::newRow("coupon removed") << false << u"remove coupon"_s << u"Coupon code removed"_s;
+    QTest::newRow("coupon removed, Persian") << true << u"remove coupon"_s << u"کد تخفیف حذف شد"_s;
+    QTest::newRow("line removed") << false << u"remove line"_s
+                                  << u"“Book b1” removed from your cart"_s;
+    QTest::newRow("line removed, Persian")
+        << true << u"remove line"_s << u"«ملت عشق» از سبد خرید حذف شد"_s;
+    // A removal the service refused leaves the line, and says nothing.
+    QTest::newRow("line kept") << false << u"line kept"_s << QString();
+}
+
+// What a change of the cart did is heard as it happens, not only seen.
+void TestStoreCartScreen::changesToTheCartAreHeard() {
+    QFETCH(bool, persianInterface);
+    QFETCH(QString, act);
+    QFETCH(QString, heard);
+    Quote before;
+    before.lines = {{u"b1"_s, QString()}, {u"b2"_s, QString()}};
+    if (persianInterface)
+        before.bookFields.insert(u"b1"_s, QJsonObject{{"title", "ملت عشق"}});
+    Quote applied = before;
+    applied.coupon = QJsonObject{{"code", "WELCOME10"}, {"applied", true}};
+    applied.discount = 5000;
+    applied.total = 45000;
+    const bool couponFirst = act == u"remove coupon"_s;
+    CartPage page(couponFirst ? applied : before, QSize(1280, 800),
+                  persianInterface ? Qt::RightToLeft : Qt::LeftToRight);
+    if (couponFirst) {
+        QVERIFY(await(page.fixture.store->applyCoupon(u"WELCOME10"_s)));
+        QVERIFY(page.screen->removeCouponLink());
+    }
+    EventRecorder recorder;
+    if (act == u"apply"_s) {
+        page.fake.set("GET", cartPath, FakeReply::json(applied.json()));
+        QTest::keyClicks(page.screen->couponField()->editor(), u"welcome10"_s);
+        QTest::keyClick(page.screen->couponField()->editor(), Qt::Key_Return);
+    } else if (act == u"remove coupon"_s) {
+        page.fake.set("GET", cartPath, FakeReply::json(before.json()));
+        press(page.screen->removeCouponLink());
+    } else {
+        Quote after = before;
+        after.lines = {{u"b2"_s, QString()}};
+        page.fake.on("DELETE", cartPath + "/items/b1",
+                     act == u"line kept"_s ? FakeReply::json(QJsonObject{{"message", "no"}}, 500)
+                                           : FakeReply::json(after.json()));
+        press(page.screen->removeButtons().constFirst());
+    }
+    page.settleLoads();
+    settle([&] { return !page.fixture.store->busy(); }, "the cart's change");
+    QCoreApplication::processEvents();
+    QStringList told;
+    for (const RecordedEvent& event : EventRecorder::events()) {
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::AlertMessage &&
+            !event.name.isEmpty())
+            told << event.name;
+    }
+    QCOMPARE(told, heard.isEmpty() ? QStringList() : QStringList{heard});
 }
 
 MIVO_GUARDED_TEST_MAIN(TestStoreCartScreen)
