@@ -173,8 +173,9 @@ void MivoScreen::setActions(const QList<QWidget*>& actions) {
     _topBar->setActions(actions);
 }
 
-int MivoScreen::_barHeight(bool wide) const {
-    return mivoBarHeight(wide, _topBar->isLargeTitle(), _options.subtitle.has_value());
+int MivoScreen::_barHeight(bool wide, int width) const {
+    return mivoBarHeight(wide, _topBar->isLargeTitle(), _options.subtitle.has_value()) +
+           _topBar->subtitleRise(width);
 }
 
 void MivoScreen::rebuild() {
@@ -187,9 +188,6 @@ void MivoScreen::rebuild() {
     _sideBar->setDest(_options.dest);
     _tabBar->setDest(_options.dest);
     _topBar->setOptions(_options);
-    // Outside a floating bar the content keeps clear of a normal bar, as anywhere else.
-    _barInset->setHeight(_options.floatingBar ? _barHeight(_wide)
-                                              : mivoBarHeight(_wide, false, false));
     _place();
     update();
 }
@@ -244,7 +242,9 @@ void MivoScreen::_place() {
 
 void MivoScreen::_placeStack(bool wide) {
     const QRect inside = _panel->rect();
-    const int bar = _barHeight(wide);
+    const int bar = _barHeight(wide, inside.width());
+    // Outside a floating bar the content keeps clear of a normal bar, as anywhere else.
+    _barInset->setHeight(_options.floatingBar ? bar : mivoBarHeight(wide, false, false));
     _topBar->setVisible(_options.floatingBar || !_options.bare);
     if (_options.floatingBar) {
         _body->setGeometry(inside);

@@ -61,7 +61,8 @@ private:
     void _holdWhileLoading();
     // The top bar and the body inside the panel.
     void _placeStack(bool wide);
-    int _barHeight(bool wide) const;
+    // The top bar's height in a panel `width` wide: a wrapped subtitle grows it.
+    int _barHeight(bool wide, int width) const;
 
     MivoScreenOptions _options;
     bool _wide = false;

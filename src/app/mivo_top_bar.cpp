@@ -18,12 +18,16 @@
 #include "ui/mivo_geometry.h"
 #include "ui/mivo_row.h"
 #include "ui/mivo_text.h"
+#include "ui/mivo_text_painter.h"
 #include "ui/mivo_wanted_size.h"
 #include "ui/update_badge.h"
 
 #include <QDebug>
 #include <QEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace mivo {
 
@@ -62,10 +66,9 @@ MivoTopBar::MivoTopBar(QWidget* parent)
     _back->setDiameter(backDiameter);
     _back->setIconSize(backIcon);
     _back->setIconColor(MivoColors::text);
-    for (DirectedText* text : {_title, _subtitle}) {
-        text->setMaxLines(1);
-        text->setEllipsis(true);
-    }
+    // The title keeps to one line; the subtitle wraps, the bar growing with it.
+    _title->setMaxLines(1);
+    _title->setEllipsis(true);
     _title->setHeading(true);
     connect(_back, &MivoPressable::tapped, this, &MivoTopBar::_goBack);
     connect(_bell, &MivoPressable::tapped, this,
@@ -151,31 +154,12 @@ void MivoTopBar::rebuild() {
     _place();
 }
 
-void MivoTopBar::_place() {
-    const Qt::LayoutDirection direction = layoutDirection();
-    const bool wide = mivoIsWide(this);
-    const bool large = isLargeTitle();
-    const int gutter = mivoGutter(this);
-
-    const int columnWidth = std::min(width(), _options.maxWidth + 2 * gutter);
-    const QRectF column((width() - columnWidth) / 2.0, 0, columnWidth, height());
-    const int start = _options.showBack ? gutter - 11 : gutter;
-    const int end = gutter - 8;
-    const int topInset = wide ? (large ? 30 : 24) : (large ? 12 : 10);
-    const int bottomInset = large ? 18 : 6;
-    const QRectF box =
-        mivoMirrored(column.adjusted(start, topInset, -end, -bottomInset), column, direction);
-
-    // The row from the start side. A part without a widget is a gap; the title block takes the
-    // room the others leave.
-    struct Part {
-        QWidget* widget;
-        qreal width;
-    };
+QList<MivoTopBar::Part> MivoTopBar::_parts() const {
+    // From the start side. A part without a widget is a gap; the title block takes the room the
+    // others leave.
     QList<Part> parts;
     if (_options.showBack)
         parts << Part{_back, backDiameter} << Part{nullptr, backGap};
-    const qsizetype titleAt = parts.size();
     parts << Part{_title, 0};
     if (_options.showBell)
         parts << Part{_bell, BellButton::side};
@@ -193,19 +177,63 @@ void MivoTopBar::_place() {
     }
     if (_avatar->isVisibleTo(this))
         parts << Part{nullptr, avatarGap} << Part{_avatar, MivoAvatarButton::diameter};
+    return parts;
+}
+
+QRectF MivoTopBar::_box(QSize size) const {
+    const bool wide = mivoIsWide(this);
+    const bool large = isLargeTitle();
+    const int gutter = mivoGutter(this);
+    const int columnWidth = std::min(size.width(), _options.maxWidth + 2 * gutter);
+    const QRectF column((size.width() - columnWidth) / 2.0, 0, columnWidth, size.height());
+    const int start = _options.showBack ? gutter - 11 : gutter;
+    const int end = gutter - 8;
+    const int topInset = wide ? (large ? 30 : 24) : (large ? 12 : 10);
+    const int bottomInset = large ? 18 : 6;
+    return mivoMirrored(column.adjusted(start, topInset, -end, -bottomInset), column,
+                        layoutDirection());
+}
+
+qreal MivoTopBar::_titleWidth(const QList<Part>& parts, const QRectF& box) {
     qreal taken = 0;
-    for (const Part& part : std::as_const(parts))
+    for (const Part& part : parts)
         taken += part.width;
+    return std::max(0.0, box.width() - taken);
+}
+
+qreal MivoTopBar::_subtitleHeight(qreal width) const {
+    if (!_options.subtitle)
+        return 0;
+    MivoTextPainter text(*_options.subtitle, MivoText::small(), _subtitle->textDirection());
+    return std::max(text.layout(width).height(), MivoText::small().lineBoxHeight());
+}
+
+int MivoTopBar::subtitleRise(int width) const {
+    // A bar not laid out yet has no room to measure in.
+    if (!_options.subtitle || width <= 0)
+        return 0;
+    const QRectF box = _box(QSize(width, 0));
+    return int(
+        std::ceil(_subtitleHeight(_titleWidth(_parts(), box)) - MivoText::small().lineBoxHeight()));
+}
+
+void MivoTopBar::_place() {
+    const Qt::LayoutDirection direction = layoutDirection();
+    const bool wide = mivoIsWide(this);
+    const bool large = isLargeTitle();
+    const QRectF box = _box(size());
+    const QList<Part> parts = _parts();
+    const qreal titleWidth = _titleWidth(parts, box);
 
     MivoRow row;
     QList<int> indexes;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i == titleAt) {
-            indexes.append(row.addShrinking(std::max(0.0, box.width() - taken)));
-        } else if (parts[i].widget) {
-            indexes.append(row.add(parts[i].width));
+    for (const Part& part : parts) {
+        if (part.widget == _title) {
+            indexes.append(row.addShrinking(titleWidth));
+        } else if (part.widget) {
+            indexes.append(row.add(part.width));
         } else {
-            row.addGap(parts[i].width);
+            row.addGap(part.width);
             indexes.append(-1);
         }
     }
@@ -215,8 +243,11 @@ void MivoTopBar::_place() {
     const auto top = [&](qreal height) {
         return large ? box.top() : box.center().y() - height / 2;
     };
+    QRectF titleSlot;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i == titleAt || !parts[i].widget)
+        if (parts[i].widget == _title)
+            titleSlot = places[indexes[i]];
+        if (parts[i].widget == _title || !parts[i].widget)
             continue;
         const QRectF place = places[indexes[i]];
         const int height = mivoWantedSize(parts[i].widget).height();
@@ -224,9 +255,8 @@ void MivoTopBar::_place() {
             QRectF(place.left(), top(height), place.width(), height).toRect());
     }
 
-    const QRectF titleSlot = places[indexes[titleAt]];
     const qreal titleHeight = titleStyle(this, wide, large).lineBoxHeight();
-    const qreal subtitleHeight = _options.subtitle ? MivoText::small().lineBoxHeight() : 0;
+    const qreal subtitleHeight = _subtitleHeight(titleSlot.width());
     const qreal blockTop = top(titleHeight + subtitleHeight);
     _title->setGeometry(
         QRectF(titleSlot.left(), blockTop, titleSlot.width(), titleHeight).toRect());

@@ -36,6 +36,9 @@ public:
 
     // A title shown without a back button, or with one when the page asks for it.
     bool isLargeTitle() const;
+    // How much taller than its one line the subtitle stands in a bar `width` wide: it wraps
+    // rather than being cut, and the bar grows by that much.
+    int subtitleRise(int width) const;
 
     MivoIconButton* backButton() const { return _back; }
     DirectedText* titleText() const { return _title; }
@@ -54,6 +57,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // A part of the bar's row: a widget, or a gap without one.
+    struct Part {
+        QWidget* widget;
+        qreal width;
+    };
+    // The row from the start side, the title taking no width of its own.
+    QList<Part> _parts() const;
+    // The box the row stands in, in a bar of the size.
+    QRectF _box(QSize size) const;
+    // The room the row leaves the title and subtitle.
+    static qreal _titleWidth(const QList<Part>& parts, const QRectF& box);
+    // The subtitle's height in lines of its style at the width; 0 without one.
+    qreal _subtitleHeight(qreal width) const;
     void _place();
     void _goBack();
     QCoro::Task<> _install();

@@ -1,7 +1,9 @@
 // The home page: its title and greeting, which tab it shows, how it keeps the catalogue loaded,
 // and the learn tab's parts and layouts.
 
+#include "app/bar_inset_scope.h"
 #include "app/mivo_screen.h"
+#include "app/mivo_top_bar.h"
 #include "await.h"
 #include "fake_service.h"
 #include "focus_guard.h"
@@ -36,6 +38,8 @@
 #include "ui/kit/mivo_notice.h"
 #include "ui/kit/mivo_progress_bar.h"
 #include "ui/language_look.h"
+#include "ui/mivo_text.h"
+#include "ui/mivo_text_painter.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -161,6 +165,8 @@ private slots:
     void greetingFollowsTheHour_data();
     void greetingFollowsTheHour();
     void tabsAndFrame();
+    void subtitleShowsWhole_data();
+    void subtitleShowsWhole();
     void hero_data();
     void hero();
     void heroOpensItsCourse();
@@ -288,6 +294,51 @@ void TestHomeScreen::tabsAndFrame() {
     QCOMPARE(home->frame()->options().subtitle, persian().text(QStringLiteral("progressSubtitle")));
     QVERIFY(home->refreshButton()->isVisible());
     settle([&] { return noOutstandingReply(fixture.api); }, "the progress tab's loads");
+}
+
+void TestHomeScreen::subtitleShowsWhole_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("width");
+    QTest::newRow("progress, Persian, 420") << Qt::RightToLeft << int(HomeTab::progress) << 420;
+    QTest::newRow("progress, English, 420") << Qt::LeftToRight << int(HomeTab::progress) << 420;
+    QTest::newRow("courses, Persian, 420") << Qt::RightToLeft << int(HomeTab::courses) << 420;
+    QTest::newRow("courses, English, 420") << Qt::LeftToRight << int(HomeTab::courses) << 420;
+    QTest::newRow("progress, Persian, 1200") << Qt::RightToLeft << int(HomeTab::progress) << 1200;
+    QTest::newRow("progress, English, 1200") << Qt::LeftToRight << int(HomeTab::progress) << 1200;
+}
+
+// The page's subtitle is shown whole, in as many lines as its room in the top bar needs; the bar
+// grows with it and the page starts below it.
+void TestHomeScreen::subtitleShowsWhole() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, tab);
+    QFETCH(int, width);
+    ScreenFixture fixture({.courses = catalogue({"a:sv:Swedish"})});
+    fixture.setDirection(direction);
+    auto* home = fixture.make<HomeScreen>(HomeTab(tab));
+    fixture.show(QSize(width, 800));
+    settle([&] { return noOutstandingReply(fixture.api); }, "the page's loads");
+    QCoreApplication::processEvents();
+    const QString text = home->frame()->options().subtitle.value_or(QString());
+    QVERIFY(!text.isEmpty());
+    auto* bar = home->frame()->findChild<MivoTopBar*>();
+    DirectedText* subtitle = nullptr;
+    for (DirectedText* shown : bar->findChildren<DirectedText*>()) {
+        if (shown->text() == text && shown->isVisible())
+            subtitle = shown;
+    }
+    QVERIFY(subtitle);
+    MivoTextPainter whole(text, MivoText::small(), subtitle->textDirection());
+    const qreal needed = whole.layout(subtitle->width()).height();
+    QVERIFY2(needed > 0 && subtitle->width() > 100, qPrintable(QString::number(needed)));
+    // Laid out without a cut, and tall enough for every line.
+    QVERIFY(subtitle->heightForWidth(subtitle->width()) >= needed);
+    QVERIFY2(subtitle->height() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(subtitle->height()).arg(needed)));
+    QVERIFY(bar->rect().contains(subtitle->geometry()));
+    // The page's content keeps clear of the bar.
+    QCOMPARE(BarInsetScope::of(home->frame()->body()).height(), bar->height());
 }
 
 void TestHomeScreen::hero_data() {
