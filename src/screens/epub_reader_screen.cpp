@@ -21,6 +21,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_filter_chip.h"
 #include "ui/kit/mivo_focus_order.h"
+#include "ui/kit/mivo_focus_ring.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_loading.h"
@@ -1416,19 +1417,24 @@ void EpubReaderScreen::_rebuildPanel() {
             return;
         }
         const bool listed = shown == Panel::contents || shown == Panel::bookmarks;
+        // The rows scroll in a view that cuts what lies outside it: the edge rows keep room
+        // inside it for their focus rings.
+        const int ring = int(MivoFocusRing::gap);
         auto* holder = new QWidget;
-        auto* layout = column(holder, listed ? 8 : 0);
+        auto* layout = column(holder, listed ? 8 - ring : 0);
         if (listed)
-            layout->setContentsMargins(12, 0, 12, 12);
+            layout->setContentsMargins(12 - ring, 0, 12 - ring, 12 - ring);
         _panelHeader = new QWidget;
-        column(_panelHeader, 0);
+        column(_panelHeader, 0)->setContentsMargins(listed ? ring : 0, 0, listed ? ring : 0, 0);
         layout->addWidget(_panelHeader);
         _panelRows = new QWidget;
         auto* rows = column(_panelRows, shown == Panel::highlights ? 4
                                         : shown == Panel::settings ? 12
                                                                    : 0);
-        if (shown == Panel::highlights)
-            rows->setContentsMargins(12, 0, 12, 12);
+        if (listed)
+            rows->setContentsMargins(ring, ring, ring, ring);
+        else if (shown == Panel::highlights)
+            rows->setContentsMargins(12, ring, 12, 12);
         else if (shown == Panel::settings)
             rows->setContentsMargins(20, 4, 20, 20);
         _panelScroll = new MivoScrollView(_panelRows);

@@ -6,6 +6,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "focus_guard.h"
+#include "focus_ring_cut.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "settle.h"
@@ -24,15 +25,18 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_focus_highlight.h"
 #include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_link.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_notice.h"
+#include "ui/kit/mivo_scroll_view.h"
 #include "ui/kit/mivo_toast.h"
 
 #include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -192,6 +196,8 @@ private slots:
     void booking();
     void keyboardStaysInThePageAfterBooking_data();
     void keyboardStaysInThePageAfterBooking();
+    void openTimesShowTheirWholeFocusRing_data();
+    void openTimesShowTheirWholeFocusRing();
     void changesReachTheFeed_data();
     void changesReachTheFeed();
     void staleSessionReloads();
@@ -528,6 +534,51 @@ void TestTutorScreen::keyboardStaysInThePageAfterBooking() {
     QVERIFY(focus);
     QVERIFY2(page.screen->frame()->body()->isAncestorOf(focus),
              qPrintable(focus->accessibleName() + " " + focus->metaObject()->className()));
+}
+
+void TestTutorScreen::openTimesShowTheirWholeFocusRing_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Persian, narrow") << Qt::RightToLeft << QSize(420, 800);
+    QTest::newRow("English, narrow") << Qt::LeftToRight << QSize(420, 800);
+    QTest::newRow("Persian, wide") << Qt::RightToLeft << QSize(1200, 860);
+}
+
+// The open times stand in a scrolling list: each, the first at the row's start included, shows
+// its focus ring whole, not cut by the list's edges.
+void TestTutorScreen::openTimesShowTheirWholeFocusRing() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QSize, size);
+    Dashboard page(overviewJson(), size, false, direction);
+    QJsonArray times;
+    for (const QString& at : {u"2026-03-20T10:00:00Z"_s, u"2026-03-20T11:00:00Z"_s,
+                              u"2026-03-20T12:00:00Z"_s, u"2026-03-21T10:00:00Z"_s})
+        times.append(QJsonObject{{"id", at}, {"starts_at", at}});
+    page.fake.set("GET", slotsPath, FakeReply::json(QJsonObject{{"items", times}}));
+    QVERIFY(page.screen->bookButtons().first()->activate());
+    settle([&] { return page.fixture.window.findChild<SlotPicker*>() != nullptr; },
+           "the open times");
+    SlotPicker* picker = page.fixture.window.findChild<SlotPicker*>();
+    settle([&] { return picker->isVisible() && !picker->timeButtons().isEmpty(); }, "the sheet");
+    // Every time in sight at once: the list's edges, not its scrolling, are what is looked at.
+    QCOMPARE(picker->findChild<MivoScrollView*>()->verticalScrollBar()->maximum(), 0);
+    MivoFocusHighlight::setKeyboard(true);
+    QStringList cuts;
+    for (MivoButton* time : picker->timeButtons()) {
+        time->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QRect cut = focusRingCut(*time).boundingRect();
+        if (!time->isFocusRingShown() || !cut.isEmpty())
+            cuts << u"%1 cut at %2,%3 %4x%5"_s.arg(time->label())
+                        .arg(cut.x())
+                        .arg(cut.y())
+                        .arg(cut.width())
+                        .arg(cut.height());
+    }
+    MivoFocusHighlight::setKeyboard(false);
+    QVERIFY(picker->backButton()->activate());
+    settle([&] { return !page.fixture.window.findChild<MivoModalRoute*>(); }, "the sheet gone");
+    QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(u"; "_s)));
 }
 
 void TestTutorScreen::changesReachTheFeed_data() {

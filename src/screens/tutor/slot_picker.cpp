@@ -6,6 +6,7 @@
 #include "screens/tutor/tutor_status.h"
 #include "ui/kit/directed_text.h"
 #include "ui/kit/mivo_button.h"
+#include "ui/kit/mivo_focus_ring.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_scroll_view.h"
 #include "ui/mivo_text.h"
@@ -34,7 +35,10 @@ SlotPicker::SlotPicker(const QList<TutorSlot>& openSlots, const QWidget* context
     } else {
         auto* days = new QWidget;
         auto* list = new QVBoxLayout(days);
-        list->setContentsMargins(0, 0, 0, 0);
+        // The times scroll in a view that cuts what lies outside it: the edge ones keep room
+        // inside it for their focus rings.
+        const int ring = int(MivoFocusRing::gap);
+        list->setContentsMargins(ring, ring, ring, ring);
         list->setSpacing(16);
         for (const QList<qsizetype>& day : slotDays(openSlots)) {
             const QString title =

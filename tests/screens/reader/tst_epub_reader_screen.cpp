@@ -3,6 +3,7 @@
 #include "covered_screen.h"
 #include "fake_service.h"
 #include "focus_guard.h"
+#include "focus_ring_cut.h"
 #include "screen_fixture.h"
 #include "scripted_epub_page.h"
 #include "settle.h"
@@ -19,6 +20,7 @@
 #include "services/memory_preferences.h"
 #include "services/reading/reading_sync.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/mivo_focus_highlight.h"
 #include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
@@ -179,6 +181,8 @@ private slots:
     void settingsKeepTheKeyboard_data();
     void settingsKeepTheKeyboard();
     void removingAHighlightKeepsTheKeyboardInThePanel();
+    void panelRowsShowTheirWholeFocusRing_data();
+    void panelRowsShowTheirWholeFocusRing();
     void panelButtonsLeadIntoTheirPanels_data();
     void panelButtonsLeadIntoTheirPanels();
     void theNoticeIsHeardOnlyWhenItShows_data();
@@ -1089,6 +1093,61 @@ void TestEpubReaderScreen::removingAHighlightKeepsTheKeyboardInThePanel() {
     settle([&] { return screen.sync()->annotations().size() == 1 && rows().size() == 1; },
            "the highlight removed");
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rows().first()));
+}
+
+void TestEpubReaderScreen::panelRowsShowTheirWholeFocusRing_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("panel");
+    using P = EpubReaderScreen::Panel;
+    QTest::newRow("highlights, English, 420") << Qt::LeftToRight << 420 << int(P::highlights);
+    QTest::newRow("highlights, Persian, 420") << Qt::RightToLeft << 420 << int(P::highlights);
+    QTest::newRow("highlights, English, 1200") << Qt::LeftToRight << 1200 << int(P::highlights);
+    QTest::newRow("contents, Persian, 420") << Qt::RightToLeft << 420 << int(P::contents);
+    QTest::newRow("contents, English, 1200") << Qt::LeftToRight << 1200 << int(P::contents);
+}
+
+// Every row of a side panel, the first at the top of its list included, shows its focus ring
+// whole, not cut by the list's edges.
+void TestEpubReaderScreen::panelRowsShowTheirWholeFocusRing() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, width);
+    QFETCH(int, panel);
+    Reader reader;
+    reader.fixture.setDirection(direction);
+    reader.fixture.show(QSize(width, 800));
+    reader.opened();
+    EpubReaderScreen& screen = *reader.screen;
+    reader.page->select("Fika är", 3);
+    reader.page->choose("color", "green");
+    settle([&] { return screen.sync()->annotations().size() == 1; }, "the first highlight");
+    reader.page->select("Vi tar", 4);
+    reader.page->choose("color", "pink");
+    settle([&] { return screen.sync()->annotations().size() == 2; }, "the second highlight");
+    screen._openPanel(EpubReaderScreen::Panel(panel));
+    Reader::drain();
+    const QList<MivoScrollView*> lists = shownIn<MivoScrollView>(screen.panelBody());
+    QCOMPARE(lists.size(), 1);
+    QList<MivoPressable*> rows;
+    for (MivoPressable* pressable : shownIn<MivoPressable>(lists.first()->child())) {
+        if (pressable->parentWidget() == lists.first()->child())
+            rows.append(pressable);
+    }
+    QVERIFY(rows.size() >= 2);
+    MivoFocusHighlight::setKeyboard(true);
+    for (MivoPressable* row : rows) {
+        row->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(row->isFocusRingShown());
+        const QRect cut = focusRingCut(*row).boundingRect();
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 cut at %2,%3 %4x%5")
+                                               .arg(row->label())
+                                               .arg(cut.x())
+                                               .arg(cut.y())
+                                               .arg(cut.width())
+                                               .arg(cut.height())));
+    }
+    MivoFocusHighlight::setKeyboard(false);
 }
 
 void TestEpubReaderScreen::narrowTopBarKeepsTheTitle_data() {
