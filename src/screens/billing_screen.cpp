@@ -742,8 +742,8 @@ QWidget* BillingScreen::_content() {
     column->addSpacing(24);
     column->addWidget(
         _text(strings.text(QStringLiteral("amountsToman")), MivoText::caption(), content));
-    // The page's entry. With nothing to buy, renew or resume, the page starts on its first
-    // control, which can then only be a plan's "Cancel renewal": it asks before it cancels.
+    // The page's entry. With nothing to buy, renew or resume, none is declared: the page starts
+    // on its first control, as a rule a plan's "Cancel renewal", which asks before it cancels.
     if (QWidget* entry = _actionIn(content))
         mivoSetEntry(entry);
     return content;
