@@ -105,18 +105,9 @@ public:
     }
     QSize minimumSizeHint() const override { return QSize(0, heightForWidth(width())); }
 
+    // Shows the form over the ones it replaces, which stay as they are until `retire`: the
+    // keyboard can go on into the new form first, with no stop on the way.
     void add(QWidget* form, bool fade) {
-        for (QWidget* old : _forms()) {
-            old->setEnabled(false);
-            old->setProperty("mivoLeaving", true);
-            if (!fade) {
-                dropLater(old);
-                continue;
-            }
-            QVariantAnimation* out = fadeOf(old, 1.0, 0.0);
-            connect(out, &QVariantAnimation::finished, old, &QWidget::deleteLater);
-            out->start(QAbstractAnimation::DeleteWhenStopped);
-        }
         form->setParent(this);
         form->setGeometry(rect());
         if (fade) {
@@ -132,6 +123,24 @@ public:
         }
         form->show();
         updateGeometry();
+    }
+
+    // Turns off and removes every form but `kept`, faded out or at once. A focus still in one
+    // goes to the page's focus scope.
+    void retire(const QWidget* kept, bool fade) {
+        for (QWidget* old : _forms()) {
+            if (old == kept)
+                continue;
+            old->setEnabled(false);
+            old->setProperty("mivoLeaving", true);
+            if (!fade) {
+                dropLater(old);
+                continue;
+            }
+            QVariantAnimation* out = fadeOf(old, 1.0, 0.0);
+            connect(out, &QVariantAnimation::finished, old, &QWidget::deleteLater);
+            out->start(QAbstractAnimation::DeleteWhenStopped);
+        }
     }
 
 protected:
@@ -370,12 +379,17 @@ void SignInScreen::_replaceForm(bool fade) {
     const QWidget* focus = window()->focusWidget();
     const bool keyboardInForm = focus && _formWidget && _formWidget->isAncestorOf(focus);
     _formWidget = _form(_wide);
-    static_cast<FormStack*>(_formSlot)->add(_formWidget, fade && !MivoMotion::reduced());
+    auto* stack = static_cast<FormStack*>(_formSlot);
+    fade = fade && !MivoMotion::reduced();
+    stack->add(_formWidget, fade);
     _apply();
     _orderChain();
-    // The keyboard goes on in the new step (its field, unless that took it as it showed).
+    // The keyboard goes on in the new step (its field, unless that took it as it showed) before
+    // the old one turns off: turned off with the keyboard, its control would be told again to a
+    // screen reader as it lost it.
     if (keyboardInForm)
         mivoFocusEntry(_formWidget);
+    stack->retire(_formWidget, fade);
 }
 
 void SignInScreen::_orderChain() {

@@ -2,6 +2,7 @@
 #include "animation_clock.h"
 #include "app_root.h"
 #include "focus_guard.h"
+#include "heard_step.h"
 #include "kit_input.h"
 #include "l10n/app_strings.h"
 #include "language_tables.h"
@@ -532,9 +533,9 @@ void TestSignInScreen::pageTakesTheKeyboard_data() {
 // The page takes the keyboard as it shows, at every width, on its phone field, the page's entry
 // (narrow, not on the language switch above the form, where Space would change the language).
 // Going back from the code step by its link, which goes with that step, gives the keyboard to
-// the phone field. A window that crosses from one width to the other lays the page out again, and
-// the keyboard stays in it. Left without the focus, the next Tab would start over from the
-// window's buttons.
+// the phone field, the one control a screen reader hears. A window that crosses from one width to
+// the other lays the page out again, and the keyboard stays in it. Left without the focus, the next
+// Tab would start over from the window's buttons.
 void TestSignInScreen::pageTakesTheKeyboard() {
     QFETCH(int, width);
     QFETCH(int, direction);
@@ -572,11 +573,18 @@ void TestSignInScreen::pageTakesTheKeyboard() {
     if (backFromTheCode) {
         QVERIFY(page->reachCodeStep());
         screen->differentPhoneLink()->setFocus(Qt::TabFocusReason);
+        FocusGuard::listen();
         QTest::keyClick(screen->differentPhoneLink(), Qt::Key_Space);
         QVERIFY(!screen->codeSent());
         expected = screen->phoneField()->editor();
     }
     QTRY_COMPARE(QApplication::focusWidget(), expected);
+    if (backFromTheCode) {
+        // Heard: the phone field, not the link again as its step goes.
+        QTest::qWait(50);
+        const QString wrong = heardStepFault({expected});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
     // The next Tab goes on inside the page.
     const QList<QWidget*> next = walkKeys(1);
     QVERIFY(!next.isEmpty() && next.first() && screen->isAncestorOf(next.first()));
@@ -586,13 +594,19 @@ void TestSignInScreen::pageTakesTheKeyboard() {
 void TestSignInScreen::keyboardStaysOnItsControl_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("width");
-    QTest::newRow("short phone and Enter, wide") << "phone" << 1280;
-    QTest::newRow("short phone and Enter, narrow") << "phone" << 420;
-    QTest::newRow("wrong code") << "code" << 1280;
-    QTest::newRow("code sent, wide") << "sent" << 1280;
-    QTest::newRow("code sent, narrow") << "sent" << 420;
-    QTest::newRow("language switch, wide") << "switch" << 1280;
-    QTest::newRow("language switch, narrow") << "switch" << 420;
+    QTest::addColumn<bool>("persian");
+    QTest::newRow("short phone and Enter, wide") << "phone" << 1280 << true;
+    QTest::newRow("short phone and Enter, narrow") << "phone" << 420 << true;
+    QTest::newRow("short phone and Enter, English") << "phone" << 1280 << false;
+    QTest::newRow("wrong code") << "code" << 1280 << true;
+    QTest::newRow("wrong code, narrow, English") << "code" << 420 << false;
+    QTest::newRow("wrong code by its button") << "codeButton" << 1280 << true;
+    QTest::newRow("code sent, wide") << "sent" << 1280 << true;
+    QTest::newRow("code sent, narrow") << "sent" << 420 << true;
+    QTest::newRow("code sent, English") << "sent" << 1280 << false;
+    QTest::newRow("code sent by its button") << "sentButton" << 420 << true;
+    QTest::newRow("language switch, wide") << "switch" << 1280 << true;
+    QTest::newRow("language switch, narrow") << "switch" << 420 << true;
 }
 
 // A change made from the keyboard leaves the keyboard on the control in question: a refused
@@ -600,50 +614,78 @@ void TestSignInScreen::keyboardStaysOnItsControl_data() {
 // takes it from the phone to the code by way of the button sending it only (a screen reader
 // reads every stop on the way), and the language switch, made again in the new language, keeps
 // it, with no stop on the way. Left nowhere, the next Tab would start over from the window's own
-// buttons.
+// buttons. A screen reader hears the button the request waits on once (not again as it loads or
+// comes back), then the control the keyboard lands on; a request sent from its button keeps the
+// keyboard there, heard no more, until the step goes on.
 void TestSignInScreen::keyboardStaysOnItsControl() {
     QFETCH(QString, change);
     QFETCH(int, width);
-    SignInPage page(QSize(width, 800));
+    QFETCH(bool, persian);
+    SignInPage page(QSize(width, 800), persian);
     page.root.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page.root.window));
     SignInScreen* screen = page.screen;
     std::function<QWidget*()> expected;
+    QList<Told> told; // what a screen reader hears, in order
     if (change == u"phone") {
         page.root.fake.set("POST", "/api/v1/auth/start",
                            FakeReply::json(QJsonObject{{"code", "invalid_phone"}}, 422));
         page.typePhone(QStringLiteral("12"));
+        FocusGuard::listen();
         QTest::keyClick(screen->phoneField()->editor(), Qt::Key_Return);
         QVERIFY(screen->isBusy());
         QVERIFY(QTest::qWaitFor([screen] { return !screen->isBusy(); }));
         QVERIFY(screen->error());
         expected = [screen] { return screen->phoneField()->editor(); };
-    } else if (change == u"code") {
+        told = {screen->primaryButton(), screen->phoneField()->editor()};
+    } else if (change == u"code" || change == u"codeButton") {
         QVERIFY(page.reachCodeStep());
         page.root.fake.set("POST", "/api/v1/auth/verify",
                            FakeReply::json(QJsonObject{{"code", "invalid_code"}}, 400));
-        page.typeCode(QStringLiteral("111111")); // the sixth digit verifies
+        page.typeCode(QStringLiteral("11111"));
+        if (change == u"codeButton") {
+            // Verified once by the sixth digit and refused; then again from the button.
+            QTest::keyClick(screen->codeField()->editor(), Qt::Key_1);
+            QVERIFY(QTest::qWaitFor([screen] { return screen->codeInvalid(); }));
+            screen->primaryButton()->setFocus(Qt::TabFocusReason);
+            FocusGuard::listen();
+            QTest::keyClick(screen->primaryButton(), Qt::Key_Space);
+            expected = [screen] { return screen->primaryButton(); };
+        } else {
+            FocusGuard::listen();
+            QTest::keyClick(screen->codeField()->editor(), Qt::Key_1); // the sixth digit verifies
+            expected = [screen] { return screen->codeField()->editor(); };
+            told = {screen->primaryButton(), screen->codeField()->editor()};
+        }
         QVERIFY(screen->isBusy());
         QVERIFY(QTest::qWaitFor([screen] { return !screen->isBusy(); }));
         QVERIFY(screen->codeInvalid());
-        expected = [screen] { return screen->codeField()->editor(); };
-    } else if (change == u"sent") {
+    } else if (change == u"sent" || change == u"sentButton") {
         page.root.fake.set("POST", "/api/v1/auth/start", FakeReply::json(QJsonObject{}));
         page.typePhone(QStringLiteral("09121234567"));
         QWidget* phone = screen->phoneField()->editor();
+        QWidget* send = screen->primaryButton();
+        if (change == u"sentButton")
+            send->setFocus(Qt::TabFocusReason);
+        else
+            told = {send}; // as the phone field turns off; gone with its form since
         QList<QPointer<QWidget>> passed;
         const QMetaObject::Connection watch =
             connect(qApp, &QApplication::focusChanged, this,
                     [&passed](QWidget*, QWidget* now) { passed << QPointer<QWidget>(now); });
-        QTest::keyClick(phone, Qt::Key_Return);
+        FocusGuard::listen();
+        if (change == u"sentButton")
+            QTest::keyClick(send, Qt::Key_Space);
+        else
+            QTest::keyClick(phone, Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([screen] { return screen->codeSent() && !screen->isBusy(); }));
         QTRY_COMPARE(QApplication::focusWidget(), screen->codeField()->editor());
         disconnect(watch);
         for (const QPointer<QWidget>& stop : passed)
-            QVERIFY2(!stop || stop == screen->codeField()->editor() ||
-                         stop == screen->primaryButton(),
+            QVERIFY2(!stop || stop == screen->codeField()->editor() || stop == send,
                      qPrintable(FocusGuard::describe(stop)));
         expected = [screen] { return screen->codeField()->editor(); };
+        told.append(screen->codeField()->editor());
     } else {
         screen->languageSwitch()->setFocus(Qt::TabFocusReason);
         QList<QPointer<QWidget>> passed;
@@ -661,6 +703,11 @@ void TestSignInScreen::keyboardStaysOnItsControl() {
         expected = [screen] { return screen->languageSwitch(); };
     }
     QTRY_COMPARE(QApplication::focusWidget(), expected());
+    if (change != u"switch") {
+        QTest::qWait(50); // what the form does once settled, heard too
+        const QString wrong = heardStepFault(told);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
     // The next Tab goes on inside the page.
     const QList<QWidget*> next = walkKeys(1);
     QVERIFY(!next.isEmpty() && next.first() && screen->isAncestorOf(next.first()));

@@ -71,9 +71,13 @@ private:
         if (event->type() == QAccessible::StateChanged)
             recorded.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
         events().append(recorded);
-        // Whoever listened before (the focus guard) hears it too.
-        if (_passOn)
+        // Whoever listened before (the focus guard) hears it too. The guard, listening since
+        // before this recorder, passes an event on to the platform by putting its own handler
+        // back: this recorder takes its place again, to hear the next one.
+        if (_passOn) {
             _passOn(event);
+            QAccessible::installUpdateHandler(&EventRecorder::_record);
+        }
     }
 
     QAccessible::UpdateHandler _previous = nullptr;
