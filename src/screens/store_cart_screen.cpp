@@ -18,6 +18,7 @@
 #include "services/records/store_order.h"
 #include "ui/desktop_browser_launcher.h"
 #include "ui/kit/directed_text.h"
+#include "ui/kit/drop_later.h"
 #include "ui/kit/live_region.h"
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
@@ -251,6 +252,7 @@ void StoreCartScreen::_pay() {
         return;
     _busy = true;
     _payError.reset();
+    _showPayError();
     _render();
     [[maybe_unused]] QCoro::Task<> pay = _payTask(this);
 }
@@ -341,9 +343,29 @@ QCoro::Task<> StoreCartScreen::_payTask(QPointer<StoreCartScreen> screen) {
 
 void StoreCartScreen::_endPay(std::optional<QString> error) {
     _busy = false;
-    if (error)
-        _payError = std::move(error);
-    _render();
+    _payError = std::move(error);
+    // The page built anew with what changed meanwhile shows the failure too; else the failure
+    // joins the summary as it is, the keyboard staying on the pay button it was on.
+    if (!_render())
+        _showPayError();
+}
+
+void StoreCartScreen::_showPayError() {
+    if (_payErrorNotice)
+        dropLater(_payErrorNotice);
+    _payErrorNotice.clear();
+    if (!_payError || !_payButton)
+        return;
+    // Under the pay button and its note, as the summary is built.
+    QWidget* above = _paymentOff ? static_cast<QWidget*>(_paymentOff) : _payButton;
+    auto* layout = qobject_cast<QBoxLayout*>(above->parentWidget()->layout());
+    if (!layout)
+        return;
+    _payErrorNotice =
+        new MivoNotice(MivoIcon::alertCircle, *_payError, true, nullptr, above->parentWidget());
+    layout->insertWidget(layout->indexOf(above) + 1, _payErrorNotice);
+    _payErrorNotice->show(); // heard as it shows
+    _payErrorNotice->reveal();
 }
 
 void StoreCartScreen::_applyFrame() {
@@ -368,7 +390,6 @@ QString StoreCartScreen::_signature() const {
                       QString::number(narrow()),
                       QString::number(store.cartLoaded()),
                       QString::number(bool(store.cartError())),
-                      _payError.value_or(QStringLiteral("-")),
                       store.couponCode(),
                       store.couponProblem(),
                       QString::number(quote.listTotal()),
@@ -385,13 +406,16 @@ QString StoreCartScreen::_signature() const {
     return parts.join(QChar(0x1F));
 }
 
-void StoreCartScreen::_render() {
+bool StoreCartScreen::_render() {
     if (!_frame)
-        return;
+        return false;
     const QString signature = _signature();
-    if (signature == _shown) {
+    // While a payment runs the page stays as it is, its pay button busy: built anew, it would
+    // hand the keyboard to a new pay button, which a screen reader hears again. The payment's end
+    // shows what changed meanwhile (a coupon it took off).
+    if (signature == _shown || (_busy && _payButton)) {
         _applyBusy();
-        return;
+        return false;
     }
     _shown = signature;
     _applyFrame();
@@ -403,7 +427,7 @@ void StoreCartScreen::_render() {
     // The body was made anew: the focus goes back to the part used, or the one in its place,
     // once that is usable (not while the cart is busy).
     if (_focusPart.isEmpty())
-        return;
+        return true;
     QWidget* successor = _successorOf(_focusPart);
     if (!successor || !isVisible()) {
         _focusPart.clear();
@@ -411,6 +435,7 @@ void StoreCartScreen::_render() {
         successor->setFocus(Qt::OtherFocusReason);
         _focusPart.clear();
     }
+    return true;
 }
 
 QString StoreCartScreen::_partOf(const QWidget* focus) const {

@@ -85,8 +85,11 @@ private:
     // coupon taken off leaves nothing on the page that says so.
     void _tell(const QString& message);
     void _endPay(std::optional<QString> error);
+    // The last payment's failure under the pay button, in place of the one shown before.
+    void _showPayError();
     void _applyFrame();
-    void _render();
+    // Builds the page anew when what it shows has changed; whether it did.
+    bool _render();
     // The cart's and the page's busy state on the parts shown.
     void _applyBusy();
     QString _partOf(const QWidget* focus) const;

@@ -6,6 +6,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "focus_guard.h"
+#include "heard_step.h"
 #include "in_sight.h"
 #include "l10n/app_strings.h"
 #include "l10n/store_texts.h"
@@ -319,11 +320,28 @@ void TestStoreCartScreen::payFailures() {
     page.fake.set("POST", ordersPath,
                   FakeReply::json(QJsonObject{{"code", code}, {"message", "no"}}, 422));
     const qsizetype loadsBefore = page.cartLoads();
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    QTRY_COMPARE(MivoFocusScope::recovering(), 0);
 
-    press(page.screen->payButton());
+    // Paid from the keyboard.
+    const QPointer<MivoButton> pressed = page.screen->payButton();
+    pressed->setFocus(Qt::TabFocusReason);
+    FocusGuard::listen();
+    QTest::keyClick(pressed, Qt::Key_Space);
     QVERIFY(page.screen->busy());
     page.settleLoads();
     settle([&] { return !page.screen->busy(); }, "the payment to end");
+    // The keyboard stays on the pay button: the one pressed, heard no more, or the one the page
+    // made anew with what the payment changed, heard once; never one the page put away.
+    QTRY_COMPARE(QApplication::focusWidget(), page.screen->payButton());
+    QTRY_COMPARE(MivoFocusScope::recovering(), 0);
+    QTest::qWait(50);
+    QList<Told> told;
+    if (page.screen->payButton() != pressed)
+        told.append(page.screen->payButton());
+    const QString wrong = heardStepFault(told);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
     QCOMPARE(page.fixture.uri(), MivoLinks::cart());
     QVERIFY(page.screen->payError());
@@ -425,17 +443,41 @@ void TestStoreCartScreen::paidOrderIsBookedWhenThePageIsGone() {
         QVERIFY(!page.dialog());
 }
 
+// The payment's step after the order failing: the page stays, and paying again pays the same
+// order. Paid from the keyboard, the keyboard comes back from the dialog to the pay button, which
+// a screen reader hears then, once, with the failure: the page does not put a new one in its
+// place.
 void TestStoreCartScreen::failedPaymentStepThenPayAgainPaysTheSameOrder() {
     CartPage page;
     page.fake.set("POST", ordersPath, FakeReply::json(order(u"pending"_s, true), 201));
     page.fake.set("POST", simulatePath, FakeReply::json(QJsonObject{{"message", "no"}}, 503));
-    press(page.screen->payButton());
+    page.fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
+    QTRY_COMPARE(MivoFocusScope::recovering(), 0);
+    MivoButton* pay = page.screen->payButton();
+    pay->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pay, Qt::Key_Space);
     settle([&] { return page.dialog() != nullptr; }, "the simulator's dialog");
-    press(page.dialogButton(page.text("simulateSuccess")));
+    MivoButton* succeed = page.dialogButton(page.text("simulateSuccess"));
+    QTRY_VERIFY(succeed && page.dialog()->isAncestorOf(QApplication::focusWidget()));
+    succeed->setFocus(Qt::TabFocusReason);
+    const QList<Told> told{pay}; // noted now: a pay button made anew would be another
+    FocusGuard::listen();
+    const EventRecorder recorder;
+    QTest::keyClick(succeed, Qt::Key_Space);
     page.settleLoads();
     settle([&] { return !page.screen->busy(); }, "the payment to end");
     QCOMPARE(page.fixture.uri(), MivoLinks::cart());
     QVERIFY(page.screen->payErrorNotice());
+    QTRY_COMPARE(QApplication::focusWidget(), page.screen->payButton());
+    QTRY_COMPARE(MivoFocusScope::recovering(), 0);
+    QTest::qWait(50);
+    const QString wrong = heardStepFault(told);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    const QList<RecordedEvent> shown =
+        EventRecorder::of(page.screen->payErrorNotice(), QAccessible::ObjectShow);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().role, QAccessible::AlertMessage);
 
     page.fake.set("POST", simulatePath, FakeReply::json(order(u"paid"_s)));
     settle([&] { return page.dialog() == nullptr; }, "the dialog to go");
