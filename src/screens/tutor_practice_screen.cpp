@@ -155,7 +155,7 @@ QCoro::Task<> TutorPracticeScreen::_attach() {
     self->_keyboardFrom = fromKeyboard ? KeyboardFrom::Attach : KeyboardFrom::Nowhere;
     self->_busy = true;
     self->_error.reset();
-    self->_rebuild();
+    self->_showBusy();
 
     std::exception_ptr failure;
     std::optional<QString> assetId;
@@ -201,7 +201,7 @@ QCoro::Task<> TutorPracticeScreen::_send() {
     _keyboardFrom = _keyboardInForm() ? KeyboardFrom::Send : KeyboardFrom::Nowhere;
     _busy = true;
     _error.reset();
-    _rebuild();
+    _showBusy();
 
     std::exception_ptr failure;
     try {
@@ -239,6 +239,19 @@ void TutorPracticeScreen::_remove(qsizetype index) {
     _rebuild();
 }
 
+void TutorPracticeScreen::_showBusy() {
+    if (_field)
+        _field->setEnabled(!_busy);
+    for (MivoIconButton* remove : std::as_const(_removes))
+        remove->setEnabled(!_busy);
+    if (_attachButton)
+        _attachButton->setEnabled(!_busy && _attachments.size() < PracticeAttachment::mostFiles);
+    if (_sendButton)
+        _sendButton->setLoading(_busy);
+    if (_errorNotice)
+        _errorNotice->setVisible(_error.has_value());
+}
+
 bool TutorPracticeScreen::_keyboardInForm() const {
     // Pressed from the keyboard (a press of the pointer leaves the focus where it was).
     const QWidget* focus = QApplication::focusWidget();
@@ -250,6 +263,11 @@ void TutorPracticeScreen::_rebuild() {
     MivoScreenOptions options = _frame->options();
     options.title = strings.text(QStringLiteral("tutorPractice"));
     _frame->setOptions(options);
+    // Loading again once an answer has gone: the form stays as it is, its send button busy,
+    // until the answer's state comes to take its place. A spinner in its place would take the
+    // keyboard from the button on the way there, heard by a screen reader.
+    if (_loading && _busy)
+        return;
     _field = nullptr;
     _attachButton = nullptr;
     _sendButton = nullptr;
@@ -382,8 +400,11 @@ QWidget* TutorPracticeScreen::_form() {
         card->setPadding(QMargins(14, 6, 6, 6));
         column->addWidget(card);
     }
-    if (_error)
-        column->addWidget(new MivoNotice(MivoIcon::alertCircle, *_error, true));
+    _errorNotice = nullptr;
+    if (_error) {
+        _errorNotice = new MivoNotice(MivoIcon::alertCircle, *_error, true);
+        column->addWidget(_errorNotice);
+    }
 
     auto* actions = new QWidget;
     auto* wrap = new MivoWrapLayout(actions, 8, 8, Qt::AlignTrailing);

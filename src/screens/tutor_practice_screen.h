@@ -4,6 +4,7 @@
 #include "services/records/tutoring_overview.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -68,6 +69,9 @@ protected:
 private:
     void _rebuild();
     QWidget* _form();
+    // The busy state set on the form's parts shown, not by building them again: the button
+    // pressed keeps the keyboard, loading, and a screen reader hears nothing on the way.
+    void _showBusy();
 
     QString _courseId;
     QString _nodeKey;
@@ -87,6 +91,7 @@ private:
     MivoTextField* _field = nullptr;
     MivoButton* _attachButton = nullptr;
     MivoButton* _sendButton = nullptr;
+    QPointer<MivoNotice> _errorNotice;
     QList<MivoIconButton*> _removes;
     // Whether the keyboard is in the answer's form as last built.
     bool _keyboardInForm() const;

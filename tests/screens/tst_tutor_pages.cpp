@@ -7,6 +7,7 @@
 #include "await.h"
 #include "fake_service.h"
 #include "focus_guard.h"
+#include "heard_step.h"
 #include "language_tables.h"
 #include "screen_fixture.h"
 #include "scripted_file_picker.h"
@@ -27,6 +28,7 @@
 #include "ui/kit/mivo_button.h"
 #include "ui/kit/mivo_card.h"
 #include "ui/kit/mivo_dialog_body.h"
+#include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_icon_button.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/kit/mivo_text_field.h"
@@ -388,8 +390,8 @@ void TestTutorPages::keyboardGoesOnFromTheSendButton_data() {
 }
 
 // Sent from the keyboard, the answer's form goes: the keyboard goes to the status that took its
-// place, which is heard once, as it takes the focus. A refused answer keeps the form, and the
-// keyboard goes back to the send button.
+// place, which is heard once, as it takes the focus, with nothing heard on the way while the page
+// loads again. A refused answer keeps the form, and the keyboard goes back to the send button.
 void TestTutorPages::keyboardGoesOnFromTheSendButton() {
     QFETCH(bool, accepted);
     Practice page;
@@ -406,15 +408,26 @@ void TestTutorPages::keyboardGoesOnFromTheSendButton() {
         page.fake.set("POST", submitPath,
                       FakeReply::json(QJsonObject{{"code", "server_error"}}, 500));
     }
-    EventRecorder recorder;
-    MivoButton* send = page.screen->sendButton();
+    const QPointer<MivoButton> send = page.screen->sendButton();
     send->setFocus(Qt::TabFocusReason);
+    FocusGuard::listen();
+    EventRecorder recorder;
     QTest::keyClick(send, Qt::Key_Space);
     page.settleIdle("the send");
     QWidget* focus = QApplication::focusWidget();
+    // A screen reader hears where the keyboard lands, once, and nothing on the way (not the top
+    // bar's Back while the page loads again); the send button pressed, kept, is heard no more.
+    const auto heardOnce = [&send](QWidget* landing) {
+        QTRY_COMPARE(MivoFocusScope::recovering(), 0);
+        QTest::qWait(50);
+        const QString wrong =
+            heardStepFault(landing == send ? QList<Told>() : QList<Told>{landing});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    };
     if (!accepted) {
         QVERIFY(page.screen->error());
         QTRY_COMPARE(QApplication::focusWidget(), page.screen->sendButton());
+        heardOnce(page.screen->sendButton());
         return;
     }
     auto* banner = page.fixture.window.findChild<SubmissionStatusBanner*>();
@@ -422,6 +435,9 @@ void TestTutorPages::keyboardGoesOnFromTheSendButton() {
     QTRY_VERIFY2((focus = QApplication::focusWidget()) &&
                      (focus == banner || banner->isAncestorOf(focus)),
                  focus ? focus->metaObject()->className() : "nowhere");
+    heardOnce(focus);
+    if (QTest::currentTestFailed())
+        return;
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focus);
     QVERIFY(node->text(QAccessible::Name).contains(banner->statusText()));
     // Heard: each node that took the focus, and each alert shown.
@@ -446,7 +462,7 @@ void TestTutorPages::keyboardStaysWithTheAttachments_data() {
 }
 
 // A file attached from the keyboard: the page is built anew around it, and the keyboard stays
-// where the learner was, not on the page's first stop.
+// where the learner was, not on the page's first stop, nor passing there on the way.
 void TestTutorPages::keyboardStaysWithTheAttachments() {
     QFETCH(int, attachedBefore);
     QFETCH(qint64, size);
@@ -459,12 +475,21 @@ void TestTutorPages::keyboardStaysWithTheAttachments() {
     page.fixture.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page.fixture.window));
     page.offer(QStringLiteral("voice.m4a"), size, std::nullopt);
-    page.screen->attachButton()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(page.screen->attachButton(), Qt::Key_Space);
+    const QPointer<MivoButton> attach = page.screen->attachButton();
+    attach->setFocus(Qt::TabFocusReason);
+    FocusGuard::listen();
+    QTest::keyClick(attach, Qt::Key_Space);
     page.settleIdle("the upload");
     QWidget* expected = stop == u"attach" ? static_cast<QWidget*>(page.screen->attachButton())
                                           : page.screen->removeButtons().last();
     QTRY_COMPARE(QApplication::focusWidget(), expected);
+    // Heard: where the keyboard lands, once (the attach button pressed, kept, no more); nothing on
+    // the way while the file goes up, not the top bar's Back.
+    QTRY_COMPARE(MivoFocusScope::recovering(), 0);
+    QTest::qWait(50);
+    const QString wrong =
+        heardStepFault(expected == attach ? QList<Told>() : QList<Told>{expected});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestTutorPages::submissionActions_data() {
