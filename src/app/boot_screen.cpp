@@ -24,7 +24,10 @@ const QImage& brand() {
 
 BootScreen::BootScreen(QWidget* parent)
     : QWidget(parent)
-    , _spinner(new MivoSpinner(spinnerSize, MivoColors::blueLight, this)) {}
+    , _spinner(new MivoSpinner(spinnerSize, MivoColors::blueLight, this)) {
+    // The keyboard waits here, untold, while the learner's account loads: named as its spinner.
+    setAccessibleName(_spinner->accessibleName());
+}
 
 int BootScreen::_top() const {
     return (height() - brandHeight - spinnerGap - spinnerSize) / 2;

@@ -79,12 +79,33 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages, MivoVisit visit)
     // A new top page enters over the page that was shown; a page that was shown and went leaves
     // over the page now on top.
     const bool entering = top && created.contains(top) && oldTop;
-    // The page that gives way keeps where the keyboard was, and lets it go: hidden, Qt would
-    // hand it on along the window's chain, into the new page where it seems taken there.
+    // The page that gives way keeps where the keyboard was; the page on top takes it from there,
+    // shown before the other goes, so that a screen reader hears only where it lands. What that
+    // page could not take yet (no control of its own shows) the old page lets go of: hidden, Qt
+    // would hand it on along the window's chain, into the new page where it seems taken there.
+    MivoFocusScope* leaving = nullptr;
     if (top != oldTop && oldTop) {
-        if (MivoFocusScope* scope = MivoFocusScope::of(oldTop); scope && scope->root() == oldTop)
-            scope->leave();
+        if (MivoFocusScope* scope = MivoFocusScope::of(oldTop); scope && scope->root() == oldTop) {
+            scope->leave(false);
+            leaving = scope;
+        }
     }
+    if (top && top != oldTop) {
+        if (entering)
+            top->raise();
+        top->show();
+        // A page kept under the last one, chosen anew: its entry, not where it was left.
+        if (MivoFocusScope* scope = MivoFocusScope::of(top);
+            scope && scope->root() == top && !sameVisit)
+            scope->forget();
+        // Until its entry takes it, the keyboard waits on the page itself, untold.
+        if (const QWidget* focus = window()->focusWidget();
+            leaving && focus && oldTop->isAncestorOf(focus))
+            mivoFocusQuietly(top);
+        _enter(top);
+    }
+    if (leaving)
+        leaving->letGo();
 
     for (const Page& page : gone) {
         if (!page.content)
@@ -112,21 +133,12 @@ void MivoNavigator::setPages(const QList<MivoRoutePage>& pages, MivoVisit visit)
     }
 
     if (entering) {
-        top->raise();
-        top->show();
         _animate(top, true, [navigator = QPointer<MivoNavigator>(this)] {
             if (navigator)
                 navigator->_showOnlyTop();
         });
     } else {
         _showOnlyTop();
-    }
-    if (top && top != oldTop) {
-        // A page kept under the last one, chosen anew: its entry, not where it was left.
-        if (MivoFocusScope* scope = MivoFocusScope::of(top);
-            scope && scope->root() == top && !sameVisit)
-            scope->forget();
-        _enter(top);
     }
 }
 
@@ -153,7 +165,9 @@ void MivoNavigator::_enter(QWidget* top) {
                     const MivoModalRoute* holder = now ? MivoModalRoute::of(now) : nullptr;
                     if (now && (navigator->isAncestorOf(now) || (holder && holder != route)))
                         return; // in a page, or in another dialog
-                    if (MivoFocusScope* scope = MivoFocusScope::of(page))
+                    // Its scope is bringing it back to a control built anew meanwhile.
+                    if (MivoFocusScope* scope = MivoFocusScope::of(page);
+                        scope && !scope->isRecovering())
                         scope->enter();
                 });
             // The page is on top all the same: its own controls that go meanwhile stay in it.

@@ -69,6 +69,26 @@ MivoRoutePage twoButtons(const QString& name) {
             {}};
 }
 
+// A page whose button is made a turn after the page (its data come later).
+MivoRoutePage lateButton(const QString& name) {
+    return {name,
+            name,
+            [name](QWidget* parent) {
+                auto* content = new QWidget(parent);
+                auto* column = new QVBoxLayout(content);
+                QMetaObject::invokeMethod(
+                    content,
+                    [content, column, name] {
+                        auto* button = new QPushButton(name + QLatin1String(" late"), content);
+                        button->setObjectName(button->text());
+                        column->addWidget(button);
+                    },
+                    Qt::QueuedConnection);
+                return content;
+            },
+            {}};
+}
+
 } // namespace
 
 class TestNavigator : public QObject {
@@ -86,6 +106,8 @@ private slots:
     void platformBackReportsTheTopPage();
     void aPageOpenedAgainStartsAtItsEntry_data();
     void aPageOpenedAgainStartsAtItsEntry();
+    void aScreenReaderHearsOnlyWhereTheKeyboardLands_data();
+    void aScreenReaderHearsOnlyWhereTheKeyboardLands();
 };
 
 void TestNavigator::keptPagesKeepTheirState() {
@@ -254,6 +276,56 @@ void TestNavigator::aPageOpenedAgainStartsAtItsEntry() {
     shown.navigator->setPages({twoButtons("home"), twoButtons("about")}, MivoVisit(visit));
     QTRY_VERIFY(QApplication::focusWidget());
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), entered);
+}
+
+void TestNavigator::aScreenReaderHearsOnlyWhereTheKeyboardLands_data() {
+    QTest::addColumn<bool>("late"); // the new page's control comes a turn after the page
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("visit");
+    QTest::addColumn<QString>("lands");
+    QTest::newRow("a page on top") << false << QStringList{"home", "about"} << int(MivoVisit::fresh)
+                                   << QStringLiteral("about first");
+    QTest::newRow("Back") << false << QStringList{"home"} << int(MivoVisit::returning)
+                          << QStringLiteral("home second");
+    QTest::newRow("another tab") << false << QStringList{"library"} << int(MivoVisit::fresh)
+                                 << QStringLiteral("library first");
+    QTest::newRow("a page whose control comes later")
+        << true << QStringList{"home", "about"} << int(MivoVisit::fresh)
+        << QStringLiteral("about late");
+}
+
+// The page going lets the keyboard go only to the page coming: a screen reader is told of the
+// control it lands on, and not of the one it left, once more, as it lost the keyboard.
+void TestNavigator::aScreenReaderHearsOnlyWhereTheKeyboardLands() {
+    QFETCH(bool, late);
+    QFETCH(QStringList, after);
+    QFETCH(int, visit);
+    QFETCH(QString, lands);
+    MivoMotion::setReduced(true);
+    Window shown(1280);
+    shown.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    shown.navigator->setPages({twoButtons("home")});
+    auto* second = shown.navigator->content("home")->findChild<QPushButton*>("home second");
+    QTRY_VERIFY(second->isVisible());
+    second->setFocus(Qt::TabFocusReason);
+    // Back: from a page opened over it.
+    if (visit == int(MivoVisit::returning)) {
+        shown.navigator->setPages({twoButtons("home"), twoButtons("about")}, MivoVisit::fresh);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("about first"));
+    }
+
+    FocusGuard::listen();
+    QList<MivoRoutePage> next;
+    for (const QString& name : after)
+        next.append(late && name == after.last() ? lateButton(name) : twoButtons(name));
+    shown.navigator->setPages(next, MivoVisit(visit));
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == lands);
+    QTest::qWait(0);
+    const QList<FocusGuard::Heard> heard = FocusGuard::heard();
+    QVERIFY2(heard.size() == 1 && heard.first().object == QApplication::focusWidget() &&
+                 heard.first().holding,
+             qPrintable(FocusGuard::describeHeard()));
 }
 
 #include "tst_navigator.moc"

@@ -121,7 +121,11 @@ public:
                 wrong = QStringLiteral("told of as it lost the keyboard");
             else if (!heard.shown)
                 wrong = QStringLiteral("told of while not shown");
-            else if (widget && widget == start && !heard.item)
+            // The start, or an earlier instance of it that its part built anew since, where the
+            // new one took the keyboard without being told again.
+            else if (!heard.item &&
+                     ((widget && widget == start) ||
+                      (!widget && heard.what == describe(const_cast<QWidget*>(start)))))
                 wrong = ++starts > 1 ? QStringLiteral("the start told twice") : QString();
             else if (heard.page.data() != page)
                 wrong = QStringLiteral("told of a control outside the page");
@@ -140,7 +144,8 @@ public:
                     .arg(wrong, heard.what, heard.name, describeHeard());
             }
         }
-        if (starts == 0)
+        // Told nothing at all: the keyboard did not move (the page was on top already).
+        if (starts == 0 && !FocusGuard::heard().isEmpty())
             return QStringLiteral("the start %1 was never told; heard: %2")
                 .arg(describe(const_cast<QWidget*>(start)), describeHeard());
         return {};
@@ -323,7 +328,8 @@ private:
             _startOpen = !_paused;
             _passed.clear();
         }
-        if (_startOpen && !MivoModalRoute::of(now)) {
+        // The page itself holds the keyboard untold while its control comes.
+        if (_startOpen && now != page && !MivoModalRoute::of(now)) {
             // Waiting is no fault: on a busy indicator, or where the page put the keyboard while
             // its declared entry had not come yet (its data still on the way).
             const MivoFocusScope* scope = MivoFocusScope::of(page);
@@ -469,7 +475,8 @@ private:
             if (auto* widget = qobject_cast<QWidget*>(object)) {
                 heard.what = describe(widget);
                 heard.holding = QApplication::focusWidget() == widget;
-                heard.shown = widget->isVisible() && inView(widget);
+                // Hidden, it has no box to be found by (scrolled away, the view brings it in).
+                heard.shown = widget->isVisible();
                 heard.inDialog = MivoModalRoute::of(widget) != nullptr;
                 heard.busy = inside(widget, "mivo::MivoLoading");
                 if (const MivoFocusScope* scope = MivoFocusScope::of(widget))
@@ -483,10 +490,11 @@ private:
         if (_active && _active->_previousHandler) {
             _active->_previousHandler(event);
         } else {
-            // The platform's bridge, as without a handler.
-            QAccessible::installUpdateHandler(nullptr);
+            // The platform's bridge, as without a handler; then whichever handler called this
+            // one (a handler over it) again.
+            const QAccessible::UpdateHandler outer = QAccessible::installUpdateHandler(nullptr);
             QAccessible::updateAccessibility(event);
-            QAccessible::installUpdateHandler(&FocusGuard::_hear);
+            QAccessible::installUpdateHandler(outer);
         }
     }
 

@@ -106,6 +106,10 @@ void entryLater(QWidget* root, const QPointer<QWidget>& given,
             QWidget* now = root->window()->focusWidget();
             if (now != given.data() || (excepted && !leaving))
                 return;
+            // The stop it took went meanwhile (its part built anew): the page's focus scope takes
+            // the keyboard to it again where the new part has it, not to whatever stop is left.
+            if (now && !now->isVisible())
+                return;
             QWidget* stop = entryStop(root, leaving.data());
             if (stop && stop != now)
                 stop->setFocus(Qt::OtherFocusReason);
@@ -151,7 +155,8 @@ bool mivoFocusNextStop(const QWidget* root, bool next) {
 
 bool mivoFocusEntry(QWidget* root, const QWidget* except) {
     const QWidget* focus = root->window()->focusWidget();
-    if (focus && within(focus, root) && focus->isVisibleTo(root->window()) &&
+    // Held by the root itself, the keyboard only waited there for a stop.
+    if (focus && focus != root && within(focus, root) && focus->isVisibleTo(root->window()) &&
         !(except && within(focus, except)))
         return true;
     QWidget* stop = entryStop(root, except);
@@ -164,7 +169,8 @@ bool mivoFocusEntry(QWidget* root, const QWidget* except) {
 void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except) {
     const QWidget* before = root->window()->focusWidget();
     const bool kept = mivoFocusEntry(root, except) && before == root->window()->focusWidget() &&
-                      before && within(before, root) && !(except && within(before, except));
+                      before && before != root && within(before, root) &&
+                      !(except && within(before, except));
     if (kept)
         return;
     // The parts a layout took while its widget was shown show on the next turn of the event
@@ -273,6 +279,39 @@ QWidget* MivoFocusMark::findIn(const QWidget* root, bool lastLook) const {
             break;
     }
     return found;
+}
+
+bool MivoFocusMark::names(const QWidget* widget) const {
+    return !isEmpty() && widget && widget->metaObject()->className() == _kind &&
+           accessibleName(const_cast<QWidget*>(widget)) == _name;
+}
+
+namespace {
+
+QAccessible::UpdateHandler quietPrevious = nullptr;
+
+// Passes on every accessibility event but the focus's.
+void withoutFocusEvents(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus)
+        return;
+    if (quietPrevious) {
+        quietPrevious(event);
+        return;
+    }
+    // The platform's bridge, as without a handler; then whichever handler called this one
+    // again.
+    const QAccessible::UpdateHandler outer = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(outer);
+}
+
+} // namespace
+
+void mivoFocusQuietly(QWidget* widget) {
+    quietPrevious = QAccessible::installUpdateHandler(&withoutFocusEvents);
+    widget->setFocus(Qt::OtherFocusReason);
+    QAccessible::installUpdateHandler(quietPrevious);
+    quietPrevious = nullptr;
 }
 
 bool MivoFocusMark::restoreIn(const QWidget* root) const {

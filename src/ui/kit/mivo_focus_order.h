@@ -55,6 +55,11 @@ QWidget* mivoEntryStop(const QWidget* root, const QWidget* except = nullptr);
 // more then, and taken unless the focus has moved meanwhile.
 void mivoFocusEntryOnceShown(QWidget* root, const QWidget* except = nullptr);
 
+// Gives the widget the focus without telling screen readers: for a control built anew where the
+// same control (same kind and name) held the keyboard and was told, so that it is not heard
+// again. Other accessibility events pass as ever.
+void mivoFocusQuietly(QWidget* widget);
+
 // Names a part that stands for one thing (a course's card) for the keyboard: built anew, wherever
 // it then stands among its kind, the keyboard returns to the same stop inside it.
 void mivoSetFocusKey(QWidget* part, const QString& key);
@@ -71,6 +76,8 @@ public:
                             const QList<QWidget*>& stops = {});
 
     bool isEmpty() const { return _kind.isEmpty(); }
+    // Whether the widget is of the kind and name marked: the same control to a screen reader.
+    bool names(const QWidget* widget) const;
     // The stop marked among the root's stops now; null when there is none of its kind and name.
     // Until `lastLook`, a keyed part that does not show as many stops as it had yet is taken for
     // one still building.

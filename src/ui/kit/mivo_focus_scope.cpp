@@ -129,11 +129,54 @@ void MivoFocusScope::enter(bool takeKeyboard) {
         mark.restoreOnceShown(page);
         return;
     }
-    if (focus && _inside(focus) && holds(focus)) {
+    // A control of its own that took the keyboard as the page showed keeps it; the page itself
+    // only held it on the way here.
+    if (focus && focus != page && _inside(focus) && holds(focus)) {
         _note(focus);
         return;
     }
+    // Held by the page itself, untold, as it came on top: it waits there for its declared entry
+    // to show (a grid places its cards a turn later) rather than pass through a stand-in (the top
+    // bar while the body has no stop), which a screen reader would hear on the way.
+    if (focus == page) {
+        _enterWhenReady(lookTurns + 2);
+        return;
+    }
     mivoFocusEntryOnceShown(page);
+}
+
+void MivoFocusScope::_enterWhenReady(int turns) {
+    ++_generation;
+    _setPending(true);
+    QMetaObject::invokeMethod(
+        this,
+        [this, turns, generation = _generation] {
+            if (generation != _generation)
+                return;
+            QWidget* page = root();
+            if (!_entered || page->window()->focusWidget() != page) {
+                _setPending(false); // taken meanwhile
+                return;
+            }
+            // Shown and laid out, so that it is heard where it stands.
+            QWidget* entry = mivoEntryStop(page);
+            const bool ready =
+                entry && mivoIsEntryIn(entry, page) && !entry->visibleRegion().isEmpty();
+            if (!ready && turns > 1) {
+                _enterWhenReady(turns - 1);
+                return;
+            }
+            _setPending(false);
+            if (!entry) {
+                mivoFocusEntryOnceShown(page);
+                return;
+            }
+            _recovering = true;
+            entry->setFocus(Qt::OtherFocusReason);
+            _recovering = false;
+            _note(entry);
+        },
+        Qt::QueuedConnection);
 }
 
 void MivoFocusScope::expect(const MivoFocusMark& mark) {
@@ -141,7 +184,7 @@ void MivoFocusScope::expect(const MivoFocusMark& mark) {
         _wanted = Place{mark, {}};
 }
 
-void MivoFocusScope::leave() {
+void MivoFocusScope::leave(bool letGo) {
     _entered = false;
     QWidget* focus = root()->window()->focusWidget();
     if (focus && _inside(focus)) {
@@ -149,8 +192,17 @@ void MivoFocusScope::leave() {
             _note(focus);
         if (leadsElsewhere(focus, root()))
             _place = {}; // left from a bar: entered at its entry when it comes back
-        focus->clearFocus();
     }
+    if (letGo)
+        this->letGo();
+}
+
+void MivoFocusScope::letGo() {
+    // Qt tells screen readers of the control losing the keyboard as if it were focused: only
+    // what nothing else took goes this way.
+    QWidget* focus = root()->window()->focusWidget();
+    if (!_entered && focus && _inside(focus))
+        focus->clearFocus();
 }
 
 void MivoFocusScope::forget() {
@@ -417,7 +469,12 @@ void MivoFocusScope::_recoverOnTurn(const Place& place, const QPointer<QWidget>&
             if (!target)
                 return;
             _recovering = true;
-            target->setFocus(Qt::OtherFocusReason);
+            // The same control built anew where it stood was heard already: a screen reader is
+            // not told of it again.
+            if (target != lost.data() && (!lost || !lost->isVisible()) && place.mark.names(target))
+                mivoFocusQuietly(target);
+            else
+                target->setFocus(Qt::OtherFocusReason);
             _recovering = false;
             _note(target);
             // A control turned off while busy, still shown: back to it once it is on again,

@@ -40,8 +40,11 @@ public:
     // holds it) the page only keeps what goes in it from then on.
     void enter(bool takeKeyboard = true);
     // The page goes under: where the keyboard is stays marked, and the focus leaves the page
-    // without falling on along the window's chain.
-    void leave();
+    // without falling on along the window's chain. Without `letGo` the keyboard stays where it
+    // is until the page coming on top takes it, so that a screen reader is told of no control
+    // losing it on the way; `letGo` then lets go of what that page could not take yet.
+    void leave(bool letGo = true);
+    void letGo();
     // A new visit of a page kept under others (chosen in a bar, opened by a link): where the
     // keyboard was is forgotten, and the page is entered at its entry.
     void forget();
@@ -53,6 +56,9 @@ public:
     // on the same visit while the page has it, else the page's entry as it is now (the declared
     // entry, else the body's first stop). Null while the page has no stop.
     QWidget* start() const;
+    // Whether the page, as it was last entered, returned to a control the learner left it on
+    // (Back): a part of it that comes later leaves the keyboard there.
+    bool isReturning() const { return !_startMark.isEmpty(); }
     // Where the keyboard was left in the page (empty: nowhere, or in the bars), for the same page
     // built anew from the history; `expect` gives that page the mark, looked for as it enters
     // and again once it enters the part it waits for (its data come).
@@ -108,6 +114,9 @@ private:
     // The keyboard waits for the page's declared entry: `entryCame` hands it on.
     bool _awaitsEntry(const QWidget* focus) const;
     void _takeLateEntry(const QPointer<QWidget>& control, int turns);
+    // The page holds the keyboard itself: its declared entry takes it once shown and laid out,
+    // else after `turns` the entry as it is then.
+    void _enterWhenReady(int turns);
     bool _inside(const QWidget* widget) const;
 
     bool _entered;

@@ -109,46 +109,49 @@ void TestFocusScope::aControlThatGoesLeavesTheKeyboardInThePage_data() {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("expected");
+    // Whether a screen reader is told of where it lands: not of the same control built anew
+    // where it stood, which it heard already.
+    QTest::addColumn<bool>("told");
     // The nearest control of the part: the one after it, else the one before.
     QTest::newRow("hidden") << "Two"
                             << "hide"
-                            << "Three";
+                            << "Three" << true;
     QTest::newRow("the last hidden") << "Three"
                                      << "hide"
-                                     << "Two";
+                                     << "Two" << true;
     // Turned off while busy, shown: the keyboard waits on it, and Tab goes on from there.
     QTest::newRow("disabled while busy") << "Two"
                                          << "disable"
-                                         << "Two";
+                                         << "Two" << false;
     QTest::newRow("disabled, then Tab") << "Two"
                                         << "disable, tab"
-                                        << "Three";
+                                        << "Three" << true;
     QTest::newRow("deleted") << "Two"
                              << "delete"
-                             << "Three";
+                             << "Three" << true;
     // The same control where the part is built anew, wherever it now stands.
     QTest::newRow("part built anew") << "Two"
                                      << "rebuild"
-                                     << "Two";
+                                     << "Two" << false;
     QTest::newRow("part built anew in another order") << "Two"
                                                       << "rebuild reversed"
-                                                      << "Two";
+                                                      << "Two" << false;
     QTest::newRow("part replaced inside its own tap") << "Two"
                                                       << "drop"
-                                                      << "Two";
+                                                      << "Two" << false;
     QTest::newRow("part built anew a turn later") << "Two"
                                                   << "rebuild later"
-                                                  << "Two";
+                                                  << "Two" << false;
     // Gone for good with its part: the entry of what holds the part.
     QTest::newRow("part built anew without it") << "Two"
                                                 << "rebuild without"
-                                                << "One";
+                                                << "One" << true;
     QTest::newRow("part built anew without its last") << "Three"
                                                       << "rebuild without the last"
-                                                      << "One";
+                                                      << "One" << true;
     QTest::newRow("the whole part gone") << "Two"
                                          << "remove part"
-                                         << "After";
+                                         << "After" << true;
 }
 
 // Wherever the control holding the keyboard goes, the keyboard stays in the page's body: never on
@@ -158,6 +161,7 @@ void TestFocusScope::aControlThatGoesLeavesTheKeyboardInThePage() {
     QFETCH(QString, focused);
     QFETCH(QString, change);
     QFETCH(QString, expected);
+    QFETCH(bool, told);
     QWidget window;
     MivoFocusScope::install(&window, true);
     auto* page = new Page(&window);
@@ -176,6 +180,7 @@ void TestFocusScope::aControlThatGoesLeavesTheKeyboardInThePage() {
             passed << focusedName();
     });
     QPushButton* button = page->button(focused);
+    mivo::test::FocusGuard::listen();
     if (change == u"hide") {
         button->hide();
     } else if (change == u"disable") {
@@ -208,6 +213,11 @@ void TestFocusScope::aControlThatGoesLeavesTheKeyboardInThePage() {
     QCOMPARE(focusedName(), expected);
     QVERIFY(page->body->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(passed, QStringList());
+    const QList<mivo::test::FocusGuard::Heard> heard = mivo::test::FocusGuard::heard();
+    const auto landing = std::count_if(heard.begin(), heard.end(), [](const auto& one) {
+        return one.object == QApplication::focusWidget() && one.holding;
+    });
+    QVERIFY2(landing == (told ? 1 : 0), qPrintable(mivo::test::FocusGuard::describeHeard()));
 }
 
 void TestFocusScope::aPageBackOnTopTakesTheKeyboardWhereItWas_data() {
