@@ -147,14 +147,6 @@ void BadgesScreen::_applyFrame() {
 }
 
 void BadgesScreen::_showContent() {
-    // The pills are made anew: the one that had the focus takes it again.
-    qsizetype focusedPill = -1;
-    const QList<BadgeFilterPill*> oldPills = pills();
-    for (qsizetype i = 0; i < oldPills.size(); ++i) {
-        if (oldPills[i]->hasFocus())
-            focusedPill = i;
-    }
-
     if (_content) {
         while (QLayoutItem* item = _column->takeAt(0)) {
             dropLater(item->widget()); // a pill or a tile may be inside its own tap
@@ -231,11 +223,9 @@ void BadgesScreen::_showContent() {
         first = false;
         _addSection(category, shown, all);
     }
+    // The pills are made anew: the page's focus scope takes the keyboard to the same pill once
+    // it shows, without a screen reader hearing it again.
     _column->addStretch(1);
-
-    const QList<BadgeFilterPill*> newPills = pills();
-    if (focusedPill >= 0 && focusedPill < newPills.size())
-        newPills[focusedPill]->setFocus(Qt::OtherFocusReason);
 }
 
 void BadgesScreen::_addSection(const QString& category, const QList<BadgeFamily>& passing,

@@ -300,9 +300,20 @@ void BookReaderScreen::_openFailed(const QString& reason) {
         return;
     qDebug().noquote() << "Book reader could not open the PDF: " + reason;
     const bool waited = _keyboardWaits();
-    _viewerHost->setCurrentIndex(_viewerHost->addWidget(_makeNotice()));
+    _showInHost(_viewerHost->addWidget(_makeNotice()), waited);
     if (waited)
         MivoFocusScope::enterPart(_viewerHost);
+}
+
+void BookReaderScreen::_showInHost(int index, bool waited) {
+    // The stack would clear the focus of the loading view it hides, which a screen reader hears
+    // as that view once more: the keyboard waits on the stack itself meanwhile, untold, and the
+    // page's focus scope takes it on from there.
+    const QWidget* shown = _viewerHost->currentWidget();
+    if (const QWidget* focus = window()->focusWidget();
+        waited && focus && shown && (focus == shown || shown->isAncestorOf(focus)))
+        mivoFocusQuietly(_viewerHost);
+    _viewerHost->setCurrentIndex(index);
 }
 
 // The document is ready.
@@ -314,7 +325,7 @@ void BookReaderScreen::_ready() {
     // The keyboard waited while the book opened, on the loading view or the top bar: the book
     // takes it, where the reading keys move through it (Space on the way back would leave it).
     const bool waited = _keyboardWaits();
-    _viewerHost->setCurrentWidget(_viewer);
+    _showInHost(_viewerHost->indexOf(_viewer), waited);
     if (waited)
         MivoFocusScope::enterPart(_viewer);
     _openTimer->stop();

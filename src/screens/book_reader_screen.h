@@ -123,6 +123,8 @@ private:
     void _ready();
     // Whether the keyboard waits for the book: on nothing, the top bar or a loading view.
     bool _keyboardWaits() const;
+    // Shows the viewer's holder's page at `index`; `waited`: the keyboard waited for the book.
+    void _showInHost(int index, bool waited);
     void _scrolled();
     void _remoteFound(std::optional<ReadingPosition> position);
     void _loadOutline(const QList<PdfOutlineEntry>& entries);

@@ -330,6 +330,12 @@ void CourseScreen::_applyFailure(const std::exception_ptr& failure) {
 
 void CourseScreen::_setBusy(bool busy) {
     _busy = busy;
+    // The start button shown turns busy in place: the keyboard stays on it, heard once, and not
+    // on a button built anew that Tab skips while busy.
+    if (_preview && _previewPart && _previewPart->startButton()) {
+        _previewPart->startButton()->setLoading(busy);
+        return;
+    }
     ++_version;
     _render();
 }

@@ -370,6 +370,8 @@ QWidget* TutorScreen::_pitch(const TutoringOverview& overview) {
     plan->setExpand(true);
     connect(plan, &MivoPressable::tapped, this,
             [this] { MivoNav::read(this).go(MivoLinks::plus()); });
+    // Without the plan, the page's entry: the way to it.
+    mivoSetEntry(plan);
     column->addWidget(plan);
     column->addStretch(1);
 

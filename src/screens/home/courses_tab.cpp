@@ -114,7 +114,10 @@ void CoursesTab::rebuild() {
     bool topBarHolds = false;
     for (const QWidget* w = focus; w && !topBarHolds; w = w->parentWidget())
         topBarHolds = qobject_cast<const MivoTopBar*>(w) != nullptr;
-    const bool awaited = topBarHolds && isVisible() && mivoTabStops(this).isEmpty();
+    // Not where the learner came back to the top bar's control they had left it on.
+    const MivoFocusScope* scope = MivoFocusScope::of(this);
+    const bool awaited = topBarHolds && isVisible() && mivoTabStops(this).isEmpty() &&
+                         !(scope && scope->isReturning());
 
     // Everything below is made anew: a keyboard in the column stays in it (the page's focus
     // scope), on the same pill or the same course's card where the new column has them.
@@ -184,6 +187,9 @@ void CoursesTab::rebuild() {
         }
         _column->addWidget(_catalogue);
         _catalogue->setCards(cards);
+        // A learner with no course of their own came to choose one: the catalogue's first card.
+        if (lists.mine.isEmpty())
+            mivoSetEntry(_catalogue);
     }
     _column->addStretch(1);
 
