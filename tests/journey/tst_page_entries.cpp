@@ -37,6 +37,7 @@
 #include "ui/kit/mivo_focus_order.h"
 #include "ui/kit/mivo_focus_scope.h"
 #include "ui/kit/mivo_icon_button.h"
+#include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_modal_route.h"
 #include "ui/motion.h"
 
@@ -184,6 +185,31 @@ struct App {
         }
         return control;
     }
+    // A stop of the page on top: the first named by the text of the key `which`, the first of
+    // the class `which` names after "class:", or the first inside one after "in:".
+    QWidget* control(const QString& which) const {
+        const QWidget* page = top();
+        if (!page)
+            return nullptr;
+        const QString name = AppStrings::of(page).text(which);
+        const auto inside = [](const QWidget* stop, const QString& className) {
+            for (const QWidget* w = stop->parentWidget(); w; w = w->parentWidget()) {
+                if (w->inherits(qPrintable(className)))
+                    return true;
+            }
+            return false;
+        };
+        for (QWidget* stop : mivoTabStops(page)) {
+            const bool found = which.startsWith(u"class:")
+                                   ? stop->inherits(qPrintable(which.mid(6)))
+                               : which.startsWith(u"in:")
+                                   ? inside(stop, which.mid(3))
+                                   : !name.isEmpty() && FocusGuard::nameOf(stop).startsWith(name);
+            if (found)
+                return stop;
+        }
+        return nullptr;
+    }
     // A destination of the side bar (wide) or the tab bar (narrow) chosen from the keyboard.
     void choose(const QString& label) {
         MivoScreen* screen = topScreen();
@@ -285,6 +311,9 @@ QString TestPageEntries::resolved(App& app, QString path) {
 //            again by its link (a new visit)
 //  backFromBar left through its top bar's control `via` (the bell), then Back to it, still in
 //            the stack: the control that led away, as any control left on the same visit
+//  pressBack the control `via` pressed on the page (a text key, or "class:" and its class), then
+//            Back: the keyboard returns to that control
+//  press     the page's start pressed (enrolling, say): the page as it is after
 //  signedOut the learner signs out (the sign-in page)
 //  newLearner a learner without a profile signs in (profile completion)
 // `entry` is the text key of the name the entry carries; empty where the name is the page's data.
@@ -354,6 +383,10 @@ void TestPageEntries::everyPage_data() {
         {"/", "setup-profile", "newLearner"},
         {"/sample", "sample", "link"},
         {"/", "sign-in", "back", "/sample"},
+        {"/courses", "home", "pressBack", "in:mivo::MyCourse"},
+        {"/progress", "home", "pressBack", "badgeSeeAll"},
+        {"/store/books", "store/books", "pressBack", "class:mivo::StoreBookCard"},
+        {"/courses/en-fa", "courses/en-fa", "press"},
         // A new learner who owns nothing: no course, book, cart, order, highlight or
         // notification.
         {"/", "home", "link", "", true},
@@ -418,10 +451,15 @@ void TestPageEntries::everyPage() {
 
     // Where the keyboard is meant to be once the page has come: nullptr for the page's entry.
     QPointer<QWidget> left;
+    // The same control built anew meanwhile (a filter row the page made again) is the same to
+    // the learner: it is known by its description.
+    QString leftAs;
     // Where the keyboard went on its way back to a page: a screen reader reads out every stop.
     QList<QPointer<QWidget>> onTheWay;
+    // Its watch ends with the row, also where the row stops early.
+    const QObject wayWatch;
     const auto watchTheWay = [&] {
-        connect(qApp, &QApplication::focusChanged, this,
+        connect(qApp, &QApplication::focusChanged, &wayWatch,
                 [&onTheWay](QWidget*, QWidget* now) { onTheWay << QPointer<QWidget>(now); });
     };
     if (way == u"link") {
@@ -442,6 +480,7 @@ void TestPageEntries::everyPage() {
         // side bar or tab bar (Tab went round into them) comes back at its entry.
         QTest::keyClick(app.window.focusWidget(), Qt::Key_Tab);
         left = app.window.focusWidget();
+        leftAs = FocusGuard::describe(left);
         for (const QWidget* w = left; w; w = w->parentWidget()) {
             if (w->inherits("mivo::MivoSideBar") || w->inherits("mivo::MivoTabBar") ||
                 w->inherits("mivo::MivoUpsell"))
@@ -458,6 +497,7 @@ void TestPageEntries::everyPage() {
         QTest::keyClick(app.window.focusWidget(), Qt::Key_Tab);
         QTest::keyClick(app.window.focusWidget(), Qt::Key_Tab);
         app.signOut();
+        QVERIFY(app.keyboardInTop());
         if (path == u"/")
             FocusGuard::listen();
         app.signIn(true, ownsNothing);
@@ -483,6 +523,27 @@ void TestPageEntries::everyPage() {
             watchTheWay();
             app.pressBack();
         }
+    } else if (way == u"pressBack") {
+        app.router().go(path);
+        QVERIFY(app.waitForTop(page));
+        QVERIFY(app.keyboardInTop());
+        QWidget* control = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (control = app.control(via)) != nullptr; }, 10000));
+        control->setFocus(Qt::TabFocusReason);
+        left = control;
+        leftAs = FocusGuard::describe(control);
+        QTest::keyClick(control, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(app.pages().last() != page, 10000);
+        QVERIFY(app.keyboardInTop());
+        watchTheWay();
+        app.pressBack();
+    } else if (way == u"press") {
+        app.router().go(path);
+        QVERIFY(app.waitForTop(page));
+        QVERIFY(app.keyboardInTop());
+        settle([&app] { return noOutstandingReply(app.api); }, "the page's loads");
+        FocusGuard::listen();
+        QTest::keyClick(app.window.focusWidget(), Qt::Key_Space);
     } else if (way == u"signedOut") {
         app.signIn();
         FocusGuard::listen();
@@ -511,12 +572,20 @@ void TestPageEntries::everyPage() {
             const MivoFocusScope* scope = MivoFocusScope::of(app.top());
             start = scope ? scope->start() : nullptr;
             // Back to a page left from its top bar: that control, in the page kept or built anew.
+            if (!left && !leftAs.isEmpty() && focus && FocusGuard::describe(focus) == leftAs)
+                left = focus;
             const QWidget* wanted = left                    ? left.data()
                                     : way == u"backFromBar" ? app.topBarControl(via)
                                                             : start;
+            // A page with nothing to do in its body (an empty list) starts on its top bar.
+            const MivoScreen* frame = app.topScreen();
+            const bool bodyIdle =
+                frame && frame->body()->isVisible() && !qobject_cast<MivoLoading*>(frame->body()) &&
+                !frame->body()->findChild<MivoLoading*>() &&
+                mivoTabStops(frame->body()).isEmpty() && frame->topBar()->isAncestorOf(focus);
             return focus && focus == wanted && focus == start &&
                    !focus->inherits("mivo::MivoLoading") &&
-                   (left || way == u"backFromBar" || mivoIsEntryIn(focus, app.top())) &&
+                   (left || way == u"backFromBar" || mivoIsEntryIn(focus, app.top()) || bodyIdle) &&
                    inView(focus) && MivoFocusScope::recovering() == 0;
         },
         10000);
@@ -531,10 +600,11 @@ void TestPageEntries::everyPage() {
                             FocusGuard::describe(start),
                             left ? QStringLiteral(", left on %1").arg(FocusGuard::describe(left))
                                  : QString())));
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    disconnect(qApp, &QApplication::focusChanged, &wayWatch, nullptr);
     // Back: straight to the control returned to, with no other stop of the page before it.
     for (const QPointer<QWidget>& stop : std::as_const(onTheWay)) {
-        QVERIFY2(!stop || stop == focus || !app.top()->isAncestorOf(stop) ||
+        // The page itself holds it untold while its control comes.
+        QVERIFY2(!stop || stop == focus || stop == app.top() || !app.top()->isAncestorOf(stop) ||
                      stop->inherits("mivo::MivoLoading"),
                  qPrintable(QStringLiteral("on its way to %1 the keyboard passed through %2")
                                 .arg(FocusGuard::describe(focus), FocusGuard::describe(stop))));
