@@ -316,7 +316,7 @@ QCoro::Task<> BillingScreen::_buy(BillingPrice price, int quantity) {
     // Busy in the same turn as the press, so that a second press finds it set.
     _busy = true;
     _setErrorKey({});
-    _render();
+    _showBusy();
     return _runBuy(QPointer<BillingScreen>(this), std::move(price), quantity);
 }
 
@@ -446,7 +446,7 @@ QCoro::Task<> BillingScreen::_runRenewal(QPointer<BillingScreen> screen,
     }
     // An earlier error notice stays.
     screen->_busy = true;
-    screen->_render();
+    screen->_showBusy();
     try {
         const QString id = subscription.id();
         QCoro::Task<LearnerSubscription> request =
@@ -614,6 +614,38 @@ void BillingScreen::_restoreFocus() {
 QWidget* BillingScreen::_text(const QString& text, const MivoTextStyle& style, QWidget* parent) {
     _texts << text;
     return new DirectedText(text, style, parent);
+}
+
+void BillingScreen::_showBusy() {
+    const AppStrings strings = AppStrings::of(this);
+    const QWidget* focus = QApplication::focusWidget();
+    for (qsizetype i = 0; i < _buttons.size(); ++i) {
+        MivoButton* button = _buttons[i].data();
+        if (!button)
+            continue;
+        const QString key = _buttonKeys.value(i);
+        if (key == u"continueCheckout") {
+            // Its name keeps the plan it names.
+            const QString busyLabel = strings.text(QStringLiteral("preparingCheckout"));
+            QString name = button->accessibleName();
+            if (name.startsWith(button->label()))
+                name.replace(0, button->label().size(), busyLabel);
+            button->setLabel(busyLabel);
+            button->setAccessibleName(name);
+        }
+        if (button == focus || key == u"continueCheckout" || key == u"renewNow")
+            button->setLoading(true);
+        else
+            button->setEnabled(false);
+    }
+    for (const QPointer<MivoToggle>& toggle : std::as_const(_toggles)) {
+        if (toggle)
+            toggle->setEnabled(false);
+    }
+    for (MivoIconButton* stepper : {_fewer.data(), _more.data()}) {
+        if (stepper && stepper != focus)
+            stepper->setEnabled(false);
+    }
 }
 
 MivoButton* BillingScreen::_button(const QString& key, MivoButtonKind kind, QWidget* parent) {

@@ -102,6 +102,10 @@ private:
                                      LearnerSubscription subscription, bool resume);
     void _applyFrame();
     void _render();
+    // Busy with a purchase or a change of renewal: the controls shown turn busy in place, so
+    // that the keyboard stays on the button pressed, heard once (a page built anew would give
+    // it to a button Tab skips while busy, by way of the top bar).
+    void _showBusy();
     // The parts that can hold the keyboard focus, each with a key that finds it again in the
     // page made anew: the key of its card, then its own.
     QList<std::pair<QString, QWidget*>> _focusable() const;
