@@ -1,6 +1,7 @@
 #include "ui/kit/mivo_focus_scope.h"
 
 #include "ui/kit/mivo_focus_highlight.h"
+#include "ui/kit/mivo_loading.h"
 #include "ui/kit/mivo_modal_route.h"
 
 #include <QApplication>
@@ -158,10 +159,12 @@ void MivoFocusScope::_enterWhenReady(int turns) {
                 _setPending(false); // taken meanwhile
                 return;
             }
-            // Shown and laid out, so that it is heard where it stands.
+            // Its declared entry, or the busy indicator of a page waiting for its data (heard
+            // as such), shown and laid out so that it is heard where it stands.
             QWidget* entry = mivoEntryStop(page);
-            const bool ready =
-                entry && mivoIsEntryIn(entry, page) && !entry->visibleRegion().isEmpty();
+            const bool ready = entry &&
+                               (mivoIsEntryIn(entry, page) || qobject_cast<MivoLoading*>(entry)) &&
+                               !entry->visibleRegion().isEmpty();
             if (!ready && turns > 1) {
                 _enterWhenReady(turns - 1);
                 return;
