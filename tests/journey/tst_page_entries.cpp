@@ -187,11 +187,17 @@ struct App {
     }
     // A stop of the page on top: the first named by the text of the key `which`, the first of
     // the class `which` names after "class:", or the first inside one after "in:".
-    QWidget* control(const QString& which) const {
+    // A text with values stands for every text it starts with; "#2" after a key picks the second.
+    QWidget* control(QString which) const {
         const QWidget* page = top();
         if (!page)
             return nullptr;
-        const QString name = AppStrings::of(page).text(which);
+        int skip = 0;
+        if (const qsizetype hash = which.indexOf(u'#'); hash > 0) {
+            skip = which.mid(hash + 1).toInt() - 1;
+            which.truncate(hash);
+        }
+        const QString name = AppStrings::of(page).text(which).section(u'{', 0, 0);
         const auto inside = [](const QWidget* stop, const QString& className) {
             for (const QWidget* w = stop->parentWidget(); w; w = w->parentWidget()) {
                 if (w->inherits(qPrintable(className)))
@@ -205,8 +211,19 @@ struct App {
                                : which.startsWith(u"in:")
                                    ? inside(stop, which.mid(3))
                                    : !name.isEmpty() && FocusGuard::nameOf(stop).startsWith(name);
-            if (found)
+            if (found && skip-- == 0)
                 return stop;
+        }
+        return nullptr;
+    }
+    // The button of an open dialog with the text of the key `which`.
+    QWidget* dialogButton(const QString& which) const {
+        for (MivoModalRoute* route : window.findChildren<MivoModalRoute*>()) {
+            const QString label = AppStrings::of(route).text(which);
+            for (QWidget* stop : mivoTabStops(route)) {
+                if (!route->isClosing() && FocusGuard::nameOf(stop) == label)
+                    return stop;
+            }
         }
         return nullptr;
     }
@@ -314,6 +331,8 @@ QString TestPageEntries::resolved(App& app, QString path) {
 //  pressBack the control `via` pressed on the page (a text key, or "class:" and its class), then
 //            Back: the keyboard returns to that control
 //  press     the page's start pressed (enrolling, say): the page as it is after
+//  pay       the control before "|" in `via` pressed, and the payment played out by the dialog's
+//            button after it: the keyboard stays in the page, where the payment left it
 //  signedOut the learner signs out (the sign-in page)
 //  newLearner a learner without a profile signs in (profile completion)
 // `entry` is the text key of the name the entry carries; empty where the name is the page's data.
@@ -387,6 +406,9 @@ void TestPageEntries::everyPage_data() {
         {"/progress", "home", "pressBack", "badgeSeeAll"},
         {"/store/books", "store/books", "pressBack", "class:mivo::StoreBookCard"},
         {"/courses/en-fa", "courses/en-fa", "press"},
+        {"/plus", "plus", "pay", "continueCheckout|simulateSuccess"},
+        {"/plus", "plus", "pay", "payAmount|simulateFailure"},
+        {"/store/cart", "store/cart", "pay", "cartPay|simulateFailure"},
         // A new learner who owns nothing: no course, book, cart, order, highlight or
         // notification.
         {"/", "home", "link", "", true},
@@ -403,6 +425,7 @@ void TestPageEntries::everyPage_data() {
         {"/store/cart", "store/cart", "link", "", true},
         {"/store/orders", "store/orders", "link", "", true},
         {"/plus", "plus", "link", "", true},
+        {"/plus", "plus", "pay", "continueCheckout#2|simulateSuccess", true},
         {"/tutor", "tutor", "link", "", true},
         {"/courses/sv-fa", "courses/sv-fa", "link", "", true},
     };
@@ -544,6 +567,21 @@ void TestPageEntries::everyPage() {
         settle([&app] { return noOutstandingReply(app.api); }, "the page's loads");
         FocusGuard::listen();
         QTest::keyClick(app.window.focusWidget(), Qt::Key_Space);
+    } else if (way == u"pay") {
+        app.router().go(path);
+        QVERIFY(app.waitForTop(page));
+        QVERIFY(app.keyboardInTop());
+        settle([&app] { return noOutstandingReply(app.api); }, "the page's loads");
+        QWidget* control = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (control = app.control(via.section(u'|', 0, 0))) != nullptr; }, 10000));
+        control->setFocus(Qt::TabFocusReason);
+        FocusGuard::listen();
+        QTest::keyClick(control, Qt::Key_Space);
+        QWidget* played = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (played = app.dialogButton(via.section(u'|', 1))) != nullptr; }, 10000));
+        QTest::keyClick(played, Qt::Key_Space);
     } else if (way == u"signedOut") {
         app.signIn();
         FocusGuard::listen();
@@ -583,6 +621,11 @@ void TestPageEntries::everyPage() {
                 frame && frame->body()->isVisible() && !qobject_cast<MivoLoading*>(frame->body()) &&
                 !frame->body()->findChild<MivoLoading*>() &&
                 mivoTabStops(frame->body()).isEmpty() && frame->topBar()->isAncestorOf(focus);
+            // After a payment: in the page, where it left the keyboard.
+            if (way == u"pay")
+                return focus && app.top()->isAncestorOf(focus) &&
+                       !focus->inherits("mivo::MivoLoading") && inView(focus) &&
+                       MivoFocusScope::recovering() == 0 && noOutstandingReply(app.api);
             return focus && focus == wanted && focus == start &&
                    !focus->inherits("mivo::MivoLoading") &&
                    (left || way == u"backFromBar" || mivoIsEntryIn(focus, app.top()) || bodyIdle) &&
