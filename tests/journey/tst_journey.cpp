@@ -172,7 +172,23 @@ struct Journey {
         window.resize(1280, 800);
         window.show();
     }
-    ~Journey() { MivoMotion::setReduced(false); }
+    ~Journey() {
+        // A load still on its way (a feed refresh a page started as it went, its requests sent
+        // a few turns later) ends before the client goes, else its task is left waiting for
+        // good: the client stays idle for some turns of the event loop.
+        // So does a dialog that opened by itself at the end (a badge celebrated), dismissed as
+        // a learner would, whose task ends on a later turn.
+        [[maybe_unused]] const bool ended = QTest::qWaitFor(
+            [this] {
+                for (MivoModalRoute* route : window.findChildren<MivoModalRoute*>()) {
+                    if (!route->isClosing())
+                        MivoModalRoute::close(route);
+                }
+                return noOutstandingReply(api) && window.findChildren<MivoModalRoute*>().isEmpty();
+            },
+            20000);
+        MivoMotion::setReduced(false);
+    }
 
     QString page() const { return root->navigator().pageNames().value(0); }
     SignInScreen* signIn() const { return window.findChild<SignInScreen*>(); }
