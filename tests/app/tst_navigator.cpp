@@ -69,19 +69,24 @@ MivoRoutePage twoButtons(const QString& name) {
             {}};
 }
 
-// A page whose button is made a turn after the page (its data come later).
-MivoRoutePage lateButton(const QString& name) {
+// A page whose buttons are made a turn after the page (its data come later): "<name> late", or
+// the two of twoButtons.
+MivoRoutePage lateButton(const QString& name, bool two = false) {
     return {name,
             name,
-            [name](QWidget* parent) {
+            [name, two](QWidget* parent) {
                 auto* content = new QWidget(parent);
                 auto* column = new QVBoxLayout(content);
                 QMetaObject::invokeMethod(
                     content,
-                    [content, column, name] {
-                        auto* button = new QPushButton(name + QLatin1String(" late"), content);
-                        button->setObjectName(button->text());
-                        column->addWidget(button);
+                    [content, column, name, two] {
+                        const QStringList which =
+                            two ? QStringList{" first", " second"} : QStringList{" late"};
+                        for (const QString& suffix : which) {
+                            auto* button = new QPushButton(name + suffix, content);
+                            button->setObjectName(button->text());
+                            column->addWidget(button);
+                        }
                     },
                     Qt::QueuedConnection);
                 return content;
@@ -292,6 +297,10 @@ void TestNavigator::aScreenReaderHearsOnlyWhereTheKeyboardLands_data() {
     QTest::newRow("a page whose control comes later")
         << true << QStringList{"home", "about"} << int(MivoVisit::fresh)
         << QStringLiteral("about late");
+    // Built anew from the history, its controls a turn later: the control left is told.
+    QTest::newRow("Back to a page built anew")
+        << true << QStringList{"home", "about"} << int(MivoVisit::returning)
+        << QStringLiteral("about second");
 }
 
 // The page going lets the keyboard go only to the page coming: a screen reader is told of the
@@ -309,16 +318,27 @@ void TestNavigator::aScreenReaderHearsOnlyWhereTheKeyboardLands() {
     auto* second = shown.navigator->content("home")->findChild<QPushButton*>("home second");
     QTRY_VERIFY(second->isVisible());
     second->setFocus(Qt::TabFocusReason);
-    // Back: from a page opened over it.
+    // Back: from a page opened over it; to a page built anew, left on its second control
+    // before another tab's page took its place.
     if (visit == int(MivoVisit::returning)) {
         shown.navigator->setPages({twoButtons("home"), twoButtons("about")}, MivoVisit::fresh);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("about first"));
+        if (late) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("about second"));
+            shown.navigator->setPages({twoButtons("library")}, MivoVisit::fresh);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(),
+                         QStringLiteral("library first"));
+        }
     }
 
     FocusGuard::listen();
     QList<MivoRoutePage> next;
-    for (const QString& name : after)
-        next.append(late && name == after.last() ? lateButton(name) : twoButtons(name));
+    for (const QString& name : after) {
+        next.append(late && name == after.last()
+                        ? lateButton(name, visit == int(MivoVisit::returning))
+                        : twoButtons(name));
+    }
     shown.navigator->setPages(next, MivoVisit(visit));
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == lands);
     QTest::qWait(0);

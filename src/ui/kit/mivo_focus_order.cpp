@@ -289,10 +289,13 @@ bool MivoFocusMark::names(const QWidget* widget) const {
 namespace {
 
 QAccessible::UpdateHandler quietPrevious = nullptr;
+QPointer<QWidget> quietWidget;
 
-// Passes on every accessibility event but the focus's.
+// Passes on every accessibility event but the focus's of the widget given the focus quietly: a
+// control that takes the keyboard on its behalf (its focus proxy, a part that takes it as it
+// comes in) is told as ever.
 void withoutFocusEvents(QAccessibleEvent* event) {
-    if (event->type() == QAccessible::Focus)
+    if (event->type() == QAccessible::Focus && event->object() == quietWidget.data())
         return;
     if (quietPrevious) {
         quietPrevious(event);
@@ -308,10 +311,12 @@ void withoutFocusEvents(QAccessibleEvent* event) {
 } // namespace
 
 void mivoFocusQuietly(QWidget* widget) {
+    quietWidget = widget;
     quietPrevious = QAccessible::installUpdateHandler(&withoutFocusEvents);
     widget->setFocus(Qt::OtherFocusReason);
     QAccessible::installUpdateHandler(quietPrevious);
     quietPrevious = nullptr;
+    quietWidget.clear();
 }
 
 bool MivoFocusMark::restoreIn(const QWidget* root) const {

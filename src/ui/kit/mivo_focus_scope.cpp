@@ -104,7 +104,11 @@ void MivoFocusScope::enter(bool takeKeyboard) {
         QWidget* target = _wanted->mark.findIn(page);
         if (target)
             _wanted.reset();
-        else
+        // Held by the page itself, untold: the control it was left on once it shows.
+        else if (focus == page) {
+            _enterWhenReady(lateEntryTurns);
+            return;
+        } else
             target = mivoEntryStop(page);
         if (target && target != focus) {
             _recovering = true;
@@ -159,12 +163,15 @@ void MivoFocusScope::_enterWhenReady(int turns) {
                 _setPending(false); // taken meanwhile
                 return;
             }
-            // Its declared entry, or the busy indicator of a page waiting for its data (heard
-            // as such), shown and laid out so that it is heard where it stands.
-            QWidget* entry = mivoEntryStop(page);
-            const bool ready = entry &&
-                               (mivoIsEntryIn(entry, page) || qobject_cast<MivoLoading*>(entry)) &&
-                               !entry->visibleRegion().isEmpty();
+            // The control it was left on (built anew from the history), else its declared
+            // entry or the busy indicator of a page waiting for its data (heard as such), shown
+            // and laid out so that it is heard where it stands.
+            QWidget* marked = _wanted ? _wanted->mark.findIn(page, turns <= 1) : nullptr;
+            QWidget* entry = marked ? marked : mivoEntryStop(page);
+            const bool ready =
+                entry && !entry->visibleRegion().isEmpty() &&
+                (marked ||
+                 (!_wanted && (mivoIsEntryIn(entry, page) || qobject_cast<MivoLoading*>(entry))));
             if (!ready && turns > 1) {
                 _enterWhenReady(turns - 1);
                 return;
@@ -174,6 +181,8 @@ void MivoFocusScope::_enterWhenReady(int turns) {
                 mivoFocusEntryOnceShown(page);
                 return;
             }
+            if (marked)
+                _wanted.reset();
             _recovering = true;
             entry->setFocus(Qt::OtherFocusReason);
             _recovering = false;
@@ -352,7 +361,7 @@ void MivoFocusScope::_focusChanged(QWidget* old, QWidget* now) {
     if (now && _inside(now)) {
         // A page not on top yet (shown, and taking the keyboard by itself, before the stack
         // enters it) keeps the place it was left at.
-        if (holds(now) && _entered) {
+        if (holds(now) && _entered && now != page) {
             _note(now);
             _wanted.reset(); // the learner (or the page) chose where it is
             // A recovery still waiting for its turn puts nothing right any more, even once the
@@ -427,8 +436,9 @@ void MivoFocusScope::_recoverOnTurn(const Place& place, const QPointer<QWidget>&
                 return;
             QWidget* page = root();
             QWidget* focus = page->window()->focusWidget();
-            // Taken meanwhile: by the learner, a dialog, or a page that placed it itself.
-            const bool taken = focus && focus != lost.data() && holds(focus);
+            // Taken meanwhile: by the learner, a dialog, or a page that placed it itself (not
+            // the page itself, where the keyboard waits untold as it comes on top).
+            const bool taken = focus && focus != lost.data() && focus != page && holds(focus);
             if (taken || !_entered || !page->isVisible()) {
                 _setPending(false);
                 _entering.clear();
@@ -472,9 +482,12 @@ void MivoFocusScope::_recoverOnTurn(const Place& place, const QPointer<QWidget>&
             if (!target)
                 return;
             _recovering = true;
-            // The same control built anew where it stood was heard already: a screen reader is
-            // not told of it again.
-            if (target != lost.data() && (!lost || !lost->isVisible()) && place.mark.names(target))
+            // The same control built anew where it stood, the keyboard still on the one that
+            // went (or on nothing, that one deleted), was heard already: a screen reader is not
+            // told of it again. Coming back to a page is told.
+            const bool stillOnLost = lost ? focus == lost.data() : focus == nullptr;
+            if (target != lost.data() && stillOnLost && (!lost || !lost->isVisible()) &&
+                place.mark.names(target))
                 mivoFocusQuietly(target);
             else
                 target->setFocus(Qt::OtherFocusReason);

@@ -237,7 +237,13 @@ void MivoModalRoute::pop(std::optional<QVariant> value) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The opener takes the focus back; it shows its ring when the keyboard closed the route.
     _reorderHost(); // the page behind is read again
-    // Its opener gone, the keyboard enters the page on top (its focus scope), else the host.
+    // Its opener gone, the keyboard enters the page on top (its focus scope), else the host. A
+    // page that held the keyboard itself, untold while it came on top, is no opener: it is
+    // entered.
+    if (const MivoFocusScope* opener =
+            _previousFocus ? MivoFocusScope::of(_previousFocus) : nullptr;
+        opener && opener->root() == _previousFocus.data())
+        _previousFocus.clear();
     MivoFocusScope* page = nullptr;
     if (parentWidget() && !(_previousFocus && _previousFocus->isVisible())) {
         for (MivoFocusScope* scope : parentWidget()->findChildren<MivoFocusScope*>()) {
