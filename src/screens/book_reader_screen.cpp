@@ -310,10 +310,13 @@ void BookReaderScreen::_showInHost(int index, bool waited) {
     // as that view once more: the keyboard waits on the stack itself meanwhile, untold, and the
     // page's focus scope takes it on from there.
     const QWidget* shown = _viewerHost->currentWidget();
-    if (const QWidget* focus = window()->focusWidget();
-        waited && focus && shown && (focus == shown || shown->isAncestorOf(focus)))
+    const QWidget* focus = window()->focusWidget();
+    const bool parked = waited && focus && shown && (focus == shown || shown->isAncestorOf(focus));
+    if (parked)
         mivoFocusQuietly(_viewerHost);
     _viewerHost->setCurrentIndex(index);
+    if (QWidget* entry = parked ? mivoEntryStop(_viewerHost) : nullptr)
+        entry->setFocus(Qt::OtherFocusReason);
 }
 
 // The document is ready.
