@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -75,6 +76,10 @@ public:
         bool inDialog = false;  // in a dialog above the pages
         bool busy = false;      // a busy indicator, where a page waits for its data
         QPointer<QWidget> page; // the page it was in (its focus scope's root)
+        qint64 toldAt = 0;      // ms on the guard's clock
+        qint64 goneAt = -1;     // when its object was deleted; -1 while it lives
+        // Gone before a screen reader could read it: heard as nothing.
+        bool unread() const { return goneAt >= 0 && goneAt - toldAt < MivoFocusScope::hearingMs; }
     };
 
     // From now on accessibility is on, as when a screen reader runs, and the focus events told
@@ -90,6 +95,7 @@ public:
             _active->_listening = true;
         }
         _active->_heard.clear();
+        ++_active->_listenGeneration;
     }
     // The focus events told since `listen`, in order.
     static QList<Heard> heard() { return _active ? _active->_heard : QList<Heard>(); }
@@ -100,7 +106,8 @@ public:
                             .arg(heard.what.section(u' ', 0, 0), heard.name)
                             .arg(int(heard.role))
                             .arg(heard.holding ? QString() : QStringLiteral(", not holding it"),
-                                 heard.shown ? QString() : QStringLiteral(", not shown")));
+                                 heard.shown ? QString() : QStringLiteral(", not shown")) +
+                        (heard.unread() ? QStringLiteral(" (gone unread)") : QString()));
         }
         return told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(" -> "));
     }
@@ -113,7 +120,7 @@ public:
     static QString heardFault(const QWidget* page, const QWidget* start) {
         int starts = 0;
         for (const Heard& heard : FocusGuard::heard()) {
-            if (heard.inDialog)
+            if (heard.inDialog || heard.unread())
                 continue;
             const auto* widget = qobject_cast<const QWidget*>(heard.object.data());
             QString wrong;
@@ -485,6 +492,16 @@ private:
                 heard.what = object ? QString::fromLatin1(object->metaObject()->className())
                                     : QStringLiteral("(none)");
             }
+            heard.toldAt = clock().elapsed();
+            if (object) {
+                const qsizetype index = _active->_heard.size();
+                connect(object, &QObject::destroyed, _active,
+                        [index, generation = _active->_listenGeneration] {
+                            if (_active && _active->_listenGeneration == generation &&
+                                index < _active->_heard.size())
+                                _active->_heard[index].goneAt = clock().elapsed();
+                        });
+            }
             _active->_heard.append(heard);
         }
         if (_active && _active->_previousHandler) {
@@ -498,8 +515,18 @@ private:
         }
     }
 
+    static const QElapsedTimer& clock() {
+        static const QElapsedTimer started = [] {
+            QElapsedTimer timer;
+            timer.start();
+            return timer;
+        }();
+        return started;
+    }
+
     static inline FocusGuard* _active = nullptr;
     bool _listening = false;
+    quint64 _listenGeneration = 0;
     QAccessible::UpdateHandler _previousHandler = nullptr;
     QList<Heard> _heard;
     static inline int _passingAllowed = 0;

@@ -315,6 +315,8 @@ void MivoFocusScope::enterPart(QWidget* part) {
 }
 
 void MivoFocusScope::_note(QWidget* focus) {
+    if (_holding.data() != focus)
+        _heldSince.start();
     _holding = focus;
     const bool entry = mivoIsEntryIn(focus, root());
     if (_entered && entry)
@@ -483,10 +485,13 @@ void MivoFocusScope::_recoverOnTurn(const Place& place, const QPointer<QWidget>&
                 return;
             _recovering = true;
             // The same control built anew where it stood, the keyboard still on the one that
-            // went (or on nothing, that one deleted), was heard already: a screen reader is not
-            // told of it again. Coming back to a page is told.
+            // went (or on nothing, that one deleted), was heard already, once it held the
+            // keyboard long enough to be read: a screen reader is not told of it again. One
+            // built anew at once is told (the first was gone before it was read), and so is
+            // coming back to a page.
             const bool stillOnLost = lost ? focus == lost.data() : focus == nullptr;
-            if (target != lost.data() && stillOnLost && (!lost || !lost->isVisible()) &&
+            const bool heard = _heldSince.isValid() && _heldSince.elapsed() >= hearingMs;
+            if (target != lost.data() && stillOnLost && heard && (!lost || !lost->isVisible()) &&
                 place.mark.names(target))
                 mivoFocusQuietly(target);
             else

@@ -2,6 +2,7 @@
 
 #include "ui/kit/mivo_focus_order.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -81,6 +82,8 @@ public:
     static void entryCame(QWidget* control);
     // How many scopes are putting the keyboard right just now (for tests that wait for it).
     static int recovering();
+    // How long a control told of must live for a screen reader to have read it.
+    static constexpr int hearingMs = 500;
     // Whether this scope is putting the keyboard right: the control it was on went, and the
     // control it goes to is looked for on the next turns.
     bool isRecovering() const { return _pending; }
@@ -122,6 +125,9 @@ private:
     bool _entered;
     Place _place;
     QPointer<QWidget> _holding;
+    // Since when `_holding` has held the keyboard: a screen reader reads a control it is told of
+    // a moment later, and hears nothing of one gone by then.
+    QElapsedTimer _heldSince;
     bool _recovering = false;
     bool _pending = false;
     quint64 _generation = 0; // of the recovery under way

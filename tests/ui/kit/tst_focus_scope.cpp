@@ -110,7 +110,8 @@ void TestFocusScope::aControlThatGoesLeavesTheKeyboardInThePage_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("expected");
     // Whether a screen reader is told of where it lands: not of the same control built anew
-    // where it stood, which it heard already.
+    // where it stood once it heard that one; a control built anew at once was gone before it
+    // was read, and its new one is told.
     QTest::addColumn<bool>("told");
     // The nearest control of the part: the one after it, else the one before.
     QTest::newRow("hidden") << "Two"
@@ -132,16 +133,19 @@ void TestFocusScope::aControlThatGoesLeavesTheKeyboardInThePage_data() {
     // The same control where the part is built anew, wherever it now stands.
     QTest::newRow("part built anew") << "Two"
                                      << "rebuild"
-                                     << "Two" << false;
+                                     << "Two" << true;
     QTest::newRow("part built anew in another order") << "Two"
                                                       << "rebuild reversed"
-                                                      << "Two" << false;
+                                                      << "Two" << true;
     QTest::newRow("part replaced inside its own tap") << "Two"
                                                       << "drop"
-                                                      << "Two" << false;
+                                                      << "Two" << true;
     QTest::newRow("part built anew a turn later") << "Two"
                                                   << "rebuild later"
-                                                  << "Two" << false;
+                                                  << "Two" << true;
+    QTest::newRow("part built anew once heard") << "Two"
+                                                << "rebuild once heard"
+                                                << "Two" << false;
     // Gone for good with its part: the entry of what holds the part.
     QTest::newRow("part built anew without it") << "Two"
                                                 << "rebuild without"
@@ -192,6 +196,10 @@ void TestFocusScope::aControlThatGoesLeavesTheKeyboardInThePage() {
         delete button;
     } else if (change == u"rebuild") {
         page->buildList({"One", "Two", "Three"});
+    } else if (change == u"rebuild once heard") {
+        // A screen reader reads the control a moment after it is told of it.
+        QTest::qWait(MivoFocusScope::hearingMs + 100);
+        page->buildList({"One", "Two", "Three"});
     } else if (change == u"rebuild reversed") {
         page->buildList({"Three", "Two", "One"});
     } else if (change == u"drop") {
@@ -215,7 +223,7 @@ void TestFocusScope::aControlThatGoesLeavesTheKeyboardInThePage() {
     QCOMPARE(passed, QStringList());
     const QList<mivo::test::FocusGuard::Heard> heard = mivo::test::FocusGuard::heard();
     const auto landing = std::count_if(heard.begin(), heard.end(), [](const auto& one) {
-        return one.object == QApplication::focusWidget() && one.holding;
+        return one.object == QApplication::focusWidget() && one.holding && !one.unread();
     });
     QVERIFY2(landing == (told ? 1 : 0), qPrintable(mivo::test::FocusGuard::describeHeard()));
 }
