@@ -1674,6 +1674,15 @@ void TestJourney::epubReaderSteps() {
     const QJsonObject open = page->sentOf(QStringLiteral("open")).first();
     QCOMPARE(open[QStringLiteral("theme")].toString(), QStringLiteral("sepia"));
     QCOMPARE(open[QStringLiteral("fontSize")].toInt(), fontSize);
+    // The learner opens the panel once the book has taken the keyboard at its start, and the
+    // focus guard has seen it there (a machine under load opens the book slower).
+    QVERIFY(journey.waitFor([&] {
+        const MivoFocusScope* scope = MivoFocusScope::of(reader);
+        return scope && QApplication::focusWidget() == scope->start() &&
+               MivoFocusScope::recovering() == 0;
+    }));
+    for (int turn = 0; turn < 12; ++turn)
+        QCoreApplication::processEvents();
     QVERIFY(reader->_command(ReaderCommand::highlights));
     QStringList quotes;
     QStringList notes;
