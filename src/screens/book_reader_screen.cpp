@@ -308,7 +308,7 @@ void BookReaderScreen::_openFailed(const QString& reason) {
 void BookReaderScreen::_showInHost(int index, bool waited) {
     // The stack would clear the focus of the loading view it hides, which a screen reader hears
     // as that view once more: the keyboard waits on the stack itself meanwhile, untold, and the
-    // page's focus scope takes it on from there.
+    // page shown then takes it at its entry.
     const QWidget* shown = _viewerHost->currentWidget();
     const QWidget* focus = window()->focusWidget();
     const bool parked = waited && focus && shown && (focus == shown || shown->isAncestorOf(focus));
